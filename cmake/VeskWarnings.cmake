@@ -1,0 +1,11 @@
+# One set of warnings for every target of ours.
+add_library(vesk_warnings INTERFACE)
+target_compile_options(vesk_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wcast-qual -Woverloaded-virtual
+  -Wimplicit-fallthrough -Wno-missing-field-initializers)
+if(VESK_WARNINGS_AS_ERRORS)
+  target_compile_options(vesk_warnings INTERFACE -Werror)
+endif()
+target_compile_definitions(vesk_warnings INTERFACE
+  QT_NO_CAST_FROM_ASCII QT_NO_URL_CAST_FROM_STRING QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+  GST_USE_UNSTABLE_API)

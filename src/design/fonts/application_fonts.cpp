@@ -1,0 +1,37 @@
+#include "design/fonts/application_fonts.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QResource>
+
+extern "C" const unsigned char vesk_font_bundle[];
+
+namespace vesk {
+
+QStringList registerApplicationFonts()
+{
+    static const char *const files[] = {
+        ":/fonts/Inter-Regular.otf",
+        ":/fonts/Inter-Italic.otf",
+        ":/fonts/Inter-Medium.otf",
+        ":/fonts/Inter-SemiBold.otf",
+        ":/fonts/Inter-Bold.otf",
+        ":/fonts/FluentSystemIcons-Regular.ttf",
+        ":/fonts/FluentSystemIcons-Filled.ttf",
+    };
+    static const bool bundleRegistered = QResource::registerResource(vesk_font_bundle);
+    QStringList failed;
+    if (!bundleRegistered)
+        failed << QStringLiteral(":/fonts");
+    for (const char *file : files) {
+        if (QFontDatabase::addApplicationFont(QString::fromLatin1(file)) < 0)
+            failed << QString::fromLatin1(file);
+    }
+    QFont font(QString::fromLatin1(kTextFamily));
+    font.setPixelSize(14);
+    QGuiApplication::setFont(font);
+    return failed;
+}
+
+} // namespace vesk

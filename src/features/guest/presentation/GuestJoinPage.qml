@@ -1,0 +1,6 @@
+import QtQuick
+
+// Page of this destination; its content arrives with the feature.
+Item {
+    objectName: "GuestJoinPage"
+}

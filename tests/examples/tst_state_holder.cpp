@@ -1,0 +1,74 @@
+#include "notes_cubit.h"
+#include "notes_repository.h"
+#include "test_main.h"
+
+#include <QSignalSpy>
+
+using namespace vesk;
+using namespace vesk::examples;
+
+class TestStateHolder : public QObject {
+    Q_OBJECT
+
+private slots:
+    void publishesWholeStatesAndSkipsEqualOnes()
+    {
+        NotesRepository repository;
+        repository.notes = {{QStringLiteral("1"), QStringLiteral("first"), false}};
+        NotesCubit cubit(&repository);
+        QSignalSpy changes(&cubit, &CubitBase::stateChanged);
+
+        cubit.load();
+        QVERIFY(cubit.state().loading);
+        QTRY_VERIFY(!cubit.state().loading);
+        QCOMPARE(cubit.state().notes, repository.notes);
+        QCOMPARE(changes.count(), 2);
+
+        // Loading the same notes again passes through "loading" and back, nothing more.
+        cubit.load();
+        QTRY_VERIFY(!cubit.state().loading);
+        QCOMPARE(changes.count(), 4);
+    }
+
+    void failureBecomesTheStateMessage()
+    {
+        NotesRepository repository;
+        repository.nextFailure = ApiFailure(ApiFailureKind::business).withMessage(QStringLiteral("Not allowed"));
+        NotesCubit cubit(&repository);
+
+        cubit.load();
+        QTRY_VERIFY(!cubit.state().loading);
+        QCOMPARE(cubit.state().failureMessage, QStringLiteral("Not allowed"));
+        QVERIFY(cubit.state().notes.isEmpty());
+    }
+
+    void closedHolderPublishesNothingAfterItsWait()
+    {
+        NotesRepository repository;
+        repository.notes = {{QStringLiteral("1"), QStringLiteral("first"), false}};
+        NotesCubit cubit(&repository);
+        cubit.load();
+        cubit.close();
+        QSignalSpy changes(&cubit, &CubitBase::stateChanged);
+
+        QTest::qWait(int(repository.latency.count()) * 5);
+        QCOMPARE(changes.count(), 0);
+        QVERIFY(cubit.state().loading);
+        QCOMPARE(cubit.notes()->rowCount(), 0);
+    }
+
+    void destroyedHolderIsNeverTouchedByItsPendingWork()
+    {
+        NotesRepository repository;
+        repository.notes = {{QStringLiteral("1"), QStringLiteral("first"), false}};
+        auto *cubit = new NotesCubit(&repository);
+        cubit->load();
+        delete cubit;
+        // The coroutine resumes after its holder is gone and must stop without touching it.
+        QTest::qWait(int(repository.latency.count()) * 5);
+        QCOMPARE(repository.calls, 1);
+    }
+};
+
+VESK_TEST_MAIN(TestStateHolder)
+#include "tst_state_holder.moc"

@@ -1,0 +1,37 @@
+// The stand-in as a program of its own, serving the sample data, so the client can run on one
+// machine without the real service: vesk-standin [--port N] [--data DIR]
+#include "sample_data.h"
+#include "standin_service.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Loopback stand-in of the QuenorVesk service"));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any free one)."),
+        QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("Folder of the sample data."),
+        QStringLiteral("dir"), QStringLiteral(VESK_SAMPLE_DATA_DIR));
+    parser.addOption(portOption);
+    parser.addOption(dataOption);
+    parser.process(app);
+
+    vesk::standin::StandInService service;
+    QString problem;
+    if (!vesk::standin::loadSampleData(service, parser.value(dataOption), &problem)) {
+        std::fprintf(stderr, "vesk-standin: %s\n", qPrintable(problem));
+        return 2;
+    }
+    if (!service.start(quint16(parser.value(portOption).toUInt()))) {
+        std::fprintf(stderr, "vesk-standin: cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value(portOption)));
+        return 1;
+    }
+    std::printf("listening %s\n", qPrintable(service.origin().toString()));
+    std::fflush(stdout);
+    return app.exec();
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "standin_service.h"
+
+#include <QList>
+#include <QObject>
+#include <QQueue>
+#include <memory>
+#include <vector>
+
+class QWebSocket;
+
+namespace vesk::standin {
+
+// One STOMP frame as the stand-in read it or is about to send it.
+struct StompFrame {
+    QByteArray command;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    QByteArray header(const QByteArray &name) const;
+    QByteArray encode() const;
+    // Reads every frame in `text`; heart-beat newlines between frames are skipped.
+    static QList<StompFrame> decodeAll(const QByteArray &text);
+};
+
+struct Subscription {
+    QByteArray id;
+    QByteArray destination;
+    int session = 0;
+};
+
+// The WebSocket side of the stand-in: SockJS framing ("o", "h", "a[...]", "c[...]") around STOMP
+// 1.2 frames. It answers CONNECT with CONNECTED (or an ERROR when told to refuse), keeps the
+// subscriptions, records every client frame and pushes what a test asks for.
+class RealtimeEndpoint : public QObject {
+    Q_OBJECT
+public:
+    RealtimeEndpoint();
+    ~RealtimeEndpoint() override;
+
+    void expectUpgrade(const Request &request);
+    void accept(std::unique_ptr<QWebSocket> socket);
+
+    // Scripting.
+    void setHeartBeat(const QByteArray &serverHeartBeat) { m_heartBeat = serverHeartBeat; }
+    void refuseConnect(const QByteArray &message) { m_refusal = message; }
+    void acceptConnect() { m_refusal.clear(); }
+    void holdHandshake(bool hold) { m_holdHandshake = hold; } // never send "o"
+
+    // Sends a MESSAGE to every subscription on `destination`; returns how many received it.
+    int push(const QByteArray &destination, const QByteArray &body,
+        const QList<std::pair<QByteArray, QByteArray>> &extraHeaders = {});
+    void sendError(const QByteArray &message, const QByteArray &body = {});
+    void sendRaw(const QByteArray &sockJsFrame); // exactly what goes on the wire
+    void sendHeartBeats(); // a SockJS "h" and a STOMP newline
+    void closeAll(int code = 3000, const QByteArray &reason = "Go away!");
+    void dropAll();
+
+    int sessionCount() const;
+    QList<StompFrame> receivedFrames() const { return m_received; }
+    QList<StompFrame> receivedFrames(const QByteArray &command) const;
+    QList<Subscription> subscriptions() const { return m_subscriptions; }
+    QList<Request> upgradeRequests() const { return m_upgrades; }
+
+signals:
+    void sessionOpened(int session);
+    void sessionClosed(int session);
+    void frameReceived(const vesk::standin::StompFrame &frame);
+
+private:
+    struct Session;
+
+    void onText(Session *session, const QString &text);
+    void onFrame(Session *session, const StompFrame &frame);
+    void sendFrames(Session *session, const QList<QByteArray> &frames);
+    void forget(Session *session);
+
+    QByteArray m_heartBeat = "15000,15000";
+    QByteArray m_refusal;
+    bool m_holdHandshake = false;
+    int m_nextSession = 1;
+    int m_nextMessageId = 1;
+    QQueue<Request> m_pendingUpgrades;
+    QList<Request> m_upgrades;
+    std::vector<std::unique_ptr<Session>> m_sessions;
+    QList<StompFrame> m_received;
+    QList<Subscription> m_subscriptions;
+};
+
+} // namespace vesk::standin

@@ -1,0 +1,325 @@
+#include "standin_service.h"
+
+#include "realtime_endpoint.h"
+
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QWebSocket>
+
+namespace vesk::standin {
+
+QJsonValue Request::json() const
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (document.isObject())
+        return document.object();
+    if (document.isArray())
+        return document.array();
+    return {};
+}
+
+QStringList Request::queryValues(const QString &key) const
+{
+    return query.allQueryItemValues(key, QUrl::FullyDecoded);
+}
+
+Reply Reply::json(const QJsonValue &body, int status)
+{
+    Reply reply;
+    reply.status = status;
+    if (body.isObject())
+        reply.body = QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
+    else if (body.isArray())
+        reply.body = QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
+    reply.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
+    return reply;
+}
+
+Reply Reply::failure(int status, const QString &code, const QString &message)
+{
+    QJsonObject body;
+    if (!code.isEmpty())
+        body.insert(QStringLiteral("error"), code);
+    if (!message.isEmpty())
+        body.insert(QStringLiteral("message"), message);
+    return envelope(status, body);
+}
+
+Reply Reply::envelope(int status, const QJsonObject &body)
+{
+    return json(body, status);
+}
+
+Reply Reply::text(const QByteArray &body, int status, const QByteArray &contentType)
+{
+    Reply reply;
+    reply.status = status;
+    reply.body = body;
+    reply.headers.append({QByteArrayLiteral("Content-Type"), contentType});
+    return reply;
+}
+
+Reply Reply::empty(int status)
+{
+    Reply reply;
+    reply.status = status;
+    return reply;
+}
+
+Reply Reply::dropped()
+{
+    Reply reply;
+    reply.dropConnection = true;
+    return reply;
+}
+
+Reply &Reply::withHeader(const QByteArray &name, const QByteArray &value)
+{
+    headers.append({name, value});
+    return *this;
+}
+
+Reply &Reply::after(std::chrono::milliseconds wait)
+{
+    delay = wait;
+    return *this;
+}
+
+bool matchPattern(const QStringList &parts, const QStringList &segments, QHash<QString, QString> *params)
+{
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString &part = parts.at(i);
+        if (part == QLatin1String("*") && i == parts.size() - 1)
+            return true;
+        if (i >= segments.size())
+            return false;
+        if (part.startsWith(QLatin1Char(':'))) {
+            if (segments.at(i).isEmpty())
+                return false;
+            if (params)
+                params->insert(part.mid(1), segments.at(i));
+        } else if (part != segments.at(i)) {
+            return false;
+        }
+    }
+    return parts.size() == segments.size();
+}
+
+namespace {
+
+QStringList splitPattern(const QString &pattern)
+{
+    QStringList parts = pattern.split(QLatin1Char('/'));
+    if (!parts.isEmpty() && parts.constFirst().isEmpty())
+        parts.removeFirst();
+    return parts;
+}
+
+QByteArray methodName(QHttpServerRequest::Method method)
+{
+    using M = QHttpServerRequest::Method;
+    switch (method) {
+    case M::Get: return "GET";
+    case M::Put: return "PUT";
+    case M::Delete: return "DELETE";
+    case M::Post: return "POST";
+    case M::Head: return "HEAD";
+    case M::Options: return "OPTIONS";
+    case M::Patch: return "PATCH";
+    case M::Connect: return "CONNECT";
+    case M::Trace: return "TRACE";
+    default: return "UNKNOWN";
+    }
+}
+
+Request describe(const QHttpServerRequest &request)
+{
+    Request result;
+    result.method = methodName(request.method());
+    result.rawPath = request.url().path(QUrl::FullyEncoded).toLatin1();
+    result.path = request.url().path(QUrl::FullyDecoded);
+    QStringList segments = QString::fromLatin1(result.rawPath).split(QLatin1Char('/'));
+    if (!segments.isEmpty() && segments.constFirst().isEmpty())
+        segments.removeFirst();
+    for (QString &segment : segments)
+        segment = QUrl::fromPercentEncoding(segment.toLatin1());
+    result.segments = segments;
+    result.query = request.query();
+    for (const auto &[name, value] : request.headers())
+        result.headers.insert(name.toLower(), value);
+    result.body = request.body();
+    return result;
+}
+
+bool isWebSocketUpgrade(const Request &request)
+{
+    return request.header("upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+StandInService::StandInService(QObject *parent)
+    : QAbstractHttpServer(parent), m_realtime(std::make_unique<RealtimeEndpoint>())
+{
+    connect(this, &QAbstractHttpServer::newWebSocketConnection, this, [this] {
+        while (hasPendingWebSocketConnections())
+            m_realtime->accept(nextPendingWebSocketConnection());
+    });
+    // SockJS clients may ask for the server's description first.
+    route("GET", QStringLiteral("/ws/vesk/info"), [](const Request &) {
+        return Reply::json(QJsonObject{{QStringLiteral("websocket"), true}, {QStringLiteral("cookie_needed"), false},
+            {QStringLiteral("origins"), QJsonArray{QStringLiteral("*:*")}}, {QStringLiteral("entropy"), 4242}});
+    });
+}
+
+StandInService::~StandInService() = default;
+
+bool StandInService::start(quint16 port)
+{
+    m_port = listen(QHostAddress::LocalHost, port);
+    return m_port != 0;
+}
+
+QUrl StandInService::origin() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+}
+
+QUrl StandInService::apiBaseUrl() const
+{
+    return QUrl(origin().toString() + QStringLiteral("/api/v1"));
+}
+
+StandInService::Route *StandInService::findRoute(const QByteArray &method, const QString &pattern)
+{
+    for (Route &route : m_routes) {
+        if (route.method == method && route.pattern == pattern)
+            return &route;
+    }
+    return nullptr;
+}
+
+void StandInService::route(const QByteArray &method, const QString &pattern, Handler handler)
+{
+    if (Route *existing = findRoute(method, pattern)) {
+        existing->handler = std::move(handler);
+        return;
+    }
+    m_routes.append(Route{method, pattern, splitPattern(pattern), std::move(handler), {}});
+}
+
+void StandInService::routeJson(const QByteArray &method, const QString &pattern, const QJsonValue &body, int status)
+{
+    route(method, pattern, [body, status](const Request &) { return Reply::json(body, status); });
+}
+
+void StandInService::removeRoute(const QByteArray &method, const QString &pattern)
+{
+    m_routes.removeIf([&](const Route &route) { return route.method == method && route.pattern == pattern; });
+}
+
+void StandInService::script(const QByteArray &method, const QString &pattern, const QList<Reply> &replies)
+{
+    Route *existing = findRoute(method, pattern);
+    if (!existing) {
+        route(method, pattern, {});
+        existing = findRoute(method, pattern);
+    }
+    existing->scripted.append(replies);
+}
+
+QList<Request> StandInService::requestsTo(const QByteArray &method, const QString &pattern) const
+{
+    const QStringList parts = splitPattern(pattern);
+    QList<Request> result;
+    for (const Request &request : m_requests) {
+        if (request.method == method && matchPattern(parts, request.segments, nullptr))
+            result.append(request);
+    }
+    return result;
+}
+
+StandInService::Route *StandInService::match(const Request &request, QHash<QString, QString> *params)
+{
+    // Later registrations win, so a test can override a broader route with a narrower one.
+    for (qsizetype i = m_routes.size() - 1; i >= 0; --i) {
+        Route &route = m_routes[i];
+        QHash<QString, QString> found;
+        if (route.method == request.method && matchPattern(route.parts, request.segments, &found)) {
+            *params = found;
+            return &route;
+        }
+    }
+    return nullptr;
+}
+
+bool StandInService::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket *socket)
+{
+    Request request = describe(httpRequest);
+    if (isWebSocketUpgrade(request)) {
+        m_requests.append(request);
+        emit requestReceived(request);
+        // Writing nothing lets the server hand the socket to its WebSocket side.
+        m_realtime->expectUpgrade(request);
+        return request.path.startsWith(QLatin1String("/ws/vesk/"));
+    }
+
+    Route *route = match(request, &request.params);
+    m_requests.append(request);
+    emit requestReceived(request);
+
+    Reply reply;
+    if (!route) {
+        reply = Reply::failure(404, QStringLiteral("not_found"),
+            QStringLiteral("No route for %1 %2").arg(QString::fromLatin1(request.method), request.path));
+    } else if (!route->scripted.isEmpty()) {
+        reply = route->scripted.takeFirst();
+    } else if (route->handler) {
+        reply = route->handler(request);
+    } else {
+        reply = Reply::failure(404, QStringLiteral("not_found"), QStringLiteral("No handler"));
+    }
+    answer(httpRequest, socket, reply);
+    return true;
+}
+
+void StandInService::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    answer(request, socket, Reply::failure(404, QStringLiteral("not_found")));
+}
+
+void StandInService::answer(const QHttpServerRequest &request, QTcpSocket *socket, const Reply &reply)
+{
+    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+    const QPointer<QTcpSocket> alive(socket);
+    auto send = [responder, alive, reply] {
+        if (!alive || alive->state() != QAbstractSocket::ConnectedState)
+            return;
+        if (reply.dropConnection) {
+            alive->abort();
+            return;
+        }
+        responder->writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
+        bool typed = false;
+        for (const auto &[name, value] : reply.headers) {
+            typed = typed || name.compare("content-type", Qt::CaseInsensitive) == 0;
+            responder->writeHeader(name, value);
+        }
+        if (!typed && !reply.body.isEmpty())
+            responder->writeHeader("Content-Type", "application/octet-stream");
+        responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+        responder->writeBody(reply.body);
+    };
+    if (reply.delay.count() > 0)
+        QTimer::singleShot(reply.delay, this, send);
+    else
+        send();
+}
+
+} // namespace vesk::standin
