@@ -1,16 +1,39 @@
+# Qt's own headers dominate compile time.
+function(vesk_use_precompiled_headers target)
+  target_precompile_headers(${target} PRIVATE
+    <QtCore/QObject> <QtCore/QString> <QtCore/QList> <QtCore/QHash> <QtCore/QVariant>
+    <QtCore/QJsonObject> <QtCore/QJsonArray> <QtCore/QJsonValue> <QtCore/QPointer>
+    <QtQml/qqmlprivate.h> <QtQml/qjsengine.h> <QtQml/qqmlengine.h> <QtQml/qqmlcomponent.h>
+    <QtQml/qqmlcontext.h> <QtQml/qjsvalue.h> <QtQml/qjsprimitivevalue.h> <QtCore/qurl.h>
+    <QtCore/qdatetime.h> <QtCore/qstringlist.h>
+    <optional> <memory> <functional> <chrono>)
+endfunction()
+
+# Every area links the same libraries, so every area compiles with the same definitions and can
+# share the precompiled header below.
+add_library(vesk_libraries INTERFACE)
+target_link_libraries(vesk_libraries INTERFACE
+  Qt6::Core Qt6::Gui Qt6::Network Qt6::WebSockets Qt6::Qml Qt6::Quick Qt6::QuickControls2
+  Qt6::Multimedia Qt6::DBus Qt6::Svg Qt6::Concurrent
+  QCoro6::Core QCoro6::Network QCoro6::WebSockets QCoro6::DBus QCoro6::Qml
+  Qt6Keychain::Qt6Keychain PkgConfig::ICU PkgConfig::SODIUM PkgConfig::GST)
+
+add_library(vesk_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch_anchor.cpp)
+target_link_libraries(vesk_pch PUBLIC vesk_libraries PRIVATE vesk_warnings)
+vesk_use_precompiled_headers(vesk_pch)
+
 # vesk_add_area(<target>
 #     [URI <QML module URI>]                  give the area a QML module (Vesk.Chat, ...)
 #     [SOURCES <files>...]                    C++ of data/, application/ and presentation/
 #     [QML_FILES <files>...]                  QML of presentation/, served at the module root
 #     [RESOURCES <files>...]                  other files the module's QML reads
 #     [LIBS <targets>...]                     what the area builds on (linked PUBLIC)
-#     [QML_DEPENDENCIES <URIs>...]            other QML modules the module imports
-#     [PRECOMPILED_HEADERS])                  worth it only for areas with many C++ files
+#     [QML_DEPENDENCIES <URIs>...])           other QML modules the module imports
 #
 # Every area is one static library. An area with a QML module also gets its plugin target
 # (<target>plugin); both join vesk_areas so the executable and the tests link everything at once.
 function(vesk_add_area target)
-  cmake_parse_arguments(PARSE_ARGV 1 A "PRECOMPILED_HEADERS" "URI" "SOURCES;QML_FILES;RESOURCES;LIBS;QML_DEPENDENCIES")
+  cmake_parse_arguments(PARSE_ARGV 1 A "" "URI" "SOURCES;QML_FILES;RESOURCES;LIBS;QML_DEPENDENCIES")
 
   if(A_URI)
     qt_add_library(${target} STATIC)
@@ -41,21 +64,8 @@ function(vesk_add_area target)
   endforeach()
   list(REMOVE_DUPLICATES folders)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src PRIVATE ${folders})
-  target_link_libraries(${target} PUBLIC ${A_LIBS} PRIVATE vesk_warnings)
-  # Each compiled QML file is a small C++ file behind the heavy QtQml headers, so areas with
-  # a QML module always precompile them; plain C++ areas only when asked.
-  if(A_URI OR A_PRECOMPILED_HEADERS)
-    vesk_use_precompiled_headers(${target})
-  endif()
-endfunction()
-
-# Qt's own headers dominate compile time; the larger areas share the same short list.
-function(vesk_use_precompiled_headers target)
-  target_precompile_headers(${target} PRIVATE
-    <QtCore/QObject> <QtCore/QString> <QtCore/QList> <QtCore/QHash> <QtCore/QVariant>
-    <QtCore/QJsonObject> <QtCore/QJsonArray> <QtCore/QJsonValue> <QtCore/QPointer>
-    <QtQml/qqmlprivate.h> <QtQml/qjsengine.h> <QtQml/qqmlengine.h> <QtQml/qqmlcomponent.h>
-    <QtQml/qqmlcontext.h> <QtQml/qjsvalue.h> <QtQml/qjsprimitivevalue.h> <QtCore/qurl.h>
-    <QtCore/qdatetime.h> <QtCore/qstringlist.h>
-    <optional> <memory> <functional> <chrono>)
+  target_link_libraries(${target} PUBLIC vesk_libraries ${A_LIBS} PRIVATE vesk_warnings)
+  # Every area reuses one precompiled header: each compiled QML file is a small C++ file behind
+  # the heavy QtQml headers, and one header built once serves them all.
+  target_precompile_headers(${target} REUSE_FROM vesk_pch)
 endfunction()
