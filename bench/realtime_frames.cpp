@@ -30,7 +30,8 @@ QByteArray eventBody()
         {QStringLiteral("text"),
             QStringLiteral("Here is the plan for tomorrow\u2019s review: we start with the budget, then go through "
                            "the open questions one by one, and finish with the schedule for the next release. "
-                           "Bring the figures from last quarter, and the notes from the design meeting \U0001F44D")},
+                           "Bring the figures from last quarter, and the notes from the design meeting \U0001F44D "
+                           "If anything is missing, say so in the thread before noon so we can sort it out.")},
         {QStringLiteral("createdAt"), QStringLiteral("2026-12-14T09:41:12.345Z")},
         {QStringLiteral("threadRootId"), QJsonValue::Null}, {QStringLiteral("replyCount"), 0},
         {QStringLiteral("priority"), QStringLiteral("STANDARD")},
