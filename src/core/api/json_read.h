@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -35,6 +36,8 @@ std::optional<qint64> truncatedNumber(const QJsonObject &object, QLatin1StringVi
 QJsonObject object(const QJsonObject &object, QLatin1StringView key); // {} unless an object
 QJsonArray list(const QJsonObject &object, QLatin1StringView key); // [] unless a list
 QList<QJsonObject> objects(const QJsonArray &list); // the elements that are objects
+// A JSON text that holds an object; absent for malformed text or any other value.
+std::optional<QJsonObject> objectFromText(const QByteArray &text);
 
 // An enumeration value: the text upper-cased and looked up in `table` of {wire name, value};
 // `fallback` when nothing matches.

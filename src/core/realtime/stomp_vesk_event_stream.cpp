@@ -21,15 +21,6 @@ constexpr int kLongestDelayInUnits = 30;
 
 const QByteArray kEmptyObject = QByteArrayLiteral("{}");
 
-std::optional<QJsonObject> objectOf(const QByteArray &body)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return document.object();
-}
-
 QByteArray compact(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -321,7 +312,7 @@ void StompVeskEventStream::handle(Handling handling, const QByteArray &body)
             emit events(*event);
         return;
     }
-    const std::optional<QJsonObject> frame = objectOf(body);
+    const std::optional<QJsonObject> frame = json::objectFromText(body);
     if (!frame)
         return;
     switch (handling) {
