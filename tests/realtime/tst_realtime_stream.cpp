@@ -29,14 +29,17 @@ class ScriptedRefresher : public TokenRefresher {
 public:
     int calls = 0;
     std::function<bool()> outcome = [] { return false; };
+    std::chrono::milliseconds delay{10}; // zero: answers before it returns
 
     QCoro::Task<bool> refresh() override
     {
         return m_flight.run([this]() -> QCoro::Task<bool> {
             ++calls;
-            QTimer timer;
-            timer.start(10);
-            co_await timer;
+            if (delay.count() > 0) {
+                QTimer timer;
+                timer.start(delay);
+                co_await timer;
+            }
             co_return outcome();
         });
     }
@@ -255,6 +258,8 @@ private slots:
         realtime()->closeAfterError(true);
         const QString renewed = memberToken(QStringLiteral("u1"), 7200);
         refresher->outcome = [&] { return session->open(renewed); };
+        // Renewed at once: the new client exists before the refused one has even closed.
+        refresher->delay = 0ms;
         makeStream(refresher.get());
         int reprises = 0;
         QObject::connect(stream.get(), &VeskEventStream::reprises, this, [&] { ++reprises; });
