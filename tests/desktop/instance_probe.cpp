@@ -44,8 +44,7 @@ int main(int argc, char *argv[])
 
     std::unique_ptr<QTcpServer> server = SingleInstance::tryBind();
     if (!server) {
-        const std::optional<InstanceChannelSecret> secret =
-            QCoro::waitFor(InstanceChannelSecret::load(store, false));
+        const std::optional<InstanceChannelSecret> secret = QCoro::waitFor(InstanceChannelSecret::load(store, false));
         if (secret && QCoro::waitFor(SingleInstance::forward(arguments, *secret)))
             return 0;
         return 3;
@@ -54,14 +53,17 @@ int main(int argc, char *argv[])
     const std::optional<InstanceChannelSecret> secret = QCoro::waitFor(InstanceChannelSecret::load(store, true));
     if (!secret)
         return 4;
-    SingleInstance::listen(server.get(), [](const QStringList &forwarded) {
-        const std::optional<QString> route = routeFromArgs(forwarded);
-        const QJsonObject line{
-            {QStringLiteral("route"), route ? QJsonValue(*route) : QJsonValue()},
-            {QStringLiteral("arguments"), QJsonArray::fromStringList(forwarded)},
-        };
-        printLine(QJsonDocument(line).toJson(QJsonDocument::Compact));
-    }, *secret);
+    SingleInstance::listen(
+        server.get(),
+        [](const QStringList &forwarded) {
+            const std::optional<QString> route = routeFromArgs(forwarded);
+            const QJsonObject line{
+                {QStringLiteral("route"), route ? QJsonValue(*route) : QJsonValue()},
+                {QStringLiteral("arguments"), QJsonArray::fromStringList(forwarded)},
+            };
+            printLine(QJsonDocument(line).toJson(QJsonDocument::Compact));
+        },
+        *secret);
     printLine("listening");
     return app.exec();
 }

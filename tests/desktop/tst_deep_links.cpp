@@ -24,11 +24,11 @@ QStringList parseExec(const QString &value)
     for (qsizetype i = 0; i < value.size(); ++i) {
         if (value[i] == QLatin1Char('\\') && i + 1 < value.size()) {
             const QChar next = value[++i];
-            unescaped += next == QLatin1Char('n')   ? QChar(QLatin1Char('\n'))
-                : next == QLatin1Char('t')         ? QChar(QLatin1Char('\t'))
-                : next == QLatin1Char('r')         ? QChar(QLatin1Char('\r'))
-                : next == QLatin1Char('s')         ? QChar(QLatin1Char(' '))
-                                                   : next;
+            unescaped += next == QLatin1Char('n') ? QChar(QLatin1Char('\n'))
+                : next == QLatin1Char('t')        ? QChar(QLatin1Char('\t'))
+                : next == QLatin1Char('r')        ? QChar(QLatin1Char('\r'))
+                : next == QLatin1Char('s')        ? QChar(QLatin1Char(' '))
+                                                  : next;
             continue;
         }
         unescaped += value[i];
@@ -128,7 +128,8 @@ private slots:
         const QString token8 = QStringLiteral("abcd.-_~");
         const QString token512 = QString(512, QLatin1Char('t'));
         QTest::newRow("meeting") << u"quenorlinkvesk://meet/"_s + n << u"/meet/"_s + n;
-        QTest::newRow("meeting with passcode") << u"quenorlinkvesk://meet/"_s + n + u"?p=abc"_s << u"/meet/"_s + n + u"?p=abc"_s;
+        QTest::newRow("meeting with passcode")
+            << u"quenorlinkvesk://meet/"_s + n + u"?p=abc"_s << u"/meet/"_s + n + u"?p=abc"_s;
         QTest::newRow("no authority") << u"quenorlinkvesk:meet/"_s + n + u"?p=abc"_s << u"/meet/"_s + n + u"?p=abc"_s;
         QTest::newRow("upper-case scheme and keyword") << u"QUENORLINKVESK://MEET/"_s + n << u"/meet/"_s + n;
         QTest::newRow("surrounding spaces") << u"  quenorlinkvesk://meet/"_s + n + u"\n"_s << u"/meet/"_s + n;
@@ -176,10 +177,8 @@ private slots:
 
     void firstArgumentThatReadsWins()
     {
-        const QStringList arguments{QStringLiteral("--minimized"),
-                                    QStringLiteral("quenorlinkvesk://invite/abc"),
-                                    QStringLiteral("quenorlinkvesk://meet/") + kNumber,
-                                    QStringLiteral("quenorlinkvesk://invite/abcdefgh")};
+        const QStringList arguments{QStringLiteral("--minimized"), QStringLiteral("quenorlinkvesk://invite/abc"),
+            QStringLiteral("quenorlinkvesk://meet/") + kNumber, QStringLiteral("quenorlinkvesk://invite/abcdefgh")};
         QCOMPARE(routeFromArgs(arguments).value_or(QString()), QStringLiteral("/meet/") + kNumber);
         QVERIFY(!routeFromArgs({QStringLiteral("/usr/bin/quenorvesk")}));
         QVERIFY(!routeFromArgs({}));
@@ -237,8 +236,8 @@ private slots:
         QCOMPARE(parseExec(keys.value(QStringLiteral("Exec"))), (QStringList{executable, QStringLiteral("%u")}));
         QCOMPARE(keys.value(QStringLiteral("NoDisplay")), QStringLiteral("true"));
         QCOMPARE(xdgMime.calls(),
-                 (QStringList{QStringLiteral("query default x-scheme-handler/quenorlinkvesk"),
-                              QStringLiteral("default quenorvesk-url-handler.desktop x-scheme-handler/quenorlinkvesk")}));
+            (QStringList{QStringLiteral("query default x-scheme-handler/quenorlinkvesk"),
+                QStringLiteral("default quenorvesk-url-handler.desktop x-scheme-handler/quenorlinkvesk")}));
 
         // Registered for this executable: only the query runs.
         xdgMime.setDefault(registration.desktopFileName);
@@ -252,7 +251,7 @@ private slots:
         QFile rewritten(data.filePath(registration.desktopFileName));
         QVERIFY(rewritten.open(QIODevice::ReadOnly));
         QCOMPARE(parseExec(readDesktopEntry(rewritten.readAll()).value(QStringLiteral("Exec"))),
-                 (QStringList{moved, QStringLiteral("%u")}));
+            (QStringList{moved, QStringLiteral("%u")}));
     }
 
     void reportsAFailedRegistration()
@@ -262,7 +261,8 @@ private slots:
         QVERIFY(!QCoro::waitFor(
             ensureUrlScheme(QStringLiteral("/opt/q"), registrationIn(data.path(), refusing.command()))));
 
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Schéma quenorlinkvesk non enregistré : ")));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("^Schéma quenorlinkvesk non enregistré : ")));
         const QStringList missing{data.filePath(QStringLiteral("no-such-program"))};
         QVERIFY(!QCoro::waitFor(ensureUrlScheme(QStringLiteral("/opt/q"), registrationIn(data.path(), missing))));
     }
@@ -285,7 +285,7 @@ private slots:
 
         // Another executable, or switched off in the desktop's settings: not enabled.
         AutostartEntry moved(QStringLiteral("QuenorVesk"), QStringLiteral("/usr/bin/quenorvesk"),
-                             config.filePath(QStringLiteral("autostart")));
+            config.filePath(QStringLiteral("autostart")));
         QVERIFY(!moved.isEnabled());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(text + "X-GNOME-Autostart-enabled=false\n");

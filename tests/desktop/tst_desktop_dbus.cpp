@@ -40,8 +40,7 @@ public slots:
     Q_SCRIPTABLE QStringList GetCapabilities() { return capabilities; }
 
     Q_SCRIPTABLE uint Notify(const QString &appName, uint replacesId, const QString &appIcon, const QString &summary,
-                             const QString &body, const QStringList &actions, const QVariantMap &hints,
-                             int expireTimeout)
+        const QString &body, const QStringList &actions, const QVariantMap &hints, int expireTimeout)
     {
         Q_UNUSED(replacesId);
         Q_UNUSED(appIcon);
@@ -81,9 +80,9 @@ private slots:
     void initTestCase()
     {
         m_bus.start(QStringLiteral("dbus-daemon"),
-                    {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                     QStringLiteral("--address=unix:path=") + m_runtime.filePath(QStringLiteral("bus")),
-                     QStringLiteral("--print-address=1")});
+            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                QStringLiteral("--address=unix:path=") + m_runtime.filePath(QStringLiteral("bus")),
+                QStringLiteral("--print-address=1")});
         QVERIFY2(m_bus.waitForStarted(), "dbus-daemon is missing");
         QVERIFY(QTest::qWaitFor([this] { return m_bus.canReadLine(); }, 5000));
         m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
@@ -94,8 +93,7 @@ private slots:
         QVERIFY(serviceBus.registerObject(kNotificationsPath, &m_desktop, QDBusConnection::ExportScriptableSlots));
         QVERIFY(serviceBus.registerService(kNotificationsService));
         QVERIFY(serviceBus.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
-                                   QStringLiteral("Update"), &m_desktop,
-                                   SLOT(onLauncherUpdate(QString, QVariantMap))));
+            QStringLiteral("Update"), &m_desktop, SLOT(onLauncherUpdate(QString, QVariantMap))));
         DesktopWindowReady::instance().markReady();
     }
 
@@ -209,7 +207,8 @@ private slots:
         QCOMPARE(m_desktop.launcherUpdates[1].second.value(QStringLiteral("count")).toLongLong(), 120);
         QCOMPARE(m_desktop.launcherUpdates[2].second.value(QStringLiteral("count-visible")).toBool(), false);
 
-        QVERIFY(!LauncherBadge(QDBusConnection(QStringLiteral("vesk-no-bus")), QStringLiteral("q.desktop")).setCount(1));
+        QVERIFY(
+            !LauncherBadge(QDBusConnection(QStringLiteral("vesk-no-bus")), QStringLiteral("q.desktop")).setCount(1));
     }
 };
 

@@ -75,8 +75,7 @@ signals:
 struct IntegrationFixture {
     UnreadCounts counts;
     RecordingHooks *hooks = new RecordingHooks;
-    DesktopShellIntegration integration{
-        std::unique_ptr<DesktopShellHooks>(hooks),
+    DesktopShellIntegration integration{std::unique_ptr<DesktopShellHooks>(hooks),
         {&counts, QMetaMethod::fromSignal(&UnreadCounts::changed), [this] { return counts.count; }},
         [] { return AppSettingsStore::instance().settings().closeToTray; }};
 };
@@ -165,8 +164,8 @@ private slots:
         const auto row = [](const char *name, int count, const QString &title, bool badge) {
             QTest::newRow(name) << count
                                 << QStringList{QStringLiteral("title ") + title, QStringLiteral("tooltip ") + title,
-                                               badge ? QStringLiteral("badge %1 %2").arg(count).arg(title)
-                                                     : QStringLiteral("clearBadge")};
+                                       badge ? QStringLiteral("badge %1 %2").arg(count).arg(title)
+                                             : QStringLiteral("clearBadge")};
         };
         row("none", 0, QStringLiteral("QuenorVesk"), false);
         row("negative", -3, QStringLiteral("QuenorVesk"), false);
@@ -196,10 +195,10 @@ private slots:
 
         fixture.integration.ensureInitialized(QStringLiteral("Open QuenorVesk"), QStringLiteral("Quit"));
         QCOMPARE(fixture.hooks->take(),
-                 (QStringList{QStringLiteral("initTray :/assets/icons/tray_icon.svg"),
-                              QStringLiteral("menu Open QuenorVesk|Quit"), QStringLiteral("preventClose 1"),
-                              QStringLiteral("title QuenorVesk (2)"), QStringLiteral("tooltip QuenorVesk (2)"),
-                              QStringLiteral("badge 2 QuenorVesk (2)")}));
+            (QStringList{QStringLiteral("initTray :/assets/icons/tray_icon.svg"),
+                QStringLiteral("menu Open QuenorVesk|Quit"), QStringLiteral("preventClose 1"),
+                QStringLiteral("title QuenorVesk (2)"), QStringLiteral("tooltip QuenorVesk (2)"),
+                QStringLiteral("badge 2 QuenorVesk (2)")}));
 
         // A change of language: the menu again, nothing registered twice.
         fixture.integration.ensureInitialized(QStringLiteral("Ouvrir QuenorVesk"), QStringLiteral("Quitter"));
@@ -249,8 +248,8 @@ private slots:
         fixture.integration.setLaunchAtStartup(true);
         QVERIFY(fixture.integration.launchAtStartupEnabled());
         QCOMPARE(fixture.hooks->take(),
-                 (QStringList{QStringLiteral("show"), QStringLiteral("quit"), QStringLiteral("flash"),
-                              QStringLiteral("stopFlash"), QStringLiteral("launchAtStartup 1")}));
+            (QStringList{QStringLiteral("show"), QStringLiteral("quit"), QStringLiteral("flash"),
+                QStringLiteral("stopFlash"), QStringLiteral("launchAtStartup 1")}));
     }
 
     void bootstrapMakesTheIntegrationOnce()
@@ -261,8 +260,7 @@ private slots:
             ++made;
             hooks = new RecordingHooks;
             return std::make_unique<DesktopShellIntegration>(std::unique_ptr<DesktopShellHooks>(hooks),
-                                                             DesktopShellIntegration::UnreadSource{},
-                                                             [] { return true; });
+                DesktopShellIntegration::UnreadSource{}, [] { return true; });
         });
         bootstrap.update(false);
         bootstrap.update(true);
@@ -347,8 +345,8 @@ private slots:
         QTemporaryDir config;
         QWindow window;
         NativeDesktopShellHooks hooks(&window, offlineBadge());
-        hooks.setAutostartEntry(AutostartEntry(QStringLiteral("QuenorVesk"), QStringLiteral("/opt/q/quenorvesk"),
-                                               config.path()));
+        hooks.setAutostartEntry(
+            AutostartEntry(QStringLiteral("QuenorVesk"), QStringLiteral("/opt/q/quenorvesk"), config.path()));
         QVERIFY(!hooks.launchAtStartupEnabled());
         hooks.setLaunchAtStartup(true);
         QVERIFY(hooks.launchAtStartupEnabled());
@@ -372,7 +370,7 @@ private slots:
 
         store.enregistrer(Ringtone::urgent);
         QCOMPARE(QSettings(file, QSettings::IniFormat).value(QStringLiteral("sonnerie.choix")).toString(),
-                 QStringLiteral("urgent"));
+            QStringLiteral("urgent"));
         PreferencesStore reopened(file);
         RingtoneStore restarted(reopened);
         QCOMPARE(restarted.lire(), std::optional(Ringtone::urgent));

@@ -56,8 +56,8 @@ struct Listener {
     explicit Listener(const InstanceChannelSecret &secret, InstanceChannelLimits limits = kQuickLimits)
     {
         server.listen(QHostAddress::LocalHost, 0);
-        SingleInstance::listen(&server, [this](const QStringList &arguments) { received << arguments; }, secret,
-                               limits);
+        SingleInstance::listen(
+            &server, [this](const QStringList &arguments) { received << arguments; }, secret, limits);
     }
     quint16 port() const { return server.serverPort(); }
 };
@@ -100,10 +100,10 @@ struct RawPeer {
         return parts[2];
     }
     void sendArguments(const QString &clientNonce, const QString &serverNonce, const QByteArray &json,
-                       const InstanceChannelSecret &macSecret)
+        const InstanceChannelSecret &macSecret)
     {
         const QString mac = macSecret.mac(QStringLiteral("args|") + clientNonce + QLatin1Char('|') + serverNonce
-                                          + QLatin1Char('|') + QString::fromUtf8(json));
+            + QLatin1Char('|') + QString::fromUtf8(json));
         send((kTag + QStringLiteral(" ARGS ") + mac + QLatin1Char('\n')).toUtf8() + json + '\n');
     }
 };
@@ -160,9 +160,9 @@ private slots:
         // Either alphabet, padded or not, with spaces around.
         const QByteArray bytes = QByteArray::fromHex("fbff00fbff00fbff00fbff00fbff00fbff");
         const InstanceChannelSecret expected(bytes);
-        for (const QString &text : {QString::fromLatin1(bytes.toBase64()),
-                                    QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding)),
-                                    QStringLiteral("  ") + expected.encoded() + QStringLiteral("\n")})
+        for (const QString &text :
+            {QString::fromLatin1(bytes.toBase64()), QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding)),
+                QStringLiteral("  ") + expected.encoded() + QStringLiteral("\n")})
             QCOMPARE(InstanceChannelSecret::tryDecode(text), std::optional(expected));
 
         QVERIFY(!InstanceChannelSecret::tryDecode(std::nullopt));
@@ -185,7 +185,7 @@ private slots:
         // RFC 4231, test case 2 with a key long enough for a secret.
         const InstanceChannelSecret secret(QByteArray(20, '\x0b'));
         QCOMPARE(secret.mac(QStringLiteral("Hi There")),
-                 QStringLiteral("b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"));
+            QStringLiteral("b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"));
         QVERIFY(SingleInstance::macEquals(QStringLiteral("ab12"), QStringLiteral("ab12")));
         QVERIFY(!SingleInstance::macEquals(QStringLiteral("AB12"), QStringLiteral("ab12")));
         QVERIFY(!SingleInstance::macEquals(QStringLiteral("ab1"), QStringLiteral("ab12")));
@@ -224,14 +224,15 @@ private slots:
         const InstanceChannelSecret secret = secretOf('s');
         Listener listener(secret);
         const QStringList arguments{QStringLiteral("--flag"), QStringLiteral("quenorlinkvesk://meet/123456789012"),
-                                    QStringLiteral("ünïcødé ✓ \"quoted\"\nsecond line"), QString()};
+            QStringLiteral("ünïcødé ✓ \"quoted\"\nsecond line"), QString()};
         QVERIFY(QCoro::waitFor(SingleInstance::forwardTo(listener.port(), arguments, secret, kQuickLimits)));
         QTRY_COMPARE(listener.received.size(), 1);
         QCOMPARE(listener.received.constFirst(), arguments);
 
         // Each connection is served on its own: two more in a row.
         QVERIFY(QCoro::waitFor(SingleInstance::forwardTo(listener.port(), {}, secret, kQuickLimits)));
-        QVERIFY(QCoro::waitFor(SingleInstance::forwardTo(listener.port(), {QStringLiteral("x")}, secret, kQuickLimits)));
+        QVERIFY(
+            QCoro::waitFor(SingleInstance::forwardTo(listener.port(), {QStringLiteral("x")}, secret, kQuickLimits)));
         QTRY_COMPARE(listener.received.size(), 3);
     }
 
@@ -244,8 +245,8 @@ private slots:
         QVERIFY(!QCoro::waitFor(SingleInstance::forwardTo(port, {}, secretOf('s'), kQuickLimits)));
 
         Listener listener(secretOf('s'));
-        QVERIFY(!QCoro::waitFor(SingleInstance::forwardTo(listener.port(), {QStringLiteral("x")}, secretOf('t'),
-                                                          kQuickLimits)));
+        QVERIFY(!QCoro::waitFor(
+            SingleInstance::forwardTo(listener.port(), {QStringLiteral("x")}, secretOf('t'), kQuickLimits)));
         QTest::qWait(50);
         QVERIFY(listener.received.isEmpty());
     }
@@ -292,8 +293,8 @@ private slots:
         });
         QElapsedTimer timer;
         timer.start();
-        QVERIFY(!QCoro::waitFor(SingleInstance::forwardTo(fake.serverPort(), {QStringLiteral("secret arg")}, secret,
-                                                          kQuickLimits)));
+        QVERIFY(!QCoro::waitFor(
+            SingleInstance::forwardTo(fake.serverPort(), {QStringLiteral("secret arg")}, secret, kQuickLimits)));
         QVERIFY(timer.elapsed() < 2000);
         QTest::qWait(30);
         QVERIFY2(afterAck.isEmpty(), afterAck.constData());
@@ -328,9 +329,12 @@ private slots:
         QTest::addColumn<bool>("rightSecret");
         QTest::addColumn<QStringList>("received"); // empty: refused
 
-        QTest::newRow("strings") << QByteArray(R"(["a","b"])") << true << QStringList{QStringLiteral("a"), QStringLiteral("b")};
-        QTest::newRow("numbers become text") << QByteArray(R"([5,1.5,true,null,"x"])") << true
-                                             << QStringList{QStringLiteral("5"), QStringLiteral("1.5"), QStringLiteral("true"), QStringLiteral("null"), QStringLiteral("x")};
+        QTest::newRow("strings") << QByteArray(R"(["a","b"])") << true
+                                 << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("numbers become text")
+            << QByteArray(R"([5,1.5,true,null,"x"])") << true
+            << QStringList{QStringLiteral("5"), QStringLiteral("1.5"), QStringLiteral("true"), QStringLiteral("null"),
+                   QStringLiteral("x")};
         QTest::newRow("object") << QByteArray(R"({"a":"b"})") << true << QStringList();
         QTest::newRow("not JSON") << QByteArray("[a") << true << QStringList();
         QTest::newRow("wrong MAC") << QByteArray(R"(["a"])") << false << QStringList();
@@ -372,8 +376,8 @@ private slots:
         QVERIFY(listener.received.isEmpty());
 
         // The listener goes on serving others.
-        QVERIFY(QCoro::waitFor(SingleInstance::forwardTo(listener.port(), {QStringLiteral("next")}, secretOf('s'),
-                                                         kQuickLimits)));
+        QVERIFY(QCoro::waitFor(
+            SingleInstance::forwardTo(listener.port(), {QStringLiteral("next")}, secretOf('s'), kQuickLimits)));
         QTRY_COMPARE(listener.received.size(), 1);
     }
 
@@ -409,10 +413,10 @@ private slots:
 
         QVERIFY(first.waitForReadyRead(5000));
         const QJsonObject forwarded = QJsonDocument::fromJson(first.readLine()).object();
-        QCOMPARE(forwarded.value(QStringLiteral("route")).toString(),
-                 QStringLiteral("/meet/1234%205678%209012?p=s3cret"));
+        QCOMPARE(
+            forwarded.value(QStringLiteral("route")).toString(), QStringLiteral("/meet/1234%205678%209012?p=s3cret"));
         QCOMPARE(forwarded.value(QStringLiteral("arguments")).toArray().toVariantList(),
-                 (QVariantList{QStringLiteral("--minimized"), link}));
+            (QVariantList{QStringLiteral("--minimized"), link}));
 
         // Without the secret, or with another one, a later launch starts on its own.
         for (const QString &otherSecret : {QString(), InstanceChannelSecret::generate().encoded()}) {

@@ -27,7 +27,7 @@ Row {
 
         property string glyph
         property color fill: "transparent"
-        property color glyphFill: root.glyphColor
+        property color glyphFill
 
         implicitWidth: 48
         implicitHeight: 48
@@ -55,6 +55,7 @@ Row {
         glyph: "\uEBCF"
         text: root.french ? "Réduire" : "Minimize"
         fill: pressed ? root.pressedFill : hovered ? root.hoverFill : "transparent"
+        glyphFill: root.glyphColor
         onClicked: commands.minimize()
     }
 
@@ -63,6 +64,7 @@ Row {
         glyph: commands.maximized ? "\uEB95" : "\uF533"
         text: commands.maximized ? (root.french ? "Restaurer" : "Restore") : (root.french ? "Agrandir" : "Maximize")
         fill: pressed ? root.pressedFill : hovered ? root.hoverFill : "transparent"
+        glyphFill: root.glyphColor
         onClicked: commands.maximized ? commands.restore() : commands.maximize()
     }
 

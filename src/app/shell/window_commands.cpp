@@ -4,8 +4,7 @@
 
 namespace vesk {
 
-WindowCommands::WindowCommands(QObject *parent)
-    : QObject(parent)
+WindowCommands::WindowCommands(QObject *parent) : QObject(parent)
 {
     connect(&DesktopWindowReady::instance(), &DesktopWindowReady::becameReady, this, [this] {
         emit readyChanged();
@@ -36,7 +35,7 @@ void WindowCommands::follow()
         return;
     }
     m_stateConnection = connect(m_window, &QWindow::windowStateChanged, this,
-                                [this](Qt::WindowState state) { setMaximized(state == Qt::WindowMaximized); });
+        [this](Qt::WindowState state) { setMaximized(state == Qt::WindowMaximized); });
     setMaximized(m_window->windowStates().testFlag(Qt::WindowMaximized));
 }
 

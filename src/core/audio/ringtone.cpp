@@ -29,12 +29,9 @@ private:
 QString ringtoneAsset(Ringtone ringtone)
 {
     switch (ringtone) {
-    case Ringtone::standard:
-        return QStringLiteral("sons/sonnerie_standard.wav");
-    case Ringtone::calm:
-        return QStringLiteral("sons/sonnerie_calme.wav");
-    case Ringtone::urgent:
-        return QStringLiteral("sons/sonnerie_urgente.wav");
+    case Ringtone::standard: return QStringLiteral("sons/sonnerie_standard.wav");
+    case Ringtone::calm: return QStringLiteral("sons/sonnerie_calme.wav");
+    case Ringtone::urgent: return QStringLiteral("sons/sonnerie_urgente.wav");
     }
     return QStringLiteral("sons/sonnerie_standard.wav");
 }
@@ -44,10 +41,7 @@ QUrl ringtoneSource(Ringtone ringtone)
     return QUrl(QStringLiteral("qrc:/") + ringtoneAsset(ringtone));
 }
 
-RingtoneStore::RingtoneStore(PreferencesStore &preferences)
-    : m_preferences(preferences)
-{
-}
+RingtoneStore::RingtoneStore(PreferencesStore &preferences) : m_preferences(preferences) { }
 
 void RingtoneStore::enregistrer(Ringtone ringtone)
 {
@@ -68,10 +62,7 @@ void RingtoneStore::restaurer()
     }
 }
 
-SonnerieAudio::SonnerieAudio(PlayerFactory makePlayer)
-    : m_makePlayer(std::move(makePlayer))
-{
-}
+SonnerieAudio::SonnerieAudio(PlayerFactory makePlayer) : m_makePlayer(std::move(makePlayer)) { }
 
 SonnerieAudio::~SonnerieAudio() = default;
 

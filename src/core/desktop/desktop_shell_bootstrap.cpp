@@ -7,10 +7,7 @@
 
 namespace vesk {
 
-DesktopShellBootstrap::DesktopShellBootstrap(Factory factory)
-    : m_factory(std::move(factory))
-{
-}
+DesktopShellBootstrap::DesktopShellBootstrap(Factory factory) : m_factory(std::move(factory)) { }
 
 void DesktopShellBootstrap::update(bool french)
 {

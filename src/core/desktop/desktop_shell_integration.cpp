@@ -10,12 +10,9 @@ QPointer<DesktopShellIntegration> currentIntegration;
 
 } // namespace
 
-DesktopShellIntegration::DesktopShellIntegration(std::unique_ptr<DesktopShellHooks> hooks, UnreadSource unread,
-                                                 std::function<bool()> closeToTray, QObject *parent)
-    : QObject(parent)
-    , m_hooks(std::move(hooks))
-    , m_unread(std::move(unread))
-    , m_closeToTray(std::move(closeToTray))
+DesktopShellIntegration::DesktopShellIntegration(
+    std::unique_ptr<DesktopShellHooks> hooks, UnreadSource unread, std::function<bool()> closeToTray, QObject *parent)
+    : QObject(parent), m_hooks(std::move(hooks)), m_unread(std::move(unread)), m_closeToTray(std::move(closeToTray))
 {
 }
 
@@ -62,7 +59,7 @@ void DesktopShellIntegration::ensureInitialized(const QString &openLabel, const 
     hooks->preventClose(true);
     if (m_unread.notifier && m_unread.changed.isValid()) {
         connect(m_unread.notifier, m_unread.changed, this,
-                metaObject()->method(metaObject()->indexOfSlot("applyUnreadCount()")));
+            metaObject()->method(metaObject()->indexOfSlot("applyUnreadCount()")));
     }
     applyUnreadCount();
 }

@@ -29,7 +29,7 @@ public:
     };
 
     DesktopShellIntegration(std::unique_ptr<DesktopShellHooks> hooks, UnreadSource unread,
-                            std::function<bool()> closeToTray, QObject *parent = nullptr);
+        std::function<bool()> closeToTray, QObject *parent = nullptr);
     ~DesktopShellIntegration() override;
 
     // The integration of the main window, or null (before it is ready, and in a call window).

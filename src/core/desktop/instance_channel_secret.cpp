@@ -9,13 +9,11 @@
 namespace vesk {
 
 ArgumentError::ArgumentError(QString argumentName, const QString &message)
-    : std::invalid_argument(message.toStdString())
-    , m_argumentName(std::move(argumentName))
+    : std::invalid_argument(message.toStdString()), m_argumentName(std::move(argumentName))
 {
 }
 
-InstanceChannelSecret::InstanceChannelSecret(QByteArray bytes)
-    : m_bytes(std::move(bytes))
+InstanceChannelSecret::InstanceChannelSecret(QByteArray bytes) : m_bytes(std::move(bytes))
 {
     if (m_bytes.size() < kMinimumBytes)
         throw ArgumentError(QStringLiteral("bytes"), QStringLiteral("secret trop court (minimum 16 octets)"));

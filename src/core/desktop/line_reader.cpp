@@ -7,8 +7,7 @@
 namespace vesk {
 
 LineReader::LineReader(QAbstractSocket *socket, qsizetype maxBufferedBytes)
-    : m_socket(socket)
-    , m_maxBufferedBytes(maxBufferedBytes)
+    : m_socket(socket), m_maxBufferedBytes(maxBufferedBytes)
 {
     connect(socket, &QAbstractSocket::readyRead, this, &LineReader::readAvailable);
     connect(socket, &QAbstractSocket::disconnected, this, &LineReader::end);

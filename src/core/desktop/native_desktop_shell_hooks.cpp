@@ -13,9 +13,7 @@
 namespace vesk {
 
 NativeDesktopShellHooks::NativeDesktopShellHooks(QWindow *window, LauncherBadge badge, QObject *parent)
-    : DesktopShellHooks(parent)
-    , m_window(window)
-    , m_badge(std::move(badge))
+    : DesktopShellHooks(parent), m_window(window), m_badge(std::move(badge))
 {
     if (m_window) {
         connect(m_window, &QWindow::activeChanged, this, [this] {
@@ -102,7 +100,7 @@ void NativeDesktopShellHooks::setTrayMenu(const QString &openLabel, const QStrin
     QAction *quit = menu->addAction(quitLabel);
     quit->setData(QStringLiteral("quit"));
     connect(menu.get(), &QMenu::triggered, this,
-            [this](QAction *action) { emit trayMenuChosen(action->data().toString()); });
+        [this](QAction *action) { emit trayMenuChosen(action->data().toString()); });
     m_tray->setContextMenu(menu.get());
     m_trayMenu = std::move(menu);
 }

@@ -5,8 +5,8 @@
 #include <QCoro/QCoroAbstractSocket>
 #include <QCoro/QCoroSignal>
 #include <QJsonArray>
-#include <QLocale>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -52,7 +52,7 @@ std::optional<QStringList> decodeArguments(const QString &line)
 }
 
 QCoro::Task<> serveConnection(LaterPtr<QTcpSocket> socket, SingleInstance::Handler handler,
-                              InstanceChannelSecret secret, InstanceChannelLimits limits)
+    InstanceChannelSecret secret, InstanceChannelLimits limits)
 {
     const LaterPtr<LineReader> reader(new LineReader(socket.get(), limits.maxLineBytes));
     const QString &tag = SingleInstance::kProtocolTag;
@@ -76,8 +76,8 @@ QCoro::Task<> serveConnection(LaterPtr<QTcpSocket> socket, SingleInstance::Handl
             if (argumentsLine && headerParts.size() == 3 && headerParts[0] == tag
                 && headerParts[1] == QStringLiteral("ARGS")
                 && SingleInstance::macEquals(headerParts[2],
-                                             secret.mac(QStringLiteral("args|") + clientNonce + QLatin1Char('|')
-                                                        + serverNonce + QLatin1Char('|') + *argumentsLine))) {
+                    secret.mac(QStringLiteral("args|") + clientNonce + QLatin1Char('|') + serverNonce + QLatin1Char('|')
+                        + *argumentsLine))) {
                 if (const std::optional<QStringList> arguments = decodeArguments(*argumentsLine))
                     handler(*arguments);
             }
@@ -129,14 +129,14 @@ QCoro::Task<bool> SingleInstance::forward(QStringList arguments, InstanceChannel
     co_return co_await forwardTo(port(), std::move(arguments), std::move(secret));
 }
 
-QCoro::Task<bool> SingleInstance::forwardTo(quint16 port, QStringList arguments, InstanceChannelSecret secret,
-                                            InstanceChannelLimits limits)
+QCoro::Task<bool> SingleInstance::forwardTo(
+    quint16 port, QStringList arguments, InstanceChannelSecret secret, InstanceChannelLimits limits)
 {
     const LaterPtr<QTcpSocket> socket(new QTcpSocket);
     try {
-        const bool connected = co_await qCoro(socket.get())
-                                   .connectToHost(QHostAddress(QHostAddress::LocalHost), port, QIODevice::ReadWrite,
-                                                  limits.readTimeout);
+        const bool connected
+            = co_await qCoro(socket.get())
+                  .connectToHost(QHostAddress(QHostAddress::LocalHost), port, QIODevice::ReadWrite, limits.readTimeout);
         if (!connected) {
             socket->abort();
             co_return false;
@@ -156,10 +156,10 @@ QCoro::Task<bool> SingleInstance::forwardTo(quint16 port, QStringList arguments,
             co_return false;
         }
         const QString serverNonce = parts[2];
-        const QString json =
-            QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact));
-        const QString argsMac = secret.mac(QStringLiteral("args|") + clientNonce + QLatin1Char('|') + serverNonce
-                                           + QLatin1Char('|') + json);
+        const QString json
+            = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact));
+        const QString argsMac = secret.mac(
+            QStringLiteral("args|") + clientNonce + QLatin1Char('|') + serverNonce + QLatin1Char('|') + json);
         socket->write(lineBytes(kProtocolTag + QStringLiteral(" ARGS ") + argsMac) + lineBytes(json));
         socket->flush();
         reader->cancel();
@@ -176,8 +176,8 @@ QCoro::Task<bool> SingleInstance::forwardTo(quint16 port, QStringList arguments,
     }
 }
 
-void SingleInstance::listen(QTcpServer *server, Handler handler, InstanceChannelSecret secret,
-                            InstanceChannelLimits limits)
+void SingleInstance::listen(
+    QTcpServer *server, Handler handler, InstanceChannelSecret secret, InstanceChannelLimits limits)
 {
     QObject::connect(server, &QTcpServer::newConnection, server, [server, handler, secret, limits] {
         while (server->hasPendingConnections()) {
@@ -214,24 +214,18 @@ bool SingleInstance::macEquals(const QString &received, const QString &expected)
 QString SingleInstance::argumentText(const QJsonValue &value)
 {
     switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
+    case QJsonValue::String: return value.toString();
     case QJsonValue::Double: {
         const double number = value.toDouble();
         if (std::isfinite(number) && number == std::trunc(number) && std::abs(number) < 9.0e15)
             return QString::number(qint64(number));
         return QString::number(number, 'g', QLocale::FloatingPointShortest);
     }
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Null:
-        return QStringLiteral("null");
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Undefined:
-        break;
+    case QJsonValue::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Null: return QStringLiteral("null");
+    case QJsonValue::Array: return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object: return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Undefined: break;
     }
     return {};
 }

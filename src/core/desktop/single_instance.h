@@ -51,13 +51,13 @@ public:
     // Hands `arguments` to the process listening on `port()`. True when they were written after
     // a verified acknowledgement; false on any failure.
     static QCoro::Task<bool> forward(QStringList arguments, InstanceChannelSecret secret);
-    static QCoro::Task<bool> forwardTo(quint16 port, QStringList arguments, InstanceChannelSecret secret,
-                                       InstanceChannelLimits limits = {});
+    static QCoro::Task<bool> forwardTo(
+        quint16 port, QStringList arguments, InstanceChannelSecret secret, InstanceChannelLimits limits = {});
 
     // Serves every connection of `server`, each on its own; `handler` receives each verified
     // argument list. A peer that fails any check is disconnected without an answer.
-    static void listen(QTcpServer *server, Handler handler, InstanceChannelSecret secret,
-                       InstanceChannelLimits limits = {});
+    static void listen(
+        QTcpServer *server, Handler handler, InstanceChannelSecret secret, InstanceChannelLimits limits = {});
 
     // 16 random bytes as 32 lower-case hex digits.
     static QString makeNonce();

@@ -23,8 +23,7 @@ constexpr qsizetype kRememberedNotifications = 64;
 } // namespace
 
 SystemNotifier::SystemNotifier(QDBusConnection connection, QObject *parent)
-    : QObject(parent)
-    , m_connection(std::move(connection))
+    : QObject(parent), m_connection(std::move(connection))
 {
 }
 
@@ -45,13 +44,13 @@ QCoro::Task<> SystemNotifier::init()
     try {
         if (!m_connection.isConnected())
             co_return;
-        const QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
-                                                                 QStringLiteral("GetCapabilities"));
+        const QDBusMessage call
+            = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"));
         const QDBusMessage reply = co_await m_connection.asyncCall(call, kCallTimeoutMs);
         if (!self || reply.type() != QDBusMessage::ReplyMessage)
             co_return;
-        const QStringList capabilities =
-            reply.arguments().isEmpty() ? QStringList() : reply.arguments().constFirst().toStringList();
+        const QStringList capabilities
+            = reply.arguments().isEmpty() ? QStringList() : reply.arguments().constFirst().toStringList();
         m_bodyMarkup = capabilities.contains(QStringLiteral("body-markup"));
         subscribe();
         m_ready = true;
@@ -66,10 +65,10 @@ void SystemNotifier::subscribe()
         return;
     m_subscribed = true;
     // Bound to the owner of the service name, so no other program can fake an activation.
-    m_connection.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
-                         SLOT(onActionInvoked(uint, QString)));
+    m_connection.connect(
+        kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this, SLOT(onActionInvoked(uint, QString)));
     m_connection.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
-                         SLOT(onNotificationClosed(uint, uint)));
+        SLOT(onNotificationClosed(uint, uint)));
 }
 
 QCoro::Task<> SystemNotifier::notify(QString title, QString body)

@@ -8,11 +8,11 @@
 namespace vesk {
 
 AutostartEntry::AutostartEntry(QString applicationName, QString executablePath, QString autostartDir)
-    : m_applicationName(std::move(applicationName))
-    , m_executablePath(std::move(executablePath))
+    : m_applicationName(std::move(applicationName)), m_executablePath(std::move(executablePath))
 {
     if (autostartDir.isEmpty())
-        autostartDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
+        autostartDir
+            = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
     m_filePath = autostartDir + QLatin1Char('/') + m_applicationName.toLower() + QStringLiteral(".desktop");
 }
 
@@ -41,7 +41,8 @@ bool AutostartEntry::isEnabled() const
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QHash<QString, QString> keys = readDesktopEntry(file.readAll());
-    return keys.value(QStringLiteral("Exec")) == execValue() && keys.value(QStringLiteral("Hidden")) != QStringLiteral("true")
+    return keys.value(QStringLiteral("Exec")) == execValue()
+        && keys.value(QStringLiteral("Hidden")) != QStringLiteral("true")
         && keys.value(QStringLiteral("X-GNOME-Autostart-enabled")) != QStringLiteral("false");
 }
 

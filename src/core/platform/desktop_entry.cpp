@@ -50,20 +50,11 @@ QString desktopEntryString(const QString &value)
     text.reserve(value.size());
     for (const QChar c : value) {
         switch (c.unicode()) {
-        case '\\':
-            text += QStringLiteral("\\\\");
-            break;
-        case '\n':
-            text += QStringLiteral("\\n");
-            break;
-        case '\t':
-            text += QStringLiteral("\\t");
-            break;
-        case '\r':
-            text += QStringLiteral("\\r");
-            break;
-        default:
-            text += c;
+        case '\\': text += QStringLiteral("\\\\"); break;
+        case '\n': text += QStringLiteral("\\n"); break;
+        case '\t': text += QStringLiteral("\\t"); break;
+        case '\r': text += QStringLiteral("\\r"); break;
+        default: text += c;
         }
     }
     return text;

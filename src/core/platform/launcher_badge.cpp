@@ -13,8 +13,7 @@ const QString kPath = QStringLiteral("/com/canonical/unity/launcherentry/quenorv
 } // namespace
 
 LauncherBadge::LauncherBadge(QDBusConnection connection, const QString &desktopFileName)
-    : m_connection(std::move(connection))
-    , m_appUri(QStringLiteral("application://") + desktopFileName)
+    : m_connection(std::move(connection)), m_appUri(QStringLiteral("application://") + desktopFileName)
 {
 }
 

@@ -7,12 +7,11 @@
 
 namespace vesk {
 
-PreferencesStore::PreferencesStore(QString filePath)
-    : m_filePath(std::move(filePath))
+PreferencesStore::PreferencesStore(QString filePath) : m_filePath(std::move(filePath))
 {
     if (m_filePath.isEmpty()) {
-        m_filePath = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
-            + QStringLiteral("/preferences.ini");
+        m_filePath
+            = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/preferences.ini");
     }
 }
 

@@ -66,7 +66,8 @@ QString applicationsDir(const UrlSchemeRegistration &registration)
 
 void logFailure(const UrlSchemeRegistration &registration, const QString &error)
 {
-    qWarning().noquote() << QStringLiteral("Schéma ") + registration.scheme + QStringLiteral(" non enregistré : ") + error;
+    qWarning().noquote() << QStringLiteral("Schéma ") + registration.scheme + QStringLiteral(" non enregistré : ")
+            + error;
 }
 
 } // namespace
@@ -93,8 +94,8 @@ QCoro::Task<bool> ensureUrlScheme(QString executablePath, UrlSchemeRegistration 
     const QStringList queryArguments{QStringLiteral("query"), QStringLiteral("default"), mimeType};
     const QStringList defaultArguments{QStringLiteral("default"), registration.desktopFileName, mimeType};
 
-    const CommandResult query =
-        co_await runCommand(registration.xdgMimeCommand, queryArguments, registration.commandTimeout);
+    const CommandResult query
+        = co_await runCommand(registration.xdgMimeCommand, queryArguments, registration.commandTimeout);
     if (query.ran && query.exitCode == 0 && query.output.trimmed() == registration.desktopFileName.toUtf8()) {
         QFile entry(entryPath);
         if (entry.open(QIODevice::ReadOnly) && entry.readAll() == expected)
@@ -106,8 +107,8 @@ QCoro::Task<bool> ensureUrlScheme(QString executablePath, UrlSchemeRegistration 
         logFailure(registration, error);
         co_return false;
     }
-    const CommandResult setDefault =
-        co_await runCommand(registration.xdgMimeCommand, defaultArguments, registration.commandTimeout);
+    const CommandResult setDefault
+        = co_await runCommand(registration.xdgMimeCommand, defaultArguments, registration.commandTimeout);
     if (!setDefault.ran && !setDefault.error.isEmpty()) {
         logFailure(registration, setDefault.error);
         co_return false;

@@ -7,12 +7,9 @@ namespace vesk {
 QString ringtoneName(Ringtone ringtone)
 {
     switch (ringtone) {
-    case Ringtone::standard:
-        return QStringLiteral("standard");
-    case Ringtone::calm:
-        return QStringLiteral("calm");
-    case Ringtone::urgent:
-        return QStringLiteral("urgent");
+    case Ringtone::standard: return QStringLiteral("standard");
+    case Ringtone::calm: return QStringLiteral("calm");
+    case Ringtone::urgent: return QStringLiteral("urgent");
     }
     return QStringLiteral("standard");
 }
