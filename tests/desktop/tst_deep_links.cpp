@@ -103,10 +103,7 @@ struct FakeXdgMime {
 
 UrlSchemeRegistration registrationIn(const QString &applicationsDir, const QStringList &command)
 {
-    UrlSchemeRegistration registration;
-    registration.scheme = kDeepLinkScheme;
-    registration.desktopFileName = QStringLiteral("quenorvesk-url-handler.desktop");
-    registration.applicationName = QStringLiteral("QuenorVesk");
+    UrlSchemeRegistration registration = deepLinkSchemeRegistration();
     registration.applicationsDir = applicationsDir;
     registration.xdgMimeCommand = command;
     registration.commandTimeout = std::chrono::milliseconds(5000);

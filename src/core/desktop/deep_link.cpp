@@ -76,6 +76,15 @@ std::optional<QString> routeFromArgs(const QStringList &arguments)
     return std::nullopt;
 }
 
+UrlSchemeRegistration deepLinkSchemeRegistration()
+{
+    UrlSchemeRegistration registration;
+    registration.scheme = kDeepLinkScheme;
+    registration.desktopFileName = QStringLiteral("quenorvesk-url-handler.desktop");
+    registration.applicationName = QStringLiteral("QuenorVesk");
+    return registration;
+}
+
 void DeepLinkInbox::deliver(const QString &route)
 {
     m_pending = route;

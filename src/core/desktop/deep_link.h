@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/url_scheme_registration.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -20,6 +22,10 @@ std::optional<QString> routeFromDeepLink(const QString &text);
 
 // The route of the first argument that reads as a link.
 std::optional<QString> routeFromArgs(const QStringList &arguments);
+
+// How this application registers itself as the handler of its links for the current user: run
+// `ensureUrlScheme(QCoreApplication::applicationFilePath(), deepLinkSchemeRegistration())`.
+UrlSchemeRegistration deepLinkSchemeRegistration();
 
 // Holds at most one route until the application is ready to open it; a newer delivery replaces
 // a pending one.

@@ -23,6 +23,12 @@ NativeDesktopShellHooks::NativeDesktopShellHooks(QWindow *window, LauncherBadge 
     }
 }
 
+std::unique_ptr<NativeDesktopShellHooks> NativeDesktopShellHooks::forMainWindow(QWindow *window)
+{
+    return std::make_unique<NativeDesktopShellHooks>(
+        window, LauncherBadge(QDBusConnection::sessionBus(), QStringLiteral("quenorvesk.desktop")));
+}
+
 NativeDesktopShellHooks::~NativeDesktopShellHooks()
 {
     if (m_window)

@@ -26,6 +26,8 @@ public:
     static inline const QString kApplicationName = QStringLiteral("QuenorVesk");
 
     NativeDesktopShellHooks(QWindow *window, LauncherBadge badge, QObject *parent = nullptr);
+    // The hooks of the main window, with the badge of "quenorvesk.desktop" on the session bus.
+    static std::unique_ptr<NativeDesktopShellHooks> forMainWindow(QWindow *window);
     ~NativeDesktopShellHooks() override;
 
     void setOverlayBadge(int count, const QString &tooltip) override;
