@@ -1,7 +1,5 @@
 #include "core/settings/app_settings.h"
 
-#include "core/platform/ui_thread.h"
-
 namespace vesk {
 
 QString ringtoneName(Ringtone ringtone)
@@ -21,20 +19,6 @@ std::optional<Ringtone> ringtoneFromName(const QString &name)
             return ringtone;
     }
     return std::nullopt;
-}
-
-AppSettingsStore &AppSettingsStore::instance()
-{
-    VESK_ASSERT_UI_THREAD();
-    static AppSettingsStore store;
-    return store;
-}
-
-NotificationSettingsStore &NotificationSettingsStore::instance()
-{
-    VESK_ASSERT_UI_THREAD();
-    static NotificationSettingsStore store;
-    return store;
 }
 
 } // namespace vesk

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/ui_thread.h"
+
 #include <QString>
 
 #include <optional>
@@ -30,20 +32,6 @@ struct AppSettings {
     friend bool operator==(const AppSettings &, const AppSettings &) = default;
 };
 
-// The process-wide holder of the current settings. In memory only; it tells nobody of a change,
-// readers take the current value each time they need it.
-class AppSettingsStore {
-public:
-    static AppSettingsStore &instance();
-
-    [[nodiscard]] AppSettings settings() const { return m_settings; }
-    void replace(const AppSettings &settings) { m_settings = settings; }
-
-private:
-    AppSettingsStore() = default;
-    AppSettings m_settings;
-};
-
 enum class NotificationFrequency { immediate, hourly, daily };
 
 struct NotificationSettings {
@@ -53,17 +41,28 @@ struct NotificationSettings {
     friend bool operator==(const NotificationSettings &, const NotificationSettings &) = default;
 };
 
-// The process-wide holder of the user's notification settings, in memory only.
-class NotificationSettingsStore {
+// A process-wide holder of the current settings of one kind, made with the defaults on first
+// use. In memory only; it tells nobody of a change, readers take the current value each time
+// they need it.
+template<typename Settings>
+class SettingsStore {
 public:
-    static NotificationSettingsStore &instance();
+    static SettingsStore &instance()
+    {
+        VESK_ASSERT_UI_THREAD();
+        static SettingsStore store;
+        return store;
+    }
 
-    [[nodiscard]] NotificationSettings settings() const { return m_settings; }
-    void replace(const NotificationSettings &settings) { m_settings = settings; }
+    [[nodiscard]] Settings settings() const { return m_settings; }
+    void replace(const Settings &settings) { m_settings = settings; }
 
 private:
-    NotificationSettingsStore() = default;
-    NotificationSettings m_settings;
+    SettingsStore() = default;
+    Settings m_settings;
 };
+
+using AppSettingsStore = SettingsStore<AppSettings>;
+using NotificationSettingsStore = SettingsStore<NotificationSettings>;
 
 } // namespace vesk
