@@ -1,5 +1,6 @@
 #include "core/api/json_read.h"
 
+#include <QJsonDocument>
 #include <QTimeZone>
 #include <cmath>
 #include <limits>
@@ -18,6 +19,16 @@ QString textForm(const QJsonValue &value)
         return QString::number(number, 'g', QLocale::FloatingPointShortest);
     }
     default: return {};
+    }
+}
+
+QString anyText(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Object: return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Array: return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Null: return QStringLiteral("null");
+    default: return textForm(value);
     }
 }
 
