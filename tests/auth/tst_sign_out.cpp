@@ -1,6 +1,7 @@
 // Sign-out: every step, in order, whatever the service does, and nothing of the member left.
 #include "auth_rig.h"
 #include "await.h"
+#include "core/auth/device_provisioning.h"
 #include "core/auth/sign_out.h"
 #include "log_capture.h"
 #include "test_main.h"
@@ -160,6 +161,39 @@ private slots:
         QVERIFY(!await(signOut.signOut()));
         QVERIFY(rig.service.requests().isEmpty());
         QCOMPARE(rig.journal, (QStringList{"realtime", "chat store", "directory", "badges"}));
+    }
+
+    // The next member on the same process starts from nothing of the previous one.
+    void theNextMemberStartsClean()
+    {
+        SignOutRig rig;
+        rig.signIn();
+        const QString firstDevice = rig.deviceId;
+        rig.service.script(
+            "DELETE", QStringLiteral("/api/v1/users/me/app-tokens/:id"), {Reply::dropped(), Reply::dropped()});
+        SignOut signOut = rig.signOut();
+        await(signOut.signOut());
+        QVERIFY(rig.identity->appTokens.contains(firstDevice)); // still alive, its revocation queued
+
+        const auto [access, refresh] = rig.identity->signIn(QStringLiteral("u2"));
+        QVERIFY(rig.session.openWith(access, refresh));
+        QCOMPARE(rig.session.userId(), QStringLiteral("u2"));
+        DeviceProvisioning provisioning(*rig.appTokens, rig.deviceTokens, rig.pending);
+        await(provisioning.provisionnerAppareil());
+
+        QVERIFY(!rig.identity->appTokens.contains(firstDevice)); // taken back at the next sign-in
+        QCOMPARE(await(rig.pending.lire()), QStringList());
+        const std::optional<DeviceAppToken> device = await(rig.deviceTokens.lire());
+        QVERIFY(device && device->id);
+        QCOMPARE(rig.identity->appTokenUsers.value(device->token), QStringLiteral("u2"));
+        AuthRig::settle();
+        QCOMPARE(rig.secrets.values.value(QStringLiteral("vesk_v2.refresh_token")), refresh);
+
+        // Sign-out stops and empties the same participants again.
+        rig.journal.clear();
+        await(signOut.signOut());
+        QVERIFY(rig.journal.contains(QStringLiteral("realtime")) && rig.journal.contains(QStringLiteral("chat store")));
+        rig.verifyNothingLeft();
     }
 
     void withoutIdentityServiceTheLocalStepsStillRun()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/auth/secure_store_entry.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <optional>
@@ -22,14 +24,14 @@ public:
 // window has no session.
 class SecureAccessTokenRelay final : public AccessTokenRelay {
 public:
-    explicit SecureAccessTokenRelay(PlatformSecureStore &store) : m_store(store) { }
+    explicit SecureAccessTokenRelay(PlatformSecureStore &store);
 
     QCoro::Task<std::optional<QString>> lire() override;
     QCoro::Task<> ecrire(QString token) override;
     QCoro::Task<> effacer() override;
 
 private:
-    PlatformSecureStore &m_store;
+    SecureStoreEntry m_entry;
 };
 
 } // namespace vesk

@@ -10,26 +10,13 @@
 
 namespace vesk {
 
-namespace {
-
-HttpClientOptions identityOptions()
-{
-    HttpClientOptions options;
-    options.connectTimeout = std::chrono::seconds(2);
-    options.receiveTimeout = std::chrono::seconds(10);
-    options.defaultHeaders = {{"Accept", "application/json"}, {"X-Quenordrive-Client", ClientIdentity::header()}};
-    return options;
-}
-
-} // namespace
-
 IdentityTokenRefresher::IdentityTokenRefresher(Session &session, SessionCloseDeferral &deferral,
     DeviceAppTokenStore &deviceTokens, AppTokenClient *appTokens, const QString &identityBaseUrl)
     : m_session(session),
       m_deferral(deferral),
       m_deviceTokens(deviceTokens),
       m_appTokens(appTokens),
-      m_http(identityBaseUrl, identityOptions())
+      m_http(identityBaseUrl, ClientIdentity::bareClientOptions(std::chrono::seconds(2), std::chrono::seconds(10)))
 {
 }
 

@@ -1,12 +1,16 @@
 #include "core/auth/refresh_token_store.h"
 
-#include "core/auth/auth_log.h"
 #include "core/platform/secure_store.h"
-#include "core/platform/storage_failure.h"
 
 #include <QStringDecoder>
 
 namespace vesk {
+
+SecureRefreshTokenStore::SecureRefreshTokenStore(PlatformSecureStore &store)
+    : m_entry(store, secure_keys::refreshToken,
+        QStringLiteral("jeton de renouvellement NON persiste (%1) : la session ne survivra pas au redemarrage"))
+{
+}
 
 bool SecureRefreshTokenStore::estJwtHs512(const QString &token)
 {
@@ -27,19 +31,9 @@ bool SecureRefreshTokenStore::estJwtHs512(const QString &token)
 
 QCoro::Task<std::optional<QString>> SecureRefreshTokenStore::lire()
 {
-    std::optional<QString> stored;
-    try {
-        stored = co_await m_store.read(secure_keys::refreshToken);
-    } catch (const StorageFailure &) {
-        co_return std::nullopt; // logged by the store; the session cannot be resumed from it
-    }
-    if (!stored || stored->isEmpty())
-        co_return std::nullopt;
-    if (estJwtHs512(*stored)) {
-        try {
-            co_await m_store.remove(secure_keys::refreshToken);
-        } catch (const StorageFailure &) {
-        }
+    const std::optional<QString> stored = co_await m_entry.read();
+    if (stored && estJwtHs512(*stored)) {
+        co_await m_entry.remove();
         co_return std::nullopt;
     }
     co_return stored;
@@ -47,21 +41,12 @@ QCoro::Task<std::optional<QString>> SecureRefreshTokenStore::lire()
 
 QCoro::Task<> SecureRefreshTokenStore::ecrire(QString token)
 {
-    try {
-        co_await m_store.write(secure_keys::refreshToken, token);
-    } catch (const StorageFailure &failure) {
-        authLog(QStringLiteral("jeton de renouvellement NON persiste (%1) : la session ne survivra pas au redemarrage")
-                    .arg(failure.reason()));
-    }
+    co_await m_entry.write(std::move(token));
 }
 
 QCoro::Task<> SecureRefreshTokenStore::effacer()
 {
-    try {
-        co_await m_store.remove(secure_keys::refreshToken);
-    } catch (const StorageFailure &) {
-        // Logged by the store.
-    }
+    co_await m_entry.remove();
 }
 
 } // namespace vesk

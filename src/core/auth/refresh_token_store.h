@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/auth/secure_store_entry.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <optional>
@@ -23,7 +25,7 @@ public:
 // read and never offered.
 class SecureRefreshTokenStore final : public RefreshTokenStore {
 public:
-    explicit SecureRefreshTokenStore(PlatformSecureStore &store) : m_store(store) { }
+    explicit SecureRefreshTokenStore(PlatformSecureStore &store);
 
     QCoro::Task<std::optional<QString>> lire() override;
     QCoro::Task<> ecrire(QString token) override;
@@ -33,7 +35,7 @@ public:
     static bool estJwtHs512(const QString &token);
 
 private:
-    PlatformSecureStore &m_store;
+    SecureStoreEntry m_entry;
 };
 
 // The call window's store: its refresh token is never persisted.

@@ -11,20 +11,10 @@
 
 namespace vesk {
 
-namespace {
-
-HttpClientOptions logoutOptions()
+IdentitySignOut::IdentitySignOut(const QString &identityBaseUrl)
+    : m_http(identityBaseUrl, ClientIdentity::bareClientOptions(std::chrono::seconds(2), std::chrono::seconds(5)))
 {
-    HttpClientOptions options;
-    options.connectTimeout = std::chrono::seconds(2);
-    options.receiveTimeout = std::chrono::seconds(5);
-    options.defaultHeaders = {{"Accept", "application/json"}, {"X-Quenordrive-Client", ClientIdentity::header()}};
-    return options;
 }
-
-} // namespace
-
-IdentitySignOut::IdentitySignOut(const QString &identityBaseUrl) : m_http(identityBaseUrl, logoutOptions()) { }
 
 QCoro::Task<bool> IdentitySignOut::revoke(QString accessToken, std::optional<QString> refreshToken)
 {
