@@ -4,6 +4,7 @@
 #include "await.h"
 #include "core/auth/device_app_token_store.h"
 #include "core/auth/refresh_token_store.h"
+#include "core/desktop/instance_channel_secret.h"
 #include "core/platform/credential_sealer.h"
 #include "core/platform/device_credential_store.h"
 #include "core/platform/secret_service_store.h"
@@ -85,6 +86,18 @@ private slots:
         QCOMPARE(await(refresh.lire()), QStringLiteral("opaque-refresh"));
         await(refresh.effacer());
         QCOMPARE(await(refresh.lire()), std::nullopt);
+    }
+
+    // The single-instance channel keeps its secret through the same store.
+    void keepsTheInstanceChannelSecret()
+    {
+        REQUIRE_PRIVATE_KEYRING();
+        SecretServiceStore keyring;
+        const std::optional<InstanceChannelSecret> made = await(InstanceChannelSecret::load(keyring, true));
+        QVERIFY(made);
+        SecretServiceStore another;
+        QCOMPARE(await(InstanceChannelSecret::load(another, false)), made);
+        await(keyring.remove(InstanceChannelSecret::kStorageKey));
     }
 
     // Run by its own ctest entry with a bus address that leads nowhere.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/secret_text_store.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <optional>
@@ -14,13 +16,17 @@ namespace vesk {
 // Failures are reported: each operation logs ">>>>> [SECSTORE] <op> FAILED key=... error=..."
 // (never the value) and throws StorageFailure. A key that holds nothing is not a failure:
 // `read` gives nothing and `remove` succeeds.
-class PlatformSecureStore {
+//
+// It is also the single-instance channel's `SecretTextStore`: `readSecret` and `writeSecret`
+// are `read` and `write`.
+class PlatformSecureStore : public SecretTextStore {
 public:
-    virtual ~PlatformSecureStore() = default;
-
     QCoro::Task<std::optional<QString>> read(QString key);
     QCoro::Task<> write(QString key, QString value);
     QCoro::Task<> remove(QString key);
+
+    QCoro::Task<std::optional<QString>> readSecret(QString key) override { return read(std::move(key)); }
+    QCoro::Task<> writeSecret(QString key, QString value) override { return write(std::move(key), std::move(value)); }
 
 protected:
     // The platform's own calls, run one at a time by the gate; they throw StorageFailure.
