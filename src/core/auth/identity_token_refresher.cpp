@@ -76,10 +76,11 @@ QCoro::Task<bool> IdentityTokenRefresher::renouveler()
 QCoro::Task<bool> IdentityTokenRefresher::abandonner()
 {
     Session *session = &m_session;
-    co_await m_deferral.demander([session]() -> QCoro::Task<> {
+    SessionCloseDeferral::Action close = [session]() -> QCoro::Task<> {
         session->close();
         co_return;
-    });
+    };
+    co_await m_deferral.demander(std::move(close));
     co_return false;
 }
 
