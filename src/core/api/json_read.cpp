@@ -23,6 +23,16 @@ QString textForm(const QJsonValue &value)
     }
 }
 
+QString anyText(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Object: return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Array: return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Null: return QStringLiteral("null");
+    default: return textForm(value);
+    }
+}
+
 QString text(const QJsonObject &object, QLatin1StringView key)
 {
     const QJsonValue value = object.value(key);

@@ -17,6 +17,9 @@ namespace vesk::json {
 // The value as text: a string as it is, a whole number without decimals, another number in
 // its shortest form, a boolean as "true"/"false"; null, missing, objects and lists give "".
 QString textForm(const QJsonValue &value);
+// The text form of any value: as textForm, with objects and lists as their compact JSON and
+// null as "null" (for values that are only looked into, never shown).
+QString anyText(const QJsonValue &value);
 
 // The string under `key`, or "" when it is missing or not a string.
 QString text(const QJsonObject &object, QLatin1StringView key);
