@@ -133,6 +133,7 @@ void StompVeskEventStream::onConnected(StompClient *client)
         sendFrame(QStringLiteral("/app/calls/%1/media-state").arg(m_mediaCallId),
             compact(QJsonObject{{QStringLiteral("mediaState"), m_mediaState}}));
     }
+    emit connectee();
 }
 
 void StompVeskEventStream::onErrorFrame(StompClient *client, const QByteArray &message, const QByteArray &body)

@@ -73,6 +73,8 @@ signals:
     void saisies(const QString &userId);
     // The outage flag changed (true: lost until a new sign-in; false: connected).
     void coupures(bool lost);
+    // The link is up and subscribed (every CONNECTED): what could not be sent before can go now.
+    void connectee();
 
 private:
     struct FollowedCall {
