@@ -1,0 +1,113 @@
+import QtQuick
+import QtQuick.Layouts
+import Vesk.Design
+import Vesk.L10n
+
+// A large tool over most of the window, at a fixed size: a header with an icon, the title and
+// a close button, a body given all the height between header and footer, and a footer with
+// action buttons when there are any. Opened inside a FluentDialogRoute.
+FocusScope {
+    id: root
+
+    property string title: ""
+    // The body; it fills the space between header and footer.
+    default property alias body: bodyArea.data
+    // A 24 x 24 element shown before the title.
+    property Item icon: null
+    property real maxHeight: 560
+    // Footer buttons; none: no footer.
+    property alias actions: actionRow.data
+    property string closeLabel: ""
+    property real windowWidth: Window.width
+    property real windowHeight: Window.height
+
+    readonly property size cardSize: FluentLayout.taskModuleSize(Qt.size(root.windowWidth, root.windowHeight), root.maxHeight)
+
+    width: root.cardSize.width
+    height: root.cardSize.height
+    implicitWidth: root.width
+    implicitHeight: root.height
+    Accessible.role: Accessible.Dialog
+    Accessible.name: root.title
+
+    FluentShadow {
+        anchors.fill: parent
+        anchors.margins: -extent
+        kind: FluentShadow.Dialog
+        radius: FluentTheme.dialog.radius
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: FluentTheme.dialog.radius
+        color: FluentTheme.dialog.background
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 48
+            spacing: 0
+
+            Item {
+                Layout.leftMargin: 16
+                Layout.preferredWidth: 24
+                Layout.preferredHeight: 24
+                children: root.icon ? [root.icon] : []
+            }
+
+            FluentText {
+                objectName: "taskModuleTitle"
+                Layout.fillWidth: true
+                Layout.leftMargin: 8
+                text: root.title
+                textStyle: FluentTypography.body1Strong
+                color: FluentTheme.colors.foreground1
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+
+            FluentIconButton {
+                Layout.rightMargin: 8
+                icon: 0xF369
+                appearance: FluentButtonAppearance.Subtle
+                size: 20
+                tooltip: root.closeLabel !== "" ? root.closeLabel : L10n.french ? "Fermer" : "Close"
+                pressAction: () => FluentRoute.close(undefined)
+            }
+        }
+
+        FluentDivider {
+            Layout.fillWidth: true
+        }
+
+        Item {
+            id: bodyArea
+
+            objectName: "taskModuleBody"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+        }
+
+        FluentDivider {
+            visible: actionRow.count > 0
+            Layout.fillWidth: true
+        }
+
+        FluentWrapRow {
+            id: actionRow
+
+            objectName: "taskModuleActions"
+            visible: actionRow.count > 0
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            Layout.topMargin: 12
+            Layout.bottomMargin: 12
+        }
+    }
+}
