@@ -53,13 +53,11 @@ Item {
             wrapMode: Text.Wrap
         }
 
-        Item {
+        FluentSlot {
             visible: root.action !== null
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 16
-            implicitWidth: root.action ? root.action.implicitWidth : 0
-            implicitHeight: root.action ? root.action.implicitHeight : 0
-            children: root.action ? [root.action] : []
+            item: root.action
         }
     }
 }

@@ -81,12 +81,10 @@ FluentPressable {
             color: FluentTheme.colors.foreground3
         }
 
-        Item {
+        FluentSlot {
             visible: root.trailing !== null
             Layout.leftMargin: 8
-            implicitWidth: root.trailing ? root.trailing.implicitWidth : 0
-            implicitHeight: root.trailing ? root.trailing.implicitHeight : 0
-            children: root.trailing ? [root.trailing] : []
+            item: root.trailing
         }
     }
 }

@@ -52,11 +52,11 @@ FocusScope {
             Layout.preferredHeight: 48
             spacing: 0
 
-            Item {
+            FluentSlot {
                 Layout.leftMargin: 16
                 Layout.preferredWidth: 24
                 Layout.preferredHeight: 24
-                children: root.icon ? [root.icon] : []
+                item: root.icon
             }
 
             FluentText {

@@ -74,12 +74,10 @@ ColumnLayout {
                 sourceComponent: root.multiLine ? multiLineEditor : singleLineEditor
             }
 
-            Item {
+            FluentSlot {
                 visible: root.trailing !== null
-                implicitWidth: root.trailing ? root.trailing.implicitWidth : 0
-                implicitHeight: root.trailing ? root.trailing.implicitHeight : 0
                 Layout.alignment: root.multiLine ? Qt.AlignTop : Qt.AlignVCenter
-                children: root.trailing ? [root.trailing] : []
+                item: root.trailing
             }
         }
 

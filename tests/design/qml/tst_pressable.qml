@@ -1,0 +1,7 @@
+import QtQuick
+import QtTest
+import Vesk.Design
+
+TestCase {
+    name: "Pressable"
+}
