@@ -72,6 +72,7 @@ void DesignTestKit::reset() const
 #include "test_main.h"
 
 #include <QQmlComponent>
+#include <QtMath>
 #include <QQuickItem>
 #include <QTest>
 
@@ -122,7 +123,7 @@ QColor QmlScene::pixel(const QPointF &point)
 {
     const QImage image = grab();
     const qreal ratio = image.devicePixelRatio();
-    return image.pixelColor((point * ratio).toPoint());
+    return image.pixelColor(QPoint(qFloor(point.x() * ratio), qFloor(point.y() * ratio)));
 }
 
 QPointF QmlScene::at(QQuickItem *item, qreal x, qreal y)

@@ -20,9 +20,8 @@ Item {
     implicitWidth: root.size
     implicitHeight: root.size
 
-    Loader {
-        anchors.fill: parent
-        sourceComponent: root.kind === Records.Group ? group : root.kind === Records.Meeting ? meeting : person
+    FluentLoader {
+        component: root.kind === Records.Group ? group : root.kind === Records.Meeting ? meeting : person
     }
 
     Component {

@@ -17,9 +17,8 @@ Item {
     Accessible.role: Accessible.Graphic
     Accessible.name: (root.people || []).map(person => person.name).join(", ")
 
-    Loader {
-        anchors.fill: parent
-        sourceComponent: !root.people || root.people.length === 0 ? nobody
+    FluentLoader {
+        component: !root.people || root.people.length === 0 ? nobody
             : root.people.length === 1 ? one : several
     }
 
@@ -46,6 +45,10 @@ Item {
         id: several
 
         AvatarGroupDisc {
+            width: root.size
+            height: root.size
+            implicitWidth: root.size
+            implicitHeight: root.size
             names: root.people.slice(0, 3).map(person => person.name)
             ringColor: FluentTheme.colors.background1
         }

@@ -89,12 +89,13 @@ T.Popup {
             color: FluentTheme.colors.foreground1
         }
 
-        Loader {
+        FluentLoader {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.bottomMargin: 8
-            active: root.opened || root.visible
-            sourceComponent: root.sheet
+            fill: true
+            active: root.visible
+            component: root.sheet
         }
     }
 

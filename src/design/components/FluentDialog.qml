@@ -108,9 +108,9 @@ FocusScope {
             id: actionRow
 
             objectName: "dialogActions"
-            visible: actionRow.count > 0
+            // Stays visible (its children count only while it is); empty, it takes no room.
             Layout.fillWidth: true
-            Layout.topMargin: 24
+            Layout.topMargin: actionRow.count > 0 ? 24 : 0
         }
     }
 }

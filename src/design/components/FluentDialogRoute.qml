@@ -40,11 +40,10 @@ T.Popup {
         Accessible.name: L10n.french ? "Ignorer" : "Dismiss"
     }
 
-    contentItem: Loader {
+    contentItem: FluentLoader {
         FluentRoute.host: root
-        active: root.opened || root.visible
-        sourceComponent: root.dialog
-        focus: true
+        active: root.visible
+        component: root.dialog
     }
 
     background: null

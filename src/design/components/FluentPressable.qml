@@ -101,9 +101,9 @@ T.Control {
         border.color: FluentTheme.colors.strokeAccessible
     }
 
-    Loader {
+    FluentLoader {
         active: root.tooltip !== "" && root.hovered
-        sourceComponent: FluentToolTip {
+        component: FluentToolTip {
             parent: root
             text: root.tooltip
             visible: true

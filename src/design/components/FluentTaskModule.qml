@@ -102,12 +102,12 @@ FocusScope {
             id: actionRow
 
             objectName: "taskModuleActions"
-            visible: actionRow.count > 0
+            // Stays visible (its children count only while it is); empty, it takes no room.
             Layout.fillWidth: true
             Layout.leftMargin: 24
             Layout.rightMargin: 24
-            Layout.topMargin: 12
-            Layout.bottomMargin: 12
+            Layout.topMargin: actionRow.count > 0 ? 12 : 0
+            Layout.bottomMargin: actionRow.count > 0 ? 12 : 0
         }
     }
 }

@@ -26,8 +26,7 @@ ColumnLayout {
     property bool obscureText: false
 
     readonly property bool multiLine: root.maxLines > 1
-    // The Loader is a focus scope: it has the active focus while its editor has.
-    readonly property bool editing: editor.activeFocus
+    readonly property bool editing: editor.item !== null && editor.item.activeFocus
 
     function edited(value) {
         root.text = value;
@@ -36,7 +35,8 @@ ColumnLayout {
     }
 
     function focusEditor() {
-        editor.forceActiveFocus();
+        if (editor.item !== null)
+            editor.item.forceActiveFocus();
     }
 
     spacing: 0
@@ -65,13 +65,13 @@ ColumnLayout {
             anchors.rightMargin: 10
             spacing: 6
 
-            Loader {
+            FluentLoader {
                 id: editor
 
                 Layout.fillWidth: true
                 Layout.alignment: root.multiLine ? Qt.AlignTop : Qt.AlignVCenter
-                focus: true
-                sourceComponent: root.multiLine ? multiLineEditor : singleLineEditor
+                fill: true
+                component: root.multiLine ? multiLineEditor : singleLineEditor
             }
 
             FluentSlot {
@@ -141,7 +141,7 @@ ColumnLayout {
 
             focus: true
             // The editor's own line height (the font's), the unit of minLines and maxLines.
-            readonly property real lineHeight: Math.max(1, edit.contentHeight - 16) / Math.max(1, edit.lineCount)
+            readonly property real lineHeight: Math.max(1, edit.contentHeight) / Math.max(1, edit.lineCount)
             readonly property int shownLines: Math.max(root.minLines, Math.min(root.maxLines, edit.lineCount))
 
             implicitHeight: scroller.shownLines * scroller.lineHeight + 16

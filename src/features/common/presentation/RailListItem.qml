@@ -71,12 +71,12 @@ Item {
                 }
             }
 
-            Loader {
+            FluentLoader {
                 objectName: "builtTrailing"
                 visible: root.builtTrailing !== null
                 active: root.builtTrailing !== null
                 Layout.leftMargin: 8
-                sourceComponent: root.builtTrailing
+                component: root.builtTrailing
             }
 
             FluentSlot {
