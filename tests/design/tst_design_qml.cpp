@@ -1,4 +1,7 @@
+#include "design_testkit.h"
 #include "test_main.h"
+
+#include <QStyleHints>
 
 #include <QQmlEngine>
 #include <QtQuickTest>
@@ -9,7 +12,13 @@ class DesignQuickTestSetup : public QObject {
     Q_OBJECT
 
 public slots:
-    void applicationAvailable() { vesk::test::prepareApplication(); }
+    void applicationAvailable()
+    {
+        vesk::test::prepareApplication();
+        // Long presses in a tenth of the usual time keep the run short.
+        QGuiApplication::styleHints()->setMousePressAndHoldInterval(120);
+        vesk::test::useLanguage(false);
+    }
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {

@@ -80,6 +80,7 @@ ColumnLayout {
     FluentMenu {
         id: menu
 
+        objectName: "dropdownMenu"
         minWidth: root.fieldWidth >= 0 && root.fieldWidth !== Infinity ? root.fieldWidth : 160
 
         Repeater {

@@ -102,6 +102,7 @@ T.Control {
     }
 
     FluentLoader {
+        objectName: "tooltipLoader"
         active: root.tooltip !== "" && root.hovered
         component: FluentToolTip {
             parent: root
