@@ -23,64 +23,65 @@ QString AppL10n::formatDate(const QDateTime &moment, const QString &skeleton) co
     return icu_format::formatSkeleton(moment, skeleton, localeName());
 }
 
-QString AppL10nEn::systemMemberMuted(const QString &actor, const QString &target) const
+QString AppL10n::compose(const Notice &notice, const QString &actor, const QString &target)
 {
-    return actor + QStringLiteral(" muted ") + target + QLatin1Char('.');
+    return actor + QString::fromUtf8(notice.between) + target + QString::fromUtf8(notice.after);
 }
 
-QString AppL10nEn::systemMemberUnmuted(const QString &actor, const QString &target) const
+QString AppL10n::systemMemberMuted(const QString &actor, const QString &target) const
 {
-    return actor + QStringLiteral(" unmuted ") + target + QLatin1Char('.');
+    return compose(notices().muted, actor, target);
 }
 
-QString AppL10nEn::systemMemberBanned(const QString &actor, const QString &target) const
+QString AppL10n::systemMemberUnmuted(const QString &actor, const QString &target) const
 {
-    return actor + QStringLiteral(" banned ") + target + QLatin1Char('.');
+    return compose(notices().unmuted, actor, target);
 }
 
-QString AppL10nEn::systemMemberUnbanned(const QString &actor, const QString &target) const
+QString AppL10n::systemMemberBanned(const QString &actor, const QString &target) const
 {
-    return actor + QStringLiteral(" unbanned ") + target + QLatin1Char('.');
+    return compose(notices().banned, actor, target);
 }
 
-QString AppL10nEn::systemModPromoted(const QString &actor, const QString &target) const
+QString AppL10n::systemMemberUnbanned(const QString &actor, const QString &target) const
 {
-    return actor + QStringLiteral(" made ") + target + QStringLiteral(" a moderator.");
+    return compose(notices().unbanned, actor, target);
 }
 
-QString AppL10nEn::systemModDemoted(const QString &actor, const QString &target) const
+QString AppL10n::systemModPromoted(const QString &actor, const QString &target) const
 {
-    return actor + QStringLiteral(" removed ") + target + QStringLiteral(" as moderator.");
+    return compose(notices().promoted, actor, target);
 }
 
-QString AppL10nFr::systemMemberMuted(const QString &actor, const QString &target) const
+QString AppL10n::systemModDemoted(const QString &actor, const QString &target) const
 {
-    return actor + QStringLiteral(" a réduit ") + target + QStringLiteral(" au silence.");
+    return compose(notices().demoted, actor, target);
 }
 
-QString AppL10nFr::systemMemberUnmuted(const QString &actor, const QString &target) const
+const AppL10n::Notices &AppL10nEn::notices() const
 {
-    return actor + QStringLiteral(" a rendu la parole à ") + target + QLatin1Char('.');
+    static const Notices english{
+        .muted = {" muted ", "."},
+        .unmuted = {" unmuted ", "."},
+        .banned = {" banned ", "."},
+        .unbanned = {" unbanned ", "."},
+        .promoted = {" made ", " a moderator."},
+        .demoted = {" removed ", " as moderator."},
+    };
+    return english;
 }
 
-QString AppL10nFr::systemMemberBanned(const QString &actor, const QString &target) const
+const AppL10n::Notices &AppL10nFr::notices() const
 {
-    return actor + QStringLiteral(" a banni ") + target + QLatin1Char('.');
-}
-
-QString AppL10nFr::systemMemberUnbanned(const QString &actor, const QString &target) const
-{
-    return actor + QStringLiteral(" a levé le bannissement de ") + target + QLatin1Char('.');
-}
-
-QString AppL10nFr::systemModPromoted(const QString &actor, const QString &target) const
-{
-    return actor + QStringLiteral(" a promu ") + target + QStringLiteral(" modérateur.");
-}
-
-QString AppL10nFr::systemModDemoted(const QString &actor, const QString &target) const
-{
-    return actor + QStringLiteral(" a retiré son rôle de modérateur à ") + target + QLatin1Char('.');
+    static const Notices french{
+        .muted = {" a réduit ", " au silence."},
+        .unmuted = {" a rendu la parole à ", "."},
+        .banned = {" a banni ", "."},
+        .unbanned = {" a levé le bannissement de ", "."},
+        .promoted = {" a promu ", " modérateur."},
+        .demoted = {" a retiré son rôle de modérateur à ", "."},
+    };
+    return french;
 }
 
 AppL10n &lookupAppL10n(const QString &localeTag)

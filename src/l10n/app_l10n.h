@@ -21,12 +21,12 @@ public:
     bool isFrench() const;
 
     // System notices of moderation in a conversation; actor and target are display names.
-    Q_INVOKABLE virtual QString systemMemberMuted(const QString &actor, const QString &target) const = 0;
-    Q_INVOKABLE virtual QString systemMemberUnmuted(const QString &actor, const QString &target) const = 0;
-    Q_INVOKABLE virtual QString systemMemberBanned(const QString &actor, const QString &target) const = 0;
-    Q_INVOKABLE virtual QString systemMemberUnbanned(const QString &actor, const QString &target) const = 0;
-    Q_INVOKABLE virtual QString systemModPromoted(const QString &actor, const QString &target) const = 0;
-    Q_INVOKABLE virtual QString systemModDemoted(const QString &actor, const QString &target) const = 0;
+    Q_INVOKABLE QString systemMemberMuted(const QString &actor, const QString &target) const;
+    Q_INVOKABLE QString systemMemberUnmuted(const QString &actor, const QString &target) const;
+    Q_INVOKABLE QString systemMemberBanned(const QString &actor, const QString &target) const;
+    Q_INVOKABLE QString systemMemberUnbanned(const QString &actor, const QString &target) const;
+    Q_INVOKABLE QString systemModPromoted(const QString &actor, const QString &target) const;
+    Q_INVOKABLE QString systemModDemoted(const QString &actor, const QString &target) const;
 
     // The form of `forms` ({"one": "# message", "other": "# messages"}) that the language's
     // plural rules choose for `count`, with "#" replaced by the count; "other" when the
@@ -37,7 +37,20 @@ public:
     Q_INVOKABLE QString formatDate(const QDateTime &moment, const QString &skeleton) const;
 
 protected:
+    // A notice reads: actor, `between`, target, `after`.
+    struct Notice {
+        const char *between;
+        const char *after;
+    };
+    struct Notices {
+        Notice muted, unmuted, banned, unbanned, promoted, demoted;
+    };
+
     using QObject::QObject;
+    virtual const Notices &notices() const = 0;
+
+private:
+    static QString compose(const Notice &notice, const QString &actor, const QString &target);
 };
 
 class AppL10nEn final : public AppL10n {
@@ -45,12 +58,9 @@ class AppL10nEn final : public AppL10n {
 public:
     using AppL10n::AppL10n;
     QString localeName() const override { return QStringLiteral("en"); }
-    QString systemMemberMuted(const QString &actor, const QString &target) const override;
-    QString systemMemberUnmuted(const QString &actor, const QString &target) const override;
-    QString systemMemberBanned(const QString &actor, const QString &target) const override;
-    QString systemMemberUnbanned(const QString &actor, const QString &target) const override;
-    QString systemModPromoted(const QString &actor, const QString &target) const override;
-    QString systemModDemoted(const QString &actor, const QString &target) const override;
+
+protected:
+    const Notices &notices() const override;
 };
 
 class AppL10nFr final : public AppL10n {
@@ -58,12 +68,9 @@ class AppL10nFr final : public AppL10n {
 public:
     using AppL10n::AppL10n;
     QString localeName() const override { return QStringLiteral("fr"); }
-    QString systemMemberMuted(const QString &actor, const QString &target) const override;
-    QString systemMemberUnmuted(const QString &actor, const QString &target) const override;
-    QString systemMemberBanned(const QString &actor, const QString &target) const override;
-    QString systemMemberUnbanned(const QString &actor, const QString &target) const override;
-    QString systemModPromoted(const QString &actor, const QString &target) const override;
-    QString systemModDemoted(const QString &actor, const QString &target) const override;
+
+protected:
+    const Notices &notices() const override;
 };
 
 // The process-wide localisation of a supported locale tag ("en", "fr-CA"). Throws

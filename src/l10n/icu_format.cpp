@@ -57,9 +57,8 @@ QString pluralCategory(const QString &localeTag, qint64 count)
 QString formatInteger(const QString &localeTag, qint64 count)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString text = icu::number::NumberFormatter::withLocale(icuLocale(localeTag))
-                                        .formatInt(count, status)
-                                        .toString(status);
+    const icu::UnicodeString text
+        = icu::number::NumberFormatter::withLocale(icuLocale(localeTag)).formatInt(count, status).toString(status);
     return U_FAILURE(status) ? QString::number(count) : fromIcu(text);
 }
 

@@ -1,6 +1,7 @@
 #include "l10n/locale_choice.h"
 
-#include <QJSEngine>
+#include "core/state/qml_singleton.h"
+
 #include <QLocale>
 
 namespace vesk {
@@ -19,9 +20,7 @@ LocaleChoice &LocaleChoice::instance()
 
 LocaleChoice *LocaleChoice::create(QQmlEngine *, QJSEngine *)
 {
-    LocaleChoice *choice = &instance();
-    QJSEngine::setObjectOwnership(choice, QJSEngine::CppOwnership);
-    return choice;
+    return lendToQml(instance());
 }
 
 QString LocaleChoice::resolve(const std::optional<QString> &chosenLocale, const QStringList &systemLocales)

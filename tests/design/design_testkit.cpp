@@ -1,9 +1,9 @@
 #include "design_testkit.h"
 
+#include "core/state/qml_singleton.h"
+
 #include "design/theme/fluent_theme.h"
 #include "l10n/locale_choice.h"
-
-#include <QJSEngine>
 
 namespace vesk::test {
 
@@ -22,8 +22,7 @@ void useLanguage(bool french)
 DesignTestKit *DesignTestKit::create(QQmlEngine *, QJSEngine *)
 {
     static DesignTestKit kit(nullptr);
-    QJSEngine::setObjectOwnership(&kit, QJSEngine::CppOwnership);
-    return &kit;
+    return lendToQml(kit);
 }
 
 Person DesignTestKit::person(const QString &id, const QString &name, PresenceStatus presence) const
@@ -72,9 +71,9 @@ void DesignTestKit::reset() const
 #include "test_main.h"
 
 #include <QQmlComponent>
-#include <QtMath>
 #include <QQuickItem>
 #include <QTest>
+#include <QtMath>
 
 namespace vesk::test {
 

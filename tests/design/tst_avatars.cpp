@@ -93,7 +93,8 @@ private slots:
                 FluentAvatar { objectName: "none"; name: "Ada"; size: 32 }
             }
         )"));
-        const QList<std::pair<QString, qreal>> expected = {{u"a24"_s, 8}, {u"a32"_s, 10}, {u"a40"_s, 10}, {u"a48"_s, 12}};
+        const QList<std::pair<QString, qreal>> expected
+            = {{u"a24"_s, 8}, {u"a32"_s, 10}, {u"a40"_s, 10}, {u"a48"_s, 12}};
         for (const auto &[name, glyph] : expected) {
             QQuickItem *avatar = scene.find(name);
             QQuickItem *badge = test::findItem(avatar, u"presenceBadge"_s);
@@ -150,7 +151,8 @@ private slots:
 
         // The ring of the surface colour, and the glyph drawn in the status colour.
         const QImage shot = scene.grab();
-        QVERIFY(near(shot.pixelColor(10, 19), colors.background1(), 40) || near(shot.pixelColor(11, 19), colors.background1(), 40));
+        QVERIFY(near(shot.pixelColor(10, 19), colors.background1(), 40)
+            || near(shot.pixelColor(11, 19), colors.background1(), 40));
         int glyphPixels = 0;
         for (int y = 10; y < 28; ++y)
             for (int x = 10; x < 28; ++x)
@@ -243,7 +245,8 @@ private slots:
         // One download served every avatar and both sizes.
         QCOMPARE(AvatarImageCache::instance().downloadsStarted() - downloadsBefore, 2); // ada.png and missing.png
         QCOMPARE(service.requestsTo("GET", u"/avatars/ada.png"_s).size(), 1);
-        const std::optional<QImage> cached = AvatarImageCache::instance().cached(QUrl(origin + u"/avatars/ada.png"_s), {48, 48});
+        const std::optional<QImage> cached
+            = AvatarImageCache::instance().cached(QUrl(origin + u"/avatars/ada.png"_s), {48, 48});
         QVERIFY(cached);
         QCOMPARE(cached->size(), QSize(48, 48));
 
@@ -259,7 +262,8 @@ private slots:
             QVERIFY2(!photoShown(name), qPrintable(name));
             QQuickItem *item = scene.find(name);
             const QString initialsName = item->property("name").toString();
-            QVERIFY2(near(scene.pixel(test::QmlScene::at(item, 5, 16)), pairBackground(initialsName)), qPrintable(name));
+            QVERIFY2(
+                near(scene.pixel(test::QmlScene::at(item, 5, 16)), pairBackground(initialsName)), qPrintable(name));
         }
         QVERIFY(!AvatarImageCache::acceptsUrl(QUrl(u"file:///etc/hostname"_s)));
         QVERIFY(!AvatarImageCache::acceptsUrl(QUrl(u"qrc:/x.png"_s)));
@@ -292,7 +296,8 @@ private slots:
         QCOMPARE(accessible->text(QAccessible::Name), u"Ada Lovelace, Bo Marsh, Cy Young, Di Prince"_s);
         QCOMPARE(four->width(), 64.0);
         const QImage shot = scene.grab();
-        auto at = [&](QQuickItem *item, int x, int y) { return shot.pixelColor(test::QmlScene::at(item, x, y).toPoint()); };
+        auto at
+            = [&](QQuickItem *item, int x, int y) { return shot.pixelColor(test::QmlScene::at(item, x, y).toPoint()); };
         QVERIFY(near(at(four, 10, 50), pairBackground(u"Ada Lovelace"_s)));
         QVERIFY(near(at(four, 42, 5), pairBackground(u"Bo Marsh"_s)));
         QVERIFY(near(at(four, 42, 59), pairBackground(u"Cy Young"_s)));

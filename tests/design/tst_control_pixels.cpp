@@ -65,7 +65,8 @@ private slots:
         const FluentColors &c = palette(dark);
         const QColor canvas = c.background1();
         const QList<QColor> rest = {c.brandBackground(), c.background1(), canvas, canvas};
-        const QList<QColor> hover = {c.brandBackgroundHover(), c.subtleBackgroundHover(), c.subtleBackgroundHover(), canvas};
+        const QList<QColor> hover
+            = {c.brandBackgroundHover(), c.subtleBackgroundHover(), c.subtleBackgroundHover(), canvas};
         const QList<QColor> pressed = {c.brandBackgroundPressed(), c.subtleBackgroundPressed(),
             c.subtleBackgroundPressed(), c.subtleBackgroundPressed()};
 
@@ -168,8 +169,7 @@ private slots:
         QVERIFY(scene.load("import QtQuick\nimport Vesk.Design\nItem { FluentDialogRoute { objectName: \"route\"; "
                            "dialog: Component { FluentDialog { objectName: \"dialog\"; title: \"Status\"; "
                            "preferredWidth: "
-            + QByteArray::number(preferred)
-            + "; FluentText { text: \"Body\" } } } } }"));
+            + QByteArray::number(preferred) + "; FluentText { text: \"Body\" } } } } }"));
         QObject *route = scene.root()->findChild<QObject *>(u"route"_s);
         QVERIFY(QMetaObject::invokeMethod(route, "open"));
         QTRY_VERIFY(scene.find(u"dialog"_s));
@@ -279,13 +279,14 @@ private slots:
         QTest::addColumn<QPointF>("expected");
         const QSizeF menu(200, 150);
         QTest::newRow("below the anchor") << QRectF(100, 100, 80, 32) << menu << false << QPointF(100, 136);
-        QTest::newRow("above an anchor near the bottom") << QRectF(100, 500, 80, 32) << menu << false << QPointF(100, 346);
-        QTest::newRow("taller than both sides") << QRectF(100, 100, 80, 32) << QSizeF(200, 560) << false
-                                                << QPointF(100, 32);
+        QTest::newRow("above an anchor near the bottom")
+            << QRectF(100, 500, 80, 32) << menu << false << QPointF(100, 346);
+        QTest::newRow("taller than both sides")
+            << QRectF(100, 100, 80, 32) << QSizeF(200, 560) << false << QPointF(100, 32);
         QTest::newRow("right edges line up") << QRectF(300, 100, 80, 32) << menu << true << QPointF(180, 136);
         QTest::newRow("pushed right at the left edge") << QRectF(2, 100, 40, 32) << menu << true << QPointF(8, 136);
-        QTest::newRow("pulled left at the right edge") << QRectF(700, 100, 80, 32) << menu << false
-                                                       << QPointF(592, 136);
+        QTest::newRow("pulled left at the right edge")
+            << QRectF(700, 100, 80, 32) << menu << false << QPointF(592, 136);
     }
 
     void menuPlacement()
@@ -385,7 +386,8 @@ private slots:
         QVERIFY(dangerInk);
 
         // The menu goes before the action runs.
-        QTest::mouseClick(&scene.view(), Qt::LeftButton, {}, test::QmlScene::centreOf(scene.find(u"delete"_s)).toPoint());
+        QTest::mouseClick(
+            &scene.view(), Qt::LeftButton, {}, test::QmlScene::centreOf(scene.find(u"delete"_s)).toPoint());
         QTRY_VERIFY(!scene.root()->property("menuOpenWhenActionRan").toBool());
         QTRY_VERIFY(!menu->property("visible").toBool());
     }
@@ -487,7 +489,8 @@ private slots:
         QCOMPARE(QSizeF(one->width(), one->height()), QSizeF(16, 16));
         QVERIFY(scene.find(u"ninetyNine"_s)->width() > 16);
         QCOMPARE(scene.find(u"ninetyNine"_s)->property("radius").toReal(), 8.0);
-        QVERIFY(near(scene.pixel(test::QmlScene::centreOf(scene.find(u"dot"_s))), FluentColors::light().unreadAccent()));
+        QVERIFY(
+            near(scene.pixel(test::QmlScene::centreOf(scene.find(u"dot"_s))), FluentColors::light().unreadAccent()));
         QCOMPARE(scene.find(u"badge"_s)->height(), 24.0);
 
         QAccessibleInterface *chip = QAccessible::queryAccessibleInterface(scene.find(u"chip"_s));

@@ -108,7 +108,8 @@ private slots:
         QCOMPARE(fr.plural(1500, forms), QString(QStringLiteral("1") + QChar(0x202F) + QStringLiteral("500 messages")));
 
         const QDateTime afternoon(QDate(2024, 3, 5), QTime(14, 5));
-        QCOMPARE(en.formatDate(afternoon, QStringLiteral("jm")), QString(QStringLiteral("2:05") + QChar(0x202F) + QStringLiteral("PM")));
+        QCOMPARE(en.formatDate(afternoon, QStringLiteral("jm")),
+            QString(QStringLiteral("2:05") + QChar(0x202F) + QStringLiteral("PM")));
         QCOMPARE(fr.formatDate(afternoon, QStringLiteral("jm")), QStringLiteral("14:05"));
         QCOMPARE(fr.formatDate(afternoon, QStringLiteral("MMMMd")), QStringLiteral("5 mars"));
     }

@@ -1,3 +1,4 @@
+#include "design_testkit.h"
 #include "test_main.h"
 
 #include "core/models/people.h"
@@ -5,6 +6,8 @@
 #include "design/people/person_display.h"
 #include "design/theme/fluent_colors.h"
 #include "l10n/app_l10n.h"
+
+#include <QQuickItem>
 
 using namespace vesk;
 using namespace Qt::StringLiterals;
@@ -69,6 +72,36 @@ private slots:
         QCOMPARE(conversationTitle(fr(), notes), u"Stored name"_s);
     }
 
+    // QML passes the localisation, so a binding follows the language.
+    void qmlTitlesFollowTheLanguage()
+    {
+        test::useLanguage(false);
+        test::QmlScene scene({200, 60});
+        QVERIFY(scene.load(R"(
+            import QtQuick
+            import Vesk.Core
+            import Vesk.Design
+            import Vesk.DesignTest
+            import Vesk.L10n
+            Column {
+                Text {
+                    objectName: "unknown"
+                    text: PersonDisplay.personNameWithGuest(L10n.current, DesignTestKit.person("u-1", ""))
+                }
+                Text {
+                    objectName: "presence"
+                    text: Presence.label(L10n.current, Records.DoNotDisturb)
+                }
+            }
+        )"));
+        QCOMPARE(scene.find(u"unknown"_s)->property("text").toString(), u"Unknown user"_s);
+        QCOMPARE(scene.find(u"presence"_s)->property("text").toString(), u"Do not disturb"_s);
+        test::useLanguage(true);
+        QCOMPARE(scene.find(u"unknown"_s)->property("text").toString(), u"Utilisateur inconnu"_s);
+        QCOMPARE(scene.find(u"presence"_s)->property("text").toString(), u"Ne pas déranger"_s);
+        test::useLanguage(false);
+    }
+
     void recordsWeighAndCopy()
     {
         Conversation conversation;
@@ -96,9 +129,8 @@ private slots:
                               << FluentColors::light().presenceBusy();
         QTest::newRow("away") << PresenceStatus::Away << u"Away"_s << u"Absent"_s << 0xF623u << true
                               << FluentColors::light().presenceAway();
-        QTest::newRow("do not disturb") << PresenceStatus::DoNotDisturb << u"Do not disturb"_s
-                                        << u"Ne pas déranger"_s << 0xF629u << true
-                                        << FluentColors::light().presenceDoNotDisturb();
+        QTest::newRow("do not disturb") << PresenceStatus::DoNotDisturb << u"Do not disturb"_s << u"Ne pas déranger"_s
+                                        << 0xF629u << true << FluentColors::light().presenceDoNotDisturb();
         QTest::newRow("offline") << PresenceStatus::Offline << u"Offline"_s << u"Hors ligne"_s << 0xF619u << false
                                  << FluentColors::light().presenceOffline();
         QTest::newRow("out of office") << PresenceStatus::OutOfOffice << u"Out of office"_s << u"Absent du bureau"_s

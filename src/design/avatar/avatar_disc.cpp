@@ -29,7 +29,8 @@ void paintMasked(QPainter *painter, const QSizeF &size, qreal ratio, const QPain
     layer.fill(Qt::transparent);
     {
         QPainter layerPainter(&layer);
-        layerPainter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        layerPainter.setRenderHints(
+            QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
         content(layerPainter);
         // Clears everything outside the shape; the edge keeps its partial coverage.
         QPainterPath outside;
@@ -187,8 +188,8 @@ void AvatarGroupDisc::paint(QPainter *painter)
         avatar_painting::paintInitials(layer, disc, discShape, name);
         layer.restore();
     };
-    paintMasked(painter, box.size(), window() ? window()->effectiveDevicePixelRatio() : 1.0, circle,
-        [&](QPainter &layer) {
+    paintMasked(
+        painter, box.size(), window() ? window()->effectiveDevicePixelRatio() : 1.0, circle, [&](QPainter &layer) {
             layer.fillRect(box, m_ringColor);
             if (m_names.isEmpty())
                 return;

@@ -1,11 +1,11 @@
 #include "design/avatar/avatar_image_cache.h"
 
 #include <QBuffer>
-#include <algorithm>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <algorithm>
 
 namespace vesk {
 
@@ -36,14 +36,17 @@ QImage decodeAvatarPhoto(const QByteArray &encoded, const QSize &pixelSize)
         return {};
     if (image.size() != pixelSize) {
         image = image.scaled(pixelSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        image = image.copy(QRect(QPoint((image.width() - pixelSize.width()) / 2, (image.height() - pixelSize.height()) / 2),
-            pixelSize));
+        image = image.copy(QRect(
+            QPoint((image.width() - pixelSize.width()) / 2, (image.height() - pixelSize.height()) / 2), pixelSize));
     }
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 AvatarImageCache::AvatarImageCache(QObject *parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_images(kImageBudgetBytes), m_encoded(kEncodedBudgetBytes)
+    : QObject(parent),
+      m_network(new QNetworkAccessManager(this)),
+      m_images(kImageBudgetBytes),
+      m_encoded(kEncodedBudgetBytes)
 {
 }
 
@@ -87,7 +90,8 @@ QPointer<AvatarFetch> AvatarImageCache::fetch(const QUrl &url, const QSize &pixe
     if (const QByteArray *encoded = m_encoded.object(url)) {
         // Decoded after the caller has connected.
         const QByteArray bytes = *encoded;
-        QMetaObject::invokeMethod(this, [this, url, bytes] { deliver(url, bytes); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, url, bytes] { deliver(url, bytes); }, Qt::QueuedConnection);
     } else if (!download.reply) {
         startDownload(url);
     }

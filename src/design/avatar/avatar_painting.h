@@ -15,7 +15,6 @@ QString initials(const QString &name);
 // Size of the initials for an avatar of `diameter` logical pixels.
 qreal initialsFontSize(qreal diameter);
 
-
 // `shape` filled with the avatar colour of `name`, and the initials centred on `disc`.
 void paintInitials(QPainter &painter, const QRectF &disc, const QPainterPath &shape, const QString &name);
 

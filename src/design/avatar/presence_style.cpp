@@ -1,9 +1,9 @@
 #include "design/avatar/presence_style.h"
 
+#include "core/state/qml_singleton.h"
+
 #include "design/theme/fluent_colors.h"
 #include "l10n/app_l10n.h"
-
-#include <QJSEngine>
 
 namespace vesk {
 
@@ -50,8 +50,7 @@ QString presenceLabel(const AppL10n &l10n, PresenceStatus status)
 Presence *Presence::create(QQmlEngine *, QJSEngine *)
 {
     static Presence presence(nullptr);
-    QJSEngine::setObjectOwnership(&presence, QJSEngine::CppOwnership);
-    return &presence;
+    return lendToQml(presence);
 }
 
 int Presence::codePoint(PresenceStatus status) const

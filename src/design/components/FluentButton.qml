@@ -47,7 +47,7 @@ FluentButtonBase {
         FluentText {
             objectName: "buttonLabel"
             Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
+            Layout.maximumWidth: Math.ceil(implicitWidth)
             Layout.leftMargin: 2
             Layout.bottomMargin: 2
             text: root.label

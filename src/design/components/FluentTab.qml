@@ -1,33 +1,44 @@
 import QtQuick
 import Vesk.Design
 
-// One tab of a FluentHorizontalTabs strip: the label aligned to the bottom, and a brand bar
-// over the bottom edge while selected.
-FluentPressable {
+// One tab of a FluentHorizontalTabs strip: the label aligned to the bottom, strong and with a
+// brand bar over the bottom edge while selected. The tab's surface itself has no selected fill.
+Item {
     id: root
 
     property string label: ""
+    property bool selected: false
+    property var tapAction: null
 
-    semanticLabel: root.label
-    borderRadius: 6
-    leftPadding: 6
-    rightPadding: 6
-    topPadding: 14
-    bottomPadding: 12
+    implicitWidth: pressable.implicitWidth
+    implicitHeight: pressable.implicitHeight
 
-    contentItem: FluentText {
-        objectName: "tabLabel"
-        text: root.label
-        textStyle: root.selected ? FluentTypography.body1Strong : FluentTypography.body1
-        color: root.selected ? FluentTheme.colors.foreground1 : FluentTheme.colors.foreground2
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignBottom
+    FluentPressable {
+        id: pressable
+
+        anchors.fill: parent
+        semanticLabel: root.label
+        Accessible.selected: root.selected
+        tapAction: root.tapAction
+        borderRadius: 6
+        leftPadding: 6
+        rightPadding: 6
+        topPadding: 14
+        bottomPadding: 12
+
+        contentItem: FluentText {
+            objectName: "tabLabel"
+            text: root.label
+            textStyle: root.selected ? FluentTypography.body1Strong : FluentTypography.body1
+            color: root.selected ? FluentTheme.colors.foreground1 : FluentTheme.colors.foreground2
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignBottom
+        }
     }
 
     // Rounded on top, square at the bottom: the lower half of the rounded bar is cut off.
     Item {
         objectName: "tabIndicator"
-        z: 1
         visible: root.selected
         x: 8
         y: root.height - 3

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import Vesk.Design
 
 // Text in one style of the type ramp, each line exactly the style's line height with the glyphs
@@ -12,4 +13,6 @@ Text {
     topPadding: textStyle.leadingAbove
     bottomPadding: -textStyle.leadingAbove
     color: FluentTheme.colors.foreground1
+    // Layouts round sizes down to whole pixels: a fraction short, a text would be elided.
+    Layout.preferredWidth: Math.ceil(implicitWidth)
 }

@@ -1,6 +1,7 @@
 #include "design/layout/fluent_layout.h"
 
-#include <QJSEngine>
+#include "core/state/qml_singleton.h"
+
 #include <cmath>
 
 namespace vesk {
@@ -52,8 +53,7 @@ QSizeF taskModuleSize(const QSizeF &window, qreal maxHeight)
 FluentLayout *FluentLayout::create(QQmlEngine *, QJSEngine *)
 {
     static FluentLayout layout(nullptr);
-    QJSEngine::setObjectOwnership(&layout, QJSEngine::CppOwnership);
-    return &layout;
+    return lendToQml(layout);
 }
 
 } // namespace vesk

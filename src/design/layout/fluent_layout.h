@@ -32,8 +32,8 @@ public:
     explicit FluentLayout(QObject *parent) : QObject(parent) { }
     static FluentLayout *create(QQmlEngine *, QJSEngine *);
 
-    Q_INVOKABLE QPointF menuPosition(const QRectF &anchor, const QSizeF &overlay, const QSizeF &surface,
-        bool alignRight) const
+    Q_INVOKABLE QPointF menuPosition(
+        const QRectF &anchor, const QSizeF &overlay, const QSizeF &surface, bool alignRight) const
     {
         return vesk::menuPosition(anchor, overlay, surface, alignRight);
     }

@@ -96,7 +96,8 @@ qreal FluentShadow::extent() const
     qreal reach = 0;
     const auto [ambient, key] = shadowsOf(m_kind);
     for (const FluentShadowSpec &spec : {ambient, key})
-        reach = std::max(reach, std::ceil(3 * sigmaOf(spec.blur) + std::max(std::abs(spec.offsetX), std::abs(spec.offsetY))));
+        reach = std::max(
+            reach, std::ceil(3 * sigmaOf(spec.blur) + std::max(std::abs(spec.offsetX), std::abs(spec.offsetY))));
     return reach;
 }
 

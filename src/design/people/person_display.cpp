@@ -1,9 +1,9 @@
 #include "design/people/person_display.h"
 
+#include "core/state/qml_singleton.h"
+
 #include "l10n/app_l10n.h"
 #include "l10n/locale_choice.h"
-
-#include <QJSEngine>
 
 namespace vesk {
 
@@ -64,8 +64,7 @@ QString conversationTitle(const AppL10n &l10n, const Conversation &conversation)
 PersonDisplay *PersonDisplay::create(QQmlEngine *, QJSEngine *)
 {
     static PersonDisplay display(nullptr);
-    QJSEngine::setObjectOwnership(&display, QJSEngine::CppOwnership);
-    return &display;
+    return lendToQml(display);
 }
 
 Person PersonDisplay::personForDisplay(AppL10n *l10n, const Person &person) const

@@ -1,6 +1,6 @@
 #include "design/theme/fluent_theme.h"
 
-#include <QJSEngine>
+#include "core/state/qml_singleton.h"
 
 namespace vesk {
 
@@ -87,9 +87,9 @@ FluentThemeData buildFluentThemeData(const FluentColors &c, FluentDensity densit
 }
 
 FluentTheme::FluentTheme(QObject *parent)
-    : QObject(parent)
-    , m_light(buildFluentThemeData(FluentColors::light(), FluentDensity::Comfortable))
-    , m_dark(buildFluentThemeData(FluentColors::dark(), FluentDensity::Comfortable))
+    : QObject(parent),
+      m_light(buildFluentThemeData(FluentColors::light(), FluentDensity::Comfortable)),
+      m_dark(buildFluentThemeData(FluentColors::dark(), FluentDensity::Comfortable))
 {
 }
 
@@ -101,11 +101,10 @@ FluentTheme &FluentTheme::instance()
 
 FluentTheme *FluentTheme::create(QQmlEngine *, QJSEngine *)
 {
-    FluentTheme *theme = &instance();
-    QJSEngine::setObjectOwnership(theme, QJSEngine::CppOwnership);
+    // The palettes reach QML through `colors`; they are constants of the process too.
     for (const FluentColors *colors : {&FluentColors::light(), &FluentColors::dark()})
-        QJSEngine::setObjectOwnership(const_cast<FluentColors *>(colors), QJSEngine::CppOwnership);
-    return theme;
+        lendToQml(*const_cast<FluentColors *>(colors));
+    return lendToQml(instance());
 }
 
 bool FluentTheme::isDark() const

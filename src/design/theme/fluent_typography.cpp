@@ -1,7 +1,8 @@
 #include "design/theme/fluent_typography.h"
 
+#include "core/state/qml_singleton.h"
+
 #include <QFontMetricsF>
-#include <QJSEngine>
 
 namespace vesk {
 
@@ -102,8 +103,7 @@ FluentTextTheme FluentTypography::toTextTheme(const QColor &primary, const QColo
 FluentTypography *FluentTypography::create(QQmlEngine *, QJSEngine *)
 {
     static FluentTypography typography(nullptr);
-    QJSEngine::setObjectOwnership(&typography, QJSEngine::CppOwnership);
-    return &typography;
+    return lendToQml(typography);
 }
 
 } // namespace vesk
