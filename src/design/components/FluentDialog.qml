@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vesk.Design
-import Vesk.L10n
 
 // The card of most dialogs: a title with a close button, a body that scrolls, and action
 // buttons at the end. Opened inside a FluentDialogRoute; the close button and
@@ -41,17 +40,8 @@ FocusScope {
     Accessible.role: Accessible.Dialog
     Accessible.name: root.title
 
-    FluentShadow {
+    FluentDialogCard {
         anchors.fill: parent
-        anchors.margins: -extent
-        kind: FluentShadow.Dialog
-        radius: FluentTheme.dialog.radius
-    }
-
-    Rectangle {
-        anchors.fill: parent
-        radius: FluentTheme.dialog.radius
-        color: FluentTheme.dialog.background
     }
 
     ColumnLayout {
@@ -74,13 +64,9 @@ FocusScope {
                 wrapMode: Text.Wrap
             }
 
-            FluentIconButton {
+            FluentCloseButton {
                 objectName: "dialogClose"
-                icon: 0xF369
-                appearance: FluentButtonAppearance.Subtle
-                size: 20
-                tooltip: root.closeLabel !== "" ? root.closeLabel : L10n.french ? "Fermer" : "Close"
-                pressAction: () => FluentRoute.close(undefined)
+                closeLabel: root.closeLabel
             }
         }
 

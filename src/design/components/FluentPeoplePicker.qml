@@ -146,34 +146,22 @@ ColumnLayout {
                 }
             }
 
-            TextInput {
+            FluentLineEdit {
                 id: entry
 
                 objectName: "pickerEntry"
                 width: Math.max(120, entry.contentWidth + 8)
                 height: 24
-                font: FluentTypography.body1.font
-                color: FluentTheme.colors.foreground1
-                selectionColor: FluentTheme.input.selectionColor
-                selectedTextColor: FluentTheme.colors.foreground1
-                selectByMouse: true
+                hint: root.hint
+                // The hint only while nobody is chosen.
+                hintShown: entry.text === "" && root.selected.length === 0
                 leftPadding: 4
                 rightPadding: 4
                 topPadding: 3
                 bottomPadding: 3
-                verticalAlignment: TextInput.AlignVCenter
                 onTextEdited: root.query = entry.text
                 // Enter adds the first suggestion, when there is one.
                 onAccepted: if (root.suggestions.length > 0) root.add(root.suggestions[0])
-
-                FluentText {
-                    x: parent.leftPadding
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: parent.text === "" && root.selected.length === 0
-                    text: root.hint
-                    textStyle: FluentTheme.input.hintStyle
-                    color: FluentTheme.input.hintColor
-                }
             }
         }
     }

@@ -43,39 +43,23 @@ Rectangle {
             color: FluentTheme.colors.foreground2
         }
 
-        TextInput {
+        FluentLineEdit {
             id: input
 
             objectName: "searchInput"
             Layout.fillWidth: true
             text: root.text
-            font: FluentTypography.body1.font
-            color: FluentTheme.colors.foreground1
-            selectionColor: FluentTheme.input.selectionColor
-            selectedTextColor: FluentTheme.colors.foreground1
-            selectByMouse: true
-            clip: true
+            hint: root.hint
             leftPadding: 2
             rightPadding: 2
             topPadding: 5
             bottomPadding: 7
-            verticalAlignment: TextInput.AlignVCenter
             onTextEdited: {
                 root.text = input.text;
                 if (root.changeAction !== null)
                     root.changeAction.call(null, input.text);
             }
             onAccepted: if (root.submitAction !== null) root.submitAction.call(null, input.text)
-
-            FluentText {
-                objectName: "searchHint"
-                x: parent.leftPadding
-                anchors.verticalCenter: parent.verticalCenter
-                visible: parent.text === ""
-                text: root.hint
-                textStyle: FluentTheme.input.hintStyle
-                color: FluentTheme.input.hintColor
-            }
         }
     }
 

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Vesk.Design
-import Vesk.L10n
 
 // A large tool over most of the window, at a fixed size: a header with an icon, the title and
 // a close button, a body given all the height between header and footer, and a footer with
@@ -30,17 +29,8 @@ FocusScope {
     Accessible.role: Accessible.Dialog
     Accessible.name: root.title
 
-    FluentShadow {
+    FluentDialogCard {
         anchors.fill: parent
-        anchors.margins: -extent
-        kind: FluentShadow.Dialog
-        radius: FluentTheme.dialog.radius
-    }
-
-    Rectangle {
-        anchors.fill: parent
-        radius: FluentTheme.dialog.radius
-        color: FluentTheme.dialog.background
     }
 
     ColumnLayout {
@@ -70,13 +60,9 @@ FocusScope {
                 maximumLineCount: 1
             }
 
-            FluentIconButton {
+            FluentCloseButton {
                 Layout.rightMargin: 8
-                icon: 0xF369
-                appearance: FluentButtonAppearance.Subtle
-                size: 20
-                tooltip: root.closeLabel !== "" ? root.closeLabel : L10n.french ? "Fermer" : "Close"
-                pressAction: () => FluentRoute.close(undefined)
+                closeLabel: root.closeLabel
             }
         }
 

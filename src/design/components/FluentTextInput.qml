@@ -102,16 +102,11 @@ ColumnLayout {
     Component {
         id: singleLineEditor
 
-        TextInput {
+        FluentLineEdit {
             objectName: "editor"
             focus: true
             text: root.text
-            font: FluentTypography.body1.font
-            color: FluentTheme.colors.foreground1
-            selectionColor: FluentTheme.input.selectionColor
-            selectedTextColor: FluentTheme.colors.foreground1
-            selectByMouse: true
-            clip: true
+            hint: root.hint
             leftPadding: 2
             rightPadding: 2
             topPadding: 5
@@ -121,15 +116,6 @@ ColumnLayout {
             inputMethodHints: root.inputMethodHints
             onTextEdited: root.edited(text)
             onAccepted: if (root.submitAction !== null) root.submitAction.call(null, text)
-
-            FluentText {
-                x: parent.leftPadding
-                anchors.verticalCenter: parent.verticalCenter
-                visible: parent.text === ""
-                text: root.hint
-                textStyle: FluentTheme.input.hintStyle
-                color: FluentTheme.input.hintColor
-            }
         }
     }
 

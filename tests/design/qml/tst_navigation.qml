@@ -40,7 +40,7 @@ TestCase {
     function test_searchField() {
         const field = createTemporaryObject(searchComponent, testCase);
         compare(field.width, 240);
-        const hint = findChild(field, "searchHint");
+        const hint = findChild(field, "hint");
         verify(hint.visible);
         mouseClick(field);
         typeText("ok");
