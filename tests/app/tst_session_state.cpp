@@ -113,21 +113,21 @@ private slots:
         PresenceRegistry registry(service, nullptr);
         SessionCubit cubit(member(), &registry, nullptr);
 
-        cubit.setPresence(int(PresenceStatus::offline));
+        cubit.setPresence(int(PresenceStatus::Offline));
         QCOMPARE(service.declared.size(), 0); // already offline: nothing sent
 
         service.accepts = false;
         service.latencyMs = 20;
-        cubit.setPresenceStatus(PresenceStatus::busy);
-        QCOMPARE(cubit.state().user.presence, PresenceStatus::busy); // shown at once
-        QTRY_COMPARE(cubit.state().user.presence, PresenceStatus::offline);
+        cubit.setPresenceStatus(PresenceStatus::Busy);
+        QCOMPARE(cubit.state().user.presence, PresenceStatus::Busy); // shown at once
+        QTRY_COMPARE(cubit.state().user.presence, PresenceStatus::Offline);
 
         // Busy is refused, but away was chosen before the refusal came back: away stays.
         service.results = {false, true};
-        cubit.setPresenceStatus(PresenceStatus::busy);
-        cubit.setPresenceStatus(PresenceStatus::away);
+        cubit.setPresenceStatus(PresenceStatus::Busy);
+        cubit.setPresenceStatus(PresenceStatus::Away);
         QTest::qWait(100);
-        QCOMPARE(cubit.state().user.presence, PresenceStatus::away);
+        QCOMPARE(cubit.state().user.presence, PresenceStatus::Away);
         QCOMPARE(service.declared.size(), 3);
     }
 
@@ -203,15 +203,15 @@ private slots:
     void identifiesTheUserWithoutLosingWhatIsKnown()
     {
         SessionCubit cubit(member(), nullptr, nullptr);
-        cubit.setPresenceStatus(PresenceStatus::busy);
+        cubit.setPresenceStatus(PresenceStatus::Busy);
         Person fromDirectory;
         fromDirectory.id = QStringLiteral("me");
         fromDirectory.name = QStringLiteral("  ");
-        fromDirectory.presence = PresenceStatus::available;
+        fromDirectory.presence = PresenceStatus::Available;
         fromDirectory.email = QStringLiteral("ada@vesk.test");
         cubit.identifier(fromDirectory);
         QCOMPARE(cubit.state().user.name, QStringLiteral("Ada"));
-        QCOMPARE(cubit.state().user.presence, PresenceStatus::busy);
+        QCOMPARE(cubit.state().user.presence, PresenceStatus::Busy);
         QCOMPARE(cubit.state().email(), QStringLiteral("ada@vesk.test"));
         QVERIFY(cubit.state().user.isMe);
     }
@@ -232,13 +232,13 @@ private slots:
     void presenceRegistryWatchesAndTellsOnlyOnChange()
     {
         FakePresence service;
-        service.answer = {{QStringLiteral("ada"), PresenceStatus::busy}};
+        service.answer = {{QStringLiteral("ada"), PresenceStatus::Busy}};
         PresenceRegistry registry(service, nullptr);
         QSignalSpy changes(&registry, &PresenceRegistry::changed);
 
         vesk::test::await(registry.watch({QString(), QStringLiteral("ada")}));
         QCOMPARE(service.fetched, QList<QStringList>{QStringList{QStringLiteral("ada")}});
-        QCOMPARE(registry.connue(QStringLiteral("ada")), PresenceStatus::busy);
+        QCOMPARE(registry.connue(QStringLiteral("ada")), PresenceStatus::Busy);
         QCOMPARE(changes.count(), 1);
         vesk::test::await(registry.refresh({QStringLiteral("ada")}));
         QCOMPARE(changes.count(), 1);

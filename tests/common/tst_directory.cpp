@@ -140,7 +140,7 @@ private slots:
         const QHash<QString, Person> found = await(cache->ensure({QStringLiteral("a"), QStringLiteral("b")}));
         QCOMPARE(found.size(), 2);
         QCOMPARE(found.value(QStringLiteral("b")).name, QStringLiteral("bob"));
-        QVERIFY(!found.value(QStringLiteral("b")).email);
+        QVERIFY(found.value(QStringLiteral("b")).email.isEmpty());
         QVERIFY(!(*cache)[QStringLiteral("7")]);
     }
 
@@ -191,9 +191,9 @@ private slots:
         QVERIFY(person);
         QCOMPARE(person->id, QStringLiteral("p1"));
         QCOMPARE(person->name, name);
-        QCOMPARE(person->presence, PresenceStatus::offline);
-        QCOMPARE(person->avatarUrl.value_or(QString()), avatar);
-        QCOMPARE(person->email.value_or(QStringLiteral("-")), email);
+        QCOMPARE(person->presence, PresenceStatus::Offline);
+        QCOMPARE(person->avatarUrl, avatar);
+        QCOMPARE(person->email.isEmpty() ? QStringLiteral("-") : person->email, email);
         QVERIFY(!person->guestStatus);
         QVERIFY(!person->isMe);
     }

@@ -85,7 +85,7 @@ private slots:
         withRepeats.insert(10, QString());
         const QHash<QString, PresenceStatus> statuses = await(repository.fetchPresence(withRepeats));
         QCOMPARE(statuses.size(), 450);
-        QCOMPARE(statuses.value(QStringLiteral("u449")), PresenceStatus::available);
+        QCOMPARE(statuses.value(QStringLiteral("u449")), PresenceStatus::Available);
 
         const QList<Request> requests = service->requestsTo("GET", kPresence);
         QCOMPARE(requests.size(), 3);
@@ -119,10 +119,10 @@ private slots:
         QVERIFY(await(repository.fetchPresence({})).isEmpty());
         const QHash<QString, PresenceStatus> statuses
             = await(repository.fetchPresence({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
-        QCOMPARE(statuses.value(QStringLiteral("a")), PresenceStatus::away);
-        QCOMPARE(statuses.value(QStringLiteral("b")), PresenceStatus::offline);
-        QCOMPARE(statuses.value(QStringLiteral("c")), PresenceStatus::doNotDisturb); // the later entry wins
-        QCOMPARE(statuses.value(QStringLiteral("7")), PresenceStatus::offline);
+        QCOMPARE(statuses.value(QStringLiteral("a")), PresenceStatus::Away);
+        QCOMPARE(statuses.value(QStringLiteral("b")), PresenceStatus::Offline);
+        QCOMPARE(statuses.value(QStringLiteral("c")), PresenceStatus::DoNotDisturb); // the later entry wins
+        QCOMPARE(statuses.value(QStringLiteral("7")), PresenceStatus::Offline);
         QCOMPARE(statuses.size(), 4);
 
         service->script("GET", kPresence, {Reply::failure(503)});
@@ -137,12 +137,12 @@ private slots:
         QTest::addColumn<PresenceStatus>("status");
         QTest::addColumn<QString>("wire");
 
-        QTest::newRow("available") << PresenceStatus::available << "ONLINE";
-        QTest::newRow("busy") << PresenceStatus::busy << "DND";
-        QTest::newRow("do not disturb") << PresenceStatus::doNotDisturb << "DND";
-        QTest::newRow("away") << PresenceStatus::away << "AWAY";
-        QTest::newRow("out of office") << PresenceStatus::outOfOffice << "AWAY";
-        QTest::newRow("offline") << PresenceStatus::offline << "OFFLINE";
+        QTest::newRow("available") << PresenceStatus::Available << "ONLINE";
+        QTest::newRow("busy") << PresenceStatus::Busy << "DND";
+        QTest::newRow("do not disturb") << PresenceStatus::DoNotDisturb << "DND";
+        QTest::newRow("away") << PresenceStatus::Away << "AWAY";
+        QTest::newRow("out of office") << PresenceStatus::OutOfOffice << "AWAY";
+        QTest::newRow("offline") << PresenceStatus::Offline << "OFFLINE";
     }
 
     void declaresOwnPresenceOverTheLink()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/models/enums.h"
+#include "core/models/people.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>

@@ -42,7 +42,7 @@ SessionState SessionState::sansRacine()
 {
     SessionState state;
     state.user.isMe = true;
-    state.user.presence = PresenceStatus::offline;
+    state.user.presence = PresenceStatus::Offline;
     return state;
 }
 
@@ -68,7 +68,7 @@ SessionCubit::SessionCubit(
 
 void SessionCubit::setPresence(int status)
 {
-    if (status >= int(PresenceStatus::available) && status <= int(PresenceStatus::outOfOffice))
+    if (status >= int(PresenceStatus::Available) && status <= int(PresenceStatus::OutOfOffice))
         setPresenceStatus(PresenceStatus(status));
 }
 
@@ -179,15 +179,15 @@ void SessionCubit::identifier(const Person &person)
     next.user.name = person.name.trimmed().isEmpty() ? current.name : person.name;
     next.user.presence = current.presence;
     next.user.isMe = true;
-    next.user.avatarUrl = person.avatarUrl ? person.avatarUrl : current.avatarUrl;
-    next.user.email = person.email ? person.email : current.email;
+    next.user.avatarUrl = person.avatarUrl.isEmpty() ? current.avatarUrl : person.avatarUrl;
+    next.user.email = person.email.isEmpty() ? current.email : person.email;
     emitState(next);
 }
 
 void SessionCubit::oublier()
 {
     m_lastDeclared.reset();
-    m_initialPresence = PresenceStatus::offline;
+    m_initialPresence = PresenceStatus::Offline;
     emitState(SessionState::sansRacine());
 }
 

@@ -49,9 +49,9 @@ public:
     QString userId() const { return user.id; }
     QString name() const { return user.name; }
     int presence() const { return int(user.presence); }
-    QString avatarUrl() const { return user.avatarUrl.value_or(QString()); }
+    QString avatarUrl() const { return user.avatarUrl; }
     // The member's own address, or nothing: never one made up from the name.
-    QString email() const { return user.email.value_or(QString()); }
+    QString email() const { return user.email; }
     bool hasStatusMessage() const { return !statusMessage.trimmed().isEmpty(); }
 
     // The state of nobody signed in.

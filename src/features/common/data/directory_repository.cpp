@@ -43,8 +43,8 @@ std::optional<Person> RemoteDirectoryRepository::personFrom(const QJsonObject &e
     Person person;
     person.id = id;
     person.name = displayName(entry);
-    person.presence = PresenceStatus::offline; // live presence comes from the presence registry
-    person.avatarUrl = json::optionalText(entry, QLatin1String("avatarUrl"));
+    person.presence = PresenceStatus::Offline; // live presence comes from the presence registry
+    person.avatarUrl = json::optionalText(entry, QLatin1String("avatarUrl")).value_or(QString());
     const QJsonValue email = entry.value(QLatin1String("email"));
     if (email.isString())
         person.email = email.toString();

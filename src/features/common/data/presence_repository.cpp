@@ -22,12 +22,12 @@ RemotePresenceRepository::RemotePresenceRepository(ApiClient &client, StompVeskE
 QString RemotePresenceRepository::statusVers(PresenceStatus status)
 {
     switch (status) {
-    case PresenceStatus::available: return QStringLiteral("ONLINE");
-    case PresenceStatus::busy:
-    case PresenceStatus::doNotDisturb: return QStringLiteral("DND");
-    case PresenceStatus::away:
-    case PresenceStatus::outOfOffice: return QStringLiteral("AWAY");
-    case PresenceStatus::offline: return QStringLiteral("OFFLINE");
+    case PresenceStatus::Available: return QStringLiteral("ONLINE");
+    case PresenceStatus::Busy:
+    case PresenceStatus::DoNotDisturb: return QStringLiteral("DND");
+    case PresenceStatus::Away:
+    case PresenceStatus::OutOfOffice: return QStringLiteral("AWAY");
+    case PresenceStatus::Offline: return QStringLiteral("OFFLINE");
     }
     return QStringLiteral("OFFLINE");
 }
@@ -35,11 +35,11 @@ QString RemotePresenceRepository::statusVers(PresenceStatus status)
 PresenceStatus RemotePresenceRepository::statusDepuis(const QString &wire)
 {
     static constexpr std::pair<const char *, PresenceStatus> kStatuses[] = {
-        {"ONLINE", PresenceStatus::available},
-        {"DND", PresenceStatus::doNotDisturb},
-        {"AWAY", PresenceStatus::away},
+        {"ONLINE", PresenceStatus::Available},
+        {"DND", PresenceStatus::DoNotDisturb},
+        {"AWAY", PresenceStatus::Away},
     };
-    return json::enumValue(wire, kStatuses, PresenceStatus::offline);
+    return json::enumValue(wire, kStatuses, PresenceStatus::Offline);
 }
 
 QCoro::Task<QHash<QString, PresenceStatus>> RemotePresenceRepository::fetchPresence(QStringList userIds)
