@@ -10,7 +10,7 @@
 
 namespace vesk {
 
-std::optional<QDateTime> StatusExpiry::echeance(Value expiry, const QDateTime &now)
+std::optional<QDateTime> StatusExpiry::echeance(StatusExpiry::Value expiry, const QDateTime &now)
 {
     switch (expiry) {
     case Never: return std::nullopt;
@@ -24,6 +24,7 @@ std::optional<QDateTime> StatusExpiry::echeance(Value expiry, const QDateTime &n
 
 StatusExpiry::Value StatusExpiry::depuis(const std::optional<QDateTime> &end, const QDateTime &now)
 {
+    using namespace StatusExpiry;
     if (!end)
         return Never;
     Value best = Never;

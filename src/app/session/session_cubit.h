@@ -14,20 +14,18 @@ class DirectoryCache;
 class PresenceRegistry;
 class Session;
 
-// When the status message is cleared, in this order.
-class StatusExpiry {
-    Q_GADGET
-    QML_NAMED_ELEMENT(StatusExpiry)
-    QML_UNCREATABLE("Enumeration only")
-public:
-    enum Value { Never, OneHour, FourHours, Today, ThisWeek };
-    Q_ENUM(Value)
+// When the status message is cleared, in this order (StatusExpiry.Today in QML).
+namespace StatusExpiry {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(StatusExpiry)
+enum Value { Never, OneHour, FourHours, Today, ThisWeek };
+Q_ENUM_NS(Value)
 
-    // The end time of a choice made at `now`; none for Never.
-    static std::optional<QDateTime> echeance(Value expiry, const QDateTime &now);
-    // The choice whose end time is nearest to `end` (earlier choices win ties); Never without one.
-    static Value depuis(const std::optional<QDateTime> &end, const QDateTime &now);
-};
+// The end time of a choice made at `now`; none for Never.
+std::optional<QDateTime> echeance(Value expiry, const QDateTime &now);
+// The choice whose end time is nearest to `end` (earlier choices win ties); Never without one.
+Value depuis(const std::optional<QDateTime> &end, const QDateTime &now);
+} // namespace StatusExpiry
 
 // The signed-in user as the screens show them.
 struct SessionState {

@@ -41,7 +41,7 @@ public:
     void adopterRenouvellement(const QString &refreshToken);
     void close();
     void signalerRefusPolitique(const QString &code);
-    void effacerRefusPolitique();
+    Q_INVOKABLE void effacerRefusPolitique();
 
 signals:
     void changed();

@@ -382,6 +382,24 @@ bool StompVeskEventStream::declarerEtatMedia(const QString &callId, const MediaF
         compact(QJsonObject{{QStringLiteral("mediaState"), given}}));
 }
 
+void StompVeskEventStream::deconnecter()
+{
+    if (m_disposed)
+        return;
+    m_reconnectTimer.stop();
+    unsubscribeAll(m_channelSubscriptions);
+    unsubscribeAll(m_callSubscriptions);
+    releaseClient();
+    m_connectedBefore = false;
+    m_currentDelay = std::chrono::milliseconds(0);
+    m_renewalsSinceConnected = 0;
+    m_watchedChannel.reset();
+    m_followedCall.reset();
+    m_mediaCallId.clear();
+    m_mediaState = QJsonObject();
+    announce(false);
+}
+
 QCoro::Task<> StompVeskEventStream::dispose()
 {
     if (m_disposed)

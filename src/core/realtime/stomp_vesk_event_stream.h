@@ -67,6 +67,10 @@ public:
 
     // Ends everything for good.
     QCoro::Task<> dispose();
+    // Leaves the link for the next member (sign-out): disconnects and forgets the watched
+    // channel, the followed call, the back-off and the outage flag; a later `connect()` starts
+    // afresh with the session then open.
+    void deconnecter();
 
 signals:
     // Someone types in the watched channel.
