@@ -1,10 +1,14 @@
 #include "app/router/app_router.h"
 
+#include <QLoggingCategory>
 #include <QUrl>
 
 namespace vesk {
 
 namespace {
+
+// Off unless asked for (QT_LOGGING_RULES="vesk.router.debug=true"); never carries a query.
+Q_LOGGING_CATEGORY(lcRouter, "vesk.router", QtInfoMsg)
 
 bool matchesPrefix(const QString &path, const char *prefix)
 {
@@ -196,6 +200,7 @@ void AppRouter::setLocation(const QString &location)
         return;
     m_location = location;
     m_match = match;
+    qCDebug(lcRouter).noquote() << "showing" << m_match.page << "for" << path();
     emit locationChanged();
 }
 

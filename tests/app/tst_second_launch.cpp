@@ -1,0 +1,99 @@
+// Two processes of the real program: the second launch hands its link to the first over the
+// single-instance channel and ends; the first routes to the link. Needs the Secret Service for
+// the channel's secret, so it runs under with-private-keyring.sh.
+#include "test_main.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+const QString kApp = QStringLiteral(VESK_APP_BINARY);
+
+class AppProcess {
+public:
+    explicit AppProcess(QStringList arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // The channel's port comes from the user name: one of our own keeps a real instance out.
+        environment.insert(QStringLiteral("USERNAME"), QStringLiteral("vesk-second-launch-test"));
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vesk.router.debug=true"));
+        environment.remove(QStringLiteral("VESK_API_BASE_URL"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(kApp, arguments);
+    }
+    ~AppProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    QProcess &process() { return m_process; }
+
+    // Waits for a line of output holding `text`; the output seen so far stays readable.
+    bool waitForOutput(const QString &text, int timeoutMs)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                m_output += QString::fromUtf8(m_process.readAll());
+                return m_output.contains(text);
+            },
+            timeoutMs);
+    }
+    const QString &output() const { return m_output; }
+
+private:
+    QProcess m_process;
+    QString m_output;
+};
+
+} // namespace
+
+class SecondLaunchTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariable("VESK_PRIVATE_KEYRING") != QLatin1String("1"))
+            QSKIP("runs only under with-private-keyring.sh (the channel's secret lives in the Secret Service)");
+    }
+
+    void secondLaunchHandsItsLinkToTheFirst()
+    {
+        AppProcess first({});
+        // Without a member session the first page is the sign-in page (LoginPage).
+        QVERIFY2(first.waitForOutput(QStringLiteral("showing LoginPage"), 20000), qPrintable(first.output()));
+
+        QElapsedTimer handOver;
+        handOver.start();
+        AppProcess second({QStringLiteral("quenorlinkvesk://meet/123456789012?p=secret42")});
+        QVERIFY2(second.process().waitForFinished(15000), "the second launch did not end");
+        QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.process().exitCode(), 0);
+        qInfo("hand-over took %lld ms", handOver.elapsed());
+
+        QVERIFY2(first.waitForOutput(QStringLiteral("for /meet/123456789012"), 10000), qPrintable(first.output()));
+        QVERIFY2(!first.output().contains(QStringLiteral("secret42")), "the passcode reached the log");
+        QCOMPARE(first.process().state(), QProcess::Running);
+    }
+
+    void linkThatIsNotOursIsNotRouted()
+    {
+        AppProcess first({});
+        QVERIFY2(first.waitForOutput(QStringLiteral("showing LoginPage"), 20000), qPrintable(first.output()));
+        AppProcess second({QStringLiteral("quenorlinkvesk://meet/../../etc")});
+        QVERIFY(second.process().waitForFinished(15000));
+        QCOMPARE(second.process().exitCode(), 0);
+        // The forwarded arguments arrive but name no route: the first process stays where it is.
+        QTest::qWait(300);
+        QVERIFY2(!first.waitForOutput(QStringLiteral("for /meet"), 200), qPrintable(first.output()));
+    }
+};
+
+VESK_TEST_MAIN(SecondLaunchTest)
+#include "tst_second_launch.moc"
