@@ -1,4 +1,8 @@
+// The media client against the real gateway, in two network namespaces of its own (see
+// GatewayLab): sessions, the long poll, publishing with simulcast, subscribing and decoding.
+
 #include "features/meeting/vesk_janus/janus_videoroom_call.h"
+#include "features/meeting/vesk_janus/transport/janus_error.h"
 #include "features/meeting/vesk_janus/transport/long_poll_http_transport.h"
 #include "features/meeting/vesk_janus/transport/network_janus_http_client.h"
 #include "features/meeting/vesk_webrtc/media_stream.h"
@@ -6,18 +10,100 @@
 #include "media_test_support.h"
 #include "test_main.h"
 
-#include <QCoroTask>
 #include <QSignalSpy>
-#include <gst/rtp/rtp.h>
 
 using namespace vesk;
 using namespace vesk::janus;
 using namespace std::chrono_literals;
 
+namespace {
+
+// Every event of one session, as the test saw them.
+class EventLog : public QObject {
+public:
+    EventLog(JanusTransport *transport, qint64 session)
+    {
+        connect(transport->events(session), &JanusEventStream::event, this,
+            [this](const QJsonObject &event) { events << event; });
+    }
+
+    bool has(const std::function<bool(const QJsonObject &)> &match) const
+    {
+        return std::any_of(events.cbegin(), events.cend(), match);
+    }
+    bool waitFor(const std::function<bool(const QJsonObject &)> &match, int timeoutMs = 10000) const
+    {
+        return test::waitFor([&] { return has(match); }, timeoutMs);
+    }
+
+    QList<QJsonObject> events;
+};
+
+std::function<bool(const QJsonObject &)> janusIs(const QString &janus, std::optional<qint64> sender = std::nullopt)
+{
+    return [janus, sender](const QJsonObject &event) {
+        return event.value(QLatin1String("janus")).toString() == janus
+            && (!sender || event.value(QLatin1String("sender")).toInteger() == *sender);
+    };
+}
+
+std::function<bool(const QJsonObject &)> mediaReceived(const QString &type, qint64 sender)
+{
+    return [type, sender](const QJsonObject &event) {
+        return event.value(QLatin1String("janus")).toString() == QLatin1String("media")
+            && event.value(QLatin1String("sender")).toInteger() == sender
+            && event.value(QLatin1String("type")).toString() == type
+            && event.value(QLatin1String("receiving")).toBool();
+    };
+}
+
+std::function<bool(const QJsonObject &)> substreamIs(int substream, qint64 sender)
+{
+    return [substream, sender](const QJsonObject &event) {
+        const QJsonObject data
+            = event.value(QLatin1String("plugindata")).toObject().value(QLatin1String("data")).toObject();
+        return event.value(QLatin1String("sender")).toInteger() == sender
+            && data.value(QLatin1String("substream")).toInt(-1) == substream;
+    };
+}
+
+// Every nicesrc and nicesink agent of a peer connection's pipeline has UPnP off.
+bool upnpOffEverywhere(webrtc::PeerConnection *connection, int *agents)
+{
+    GstElement *pipeline = GST_ELEMENT(gst_element_get_parent(connection->webrtcbin()));
+    GstIterator *iterator = gst_bin_iterate_recurse(GST_BIN(pipeline));
+    GValue item = G_VALUE_INIT;
+    bool allOff = true;
+    *agents = 0;
+    while (gst_iterator_next(iterator, &item) == GST_ITERATOR_OK) {
+        GstElement *element = GST_ELEMENT(g_value_get_object(&item));
+        GstElementFactory *factory = gst_element_get_factory(element);
+        const gchar *name = factory ? gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)) : "";
+        if (g_strcmp0(name, "nicesrc") == 0 || g_strcmp0(name, "nicesink") == 0) {
+            GObject *agent = nullptr;
+            g_object_get(element, "agent", &agent, nullptr);
+            if (agent) {
+                gboolean upnp = TRUE;
+                g_object_get(agent, "upnp", &upnp, nullptr);
+                allOff = allOff && !upnp;
+                ++*agents;
+                g_object_unref(agent);
+            }
+        }
+        g_value_reset(&item);
+    }
+    gst_iterator_free(iterator);
+    gst_object_unref(pipeline);
+    return allOff;
+}
+
+} // namespace
+
 class GatewayMediaTest : public QObject {
     Q_OBJECT
 
     test::GatewayLab m_lab;
+    int m_nextRoom = 0;
 
     std::unique_ptr<LongPollHttpTransport> newTransport()
     {
@@ -25,13 +111,15 @@ class GatewayMediaTest : public QObject {
             std::make_unique<NetworkJanusHttpClient>(m_lab.gatewayUrl(), 15s, 60s));
     }
 
-    JanusJoinConfig config(int room, const QString &display)
+    JanusJoinConfig config(qint64 room, const QString &display)
     {
         JanusJoinConfig join;
-        join.room = test::GatewayLab::room(room);
+        join.room = room;
         join.display = display;
         return join;
     }
+
+    qint64 freshRoom() { return test::GatewayLab::room(m_nextRoom++); }
 
 private slots:
     void initTestCase()
@@ -39,7 +127,8 @@ private slots:
         QString reason;
         switch (m_lab.start(&reason)) {
         case test::GatewayLab::Outcome::started: break;
-        case test::GatewayLab::Outcome::noNamespaces: QSKIP(qPrintable(QStringLiteral("no media lab here: ") + reason));
+        case test::GatewayLab::Outcome::noNamespaces:
+            QSKIP(qPrintable(QStringLiteral("media tests skipped, no network namespaces here: ") + reason));
         case test::GatewayLab::Outcome::failed: QFAIL(qPrintable(reason));
         }
         test::silenceAudioOutput();
@@ -47,55 +136,149 @@ private slots:
 
     void cleanupTestCase() { m_lab.stop(); }
 
-    void publisherReachesWebrtcUp()
+    void transportSessionLifecycle()
     {
         auto transport = newTransport();
-        JanusVideoroomCall call(config(0, QStringLiteral("u1")), transport.get(), test::testSourceCapture());
-        test::run(call.join());
-        QVERIFY(call.sessionId());
-        QList<QJsonObject> events;
-        connect(transport->events(*call.sessionId()), &JanusEventStream::event, this,
-            [&events](const QJsonObject &event) { events << event; });
-        test::run(call.publishLocalMedia(true));
-        {
-            GstElement *pipeline = GST_ELEMENT(gst_element_get_parent(call.publisherConnection()->webrtcbin()));
-            GstIterator *it = gst_bin_iterate_recurse(GST_BIN(pipeline));
-            GValue item = G_VALUE_INIT;
-            while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
-                GstElement *element = GST_ELEMENT(g_value_get_object(&item));
-                const QByteArray name(GST_ELEMENT_NAME(element));
-                if (name.startsWith("rtpfunnel") || name.startsWith("rtpsession")) {
-                    GstIterator *pads = gst_element_iterate_src_pads(element);
-                    GValue pv = G_VALUE_INIT;
-                    while (gst_iterator_next(pads, &pv) == GST_ITERATOR_OK) {
-                        GstPad *pad = GST_PAD(g_value_get_object(&pv));
-                        gst_pad_add_probe(pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER|GST_PAD_PROBE_TYPE_BUFFER_LIST), [](GstPad *p, GstPadProbeInfo *info, gpointer) {
-                            static std::atomic<int> n{0};
-                            GstBuffer *b = (info->type & GST_PAD_PROBE_TYPE_BUFFER_LIST) ? gst_buffer_list_get(GST_PAD_PROBE_INFO_BUFFER_LIST(info), 0) : GST_PAD_PROBE_INFO_BUFFER(info);
-                            GstRTPBuffer rtp = GST_RTP_BUFFER_INIT;
-                            if (gst_rtp_buffer_map(b, GST_MAP_READ, &rtp)) { gpointer d; guint sz; bool h1 = gst_rtp_buffer_get_extension_onebyte_header(&rtp,1,0,&d,&sz); QByteArray mid = h1 ? QByteArray((char*)d, sz) : QByteArray(); bool h2 = gst_rtp_buffer_get_extension_onebyte_header(&rtp,2,0,&d,&sz); if (++n < 30 && gst_rtp_buffer_get_payload_type(&rtp) == 96) qInfo() << "from" << GST_OBJECT_NAME(p) << GST_ELEMENT_NAME(GST_PAD_PARENT(p)) << h1 << mid << h2 << (h2 ? QByteArray((char*)d, sz) : QByteArray()) << gst_rtp_buffer_get_ssrc(&rtp) << gst_rtp_buffer_get_extension(&rtp); gst_rtp_buffer_unmap(&rtp);}
-                            return GST_PAD_PROBE_OK; }, nullptr, nullptr);
-                        g_value_reset(&pv);
-                    }
-                    gst_iterator_free(pads);
-                }
-                g_value_reset(&item);
-            }
-            gst_iterator_free(it);
+        const qint64 session = test::run(transport->createSession());
+        EventLog log(transport.get(), session);
+        const qint64 handle
+            = test::run(transport->attachPlugin(session, QStringLiteral("janus.plugin.videoroom"), std::nullopt));
+        const QJsonObject join{{QStringLiteral("request"), QStringLiteral("join")},
+            {QStringLiteral("ptype"), QStringLiteral("publisher")}, {QStringLiteral("room"), freshRoom()},
+            {QStringLiteral("display"), QStringLiteral("lifecycle")}};
+        const QJsonObject ack = test::run(transport->send(session, handle, join, std::nullopt));
+        QCOMPARE(ack.value(QLatin1String("janus")).toString(), QStringLiteral("ack"));
+        // The answer comes on the long poll.
+        QVERIFY(log.waitFor([handle](const QJsonObject &event) {
+            return event.value(QLatin1String("sender")).toInteger() == handle
+                && event.value(QLatin1String("plugindata")).toObject().value(QLatin1String("data")).toObject().value(
+                       QLatin1String("videoroom"))
+                == QLatin1String("joined");
+        }));
+        test::run(transport->keepAlive(session));
+        test::run(transport->detachPlugin(session, handle, std::nullopt));
+        QSignalSpy closed(transport->events(session), &JanusEventStream::closed);
+        test::run(transport->destroySession(session));
+        QCOMPARE(closed.count(), 1);
+        QVERIFY_THROWS_EXCEPTION(JanusStateError, transport->events(session));
+    }
+
+    void destroyedSessionIsRecognisedAtOnce()
+    {
+        auto transport = newTransport();
+        transport->setRetryDelays(50ms, 200ms);
+        const qint64 session = test::run(transport->createSession());
+        QSignalSpy states(transport.get(), &JanusTransport::transportStateChanged);
+        // Another client of the same gateway ends the session before its first poll.
+        auto other = newTransport();
+        test::run(other->destroySession(session));
+        try {
+            test::run(transport->keepAlive(session));
+            QFAIL("a keep-alive for a destroyed session was accepted");
+        } catch (const JanusError &error) {
+            QCOMPARE(error.code(), 458);
         }
-        const auto seen = [&events](const QString &janus, const QString &type = {}) {
-            for (const QJsonObject &event : events)
-                if (event.value(QLatin1String("janus")).toString() == janus
-                    && (type.isEmpty() || event.value(QLatin1String("type")).toString() == type))
-                    return true;
-            return false;
+        // The poll is refused too (this gateway answers it with a bare 404): the transport says
+        // so at the first refusal, and keeps polling, spaced out, until its owner gives up.
+        EventLog log(transport.get(), session);
+        QVERIFY(test::waitFor([&] { return states.count() >= 1; }, 3000));
+        QCOMPARE(states.first().first().value<JanusTransportState>(), JanusTransportState::disconnected);
+        QVERIFY(transport->isPolling(session));
+        QVERIFY(transport->failureCount(session) < LongPollHttpTransport::failuresBeforeDisconnected);
+        test::run(transport->destroySession(session));
+        QVERIFY(!transport->isPolling(session));
+        QCOMPARE(states.count(), 1);
+    }
+
+    void publishSubscribeAndDecode()
+    {
+        const qint64 room = freshRoom();
+        auto publisherTransport = newTransport();
+        JanusVideoroomCall publisher(config(room, QStringLiteral("u1")), publisherTransport.get(), test::testSourceCapture());
+        test::run(publisher.join());
+        QCOMPARE(publisher.phase(), JanusCallPhase::connected);
+        EventLog publisherLog(publisherTransport.get(), *publisher.sessionId());
+        test::run(publisher.publishLocalMedia(true));
+        const qint64 publisherHandle = *publisher.publisherHandle();
+        QVERIFY2(publisherLog.waitFor(janusIs(QStringLiteral("webrtcup"), publisherHandle)), "no webrtcup");
+        QVERIFY(publisherLog.waitFor(mediaReceived(QStringLiteral("audio"), publisherHandle)));
+        QVERIFY(publisherLog.waitFor(mediaReceived(QStringLiteral("video"), publisherHandle)));
+        int agents = 0;
+        QVERIFY(upnpOffEverywhere(publisher.publisherConnection(), &agents));
+        QVERIFY(agents > 0);
+        QVERIFY(publisher.ownFeedId());
+
+        auto subscriberTransport = newTransport();
+        JanusVideoroomCall subscriber(
+            config(room, QStringLiteral("u2")), subscriberTransport.get(), test::testSourceCapture());
+        QList<JanusRemoteStream> streams;
+        connect(&subscriber, &JanusVideoroomCall::remoteStream, this,
+            [&streams](const JanusRemoteStream &stream) { streams << stream; });
+        QSignalSpy gone(&subscriber, &JanusVideoroomCall::remoteGone);
+        test::run(subscriber.join());
+        EventLog subscriberLog(subscriberTransport.get(), *subscriber.sessionId());
+        test::run(subscriber.publishLocalMedia(false));
+
+        // One audio and one video track of the publisher, camera not screen, named by display.
+        QVERIFY(test::waitFor([&] { return streams.size() >= 2; }, 10000));
+        QCOMPARE(subscriber.subscribedFeeds(), QList<qint64>{*publisher.ownFeedId()});
+        webrtc::MediaStream *received = nullptr;
+        for (const JanusRemoteStream &stream : std::as_const(streams)) {
+            QCOMPARE(stream.feed, *publisher.ownFeedId());
+            QCOMPARE(stream.display, QStringLiteral("u1"));
+            QVERIFY(!stream.isScreen);
+            QVERIFY(stream.stream);
+            if (stream.isVideo)
+                received = stream.stream;
+        }
+        QVERIFY(received);
+        webrtc::MediaStreamTrack *video = received->firstVideoTrack();
+        QVERIFY(video);
+        QVERIFY2(test::waitFor([&] { return video->frameCount() >= 10; }, 10000), "too few decoded frames");
+        QVERIFY(video->currentFrame().isValid());
+
+        // The gateway relays each of the three layers on request.
+        const qint64 subscription = *subscriber.subscriberHandle(*publisher.ownFeedId());
+        for (int layer : {0, 1, 2}) {
+            test::run(subscriber.setPreferredSubstream(layer));
+            QVERIFY2(subscriberLog.waitFor(substreamIs(layer, subscription)),
+                qPrintable(QStringLiteral("substream %1 never relayed").arg(layer)));
+        }
+
+        // The publisher leaves: the subscriber drops the feed.
+        const qint64 feed = *publisher.ownFeedId();
+        test::run(publisher.leave());
+        QVERIFY(test::waitFor([&] { return gone.count() >= 1; }, 10000));
+        QCOMPARE(gone.first().first().toLongLong(), feed);
+        QVERIFY(subscriber.subscribedFeeds().isEmpty());
+        test::run(subscriber.leave());
+    }
+
+    void screenPublisherIsClassifiedAsScreen()
+    {
+        const qint64 room = freshRoom();
+        auto screenTransport = newTransport();
+        JanusVideoroomCall screen(
+            config(room, QStringLiteral("u3#screen")), screenTransport.get(), test::testSourceCapture());
+        test::run(screen.join());
+        test::run(screen.publishLocalMedia(true));
+
+        auto viewerTransport = newTransport();
+        JanusVideoroomCall viewer(config(room, QStringLiteral("u4")), viewerTransport.get(), test::testSourceCapture());
+        QList<JanusRemoteStream> streams;
+        connect(&viewer, &JanusVideoroomCall::remoteStream, this,
+            [&streams](const JanusRemoteStream &stream) { streams << stream; });
+        test::run(viewer.join());
+        const auto hasVideo = [&streams] {
+            return std::any_of(streams.cbegin(), streams.cend(), [](const JanusRemoteStream &each) { return each.isVideo; });
         };
-        QVERIFY2(test::waitFor([&] { return seen(QStringLiteral("webrtcup")); }, 10000), "no webrtcup");
-        qInfo().noquote() << call.publisherConnection()->remoteDescription().value_or(webrtc::SessionDescription{}).sdp;
-        for (const auto &e : events) qInfo() << e;
-        QVERIFY(test::waitFor([&] { return seen(QStringLiteral("media"), QStringLiteral("audio")); }, 10000));
-        QVERIFY(test::waitFor([&] { return seen(QStringLiteral("media"), QStringLiteral("video")); }, 10000));
-        test::run(call.leave());
+        QVERIFY(test::waitFor(hasVideo, 10000));
+        for (const JanusRemoteStream &stream : std::as_const(streams)) {
+            QCOMPARE(stream.display, QStringLiteral("u3"));
+            QVERIFY(stream.isScreen);
+        }
+        test::run(viewer.leave());
+        test::run(screen.leave());
     }
 };
 

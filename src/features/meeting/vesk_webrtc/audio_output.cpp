@@ -56,9 +56,35 @@ AudioOutput::~AudioOutput()
     }
 }
 
-QString AudioOutput::echoProbeName() const
+QString AudioOutput::acquireEchoProbe()
 {
-    return QString::fromLatin1(echoProbe);
+    if (!m_probeInUse) {
+        m_probeInUse = true;
+        return QString::fromLatin1(echoProbe);
+    }
+    // A second capture listens on a branch beside the sink, with the same timing.
+    const QString name = QStringLiteral("%1-%2").arg(QLatin1String(echoProbe)).arg(m_nextProbe++);
+    GstElement *branch = parseBin(
+        QStringLiteral("queue ! webrtcechoprobe name=%1 ! fakesink sync=true async=false").arg(name), true);
+    gst_bin_add(GST_BIN(m_pipeline.get()), branch);
+    gst_element_link(m_split, branch);
+    gst_element_sync_state_with_parent(branch);
+    m_extraProbes.insert(name, branch);
+    return name;
+}
+
+void AudioOutput::releaseEchoProbe(const QString &name)
+{
+    if (name == QLatin1String(echoProbe)) {
+        m_probeInUse = false;
+        return;
+    }
+    GstElement *branch = m_extraProbes.take(name);
+    if (!branch)
+        return;
+    gst_element_set_state(branch, GST_STATE_NULL);
+    gst_element_unlink(m_split, branch);
+    gst_bin_remove(GST_BIN(m_pipeline.get()), branch);
 }
 
 void AudioOutput::build()
@@ -77,9 +103,12 @@ void AudioOutput::build()
     GstElement *format = makeElement("capsfilter");
     CapsPtr caps(gst_caps_from_string("audio/x-raw,format=S16LE,rate=48000,channels=2,layout=interleaved"));
     g_object_set(format, "caps", caps.get(), nullptr);
+    m_split = makeElement("tee");
+    GstElement *queue = makeElement("queue");
     m_probe = makeElement("webrtcechoprobe", echoProbe);
-    gst_bin_add_many(GST_BIN(m_pipeline.get()), silence, m_mixer, convert, resample, format, m_probe, nullptr);
-    gst_element_link_many(silence, m_mixer, convert, resample, format, m_probe, nullptr);
+    gst_bin_add_many(
+        GST_BIN(m_pipeline.get()), silence, m_mixer, convert, resample, format, m_split, queue, m_probe, nullptr);
+    gst_element_link_many(silence, m_mixer, convert, resample, format, m_split, queue, m_probe, nullptr);
     rebuildSink();
 }
 

@@ -25,8 +25,11 @@ public:
     void setSinkDescription(const QString &description);
     QString sinkDescription() const { return m_sinkDescription; }
 
-    // The echo probe that microphone captures with echo cancellation name.
-    QString echoProbeName() const;
+    // An echo probe for one microphone capture with echo cancellation (each probe serves one
+    // capture; two exist at once while a microphone is being replaced). Released when the
+    // capture stops.
+    QString acquireEchoProbe();
+    void releaseEchoProbe(const QString &name);
 
     // Mixes the track in until it ends, is removed or is destroyed.
     void addTrack(MediaStreamTrack *track);
@@ -43,7 +46,11 @@ private:
     ElementPtr m_pipeline;
     GstElement *m_mixer = nullptr;
     GstElement *m_sinkBin = nullptr;
-    GstElement *m_probe = nullptr;
+    GstElement *m_split = nullptr;
+    GstElement *m_probe = nullptr; // in the path to the sink
+    bool m_probeInUse = false;
+    QHash<QString, GstElement *> m_extraProbes; // branches of their own, name -> branch bin
+    int m_nextProbe = 1;
     QString m_sinkDescription = QStringLiteral("autoaudiosink");
     QHash<MediaStreamTrack *, std::shared_ptr<Input>> m_inputs;
 };

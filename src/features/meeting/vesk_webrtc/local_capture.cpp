@@ -34,7 +34,7 @@ QString videoPipeline(const VideoConstraints &constraints)
         .arg(constraints.idealFrameRate);
 }
 
-QString audioPipeline(const AudioConstraints &constraints)
+QString audioPipeline(const AudioConstraints &constraints, const QString &echoProbe)
 {
     QString description = QStringLiteral("audioconvert ! audioresample ! "
                                           "audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved ! ");
@@ -44,7 +44,7 @@ QString audioPipeline(const AudioConstraints &constraints)
                            .arg(constraints.noiseSuppression ? u"true" : u"false")
                            .arg(constraints.autoGainControl ? u"true" : u"false");
         if (constraints.echoCancellation)
-            description += QStringLiteral("probe=%1 ").arg(AudioOutput::instance().echoProbeName());
+            description += QStringLiteral("probe=%1 ").arg(echoProbe);
         description += QStringLiteral("! audioconvert ! ");
     }
     return description + QStringLiteral("appsink name=raw sync=false async=false");
@@ -80,7 +80,9 @@ std::unique_ptr<CaptureSource> CaptureSource::startAudio(
     MediaStreamTrack *track, const QString &sourceDescription, const AudioConstraints &constraints)
 {
     std::unique_ptr<CaptureSource> capture(new CaptureSource());
-    capture->m_pipeline = buildPipeline(sourceDescription, audioPipeline(constraints));
+    if (constraints.echoCancellation)
+        capture->m_echoProbe = AudioOutput::instance().acquireEchoProbe();
+    capture->m_pipeline = buildPipeline(sourceDescription, audioPipeline(constraints, capture->m_echoProbe));
     capture->start(track);
     return capture;
 }
@@ -107,12 +109,14 @@ CaptureSource::~CaptureSource()
 
 void CaptureSource::stop()
 {
-    if (!m_pipeline)
-        return;
-    gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
-    unwatchPipelineErrors(m_pipeline.get());
-    m_pipeline.reset();
-    m_previewValve = nullptr;
+    if (m_pipeline) {
+        gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
+        unwatchPipelineErrors(m_pipeline.get());
+        m_pipeline.reset();
+        m_previewValve = nullptr;
+    }
+    if (!m_echoProbe.isEmpty())
+        AudioOutput::instance().releaseEchoProbe(std::exchange(m_echoProbe, QString()));
 }
 
 void CaptureSource::setRendering(bool rendering)

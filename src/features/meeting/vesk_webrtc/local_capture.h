@@ -27,6 +27,7 @@ private:
 
     ElementPtr m_pipeline;
     GstElement *m_previewValve = nullptr;
+    QString m_echoProbe; // held while the capture runs
 };
 
 } // namespace vesk::webrtc

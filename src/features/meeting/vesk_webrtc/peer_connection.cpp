@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <coroutine>
+#include <mutex>
 
 namespace vesk::webrtc {
 
@@ -139,6 +140,23 @@ struct ConnectionContext {
     std::shared_ptr<UiBridge> bridge;
     PeerConnection *owner = nullptr;
     GstElement *pipeline = nullptr; // referenced by the connection for as long as it lives
+
+    // Key-frame requests of the peer reach webrtcbin's own bundle funnel with the SSRC of one
+    // simulcast layer; that funnel does not know the layers behind our funnel and drops them.
+    // They are handed to our layer funnels here (any thread).
+    std::mutex layerMutex;
+    std::vector<GstPad *> layerRequestPads; // referenced
+    void forwardKeyUnitRequest(GstEvent *event)
+    {
+        std::lock_guard lock(layerMutex);
+        for (GstPad *pad : layerRequestPads)
+            gst_pad_send_event(pad, gst_event_ref(event));
+    }
+    ~ConnectionContext()
+    {
+        for (GstPad *pad : layerRequestPads)
+            gst_object_unref(pad);
+    }
 
     // Any thread: runs `handler` on the owner on the UI thread while the owner lives.
     template<typename Handler>
@@ -270,6 +288,36 @@ void freeContextRef(gpointer data, GClosure *)
     delete static_cast<std::shared_ptr<ConnectionContext> *>(data);
 }
 
+void freeContextRefNotify(gpointer data)
+{
+    delete static_cast<std::shared_ptr<ConnectionContext> *>(data);
+}
+
+GstPadProbeReturn onUpstreamEvent(GstPad *, GstPadProbeInfo *info, gpointer data)
+{
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (GST_EVENT_TYPE(event) == GST_EVENT_CUSTOM_UPSTREAM) {
+        const GstStructure *structure = gst_event_get_structure(event);
+        if (structure && gst_structure_has_name(structure, "GstForceKeyUnit"))
+            (*static_cast<std::shared_ptr<ConnectionContext> *>(data))->forwardKeyUnitRequest(event);
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+void onInnerElement(GstBin *, GstBin *, GstElement *element, gpointer data)
+{
+    const auto &context = *static_cast<std::shared_ptr<ConnectionContext> *>(data);
+    GstElementFactory *factory = gst_element_get_factory(element);
+    if (!factory || g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "rtpfunnel") != 0)
+        return;
+    // Our own layer funnels sit directly in the pipeline; webrtcbin's bundle funnel deeper.
+    if (GST_ELEMENT_PARENT(element) == GST_ELEMENT(context->pipeline))
+        return;
+    PadPtr source(gst_element_get_static_pad(element, "src"));
+    gst_pad_add_probe(source.get(), GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, onUpstreamEvent,
+        new std::shared_ptr<ConnectionContext>(context), freeContextRefNotify);
+}
+
 std::shared_ptr<ConnectionContext> &contextOf(gpointer data)
 {
     return *static_cast<std::shared_ptr<ConnectionContext> *>(data);
@@ -327,6 +375,8 @@ PeerConnection::PeerConnection(const RtcConfiguration &configuration, QObject *p
     m_context->bridge = m_bridge;
     m_context->owner = this;
     m_context->pipeline = m_pipeline.get();
+    g_signal_connect_data(m_pipeline.get(), "deep-element-added", G_CALLBACK(onInnerElement),
+        new std::shared_ptr<ConnectionContext>(m_context), freeContextRef, GConnectFlags(0));
     applyConfiguration(configuration);
     connectSignals();
     if (gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
@@ -497,6 +547,10 @@ RtpSender *PeerConnection::addTransceiver(MediaStreamTrack *track, const Transce
         = RtpSender::create(m_pipeline.get(), m_webrtcbin, track, init.direction, streamId, init.sendEncodings, this);
     sender->start();
     m_senders << sender;
+    if (GstPad *requests = sender->layerRequests()) {
+        std::lock_guard lock(m_context->layerMutex);
+        m_context->layerRequestPads.push_back(GST_PAD(gst_object_ref(requests)));
+    }
     return sender;
 }
 

@@ -256,8 +256,10 @@ void RtpSender::buildVideo(GstElement *pipeline, GstPad *target, bool simulcast)
         }
         last = payloader;
     }
-    if (funnel)
+    if (funnel) {
         last = funnel;
+        m_layerRequests.reset(gst_element_get_static_pad(funnel, "src"));
+    }
     PadPtr source(gst_element_get_static_pad(last, "src"));
     if (gst_pad_link(source.get(), target) != GST_PAD_LINK_OK)
         throw WebRtcError(QStringLiteral("cannot link the video branch to the connection"));

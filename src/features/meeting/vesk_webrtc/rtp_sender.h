@@ -48,6 +48,10 @@ public:
     // The branch stops feeding the connection (before the pipeline goes).
     void detach();
 
+    // Where key-frame requests for the layers must be sent (null for a single stream): the
+    // layers' funnel, which routes each request to its layer's encoder.
+    GstPad *layerRequests() const { return m_layerRequests.get(); }
+
 private:
     RtpSender(const QString &kind, QObject *parent);
     void buildVideo(GstElement *pipeline, GstPad *target, bool simulcast);
@@ -62,6 +66,7 @@ private:
     std::shared_ptr<SampleConsumer> m_feed;
     QList<GObject *> m_midExtensions; // owned references
     QString m_mid;
+    PadPtr m_layerRequests;
     QList<GstElement *> m_elements; // owned by the pipeline
 };
 

@@ -2,6 +2,8 @@
 
 #include "janus_error.h"
 
+#include "core/api/api_failure.h"
+
 #include <QCoroTimer>
 #include <QDateTime>
 #include <QJsonArray>
@@ -281,7 +283,11 @@ QCoro::Task<> LongPollHttpTransport::pollLoop(qint64 sessionId, quint64 generati
                 << QStringLiteral("Long-poll session=%1 : %2").arg(sessionId).arg(redacted(describeFailure(failure)));
             const int failures = m_failures.value(sessionId) + 1;
             m_failures.insert(sessionId, failures);
-            if (failures >= failuresBeforeDisconnected)
+            // The gateway answers a poll for a session it no longer knows with a bare 404: as
+            // sure a sign as an error 458, so it is not waited for twice more.
+            const auto *http = dynamic_cast<const ApiFailure *>(&failure);
+            const bool sessionGone = http && http->statusCode() == 404;
+            if (failures >= failuresBeforeDisconnected || sessionGone)
                 announceDisconnected();
             mustWait = true;
         }

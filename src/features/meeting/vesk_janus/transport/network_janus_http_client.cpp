@@ -102,15 +102,15 @@ QCoro::Task<QByteArray> NetworkJanusHttpClient::postJson(QString path, QByteArra
 {
     QNetworkRequest request(urlFor(path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    return exchange(m_network.post(request, body));
+    return exchange(m_network.post(request, body), false);
 }
 
 QCoro::Task<QByteArray> NetworkJanusHttpClient::get(QString path, QUrlQuery query)
 {
-    return exchange(m_network.get(QNetworkRequest(urlFor(path, query))));
+    return exchange(m_network.get(QNetworkRequest(urlFor(path, query))), true);
 }
 
-QCoro::Task<QByteArray> NetworkJanusHttpClient::exchange(QNetworkReply *reply)
+QCoro::Task<QByteArray> NetworkJanusHttpClient::exchange(QNetworkReply *reply, bool jsonErrorsAreAnswers)
 {
     const std::shared_ptr<bool> alive = m_alive;
     m_inFlight.insert(reply);
@@ -133,6 +133,8 @@ QCoro::Task<QByteArray> NetworkJanusHttpClient::exchange(QNetworkReply *reply)
         failure.type = HttpFailure::Type::badResponse;
         failure.statusCode = status.toInt();
         const QJsonDocument document = QJsonDocument::fromJson(body);
+        if (jsonErrorsAreAnswers && document.isObject())
+            co_return body;
         failure.body = document.isObject() ? QJsonValue(document.object()) : QJsonValue(QString::fromUtf8(body));
         failure.description = QStringLiteral("HTTP %1").arg(status.toInt());
     } else if (reply->error() != QNetworkReply::NoError) {

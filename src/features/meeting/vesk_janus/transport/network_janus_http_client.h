@@ -28,7 +28,7 @@ public:
 
 private:
     QUrl urlFor(const QString &path, const QUrlQuery &query = {}) const;
-    QCoro::Task<QByteArray> exchange(QNetworkReply *reply);
+    QCoro::Task<QByteArray> exchange(QNetworkReply *reply, bool jsonErrorsAreAnswers);
 
     QUrl m_baseUrl;
     std::chrono::milliseconds m_connectTimeout;
