@@ -131,6 +131,8 @@ ScriptedGateway::Answer ScriptedGateway::handlePost(const Request &request)
     if (!m_scriptedPosts.isEmpty())
         return m_scriptedPosts.takeFirst();
     const QString janus = request.janus();
+    if (m_scriptedByVerb.contains(janus))
+        return m_scriptedByVerb.take(janus);
     if (janus == QLatin1String("create"))
         return Answer::json(success(m_nextSession++));
     if (janus == QLatin1String("attach"))
@@ -162,8 +164,7 @@ void ScriptedGateway::flushPolls()
         while (!pending.isEmpty() && batch.size() < 10)
             batch.append(pending.takeFirst());
         const HeldPoll taken = m_held.takeAt(i);
-        answer(taken.responder, taken.socket,
-            Answer{200, QJsonDocument(batch).toJson(QJsonDocument::Compact), false});
+        answer(taken.responder, taken.socket, Answer{200, QJsonDocument(batch).toJson(QJsonDocument::Compact), false});
     }
 }
 

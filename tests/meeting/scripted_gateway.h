@@ -55,6 +55,8 @@ public:
     void scriptPolls(const QList<Answer> &answers);
     // The next POST requests answer these (one each) before the normal behaviour.
     void scriptPosts(const QList<Answer> &answers);
+    // The next POST whose "janus" is `janus` answers this.
+    void scriptPost(const QString &janus, const Answer &answer) { m_scriptedByVerb.insert(janus, answer); }
     // How plugin messages are answered (an ack when the handler gives nothing).
     void setMessageHandler(MessageHandler handler) { m_messageHandler = std::move(handler); }
     // How long a poll without events is held before a keep-alive answers it.
@@ -95,6 +97,7 @@ private:
     QList<HeldPoll> m_held;
     QList<Answer> m_scriptedPolls;
     QList<Answer> m_scriptedPosts;
+    QHash<QString, Answer> m_scriptedByVerb;
     MessageHandler m_messageHandler;
     std::chrono::milliseconds m_pollHold{300};
     int m_polls = 0;

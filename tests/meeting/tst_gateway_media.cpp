@@ -151,8 +151,11 @@ private slots:
         // The answer comes on the long poll.
         QVERIFY(log.waitFor([handle](const QJsonObject &event) {
             return event.value(QLatin1String("sender")).toInteger() == handle
-                && event.value(QLatin1String("plugindata")).toObject().value(QLatin1String("data")).toObject().value(
-                       QLatin1String("videoroom"))
+                && event.value(QLatin1String("plugindata"))
+                       .toObject()
+                       .value(QLatin1String("data"))
+                       .toObject()
+                       .value(QLatin1String("videoroom"))
                 == QLatin1String("joined");
         }));
         test::run(transport->keepAlive(session));
@@ -194,7 +197,8 @@ private slots:
     {
         const qint64 room = freshRoom();
         auto publisherTransport = newTransport();
-        JanusVideoroomCall publisher(config(room, QStringLiteral("u1")), publisherTransport.get(), test::testSourceCapture());
+        JanusVideoroomCall publisher(
+            config(room, QStringLiteral("u1")), publisherTransport.get(), test::testSourceCapture());
         test::run(publisher.join());
         QCOMPARE(publisher.phase(), JanusCallPhase::connected);
         EventLog publisherLog(publisherTransport.get(), *publisher.sessionId());
@@ -270,7 +274,8 @@ private slots:
             [&streams](const JanusRemoteStream &stream) { streams << stream; });
         test::run(viewer.join());
         const auto hasVideo = [&streams] {
-            return std::any_of(streams.cbegin(), streams.cend(), [](const JanusRemoteStream &each) { return each.isVideo; });
+            return std::any_of(
+                streams.cbegin(), streams.cend(), [](const JanusRemoteStream &each) { return each.isVideo; });
         };
         QVERIFY(test::waitFor(hasVideo, 10000));
         for (const JanusRemoteStream &stream : std::as_const(streams)) {

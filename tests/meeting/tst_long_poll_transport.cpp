@@ -127,13 +127,15 @@ private slots:
         if (withTransportToken)
             m_transport->setToken(QStringLiteral("room-token"));
         const qint64 session = test::run(m_transport->createSession());
-        const qint64 handle = test::run(
-            m_transport->attachPlugin(session, QStringLiteral("janus.plugin.videoroom"), std::nullopt));
+        const qint64 handle
+            = test::run(m_transport->attachPlugin(session, QStringLiteral("janus.plugin.videoroom"), std::nullopt));
         const QJsonObject body{{QStringLiteral("request"), QStringLiteral("join")}};
-        const QJsonObject jsep{{QStringLiteral("type"), QStringLiteral("offer")}, {QStringLiteral("sdp"), QStringLiteral("v=0")}};
+        const QJsonObject jsep{
+            {QStringLiteral("type"), QStringLiteral("offer")}, {QStringLiteral("sdp"), QStringLiteral("v=0")}};
         test::run(m_transport->send(session, handle, body, QStringLiteral("caller-token"), jsep));
         test::run(m_transport->send(session, handle, body, std::nullopt));
-        test::run(m_transport->trickle(session, handle, QJsonObject{{QStringLiteral("completed"), true}}, std::nullopt));
+        test::run(
+            m_transport->trickle(session, handle, QJsonObject{{QStringLiteral("completed"), true}}, std::nullopt));
         test::run(m_transport->keepAlive(session));
         test::run(m_transport->detachPlugin(session, handle, std::nullopt));
         test::run(m_transport->destroySession(session));
@@ -142,8 +144,7 @@ private slots:
         QCOMPARE(posts.size(), 8);
         const QString root = QString();
         const auto keys = [&posts](int index) { return topLevelKeys(posts.at(index).body); };
-        const QStringList transportToken
-            = withTransportToken ? QStringList{QStringLiteral("token")} : QStringList{};
+        const QStringList transportToken = withTransportToken ? QStringList{QStringLiteral("token")} : QStringList{};
         // create, keepalive and destroy carry the transport's token, last, only when it has one.
         QCOMPARE(keys(0), QStringList({QStringLiteral("janus"), QStringLiteral("transaction")}) + transportToken);
         QCOMPARE(keys(5), QStringList({QStringLiteral("janus"), QStringLiteral("transaction")}) + transportToken);
@@ -151,18 +152,23 @@ private slots:
         if (withTransportToken)
             QCOMPARE(posts.at(5).json.value(QLatin1String("token")).toString(), QStringLiteral("room-token"));
         // attach, message, trickle and detach always carry the caller's token, null without one.
-        QCOMPARE(keys(1), QStringList({QStringLiteral("janus"), QStringLiteral("plugin"), QStringLiteral("transaction"),
-                              QStringLiteral("token")}));
+        QCOMPARE(keys(1),
+            QStringList({QStringLiteral("janus"), QStringLiteral("plugin"), QStringLiteral("transaction"),
+                QStringLiteral("token")}));
         QVERIFY(posts.at(1).json.value(QLatin1String("token")).isNull());
-        QCOMPARE(keys(2), QStringList({QStringLiteral("janus"), QStringLiteral("body"), QStringLiteral("jsep"),
-                              QStringLiteral("token"), QStringLiteral("transaction")}));
+        QCOMPARE(keys(2),
+            QStringList({QStringLiteral("janus"), QStringLiteral("body"), QStringLiteral("jsep"),
+                QStringLiteral("token"), QStringLiteral("transaction")}));
         QCOMPARE(posts.at(2).json.value(QLatin1String("token")).toString(), QStringLiteral("caller-token"));
         QCOMPARE(posts.at(2).json.value(QLatin1String("jsep")).toObject(), jsep);
-        QCOMPARE(keys(3), QStringList({QStringLiteral("janus"), QStringLiteral("body"), QStringLiteral("token"),
-                              QStringLiteral("transaction")}));
-        QCOMPARE(keys(4), QStringList({QStringLiteral("janus"), QStringLiteral("candidate"), QStringLiteral("token"),
-                              QStringLiteral("transaction")}));
-        QCOMPARE(keys(6), QStringList({QStringLiteral("janus"), QStringLiteral("token"), QStringLiteral("transaction")}));
+        QCOMPARE(keys(3),
+            QStringList({QStringLiteral("janus"), QStringLiteral("body"), QStringLiteral("token"),
+                QStringLiteral("transaction")}));
+        QCOMPARE(keys(4),
+            QStringList({QStringLiteral("janus"), QStringLiteral("candidate"), QStringLiteral("token"),
+                QStringLiteral("transaction")}));
+        QCOMPARE(
+            keys(6), QStringList({QStringLiteral("janus"), QStringLiteral("token"), QStringLiteral("transaction")}));
         QVERIFY(posts.at(6).json.value(QLatin1String("token")).isNull());
 
         // Paths: the root, the session, the handle. Every transaction is new.
@@ -309,7 +315,8 @@ private slots:
         QCOMPARE(states.at(0).first().value<JanusTransportState>(), JanusTransportState::disconnected);
         QCOMPARE(states.at(1).first().value<JanusTransportState>(), JanusTransportState::connected);
         // 40, 80, 160 and 160 ms between polls (some slack for slow machines).
-        QVERIFY2(pollTimes.at(1) - pollTimes.at(0) >= 35, qPrintable(QString::number(pollTimes.at(1) - pollTimes.at(0))));
+        QVERIFY2(
+            pollTimes.at(1) - pollTimes.at(0) >= 35, qPrintable(QString::number(pollTimes.at(1) - pollTimes.at(0))));
         QVERIFY(pollTimes.at(2) - pollTimes.at(1) >= 75);
         QVERIFY(pollTimes.at(3) - pollTimes.at(2) >= 150);
         QVERIFY(pollTimes.at(4) - pollTimes.at(3) >= 150);

@@ -1,12 +1,25 @@
+// Our WebRTC engine over webrtcbin, without a network: captures, muted tracks, the simulcast
+// sender, ICE server addresses, SDP reading, closing, the audio output and the video item.
+
+#include "features/meeting/vesk_webrtc/audio_output.h"
 #include "features/meeting/vesk_webrtc/media_stream.h"
 #include "features/meeting/vesk_webrtc/peer_connection.h"
 #include "features/meeting/vesk_webrtc/rtp_sender.h"
 #include "features/meeting/vesk_webrtc/sample_fanout.h"
+#include "features/meeting/vesk_webrtc/sdp_text.h"
+#include "features/meeting/vesk_webrtc/webrtc_error.h"
 #include "media_test_support.h"
 #include "test_main.h"
 
-#include <atomic>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
 #include <gst/rtp/rtp.h>
+#include <gst/video/video.h>
+
+#include <atomic>
+#include <mutex>
 
 using namespace vesk;
 
@@ -14,9 +27,96 @@ namespace {
 
 class CountingConsumer : public webrtc::SampleConsumer {
 public:
-    void consume(GstSample *) override { ++count; }
+    void consume(GstSample *sample) override
+    {
+        ++count;
+        std::lock_guard lock(mutex);
+        if (last)
+            gst_sample_unref(last);
+        last = gst_sample_ref(sample);
+    }
+    ~CountingConsumer() override
+    {
+        if (last)
+            gst_sample_unref(last);
+    }
     std::atomic<int> count{0};
+    std::mutex mutex;
+    GstSample *last = nullptr;
 };
+
+std::unique_ptr<webrtc::MediaStream> capture(bool audio, bool video, const QString &pattern = QStringLiteral("ball"))
+{
+    webrtc::MediaConstraints constraints;
+    if (audio)
+        constraints.audio = webrtc::AudioConstraints{};
+    if (video)
+        constraints.video = webrtc::VideoConstraints{320, 180, 15, std::nullopt};
+    webrtc::PipelineMediaCapture source({QStringLiteral("videotestsrc is-live=true pattern=%1").arg(pattern),
+        QStringLiteral("audiotestsrc is-live=true wave=sine")});
+    return std::unique_ptr<webrtc::MediaStream>(test::run(source.getUserMedia(constraints)));
+}
+
+// What the layers' payloaders sent first: the rid of each SSRC.
+struct LayerPackets {
+    std::mutex mutex;
+    QHash<QByteArray, QByteArray> ridBySsrc;
+};
+
+GstPadProbeReturn inspectPackets(GstPad *, GstPadProbeInfo *info, gpointer data)
+{
+    auto *packets = static_cast<LayerPackets *>(data);
+    GstBufferList *list
+        = (info->type & GST_PAD_PROBE_TYPE_BUFFER_LIST) ? GST_PAD_PROBE_INFO_BUFFER_LIST(info) : nullptr;
+    GstBuffer *buffer = list ? gst_buffer_list_get(list, 0) : GST_PAD_PROBE_INFO_BUFFER(info);
+    GstRTPBuffer rtp = GST_RTP_BUFFER_INIT;
+    if (!buffer || !gst_rtp_buffer_map(buffer, GST_MAP_READ, &rtp))
+        return GST_PAD_PROBE_OK;
+    gpointer data1 = nullptr;
+    guint size = 0;
+    std::lock_guard lock(packets->mutex);
+    const QByteArray ssrc = QByteArray::number(gst_rtp_buffer_get_ssrc(&rtp));
+    if (gst_rtp_buffer_get_extension_onebyte_header(&rtp, 2, 0, &data1, &size))
+        packets->ridBySsrc.insert(ssrc, QByteArray(static_cast<const char *>(data1), int(size)));
+    gst_rtp_buffer_unmap(&rtp);
+    return GST_PAD_PROBE_OK;
+}
+
+void watchPayloaders(GstBin *, GstBin *, GstElement *element, gpointer data)
+{
+    if (!g_str_has_prefix(GST_ELEMENT_NAME(element), "rtpvp8pay"))
+        return;
+    GstPad *pad = gst_element_get_static_pad(element, "src");
+    gst_pad_add_probe(pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST), inspectPackets,
+        data, nullptr);
+    gst_object_unref(pad);
+}
+
+QList<QSize> layerSizes(webrtc::PeerConnection &connection)
+{
+    QList<QSize> sizes;
+    GstElement *pipeline = GST_ELEMENT(gst_element_get_parent(connection.webrtcbin()));
+    GstIterator *iterator = gst_bin_iterate_elements(GST_BIN(pipeline));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(iterator, &item) == GST_ITERATOR_OK) {
+        GstElement *element = GST_ELEMENT(g_value_get_object(&item));
+        if (g_str_has_prefix(GST_ELEMENT_NAME(element), "vp8enc")) {
+            GstPad *pad = gst_element_get_static_pad(element, "sink");
+            GstCaps *caps = gst_pad_get_current_caps(pad);
+            GstVideoInfo info;
+            if (caps && gst_video_info_from_caps(&info, caps))
+                sizes << QSize(info.width, info.height);
+            if (caps)
+                gst_caps_unref(caps);
+            gst_object_unref(pad);
+        }
+        g_value_reset(&item);
+    }
+    gst_iterator_free(iterator);
+    gst_object_unref(pipeline);
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() > b.width(); });
+    return sizes;
+}
 
 } // namespace
 
@@ -26,12 +126,9 @@ class WebRtcEngineTest : public QObject {
 private slots:
     void initTestCase() { test::silenceAudioOutput(); }
 
-    void captureDeliversSamplesAndPictures()
+    void captureDeliversSamplesAndPicturesOnlyWhenShown()
     {
-        webrtc::MediaConstraints constraints;
-        constraints.audio = webrtc::AudioConstraints{};
-        constraints.video = webrtc::VideoConstraints{};
-        std::unique_ptr<webrtc::MediaStream> stream(test::run(test::testSourceCapture()->getUserMedia(constraints)));
+        const auto stream = capture(true, true);
         QCOMPARE(stream->audioTracks().size(), 1);
         QCOMPARE(stream->videoTracks().size(), 1);
         auto audio = std::make_shared<CountingConsumer>();
@@ -39,49 +136,203 @@ private slots:
         stream->audioTracks().first()->samples()->add(audio);
         webrtc::MediaStreamTrack *camera = stream->firstVideoTrack();
         camera->samples()->add(video);
+        QVERIFY(test::waitFor([&] { return audio->count > 5 && video->count > 3; }, 5000));
+        // Nobody shows the camera: no pictures are made for views.
+        QCOMPARE(camera->frameCount(), 0u);
         camera->addRenderer();
-        QVERIFY(test::waitFor([&] { return audio->count > 5 && video->count > 3 && camera->frameCount() > 3; }, 5000));
-        QVERIFY(camera->currentFrame().isValid());
-        QCOMPARE(camera->currentFrame().size(), QSize(640, 360));
+        QVERIFY(test::waitFor([&] { return camera->frameCount() > 3; }, 5000));
+        QCOMPARE(camera->currentFrame().size(), QSize(320, 180));
+        QCOMPARE(camera->currentFrame().pixelFormat(), QVideoFrameFormat::Format_RGBA8888);
+        camera->removeRenderer();
     }
 
-    void simulcastBranchEncodes()
+    void disabledTracksCarrySilenceAndBlack()
     {
-        webrtc::MediaConstraints constraints;
-        constraints.video = webrtc::VideoConstraints{};
-        std::unique_ptr<webrtc::MediaStream> stream(test::run(test::testSourceCapture()->getUserMedia(constraints)));
+        const auto stream = capture(true, true, QStringLiteral("white"));
+        auto audio = std::make_shared<CountingConsumer>();
+        auto video = std::make_shared<CountingConsumer>();
+        webrtc::MediaStreamTrack *microphone = stream->audioTracks().first();
+        webrtc::MediaStreamTrack *camera = stream->firstVideoTrack();
+        microphone->samples()->add(audio);
+        camera->samples()->add(video);
+        microphone->setEnabled(false);
+        camera->setEnabled(false);
+        audio->count = 0;
+        video->count = 0;
+        QVERIFY(test::waitFor([&] { return audio->count > 3 && video->count > 2; }, 5000));
+        std::lock_guard audioLock(audio->mutex);
+        GstMapInfo map;
+        GstBuffer *sound = gst_sample_get_buffer(audio->last);
+        QVERIFY(gst_buffer_map(sound, &map, GST_MAP_READ));
+        QVERIFY(std::all_of(map.data, map.data + map.size, [](guint8 byte) { return byte == 0; }));
+        gst_buffer_unmap(sound, &map);
+        std::lock_guard videoLock(video->mutex);
+        GstBuffer *picture = gst_sample_get_buffer(video->last);
+        QVERIFY(gst_buffer_map(picture, &map, GST_MAP_READ));
+        QCOMPARE(int(map.data[0]), 16); // black luma of I420
+        gst_buffer_unmap(picture, &map);
+    }
+
+    void simulcastSenderSendsThreeLayers()
+    {
+        const auto stream = capture(false, true);
         webrtc::PeerConnection connection({});
+        LayerPackets packets;
+        GstElement *pipeline = GST_ELEMENT(gst_element_get_parent(connection.webrtcbin()));
+        g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(watchPayloaders), &packets);
         webrtc::TransceiverInit init;
         init.streams << stream.get();
-        init.sendEncodings = {{QStringLiteral("h"), 1500000, 1.0, true, 1}, {QStringLiteral("m"), 500000, 2.0, true, 1},
-            {QStringLiteral("l"), 150000, 4.0, true, 1}};
-        GstElement *pipeline = GST_ELEMENT(gst_element_get_parent(connection.webrtcbin()));
-        static std::atomic<int> encoded{0};
-        g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(+[](GstBin *, GstBin *, GstElement *element, gpointer) {
-            const QByteArray name(GST_ELEMENT_NAME(element));
-            if (!name.startsWith("rtpvp8pay") && !name.startsWith("rtpfunnel") && !name.startsWith("rtpbin") && !name.startsWith("rtpsession")) return;
-            qInfo() << "watching" << name;
-            GstPad *pad = gst_element_get_static_pad(element, "src");
-            if (!pad) return;
-            gst_pad_add_probe(pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER|GST_PAD_PROBE_TYPE_BUFFER_LIST), [](GstPad *p, GstPadProbeInfo *info, gpointer) {
-                GstBuffer *b = (info->type & GST_PAD_PROBE_TYPE_BUFFER_LIST) ? gst_buffer_list_get(GST_PAD_PROBE_INFO_BUFFER_LIST(info), 0) : GST_PAD_PROBE_INFO_BUFFER(info);
-                GstRTPBuffer rtp = GST_RTP_BUFFER_INIT;
-                if (gst_rtp_buffer_map(b, GST_MAP_READ, &rtp)) { gpointer d; guint sz; bool h1 = gst_rtp_buffer_get_extension_onebyte_header(&rtp,1,0,&d,&sz); QByteArray mid = h1 ? QByteArray((char*)d, sz) : QByteArray(); bool h2 = gst_rtp_buffer_get_extension_onebyte_header(&rtp,2,0,&d,&sz); if (++encoded < 12) qInfo() << "from" << GST_ELEMENT_NAME(GST_PAD_PARENT(p)) << h1 << mid << h2 << (h2 ? QByteArray((char*)d, sz) : QByteArray()) << gst_rtp_buffer_get_ssrc(&rtp); gst_rtp_buffer_unmap(&rtp);} 
-                return GST_PAD_PROBE_OK; }, nullptr, nullptr);
-            gst_object_unref(pad);
-        }), nullptr);
-        auto *sender = connection.addTransceiver(stream->firstVideoTrack(), init);
-        qInfo() << "fanout empty" << stream->firstVideoTrack()->samples()->isEmpty() << sender->track();
-        auto counter = std::make_shared<CountingConsumer>();
-        stream->firstVideoTrack()->samples()->add(counter);
-        test::waitFor([&] { return counter->count > 3; }, 2000);
-        qInfo() << "raw" << counter->count.load();
+        init.sendEncodings = {{QStringLiteral("h"), 1'500'000, 1.0, true, 1},
+            {QStringLiteral("m"), 500'000, 2.0, true, 1}, {QStringLiteral("l"), 150'000, 4.0, true, 1}};
+        webrtc::RtpSender *sender = connection.addTransceiver(stream->firstVideoTrack(), init);
+        QCOMPARE(sender->encodings().size(), 3);
+        QVERIFY(sender->layerRequests());
 
-        const auto offer = test::run(connection.createOffer());
+        const webrtc::SessionDescription offer = test::run(connection.createOffer());
+        QVERIFY(offer.sdp.contains(QLatin1String("a=simulcast:send h;m;l")));
         test::run(connection.setLocalDescription(offer));
-        test::waitFor([] { return encoded > 10; }, 3000);
-        qInfo() << "encoded" << encoded.load();
+        // The header extensions carry the mid from the local description on (webrtcbin does not).
+        QVERIFY(!sender->mid().isEmpty());
+        QCOMPARE(sender->mid(), webrtc::sdp::midAt(offer.sdp, 0));
+        // The first packet of each layer (the connection holds the rest until it is answered).
+
+        QVERIFY(test::waitFor(
+            [&] {
+                std::lock_guard lock(packets.mutex);
+                return packets.ridBySsrc.size() == 3;
+            },
+            5000));
+        {
+            std::lock_guard lock(packets.mutex);
+            QCOMPARE(QSet<QByteArray>(packets.ridBySsrc.cbegin(), packets.ridBySsrc.cend()),
+                QSet<QByteArray>({"h", "m", "l"}));
+        }
+        QCOMPARE(layerSizes(connection), QList<QSize>({QSize(320, 180), QSize(160, 90), QSize(80, 44)}));
         gst_object_unref(pipeline);
+    }
+
+    void iceServerAddresses_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("uri");
+        QTest::newRow("turn, user and credential escaped")
+            << QStringLiteral("turn:192.0.2.10:3478?transport=tcp")
+            << QStringLiteral("turn://1700000000%3Au1:p%40ss%2Fw%3Ard@192.0.2.10:3478?transport=tcp");
+        QTest::newRow("turns") << QStringLiteral("turns:turn.example.org:443")
+                               << QStringLiteral("turns://1700000000%3Au1:p%40ss%2Fw%3Ard@turn.example.org:443");
+        QTest::newRow("stun") << QStringLiteral(" stun:192.0.2.10:3478 ") << QStringLiteral("stun://192.0.2.10:3478");
+        QTest::newRow("unknown scheme") << QStringLiteral("http://192.0.2.10") << QString();
+        QTest::newRow("no address") << QStringLiteral("turn:") << QString();
+    }
+
+    void iceServerAddresses()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, uri);
+        const auto server = webrtc::iceServerUri(url, QStringLiteral("1700000000:u1"), QStringLiteral("p@ss/w:rd"));
+        QCOMPARE(server ? server->uri : QString(), uri);
+    }
+
+    void connectionTakesTurnServers()
+    {
+        webrtc::RtcConfiguration configuration;
+        configuration.iceServers << webrtc::IceServer{
+            {QStringLiteral("turn:192.0.2.10:3478"), QStringLiteral("turn:192.0.2.10:3478?transport=tcp"),
+                QStringLiteral("stun:192.0.2.10:3478")},
+            QStringLiteral("1700000000:u1"), QStringLiteral("secret")};
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("refused")));
+        webrtc::PeerConnection connection(configuration);
+        gchar *stun = nullptr;
+        g_object_get(connection.webrtcbin(), "stun-server", &stun, nullptr);
+        QCOMPARE(QString::fromUtf8(stun), QStringLiteral("stun://192.0.2.10:3478"));
+        g_free(stun);
+    }
+
+    void readingDescriptions()
+    {
+        const QString sdp
+            = QStringLiteral("v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nt=0 0\r\n"
+                             "m=audio 9 UDP/TLS/RTP/SAVPF 111\r\na=mid:audio0\r\na=msid:janus janusaudio0\r\n"
+                             "m=video 9 UDP/TLS/RTP/SAVPF 96\r\na=mid:video1\r\na=msid:- janusvideo1\r\n");
+        QCOMPARE(webrtc::sdp::mediaSections(sdp).size(), 2);
+        QCOMPARE(webrtc::sdp::midAt(sdp, 0), QStringLiteral("audio0"));
+        QCOMPARE(webrtc::sdp::midAt(sdp, 1), QStringLiteral("video1"));
+        QCOMPARE(webrtc::sdp::midAt(sdp, 2), QString());
+        QCOMPARE(webrtc::sdp::streamIdOf(sdp, QStringLiteral("audio0")), QStringLiteral("janus"));
+        QCOMPARE(webrtc::sdp::streamIdOf(sdp, QStringLiteral("video1")), QString());
+    }
+
+    void closeFailsWaitingOperations()
+    {
+        auto connection = std::make_unique<webrtc::PeerConnection>(webrtc::RtcConfiguration{});
+        auto state = std::make_shared<test::TaskState<webrtc::SessionDescription>>();
+        test::driveTask(connection->createOffer(), state);
+        connection->close();
+        QVERIFY(test::waitFor([&] { return state->done; }, 3000));
+        QVERIFY(state->error);
+        QVERIFY_THROWS_EXCEPTION(webrtc::WebRtcError, std::rethrow_exception(state->error));
+        QVERIFY_THROWS_EXCEPTION(webrtc::WebRtcError, test::run(connection->createAnswer()));
+        // Destroyed while an operation waits: the operation fails, nothing crashes.
+        auto other = std::make_unique<webrtc::PeerConnection>(webrtc::RtcConfiguration{});
+        auto orphan = std::make_shared<test::TaskState<webrtc::SessionDescription>>();
+        test::driveTask(other->createOffer(), orphan);
+        other.reset();
+        QVERIFY(test::waitFor([&] { return orphan->done; }, 3000));
+        QVERIFY(orphan->error);
+    }
+
+    void audioOutputMixesReceivedTracksUntilTheyEnd()
+    {
+        webrtc::AudioOutput &output = webrtc::AudioOutput::instance();
+        const int before = output.trackCount();
+        const auto microphone = capture(true, false);
+        // A received track stands in: the microphone's samples through a track of its own.
+        auto *received = new webrtc::MediaStreamTrack(webrtc::MediaStreamTrack::Kind::audio, QStringLiteral("remote"));
+        auto relay = std::make_shared<CountingConsumer>();
+        microphone->audioTracks().first()->samples()->add(relay);
+        output.addTrack(received);
+        output.addTrack(received);
+        QCOMPARE(output.trackCount(), before + 1);
+        received->stop();
+        QCOMPARE(output.trackCount(), before);
+        auto *second = new webrtc::MediaStreamTrack(webrtc::MediaStreamTrack::Kind::audio, QStringLiteral("remote"));
+        output.addTrack(second);
+        QCOMPARE(output.trackCount(), before + 1);
+        delete second;
+        QCOMPARE(output.trackCount(), before);
+        delete received;
+        // Two echo cancellers at once (a microphone being replaced) each get a probe.
+        const auto first = capture(true, false);
+        const auto replacement = capture(true, false);
+        QVERIFY(replacement->audioTracks().first()->isLive());
+    }
+
+    void videoViewShowsTheStream()
+    {
+        const auto stream = capture(false, true, QStringLiteral("red"));
+        QQuickView view;
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        test::failOnQmlWarnings(view.engine());
+        view.setInitialProperties({{QStringLiteral("stream"), QVariant::fromValue(stream.get())}});
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vesk/WebRtc/VideoView.qml")));
+        QCOMPARE(view.status(), QQuickView::Ready);
+        view.resize(160, 90);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(view.rootObject()->property("hasVideo").toBool());
+        QVERIFY(test::waitFor(
+            [&] {
+                const QImage image = view.grabWindow();
+                const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
+                return centre.red() > 200 && centre.green() < 60 && centre.blue() < 60;
+            },
+            5000));
+        // Without a stream the view is empty, and the camera makes no pictures for it.
+        view.rootObject()->setProperty("stream", QVariant::fromValue<webrtc::MediaStream *>(nullptr));
+        QVERIFY(!view.rootObject()->property("hasVideo").toBool());
+        const quint64 frames = stream->firstVideoTrack()->frameCount();
+        test::waitFor([] { return false; }, 300);
+        QCOMPARE(stream->firstVideoTrack()->frameCount(), frames);
     }
 };
 

@@ -123,14 +123,16 @@ GatewayLab::Outcome GatewayLab::start(QString *reason)
             QStringLiteral("peer"), QStringLiteral("name"), clientLink},
         {QStringLiteral("link"), QStringLiteral("set"), gatewayLink, QStringLiteral("netns"), g},
         {QStringLiteral("link"), QStringLiteral("set"), clientLink, QStringLiteral("netns"), c},
-        {QStringLiteral("-n"), g, QStringLiteral("addr"), QStringLiteral("add"), gatewayAddress() + QStringLiteral("/24"),
-            QStringLiteral("dev"), gatewayLink},
-        {QStringLiteral("-n"), c, QStringLiteral("addr"), QStringLiteral("add"), clientAddress() + QStringLiteral("/24"),
-            QStringLiteral("dev"), clientLink},
+        {QStringLiteral("-n"), g, QStringLiteral("addr"), QStringLiteral("add"),
+            gatewayAddress() + QStringLiteral("/24"), QStringLiteral("dev"), gatewayLink},
+        {QStringLiteral("-n"), c, QStringLiteral("addr"), QStringLiteral("add"),
+            clientAddress() + QStringLiteral("/24"), QStringLiteral("dev"), clientLink},
         {QStringLiteral("-n"), g, QStringLiteral("link"), QStringLiteral("set"), gatewayLink, QStringLiteral("up")},
         {QStringLiteral("-n"), c, QStringLiteral("link"), QStringLiteral("set"), clientLink, QStringLiteral("up")},
-        {QStringLiteral("-n"), g, QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"), QStringLiteral("up")},
-        {QStringLiteral("-n"), c, QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"), QStringLiteral("up")},
+        {QStringLiteral("-n"), g, QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"),
+            QStringLiteral("up")},
+        {QStringLiteral("-n"), c, QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"),
+            QStringLiteral("up")},
     };
     for (const QStringList &step : steps) {
         if (!run(step, reason)) {
@@ -175,8 +177,8 @@ bool GatewayLab::writeConfiguration(QString *reason)
     const QString root = m_folder->path();
     const QString library = janusLibraryFolder();
     // Only the video room plugin and the HTTP transport: folders holding just those two.
-    for (const QString &folder : {QStringLiteral("plugins"), QStringLiteral("transports"), QStringLiteral("events"),
-             QStringLiteral("loggers")})
+    for (const QString &folder :
+        {QStringLiteral("plugins"), QStringLiteral("transports"), QStringLiteral("events"), QStringLiteral("loggers")})
         QDir(root).mkpath(folder);
     QFile::link(library + QStringLiteral("/plugins/libjanus_videoroom.so"),
         root + QStringLiteral("/plugins/libjanus_videoroom.so"));

@@ -48,8 +48,8 @@ QString candidateType(const QString &candidate)
 
 } // namespace
 
-JanusVideoroomCall::JanusVideoroomCall(JanusJoinConfig config, JanusTransport *transport,
-    std::shared_ptr<webrtc::MediaCapture> capture, QObject *parent)
+JanusVideoroomCall::JanusVideoroomCall(
+    JanusJoinConfig config, JanusTransport *transport, std::shared_ptr<webrtc::MediaCapture> capture, QObject *parent)
     : QObject(parent),
       m_config(std::move(config)),
       m_transport(transport),
@@ -147,10 +147,8 @@ QCoro::Task<> JanusVideoroomCall::establishSignalling()
     }
     m_sessionId = session;
     disconnect(m_eventSubscription);
-    m_eventSubscription = connect(
-        transport->events(session), &JanusEventStream::event, this, [this](const QJsonObject &event) {
-            handleEvent(event);
-        });
+    m_eventSubscription = connect(transport->events(session), &JanusEventStream::event, this,
+        [this](const QJsonObject &event) { handleEvent(event); });
     const qint64 handle = co_await transport->attachPlugin(session, QString::fromLatin1(plugin), m_joinToken);
     if (!*alive || m_left)
         co_return;
@@ -235,8 +233,8 @@ QCoro::Task<> JanusVideoroomCall::publishLocalMedia(bool video)
     const std::optional<qint64> handle = m_publisherHandle;
     connect(connection, &webrtc::PeerConnection::iceCandidate, this,
         [this, handle](const webrtc::IceCandidate &candidate) { handleLocalCandidate(handle, candidate); });
-    connect(connection, &webrtc::PeerConnection::iceConnectionStateChanged, this,
-        [this](webrtc::IceConnectionState state) {
+    connect(
+        connection, &webrtc::PeerConnection::iceConnectionStateChanged, this, [this](webrtc::IceConnectionState state) {
             qCDebug(lcVideoroomCall).noquote() << "[WEBRTC] publisher ICE:" << webrtc::stateName(state);
             qCDebug(lcVideoroomCall).noquote() << "Publisher ICE state :" << webrtc::stateName(state);
             if (state == webrtc::IceConnectionState::failed)
@@ -248,10 +246,9 @@ QCoro::Task<> JanusVideoroomCall::publishLocalMedia(bool video)
     connect(connection, &webrtc::PeerConnection::signalingStateChanged, this, [](webrtc::SignalingState state) {
         qCDebug(lcVideoroomCall).noquote() << "[WEBRTC] publisher SIGNALING:" << webrtc::stateName(state);
     });
-    connect(connection, &webrtc::PeerConnection::iceGatheringStateChanged, this,
-        [](webrtc::IceGatheringState state) {
-            qCDebug(lcVideoroomCall).noquote() << "[WEBRTC] publisher ICE gathering:" << webrtc::stateName(state);
-        });
+    connect(connection, &webrtc::PeerConnection::iceGatheringStateChanged, this, [](webrtc::IceGatheringState state) {
+        qCDebug(lcVideoroomCall).noquote() << "[WEBRTC] publisher ICE gathering:" << webrtc::stateName(state);
+    });
 
     if (!m_localStream) {
         webrtc::MediaStream *captured = co_await m_capture->getUserMedia(captureConstraints(true, video));
@@ -357,12 +354,11 @@ QCoro::Task<> JanusVideoroomCall::handleLocalCandidate(std::optional<qint64> han
         co_return;
     QJsonObject body;
     if (!candidate.isEndOfCandidates()) {
-        qCDebug(lcVideoroomCall).noquote() << QStringLiteral("[WEBRTC] candidate local handle=%1 type=%2%3")
-                                                  .arg(*handle)
-                                                  .arg(candidateType(candidate.candidate))
-                                                  .arg(candidate.candidate.contains(QLatin1String(" tcp "))
-                                                          ? QStringLiteral(" (tcp)")
-                                                          : QString());
+        qCDebug(lcVideoroomCall).noquote()
+            << QStringLiteral("[WEBRTC] candidate local handle=%1 type=%2%3")
+                   .arg(*handle)
+                   .arg(candidateType(candidate.candidate))
+                   .arg(candidate.candidate.contains(QLatin1String(" tcp ")) ? QStringLiteral(" (tcp)") : QString());
         body = QJsonObject{{QStringLiteral("candidate"), candidate.candidate},
             {QStringLiteral("sdpMid"), candidate.sdpMid}, {QStringLiteral("sdpMLineIndex"), candidate.sdpMLineIndex}};
     } else {
@@ -459,7 +455,8 @@ QCoro::Task<> JanusVideoroomCall::handleEvent(QJsonObject event)
             emit qualitySignal(ConnectionQualitySignal{event.value(QLatin1String("uplink")).toBool(false)});
     } catch (const std::exception &failure) {
         if (*alive)
-            qCWarning(lcVideoroomCall).noquote() << QStringLiteral("Event handling failed : ") + describeFailure(failure);
+            qCWarning(lcVideoroomCall).noquote()
+                << QStringLiteral("Event handling failed : ") + describeFailure(failure);
     }
 }
 

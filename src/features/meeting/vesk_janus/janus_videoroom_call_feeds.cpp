@@ -116,16 +116,17 @@ QCoro::Task<> JanusVideoroomCall::subscribeRemote(qint64 feed, QString display)
             if (state == webrtc::IceConnectionState::failed)
                 restartSubscriberIce(feed);
         });
-    connect(connection, &webrtc::PeerConnection::connectionStateChanged, this, [feed](webrtc::PeerConnectionState state) {
-        qCDebug(lcVideoroomCall).noquote()
-            << QStringLiteral("[WEBRTC] subscriber %1 CONNECTION: %2").arg(feed).arg(webrtc::stateName(state));
-    });
+    connect(
+        connection, &webrtc::PeerConnection::connectionStateChanged, this, [feed](webrtc::PeerConnectionState state) {
+            qCDebug(lcVideoroomCall).noquote()
+                << QStringLiteral("[WEBRTC] subscriber %1 CONNECTION: %2").arg(feed).arg(webrtc::stateName(state));
+        });
     connect(connection, &webrtc::PeerConnection::signalingStateChanged, this, [feed](webrtc::SignalingState state) {
         qCDebug(lcVideoroomCall).noquote()
             << QStringLiteral("[WEBRTC] subscriber %1 SIGNALING: %2").arg(feed).arg(webrtc::stateName(state));
     });
-    connect(connection, &webrtc::PeerConnection::iceGatheringStateChanged, this,
-        [feed](webrtc::IceGatheringState state) {
+    connect(
+        connection, &webrtc::PeerConnection::iceGatheringStateChanged, this, [feed](webrtc::IceGatheringState state) {
             qCDebug(lcVideoroomCall).noquote()
                 << QStringLiteral("[WEBRTC] subscriber %1 ICE gathering: %2").arg(feed).arg(webrtc::stateName(state));
         });
@@ -165,7 +166,8 @@ QCoro::Task<> JanusVideoroomCall::completeSubscriberNegotiation(qint64 handle, Q
     co_await connection->setLocalDescription(answer);
     if (!*alive || !connection)
         co_return;
-    const QJsonObject start{{QStringLiteral("request"), QStringLiteral("start")}, {QStringLiteral("room"), m_config.room}};
+    const QJsonObject start{
+        {QStringLiteral("request"), QStringLiteral("start")}, {QStringLiteral("room"), m_config.room}};
     co_await sendOn(handle, start, jsepOf(answer));
     if (!*alive)
         co_return;
@@ -197,15 +199,17 @@ void JanusVideoroomCall::handleTrack(qint64 feed, const QString &display, const 
         const QList<bool> flags = m_screenFlags.value(feed);
         screenByPosition = position < flags.size() && flags.at(position);
     }
-    const bool screenByMid = !event.mid.isEmpty()
-        && m_streamDescriptions.value(event.mid).contains(QLatin1String("screen"));
-    const JanusRemoteStream remote{feed, display, stream, isVideo, screenByPublisher || screenByPosition || screenByMid};
+    const bool screenByMid
+        = !event.mid.isEmpty() && m_streamDescriptions.value(event.mid).contains(QLatin1String("screen"));
+    const JanusRemoteStream remote{
+        feed, display, stream, isVideo, screenByPublisher || screenByPosition || screenByMid};
     m_remoteStreams.insert(feed, remote);
     if (m_streamsOpen)
         emit remoteStream(remote);
 }
 
-QCoro::Task<> JanusVideoroomCall::subscribeToNewStreams(qint64 feed, QStringList mids, QList<bool> flags, int streamCount)
+QCoro::Task<> JanusVideoroomCall::subscribeToNewStreams(
+    qint64 feed, QStringList mids, QList<bool> flags, int streamCount)
 {
     if (m_left)
         co_return;
@@ -218,7 +222,8 @@ QCoro::Task<> JanusVideoroomCall::subscribeToNewStreams(qint64 feed, QStringList
             co_return;
         }
         if (!m_subscriberHandles.contains(feed) || !m_sessionId) {
-            co_await subscribeAgain(feed, m_publisherDisplays.value(feed, QStringLiteral("unknown")), flags, streamCount);
+            co_await subscribeAgain(
+                feed, m_publisherDisplays.value(feed, QStringLiteral("unknown")), flags, streamCount);
             co_return;
         }
         m_screenFlags.insert(feed, flags);
@@ -228,8 +233,8 @@ QCoro::Task<> JanusVideoroomCall::subscribeToNewStreams(qint64 feed, QStringList
         QJsonArray streams;
         for (const QString &mid : mids)
             streams.append(QJsonObject{{QStringLiteral("feed"), feed}, {QStringLiteral("mid"), mid}});
-        const QJsonObject subscribe{{QStringLiteral("request"), QStringLiteral("subscribe")},
-            {QStringLiteral("streams"), streams}};
+        const QJsonObject subscribe{
+            {QStringLiteral("request"), QStringLiteral("subscribe")}, {QStringLiteral("streams"), streams}};
         co_await sendOn(handle, subscribe);
     } catch (const std::exception &failure) {
         if (*alive)
@@ -320,8 +325,9 @@ QCoro::Task<> JanusVideoroomCall::askForLayer(qint64 handle)
         co_await sendOn(handle, configure);
     } catch (const std::exception &failure) {
         if (*alive)
-            qCDebug(lcVideoroomCall).noquote()
-                << QStringLiteral("Choix de couche simulcast ignore (handle=%1) : %2").arg(handle).arg(describeFailure(failure));
+            qCDebug(lcVideoroomCall).noquote() << QStringLiteral("Choix de couche simulcast ignore (handle=%1) : %2")
+                                                      .arg(handle)
+                                                      .arg(describeFailure(failure));
     }
 }
 

@@ -58,8 +58,8 @@ void pushRetimed(GstElement *appsrc, GstSample *sample)
 GstElement *makeLiveAppSrc(const char *name)
 {
     GstElement *appsrc = makeElement("appsrc", name);
-    g_object_set(appsrc, "is-live", TRUE, "format", GST_FORMAT_TIME, "do-timestamp", TRUE, "max-buffers",
-        guint64(4), "leaky-type", 2 /* downstream: drop the oldest */, nullptr);
+    g_object_set(appsrc, "is-live", TRUE, "format", GST_FORMAT_TIME, "do-timestamp", TRUE, "max-buffers", guint64(4),
+        "leaky-type", 2 /* downstream: drop the oldest */, nullptr);
     return appsrc;
 }
 

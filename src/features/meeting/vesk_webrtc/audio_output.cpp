@@ -64,8 +64,8 @@ QString AudioOutput::acquireEchoProbe()
     }
     // A second capture listens on a branch beside the sink, with the same timing.
     const QString name = QStringLiteral("%1-%2").arg(QLatin1String(echoProbe)).arg(m_nextProbe++);
-    GstElement *branch = parseBin(
-        QStringLiteral("queue ! webrtcechoprobe name=%1 ! fakesink sync=true async=false").arg(name), true);
+    GstElement *branch
+        = parseBin(QStringLiteral("queue ! webrtcechoprobe name=%1 ! fakesink sync=true async=false").arg(name), true);
     gst_bin_add(GST_BIN(m_pipeline.get()), branch);
     gst_element_link(m_split, branch);
     gst_element_sync_state_with_parent(branch);

@@ -25,8 +25,8 @@ QStringList missingMediaElements()
     ensureGStreamer();
     static const char *const needed[] = {"webrtcbin", "nicesrc", "nicesink", "dtlssrtpenc", "dtlssrtpdec", "vp8enc",
         "vp8dec", "rtpvp8pay", "rtpvp8depay", "opusenc", "opusdec", "rtpopuspay", "rtpopusdepay", "rtpfunnel",
-        "webrtcdsp", "webrtcechoprobe", "audiomixer", "appsrc", "appsink", "videoconvert", "videoscale",
-        "audioconvert", "audioresample", "decodebin"};
+        "webrtcdsp", "webrtcechoprobe", "audiomixer", "appsrc", "appsink", "videoconvert", "videoscale", "audioconvert",
+        "audioresample", "decodebin"};
     QStringList missing;
     for (const char *name : needed) {
         GstElementFactory *factory = gst_element_factory_find(name);
@@ -130,8 +130,8 @@ GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)
     if (type != GST_MESSAGE_ERROR && type != GST_MESSAGE_WARNING)
         return GST_BUS_DROP;
     gchar *sourceName = GST_MESSAGE_SRC(message) ? gst_object_get_name(GST_MESSAGE_SRC(message)) : nullptr;
-    const QString text = QStringLiteral("%1: %2").arg(QString::fromUtf8(sourceName ? sourceName : "?"),
-        busMessageText(message));
+    const QString text
+        = QStringLiteral("%1: %2").arg(QString::fromUtf8(sourceName ? sourceName : "?"), busMessageText(message));
     g_free(sourceName);
     const bool error = type == GST_MESSAGE_ERROR;
     watch->bridge->post([name = watch->pipelineName, text, error, onError = watch->onError] {

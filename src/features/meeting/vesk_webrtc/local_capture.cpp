@@ -22,13 +22,14 @@ GstElement *element(GstElement *bin, const char *name)
 
 QString videoPipeline(const VideoConstraints &constraints)
 {
-    return QStringLiteral("videoconvert ! videoscale ! videorate ! "
-                          "video/x-raw,format=I420,width=%1,height=%2,framerate=%3/1,pixel-aspect-ratio=1/1 ! "
-                          "tee name=split "
-                          "split. ! queue leaky=downstream max-size-buffers=2 ! appsink name=raw sync=false async=false "
-                          "split. ! queue leaky=downstream max-size-buffers=2 ! valve name=preview drop=true ! "
-                          "videoconvert ! video/x-raw,format=RGBA ! appsink name=frames sync=false async=false max-buffers=1 "
-                          "drop=true")
+    return QStringLiteral(
+        "videoconvert ! videoscale ! videorate ! "
+        "video/x-raw,format=I420,width=%1,height=%2,framerate=%3/1,pixel-aspect-ratio=1/1 ! "
+        "tee name=split "
+        "split. ! queue leaky=downstream max-size-buffers=2 ! appsink name=raw sync=false async=false "
+        "split. ! queue leaky=downstream max-size-buffers=2 ! valve name=preview drop=true ! "
+        "videoconvert ! video/x-raw,format=RGBA ! appsink name=frames sync=false async=false max-buffers=1 "
+        "drop=true")
         .arg(constraints.idealWidth)
         .arg(constraints.idealHeight)
         .arg(constraints.idealFrameRate);
@@ -37,7 +38,7 @@ QString videoPipeline(const VideoConstraints &constraints)
 QString audioPipeline(const AudioConstraints &constraints, const QString &echoProbe)
 {
     QString description = QStringLiteral("audioconvert ! audioresample ! "
-                                          "audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved ! ");
+                                         "audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved ! ");
     if (constraints.echoCancellation || constraints.noiseSuppression || constraints.autoGainControl) {
         description += QStringLiteral("webrtcdsp echo-cancel=%1 noise-suppression=%2 gain-control=%3 ")
                            .arg(constraints.echoCancellation ? u"true" : u"false")
@@ -89,12 +90,13 @@ std::unique_ptr<CaptureSource> CaptureSource::startAudio(
 
 void CaptureSource::start(MediaStreamTrack *track)
 {
-    feedAppSink(element(m_pipeline.get(), "raw"),
-        [samples = track->samples()](GstSample *sample) { samples->push(sample); });
-    watchPipelineErrors(m_pipeline.get(), track->bridge(), [track = QPointer<MediaStreamTrack>(track)](const QString &) {
-        if (track)
-            track->markEnded();
-    });
+    feedAppSink(
+        element(m_pipeline.get(), "raw"), [samples = track->samples()](GstSample *sample) { samples->push(sample); });
+    watchPipelineErrors(
+        m_pipeline.get(), track->bridge(), [track = QPointer<MediaStreamTrack>(track)](const QString &) {
+            if (track)
+                track->markEnded();
+        });
     if (gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
         unwatchPipelineErrors(m_pipeline.get());

@@ -164,7 +164,10 @@ struct ConnectionContext {
     {
         bridge->post([owner = owner, handler = std::move(handler)] { handler(*owner); });
     }
-    static void candidate(PeerConnection &owner, int index, const QString &text) { owner.onLocalCandidate(index, text); }
+    static void candidate(PeerConnection &owner, int index, const QString &text)
+    {
+        owner.onLocalCandidate(index, text);
+    }
     static void iceConnection(PeerConnection &owner, IceConnectionState state) { owner.onIceConnectionState(state); }
     static void connection(PeerConnection &owner, PeerConnectionState state) { owner.onConnectionState(state); }
     static void signaling(PeerConnection &owner, SignalingState state) { owner.onSignalingState(state); }
@@ -326,9 +329,8 @@ std::shared_ptr<ConnectionContext> &contextOf(gpointer data)
 void onIceCandidate(GstElement *, guint mlineIndex, gchar *candidate, gpointer data)
 {
     const auto &context = contextOf(data);
-    context->toOwner([index = int(mlineIndex), text = QString::fromUtf8(candidate)](PeerConnection &owner) {
-        ConnectionContext::candidate(owner, index, text);
-    });
+    context->toOwner([index = int(mlineIndex), text = QString::fromUtf8(candidate)](
+                         PeerConnection &owner) { ConnectionContext::candidate(owner, index, text); });
 }
 
 void onIceConnectionNotify(GObject *object, GParamSpec *, gpointer data)
@@ -450,8 +452,8 @@ std::shared_ptr<PendingReply> PeerConnection::newPromise(GstPromise **promise)
     std::erase_if(m_pending, [](const auto &pending) { return pending->finished; });
     auto pending = std::make_shared<PendingReply>();
     m_pending.push_back(pending);
-    *promise = gst_promise_new_with_change_func(
-        onPromiseChanged, new PromiseContext{m_bridge, pending}, freePromiseContext);
+    *promise
+        = gst_promise_new_with_change_func(onPromiseChanged, new PromiseContext{m_bridge, pending}, freePromiseContext);
     return pending;
 }
 
@@ -581,8 +583,7 @@ void PeerConnection::close()
             continue;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [pending] { pending->finish({}, QStringLiteral("the peer connection was closed")); },
-            Qt::QueuedConnection);
+            [pending] { pending->finish({}, QStringLiteral("the peer connection was closed")); }, Qt::QueuedConnection);
     }
     m_pending.clear();
     for (RtpSender *sender : std::as_const(m_senders))
@@ -649,8 +650,8 @@ void PeerConnection::onIceGatheringState(IceGatheringState state)
 
 void PeerConnection::onRemoteBranch(const std::shared_ptr<RemoteBranch> &branch)
 {
-    auto *track = new MediaStreamTrack(branch->kind,
-        branch->mid.isEmpty() ? QStringLiteral("remote") : branch->mid, branch->samples, branch->frames, this);
+    auto *track = new MediaStreamTrack(branch->kind, branch->mid.isEmpty() ? QStringLiteral("remote") : branch->mid,
+        branch->samples, branch->frames, this);
     track->setSource(std::make_unique<ReceivedSource>());
     m_remoteTracks << track;
     TrackEvent event{track, {}, branch->mid};

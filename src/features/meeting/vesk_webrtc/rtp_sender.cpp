@@ -138,8 +138,8 @@ void freeLayerSizes(gpointer data)
 GstElement *makeVp8Encoder(const SendEncoding &layer, bool top)
 {
     GstElement *encoder = makeElement("vp8enc");
-    g_object_set(encoder, "deadline", gint64(1), "cpu-used", 8, "target-bitrate", layer.maxBitrate, "lag-in-frames",
-        0, "keyframe-max-dist", 3000, "threads", top ? 2 : 1, "buffer-size", 1000, "buffer-initial-size", 500,
+    g_object_set(encoder, "deadline", gint64(1), "cpu-used", 8, "target-bitrate", layer.maxBitrate, "lag-in-frames", 0,
+        "keyframe-max-dist", 3000, "threads", top ? 2 : 1, "buffer-size", 1000, "buffer-initial-size", 500,
         "buffer-optimal-size", 600, "max-quantizer", 56, nullptr);
     gst_util_set_object_arg(G_OBJECT(encoder), "end-usage", "cbr");
     gst_util_set_object_arg(G_OBJECT(encoder), "error-resilient", "default");
@@ -149,8 +149,8 @@ GstElement *makeVp8Encoder(const SendEncoding &layer, bool top)
 GstElement *makePayloader(const char *factory, int payloadType)
 {
     GstElement *payloader = makeElement(factory);
-    g_object_set(payloader, "pt", guint(payloadType), "mtu", guint(1200), "ssrc", QRandomGenerator::global()->generate(),
-        nullptr);
+    g_object_set(payloader, "pt", guint(payloadType), "mtu", guint(1200), "ssrc",
+        QRandomGenerator::global()->generate(), nullptr);
     return payloader;
 }
 
@@ -193,7 +193,8 @@ RtpSender *RtpSender::create(GstElement *pipeline, GstElement *webrtcbin, MediaS
         throw WebRtcError(QStringLiteral("the connection takes no more tracks"));
     GstWebRTCRTPTransceiver *transceiver = nullptr;
     g_object_get(sender->m_webrtcPad.get(), "transceiver", &transceiver, nullptr);
-    CapsPtr preferences(gst_caps_from_string(codecPreferences(track->kind(), sender->m_encodings).toUtf8().constData()));
+    CapsPtr preferences(
+        gst_caps_from_string(codecPreferences(track->kind(), sender->m_encodings).toUtf8().constData()));
     g_object_set(transceiver, "direction", toGst(direction), "codec-preferences", preferences.get(), nullptr);
     gst_object_unref(transceiver);
     if (!streamId.isEmpty() && g_object_class_find_property(G_OBJECT_GET_CLASS(sender->m_webrtcPad.get()), "msid"))
@@ -227,8 +228,7 @@ void RtpSender::buildVideo(GstElement *pipeline, GstPad *target, bool simulcast)
 
     auto *sizes = new LayerSizes();
     PadPtr splitSink(gst_element_get_static_pad(split, "sink"));
-    gst_pad_add_probe(
-        splitSink.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, onInputCaps, sizes, freeLayerSizes);
+    gst_pad_add_probe(splitSink.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, onInputCaps, sizes, freeLayerSizes);
 
     for (qsizetype index = 0; index < m_encodings.size(); ++index) {
         const SendEncoding &layer = m_encodings.at(index);

@@ -23,8 +23,7 @@ public:
     // Builds the branch inside `pipeline` for `webrtcbin` and returns the sender; throws
     // WebRtcError when it cannot (an element missing, layers asked of an audio track).
     static RtpSender *create(GstElement *pipeline, GstElement *webrtcbin, MediaStreamTrack *track,
-        TransceiverDirection direction, const QString &streamId, const QList<SendEncoding> &encodings,
-        QObject *parent);
+        TransceiverDirection direction, const QString &streamId, const QList<SendEncoding> &encodings, QObject *parent);
     ~RtpSender() override;
 
     MediaStreamTrack *track() const { return m_track; }

@@ -91,7 +91,8 @@ GstSample *blankedSample(GstSample *sample)
     if (!original || !caps)
         return gst_sample_ref(sample);
     GstBuffer *blank = gst_buffer_new_allocate(nullptr, gst_buffer_get_size(original), nullptr);
-    gst_buffer_copy_into(blank, original, GstBufferCopyFlags(GST_BUFFER_COPY_FLAGS | GST_BUFFER_COPY_TIMESTAMPS), 0, -1);
+    gst_buffer_copy_into(
+        blank, original, GstBufferCopyFlags(GST_BUFFER_COPY_FLAGS | GST_BUFFER_COPY_TIMESTAMPS), 0, -1);
     const GstStructure *structure = gst_caps_get_structure(caps, 0);
     if (gst_structure_has_name(structure, "video/x-raw")) {
         GstVideoInfo info;

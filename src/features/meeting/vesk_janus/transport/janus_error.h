@@ -34,7 +34,8 @@ private:
 // A reply of the gateway that lacks what the protocol promises (an id that is not a number).
 class JanusFormatError : public std::runtime_error {
 public:
-    explicit JanusFormatError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) { }
+    explicit JanusFormatError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) { }
     QString message() const { return m_message; }
 
 private:

@@ -51,7 +51,8 @@ public:
     virtual QCoro::Task<QJsonObject> send(qint64 sessionId, qint64 handleId, QJsonObject body,
         std::optional<QString> token, std::optional<QJsonObject> jsep = std::nullopt)
         = 0;
-    virtual QCoro::Task<> trickle(qint64 sessionId, qint64 handleId, QJsonObject candidate, std::optional<QString> token)
+    virtual QCoro::Task<> trickle(
+        qint64 sessionId, qint64 handleId, QJsonObject candidate, std::optional<QString> token)
         = 0;
     virtual QCoro::Task<> keepAlive(qint64 sessionId) = 0;
     virtual QCoro::Task<> detachPlugin(qint64 sessionId, qint64 handleId, std::optional<QString> token) = 0;

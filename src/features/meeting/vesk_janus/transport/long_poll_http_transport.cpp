@@ -120,8 +120,8 @@ QCoro::Task<QJsonObject> LongPollHttpTransport::post(QString path, OrderedJsonOb
         const QJsonObject error = reply.value(QLatin1String("error")).toObject();
         const QJsonValue code = error.value(QLatin1String("code"));
         const QJsonValue reason = error.value(QLatin1String("reason"));
-        throw JanusError(code.isDouble() ? code.toInt(-1) : -1,
-            reason.isString() ? reason.toString() : QStringLiteral("unknown"));
+        throw JanusError(
+            code.isDouble() ? code.toInt(-1) : -1, reason.isString() ? reason.toString() : QStringLiteral("unknown"));
     }
     co_return reply;
 }
@@ -134,7 +134,9 @@ QCoro::Task<qint64> LongPollHttpTransport::createSession()
     const QJsonObject reply = co_await post(QStringLiteral("/"), withTransportToken(body));
     const qint64 sessionId = idFrom(reply, "create");
     if (*alive && !m_streams.value(sessionId)) {
-        m_streams.insert(sessionId, new JanusEventStream(sessionId, [this, sessionId] { startPoll(sessionId); }, this));
+        m_streams.insert(sessionId,
+            new JanusEventStream(
+                sessionId, [this, sessionId] { startPoll(sessionId); }, this));
     }
     co_return sessionId;
 }
@@ -158,8 +160,8 @@ QCoro::Task<qint64> LongPollHttpTransport::attachPlugin(qint64 sessionId, QStrin
     co_return idFrom(reply, "attach");
 }
 
-QCoro::Task<QJsonObject> LongPollHttpTransport::send(
-    qint64 sessionId, qint64 handleId, QJsonObject message, std::optional<QString> token, std::optional<QJsonObject> jsep)
+QCoro::Task<QJsonObject> LongPollHttpTransport::send(qint64 sessionId, qint64 handleId, QJsonObject message,
+    std::optional<QString> token, std::optional<QJsonObject> jsep)
 {
     OrderedJsonObject body;
     body.add(QStringLiteral("janus"), QStringLiteral("message")).add(QStringLiteral("body"), message);
@@ -243,9 +245,8 @@ QCoro::Task<> LongPollHttpTransport::pollLoop(qint64 sessionId, quint64 generati
     std::chrono::milliseconds pause = m_firstRetryDelay;
     // A loop whose session was stopped and started again while it waited leaves the polling
     // to the newer loop: one poll per session at a time.
-    const auto current = [&] {
-        return *alive && m_polling.value(sessionId) && m_pollGenerations.value(sessionId) == generation;
-    };
+    const auto current
+        = [&] { return *alive && m_polling.value(sessionId) && m_pollGenerations.value(sessionId) == generation; };
     while (current()) {
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("maxev"), QString::number(pollBatch));

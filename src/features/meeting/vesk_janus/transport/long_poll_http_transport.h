@@ -30,7 +30,8 @@ public:
     QCoro::Task<qint64> attachPlugin(qint64 sessionId, QString plugin, std::optional<QString> token) override;
     QCoro::Task<QJsonObject> send(qint64 sessionId, qint64 handleId, QJsonObject body, std::optional<QString> token,
         std::optional<QJsonObject> jsep = std::nullopt) override;
-    QCoro::Task<> trickle(qint64 sessionId, qint64 handleId, QJsonObject candidate, std::optional<QString> token) override;
+    QCoro::Task<> trickle(
+        qint64 sessionId, qint64 handleId, QJsonObject candidate, std::optional<QString> token) override;
     QCoro::Task<> keepAlive(qint64 sessionId) override;
     QCoro::Task<> detachPlugin(qint64 sessionId, qint64 handleId, std::optional<QString> token) override;
     QCoro::Task<> destroySession(qint64 sessionId) override;

@@ -15,8 +15,8 @@ namespace vesk::janus {
 // In-flight requests are aborted when the client goes, so nothing waits for them forever.
 class NetworkJanusHttpClient : public JanusHttpClient {
 public:
-    NetworkJanusHttpClient(QUrl baseUrl, std::chrono::milliseconds connectTimeout,
-        std::chrono::milliseconds receiveTimeout);
+    NetworkJanusHttpClient(
+        QUrl baseUrl, std::chrono::milliseconds connectTimeout, std::chrono::milliseconds receiveTimeout);
     ~NetworkJanusHttpClient() override;
 
     QCoro::Task<QByteArray> postJson(QString path, QByteArray body) override;

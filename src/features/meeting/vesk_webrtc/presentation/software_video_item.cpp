@@ -20,8 +20,7 @@ void SoftwareVideoItem::paint(QPainter *painter)
     QVideoFrame frame = m_frame;
     if (!frame.map(QVideoFrame::ReadOnly))
         return;
-    const QImage image(frame.bits(0), frame.width(), frame.height(), frame.bytesPerLine(0),
-        QImage::Format_RGBA8888);
+    const QImage image(frame.bits(0), frame.width(), frame.height(), frame.bytesPerLine(0), QImage::Format_RGBA8888);
     QSizeF size = image.size();
     size.scale(boundingRect().size(), Qt::KeepAspectRatio);
     const QRectF target(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
