@@ -13,13 +13,13 @@ endfunction()
 # share the precompiled header below.
 add_library(vesk_libraries INTERFACE)
 target_link_libraries(vesk_libraries INTERFACE
-  Qt6::Core Qt6::Gui Qt6::Network Qt6::WebSockets Qt6::Qml Qt6::Quick Qt6::QuickControls2
+  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::WebSockets Qt6::Qml Qt6::Quick Qt6::QuickControls2
   Qt6::Multimedia Qt6::DBus Qt6::Svg Qt6::Concurrent
   QCoro6::Core QCoro6::Network QCoro6::WebSockets QCoro6::DBus QCoro6::Qml
   Qt6Keychain::Qt6Keychain PkgConfig::ICU PkgConfig::SODIUM PkgConfig::GST)
 
 add_library(vesk_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch_anchor.cpp)
-target_link_libraries(vesk_pch PUBLIC vesk_libraries PRIVATE vesk_warnings)
+target_link_libraries(vesk_pch PUBLIC vesk_libraries PRIVATE vesk_warnings vesk_strict_strings)
 vesk_use_precompiled_headers(vesk_pch)
 
 # vesk_add_area(<target>
@@ -64,7 +64,7 @@ function(vesk_add_area target)
   endforeach()
   list(REMOVE_DUPLICATES folders)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src PRIVATE ${folders})
-  target_link_libraries(${target} PUBLIC vesk_libraries ${A_LIBS} PRIVATE vesk_warnings)
+  target_link_libraries(${target} PUBLIC vesk_libraries ${A_LIBS} PRIVATE vesk_warnings vesk_strict_strings)
   # Every area reuses one precompiled header: each compiled QML file is a small C++ file behind
   # the heavy QtQml headers, and one header built once serves them all.
   target_precompile_headers(${target} REUSE_FROM vesk_pch)

@@ -1,14 +1,15 @@
 #include "app/startup/first_frame_probe.h"
 #include "design/fonts/application_fonts.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
+    // QApplication, not QGuiApplication: the tray icon needs it.
+    QApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("QuenorVesk"));
     QGuiApplication::setApplicationVersion(QStringLiteral("1.0.1"));
     QGuiApplication::setDesktopFileName(QStringLiteral("quenorvesk"));
@@ -20,6 +21,8 @@ int main(int argc, char *argv[])
         qWarning("Fonts that could not be loaded: %s", qPrintable(failedFonts.join(QStringLiteral(", "))));
 
     QQmlApplicationEngine engine;
+    // Qt 6.4 does not look for modules in the resources by itself.
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);

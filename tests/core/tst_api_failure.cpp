@@ -8,6 +8,7 @@
 using namespace vesk;
 
 Q_DECLARE_METATYPE(HttpFailure::Type)
+Q_DECLARE_METATYPE(ApiFailureKind)
 
 namespace {
 

@@ -23,11 +23,12 @@ QStringList recordedQmlWarnings();
 void failOnQmlWarnings(QQmlEngine *engine);
 
 // Runs one QtTest class; the run fails when any QML warning was printed during it.
-template<typename TestClass>
+// `Application` is QGuiApplication, or QApplication for tests of widgets (the tray icon).
+template<typename TestClass, typename Application = QGuiApplication>
 int run(int argc, char *argv[])
 {
     prepareTestProcess();
-    QGuiApplication app(argc, argv);
+    Application app(argc, argv);
     prepareApplication();
     TestClass test;
     const int failures = QTest::qExec(&test, argc, argv);
@@ -54,4 +55,11 @@ QString outputDir(const QString &subfolder);
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
         return vesk::test::run<TestClass>(argc, argv);                                                                 \
+    }
+
+// The same with the widgets application object.
+#define VESK_TEST_MAIN_WIDGETS(TestClass)                                                                              \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        return vesk::test::run<TestClass, QApplication>(argc, argv);                                                   \
     }

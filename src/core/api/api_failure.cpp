@@ -2,7 +2,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QMetaEnum>
 #include <QRegularExpression>
 #include <limits>
 
@@ -10,7 +9,17 @@ namespace vesk {
 
 QString apiFailureKindName(ApiFailureKind kind)
 {
-    return QString::fromLatin1(QMetaEnum::fromType<ApiFailureKind>().valueToKey(int(kind)));
+    switch (kind) {
+    case ApiFailureKind::timeout: return QStringLiteral("timeout");
+    case ApiFailureKind::network: return QStringLiteral("network");
+    case ApiFailureKind::unauthorized: return QStringLiteral("unauthorized");
+    case ApiFailureKind::notFound: return QStringLiteral("notFound");
+    case ApiFailureKind::rateLimited: return QStringLiteral("rateLimited");
+    case ApiFailureKind::malformed: return QStringLiteral("malformed");
+    case ApiFailureKind::business: return QStringLiteral("business");
+    case ApiFailureKind::server: return QStringLiteral("server");
+    }
+    return {};
 }
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include <QJsonValue>
 #include <QMap>
-#include <QMetaType>
 #include <QString>
 #include <chrono>
 #include <exception>
@@ -10,11 +9,8 @@
 
 namespace vesk {
 
-Q_NAMESPACE
-
 // Only the names matter; nothing relies on the order.
 enum class ApiFailureKind { timeout, network, unauthorized, notFound, rateLimited, malformed, business, server };
-Q_ENUM_NS(ApiFailureKind)
 
 QString apiFailureKindName(ApiFailureKind kind);
 

@@ -1,0 +1,46 @@
+// Feeds arbitrary bytes to every reader of outside input: the failure envelope, the object and list
+// envelopes, "Retry-After", live realtime frames, journal entries and call signals. None may crash.
+#include "core/api/api_envelope.h"
+#include "core/api/api_failure.h"
+#include "core/realtime/vesk_event.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+
+    vesk::ApiFailure::retryAfterFrom(bytes);
+    (void)vesk::VeskEvent::parse(bytes);
+
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    const QJsonValue body = document.isObject() ? QJsonValue(document.object())
+        : document.isArray()                    ? QJsonValue(document.array())
+                                                : QJsonValue(QString::fromUtf8(bytes));
+    vesk::HttpFailure failure;
+    failure.type = vesk::HttpFailure::Type::badResponse;
+    failure.statusCode = size > 0 ? 200 + int(data[0]) * 2 : 500;
+    failure.body = body;
+    failure.headers.insert("retry-after", bytes.left(24));
+    (void)vesk::ApiFailure::fromHttpFailure(failure).toString();
+
+    try {
+        (void)vesk::envelopeObject(body);
+    } catch (const vesk::ApiFailure &) {
+    }
+    try {
+        (void)vesk::envelopeList(body);
+    } catch (const vesk::ApiFailure &) {
+    }
+
+    const QJsonObject object = document.object();
+    (void)vesk::VeskEvent::depuisJournal(object);
+    (void)vesk::CallLifecycleSignal::depuisTrame(object);
+    (void)vesk::ActiveSpeaker::depuisTrame(object);
+    (void)vesk::CallMediaState::depuisTrame(object);
+    return 0;
+}

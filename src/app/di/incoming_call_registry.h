@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/realtime/vesk_event.h"
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+namespace vesk {
+
+class SonnerieAudio;
+
+struct IncomingCall {
+    QString callId;
+    QString channelId;
+    QString actorUserId; // who started the call; may be empty
+
+    friend bool operator==(const IncomingCall &, const IncomingCall &) = default;
+};
+
+// The call ringing for the user: rings, flashes the taskbar, and stops after 45 seconds, when
+// the call ends or is declined, or when the user answers. The user's own calls never ring; the
+// own id is read at each event, so a later sign-in in the same process is respected.
+class IncomingCallRegistry : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::seconds kRingTimeout{45};
+
+    IncomingCallRegistry(std::function<QString()> ownUserId, SonnerieAudio *ringtone, QObject *parent = nullptr);
+
+    std::optional<IncomingCall> current() const { return m_current; }
+    void setRingTimeout(std::chrono::milliseconds timeout) { m_ringTimeout = timeout; }
+
+    void sonner(const IncomingCall &call);
+    void raccrocher();
+    // Forgets the ringing call without telling anyone, for sign-out.
+    void reset();
+
+public slots:
+    void surEvenement(const vesk::VeskEvent &event);
+
+signals:
+    void changed();
+
+private:
+    std::function<QString()> m_ownUserId;
+    SonnerieAudio *m_ringtone;
+    std::chrono::milliseconds m_ringTimeout = kRingTimeout;
+    QTimer m_ringTimer;
+    std::optional<IncomingCall> m_current;
+};
+
+} // namespace vesk

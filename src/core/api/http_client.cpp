@@ -1,0 +1,264 @@
+#include "core/api/http_client.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+namespace vesk {
+
+QByteArray HttpRequest::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+void HttpRequest::setHeader(const QByteArray &name, const QByteArray &value)
+{
+    headers.removeIf([&](const auto &entry) { return entry.first.compare(name, Qt::CaseInsensitive) == 0; });
+    headers.append({name, value});
+}
+
+void HttpRequest::setJsonBody(const QJsonValue &json)
+{
+    if (json.isObject())
+        body = QJsonDocument(json.toObject()).toJson(QJsonDocument::Compact);
+    else if (json.isArray())
+        body = QJsonDocument(json.toArray()).toJson(QJsonDocument::Compact);
+    else // a scalar: let the document writer quote it, then unwrap it
+        body = QJsonDocument(QJsonArray{json}).toJson(QJsonDocument::Compact).chopped(1).mid(1);
+    setHeader("Content-Type", "application/json");
+}
+
+QCoro::Task<std::optional<HttpResponse>> HttpInterceptor::onError(const HttpError &, HttpClient &)
+{
+    co_return std::nullopt;
+}
+
+namespace {
+
+QByteArray queryText(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool: return value.toBool() ? "true" : "false";
+    case QMetaType::QDateTime: return value.toDateTime().toUTC().toString(Qt::ISODateWithMs).toUtf8();
+    default: return value.toString().toUtf8();
+    }
+}
+
+void appendPair(QByteArray &out, const QString &key, const QByteArray &value)
+{
+    if (!out.isEmpty())
+        out += '&';
+    out += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(QString::fromUtf8(value));
+}
+
+HttpFailure::Type failureTypeOf(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::OperationCanceledError: return HttpFailure::Type::cancelled;
+    case QNetworkReply::TimeoutError: return HttpFailure::Type::receiveTimeout;
+    default: return HttpFailure::Type::connectionError;
+    }
+}
+
+} // namespace
+
+QByteArray encodeQuery(const QueryParams &query)
+{
+    QByteArray out;
+    for (const auto &[key, value] : query) {
+        if (value.typeId() == QMetaType::QStringList) {
+            for (const QString &element : value.toStringList())
+                appendPair(out, key, element.toUtf8());
+        } else if (value.typeId() == QMetaType::QVariantList) {
+            for (const QVariant &element : value.toList())
+                appendPair(out, key, queryText(element));
+        } else {
+            appendPair(out, key, queryText(value));
+        }
+    }
+    return out;
+}
+
+QJsonValue decodeBody(const QByteArray &contentType, const QByteArray &body)
+{
+    if (body.isEmpty())
+        return QJsonValue::Null;
+    if (contentType.toLower().contains("json")) {
+        QJsonParseError error;
+        const QByteArray trimmed = body.trimmed();
+        if (trimmed.startsWith('{') || trimmed.startsWith('[')) {
+            const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+            if (error.error == QJsonParseError::NoError)
+                return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+        } else if (!trimmed.isEmpty()) {
+            // The document parser takes only objects and lists: wrap a top-level scalar in one.
+            const QJsonDocument document = QJsonDocument::fromJson("[" + trimmed + "]", &error);
+            if (error.error == QJsonParseError::NoError && document.array().size() == 1)
+                return document.array().first();
+        }
+    }
+    return QString::fromUtf8(body);
+}
+
+HttpClient::HttpClient(QString baseUrl, HttpClientOptions options, HttpInterceptor *interceptor)
+    : m_baseUrl(std::move(baseUrl)), m_options(std::move(options)), m_interceptor(interceptor)
+{
+    while (m_baseUrl.endsWith(QLatin1Char('/')))
+        m_baseUrl.chop(1);
+}
+
+QNetworkAccessManager &HttpClient::network()
+{
+    static QNetworkAccessManager *manager = [] {
+        auto *created = new QNetworkAccessManager();
+        created->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        return created;
+    }();
+    return *manager;
+}
+
+QUrl HttpClient::urlFor(const HttpRequest &request) const
+{
+    const bool absolute
+        = request.path.startsWith(QLatin1String("http://")) || request.path.startsWith(QLatin1String("https://"));
+    QString address = absolute ? request.path : m_baseUrl + request.path;
+    QUrl url = QUrl::fromEncoded(address.toUtf8(), QUrl::StrictMode);
+    if (!url.isValid())
+        url = QUrl(address, QUrl::TolerantMode);
+    if (!request.query.isEmpty())
+        url.setQuery(QString::fromLatin1(encodeQuery(request.query)), QUrl::StrictMode);
+    return url;
+}
+
+bool HttpClient::hasDotSegment(const HttpRequest &request) const
+{
+    const QStringList segments = urlFor(request).path(QUrl::FullyEncoded).split(QLatin1Char('/'));
+    return segments.contains(QStringLiteral(".")) || segments.contains(QStringLiteral(".."));
+}
+
+QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
+{
+    std::optional<HttpError> failed;
+    try {
+        co_return co_await sendDirect(std::move(request));
+    } catch (const HttpError &error) {
+        if (!m_interceptor)
+            throw;
+        failed = error;
+    }
+    // The hook may await, which a catch block does not allow.
+    std::optional<HttpResponse> replacement = co_await m_interceptor->onError(*failed, *this);
+    if (replacement)
+        co_return *replacement;
+    throw *failed;
+}
+
+QCoro::Task<HttpResponse> HttpClient::sendDirect(HttpRequest request)
+{
+    HttpRequest prepared;
+    prepared.method = request.method;
+    prepared.path = request.path;
+    prepared.query = request.query;
+    prepared.body = request.body;
+    prepared.extras = request.extras;
+    for (const auto &[name, value] : m_options.defaultHeaders)
+        prepared.setHeader(name, value);
+    for (const auto &[name, value] : request.headers)
+        prepared.setHeader(name, value);
+    if (m_interceptor)
+        m_interceptor->onRequest(prepared);
+    if (hasDotSegment(prepared)) {
+        HttpFailure refused;
+        refused.description = QStringLiteral("path with a dot segment not sent");
+        throw HttpError(refused, prepared);
+    }
+    HttpResponse response = co_await transmit(prepared);
+    if (m_interceptor)
+        m_interceptor->onResponse(response);
+    co_return response;
+}
+
+QCoro::Task<HttpResponse> HttpClient::transmit(HttpRequest request)
+{
+    QNetworkRequest networkRequest(urlFor(request));
+    for (const auto &[name, value] : request.headers)
+        networkRequest.setRawHeader(name, value);
+    // Our own timers decide time-outs; Qt's transfer time-out stays off.
+    networkRequest.setTransferTimeout(0);
+
+    QNetworkReply *raw = request.body ? network().sendCustomRequest(networkRequest, request.method, *request.body)
+                                      : network().sendCustomRequest(networkRequest, request.method);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(raw, [](QNetworkReply *r) { r->deleteLater(); });
+
+    // Connect time-out until the request is on the wire, then a receive time-out that every
+    // sign of progress restarts.
+    QTimer timer;
+    timer.setSingleShot(true);
+    std::optional<HttpFailure::Type> timedOut;
+    bool sent = false;
+    const auto restartReceiveTimer = [&] {
+        sent = true;
+        timer.start(m_options.receiveTimeout);
+    };
+    QObject::connect(&timer, &QTimer::timeout, raw, [&] {
+        timedOut = sent ? HttpFailure::Type::receiveTimeout : HttpFailure::Type::connectTimeout;
+        raw->abort();
+    });
+    QObject::connect(raw, &QNetworkReply::requestSent, &timer, restartReceiveTimer);
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, &timer, restartReceiveTimer);
+    QObject::connect(raw, &QNetworkReply::downloadProgress, &timer, restartReceiveTimer);
+    QObject::connect(raw, &QNetworkReply::uploadProgress, &timer, [&] {
+        if (sent)
+            restartReceiveTimer();
+    });
+    timer.start(m_options.connectTimeout);
+
+    if (!raw->isFinished())
+        co_await qCoro(raw).waitForFinished(std::chrono::milliseconds(-1));
+    timer.stop();
+
+    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    HttpFailure failure;
+    failure.description = raw->errorString();
+    if (timedOut) {
+        failure.type = *timedOut;
+        failure.description = *timedOut == HttpFailure::Type::connectTimeout ? QStringLiteral("connect time-out")
+                                                                             : QStringLiteral("receive time-out");
+        throw HttpError(failure, request);
+    }
+    if (!status.isValid()) {
+        failure.type = failureTypeOf(raw->error());
+        throw HttpError(failure, request);
+    }
+
+    HttpResponse response;
+    response.statusCode = status.toInt();
+    for (const auto &[name, value] : raw->rawHeaderPairs())
+        response.headers.insert(name.toLower(), value);
+    response.rawBody = raw->readAll();
+    response.body = decodeBody(response.headers.value("content-type"), response.rawBody);
+    const QByteArray sentId = request.header("X-Request-Id");
+    if (!sentId.isEmpty())
+        response.sentRequestId = QString::fromLatin1(sentId);
+
+    if (response.statusCode >= 200 && response.statusCode < 300)
+        co_return response;
+
+    failure.type = HttpFailure::Type::badResponse;
+    failure.statusCode = response.statusCode;
+    failure.headers = response.headers;
+    failure.body = response.body;
+    HttpError error(failure, request);
+    error.response = response;
+    throw error;
+}
+
+} // namespace vesk

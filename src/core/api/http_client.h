@@ -1,0 +1,117 @@
+#pragma once
+
+#include "core/api/api_failure.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantHash>
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace vesk {
+
+// Query parameters in order; a value that is a list is sent as its key repeated once per element.
+using QueryParams = QList<std::pair<QString, QVariant>>;
+
+struct HttpRequest {
+    QByteArray method = "GET";
+    QString path; // relative to the client's base (already encoded), or absolute
+    QueryParams query;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    std::optional<QByteArray> body;
+    QVariantHash extras; // per-request values that travel with it, replays included
+
+    QByteArray header(const QByteArray &name) const;
+    void setHeader(const QByteArray &name, const QByteArray &value); // replaces any value already there
+    void setJsonBody(const QJsonValue &json);
+};
+
+struct HttpResponse {
+    int statusCode = 0;
+    QMap<QByteArray, QByteArray> headers; // names lower-cased
+    QByteArray rawBody;
+    QJsonValue body; // JSON when the response says so, else the text; null when empty
+    std::optional<QString> sentRequestId; // the "X-Request-Id" the request carried
+};
+
+// A request that did not end in a 2xx answer. Raw callers receive it as it is; the JSON
+// operations of ApiClient turn it into ApiFailure.
+class HttpError : public std::exception {
+public:
+    HttpError(HttpFailure failure, HttpRequest request) : failure(std::move(failure)), request(std::move(request)) { }
+
+    const char *what() const noexcept override { return "HTTP request failed"; }
+
+    HttpFailure failure;
+    HttpRequest request; // as it was sent (headers included)
+    std::optional<HttpResponse> response; // when the service answered
+};
+
+class HttpClient;
+
+// Hooks that run around every request of one client, replays included.
+class HttpInterceptor {
+public:
+    virtual ~HttpInterceptor() = default;
+    virtual void onRequest(HttpRequest &request) { Q_UNUSED(request); }
+    virtual void onResponse(const HttpResponse &response) { Q_UNUSED(response); }
+    // May turn a failure into a response (for example by resending the request); nothing lets
+    // the failure go on to the caller.
+    virtual QCoro::Task<std::optional<HttpResponse>> onError(const HttpError &error, HttpClient &client);
+};
+
+struct HttpClientOptions {
+    std::chrono::milliseconds connectTimeout{10000};
+    std::chrono::milliseconds receiveTimeout{20000};
+    QList<std::pair<QByteArray, QByteArray>> defaultHeaders{{"Accept", "application/json"}};
+};
+
+// The one HTTP layer: requests relative to a base address over the process's network access
+// manager, with our own connect and receive time-outs (reported as time-outs, never as
+// cancellations), default headers and one optional interceptor. Runs on the UI thread.
+class HttpClient {
+public:
+    HttpClient(QString baseUrl, HttpClientOptions options = {}, HttpInterceptor *interceptor = nullptr);
+
+    const QString &baseUrl() const { return m_baseUrl; }
+    const HttpClientOptions &options() const { return m_options; }
+
+    // Sends through the interceptor; throws HttpError unless the answer is 2xx.
+    QCoro::Task<HttpResponse> send(HttpRequest request);
+    // Sends once, without the interceptor's error hook (used by hooks that resend).
+    QCoro::Task<HttpResponse> sendDirect(HttpRequest request);
+
+    QUrl urlFor(const HttpRequest &request) const;
+    // True when the request's path holds a "." or ".." segment once parsed: such a path would be
+    // resolved to another endpoint on the way, so it is never sent.
+    bool hasDotSegment(const HttpRequest &request) const;
+
+    // The manager shared by every client of the process (one per thread is Qt's rule).
+    static QNetworkAccessManager &network();
+
+private:
+    QCoro::Task<HttpResponse> transmit(HttpRequest request);
+
+    QString m_baseUrl;
+    HttpClientOptions m_options;
+    HttpInterceptor *m_interceptor;
+};
+
+// Encodes a query the same way for every request: each key and value fully percent-encoded, lists
+// repeated under their key.
+QByteArray encodeQuery(const QueryParams &query);
+
+// Decodes a body the way the HTTP layer reads it: JSON when the content type says so (a body that
+// is not valid JSON stays text), text otherwise; null when empty.
+QJsonValue decodeBody(const QByteArray &contentType, const QByteArray &body);
+
+} // namespace vesk

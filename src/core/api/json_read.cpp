@@ -1,0 +1,190 @@
+#include "core/api/json_read.h"
+
+#include <QTimeZone>
+#include <cmath>
+#include <limits>
+
+namespace vesk::json {
+
+QString textForm(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String: return value.toString();
+    case QJsonValue::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double: {
+        const double number = value.toDouble();
+        if (std::isfinite(number) && std::trunc(number) == number && std::abs(number) < 9.007199254740992e15)
+            return QString::number(qint64(number));
+        return QString::number(number, 'g', QLocale::FloatingPointShortest);
+    }
+    default: return {};
+    }
+}
+
+QString text(const QJsonObject &object, QLatin1StringView key)
+{
+    const QJsonValue value = object.value(key);
+    return value.isString() ? value.toString() : QString();
+}
+
+std::optional<QString> optionalText(const QJsonObject &object, QLatin1StringView key)
+{
+    const QJsonValue value = object.value(key);
+    if (!value.isString() || value.toString().trimmed().isEmpty())
+        return std::nullopt;
+    return value.toString();
+}
+
+QString id(const QJsonObject &object, QLatin1StringView key)
+{
+    return textForm(object.value(key));
+}
+
+bool flag(const QJsonObject &object, QLatin1StringView key)
+{
+    const QJsonValue value = object.value(key);
+    return value.isBool() && value.toBool();
+}
+
+std::optional<qint64> optionalInteger(const QJsonObject &object, QLatin1StringView key)
+{
+    const QJsonValue value = object.value(key);
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || std::trunc(number) != number || std::abs(number) > 9.2e18)
+        return std::nullopt;
+    return qint64(number);
+}
+
+qint64 integer(const QJsonObject &object, QLatin1StringView key, qint64 fallback)
+{
+    return optionalInteger(object, key).value_or(fallback);
+}
+
+std::optional<qint64> truncatedNumber(const QJsonObject &object, QLatin1StringView key)
+{
+    const QJsonValue value = object.value(key);
+    if (!value.isDouble() || !std::isfinite(value.toDouble()) || std::abs(value.toDouble()) > 9.2e18)
+        return std::nullopt;
+    return qint64(std::trunc(value.toDouble()));
+}
+
+QJsonObject object(const QJsonObject &source, QLatin1StringView key)
+{
+    return source.value(key).toObject();
+}
+
+QJsonArray list(const QJsonObject &source, QLatin1StringView key)
+{
+    return source.value(key).toArray();
+}
+
+QList<QJsonObject> objects(const QJsonArray &list)
+{
+    QList<QJsonObject> result;
+    result.reserve(list.size());
+    for (const QJsonValue &element : list) {
+        if (element.isObject())
+            result.append(element.toObject());
+    }
+    return result;
+}
+
+namespace {
+
+// The service's usual form, "2026-12-14T09:30:12.345Z" (fraction and offset optional), read
+// without the general parser, which costs several times more per message.
+std::optional<QDateTime> fastIso(QStringView text)
+{
+    const auto digits = [&](qsizetype at, qsizetype count, int *out) {
+        if (at + count > text.size())
+            return false;
+        int value = 0;
+        for (qsizetype i = at; i < at + count; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            value = value * 10 + (c - u'0');
+        }
+        *out = value;
+        return true;
+    };
+    int year, month, day, hour, minute, second, millis = 0;
+    if (text.size() < 19 || text.at(4) != u'-' || text.at(7) != u'-' || (text.at(10) != u'T' && text.at(10) != u' ')
+        || text.at(13) != u':' || text.at(16) != u':' || !digits(0, 4, &year) || !digits(5, 2, &month)
+        || !digits(8, 2, &day) || !digits(11, 2, &hour) || !digits(14, 2, &minute) || !digits(17, 2, &second))
+        return std::nullopt;
+    qsizetype at = 19;
+    if (at < text.size() && text.at(at) == u'.') {
+        qsizetype end = ++at;
+        while (end < text.size() && text.at(end).isDigit())
+            ++end;
+        if (end == at)
+            return std::nullopt;
+        int fraction = 0;
+        digits(at, std::min<qsizetype>(end - at, 3), &fraction);
+        for (qsizetype n = std::min<qsizetype>(end - at, 3); n < 3; ++n)
+            fraction *= 10;
+        millis = fraction;
+        at = end;
+    }
+    int offsetSeconds = 0;
+    if (at < text.size() && text.at(at) == u'Z') {
+        ++at;
+    } else if (at < text.size() && (text.at(at) == u'+' || text.at(at) == u'-')) {
+        int offsetHours, offsetMinutes;
+        const bool colon = at + 3 < text.size() && text.at(at + 3) == u':';
+        if (!digits(at + 1, 2, &offsetHours) || !digits(at + (colon ? 4 : 3), 2, &offsetMinutes))
+            return std::nullopt;
+        offsetSeconds = (offsetHours * 3600 + offsetMinutes * 60) * (text.at(at) == u'-' ? -1 : 1);
+        at += colon ? 6 : 5;
+    } else if (at == text.size()) {
+        return std::nullopt; // no offset: local time, left to the general parser
+    }
+    if (at != text.size())
+        return std::nullopt;
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, millis);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+}
+
+} // namespace
+
+std::optional<QDateTime> instant(const QJsonValue &value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    if (const std::optional<QDateTime> fast = fastIso(text))
+        return fast->toLocalTime();
+    QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!parsed.isValid())
+        parsed = QDateTime::fromString(text, Qt::ISODate);
+    if (!parsed.isValid()) {
+        // "2026-12-14 09:30:00" and the like: a space in place of the "T".
+        QString normalised = text;
+        if (normalised.size() > 10 && normalised.at(10) == QLatin1Char(' '))
+            normalised[10] = QLatin1Char('T');
+        parsed = QDateTime::fromString(normalised, Qt::ISODateWithMs);
+    }
+    if (!parsed.isValid())
+        return std::nullopt;
+    return parsed.toLocalTime();
+}
+
+std::optional<QDateTime> instant(const QJsonObject &object, QLatin1StringView key)
+{
+    return instant(object.value(key));
+}
+
+QString isoUtc(const QDateTime &instant)
+{
+    return instant.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
+}
+
+} // namespace vesk::json

@@ -1,0 +1,107 @@
+#include "core/audio/ringtone.h"
+
+#include "core/platform/preferences_store.h"
+
+#include <QSoundEffect>
+
+namespace vesk {
+
+namespace {
+
+class SoundEffectPlayer final : public LoopingSoundPlayer {
+public:
+    void playLooped(const QUrl &source) override
+    {
+        if (m_effect.source() != source)
+            m_effect.setSource(source);
+        m_effect.setLoopCount(QSoundEffect::Infinite);
+        m_effect.play();
+    }
+
+    void stop() override { m_effect.stop(); }
+
+private:
+    QSoundEffect m_effect;
+};
+
+} // namespace
+
+QString ringtoneAsset(Ringtone ringtone)
+{
+    switch (ringtone) {
+    case Ringtone::standard: return QStringLiteral("sons/sonnerie_standard.wav");
+    case Ringtone::calm: return QStringLiteral("sons/sonnerie_calme.wav");
+    case Ringtone::urgent: return QStringLiteral("sons/sonnerie_urgente.wav");
+    }
+    return QStringLiteral("sons/sonnerie_standard.wav");
+}
+
+QUrl ringtoneSource(Ringtone ringtone)
+{
+    return QUrl(QStringLiteral("qrc:/") + ringtoneAsset(ringtone));
+}
+
+RingtoneStore::RingtoneStore(PreferencesStore &preferences) : m_preferences(preferences) { }
+
+void RingtoneStore::enregistrer(Ringtone ringtone)
+{
+    m_preferences.writeText(kPreferenceKey, ringtoneName(ringtone));
+}
+
+std::optional<Ringtone> RingtoneStore::lire() const
+{
+    const std::optional<QString> name = m_preferences.readText(kPreferenceKey);
+    return name ? ringtoneFromName(*name) : std::nullopt;
+}
+
+void RingtoneStore::restaurer()
+{
+    if (const std::optional<Ringtone> saved = lire()) {
+        AppSettingsStore &store = AppSettingsStore::instance();
+        store.replace(store.settings().withRingtone(*saved));
+    }
+}
+
+SonnerieAudio::SonnerieAudio(PlayerFactory makePlayer) : m_makePlayer(std::move(makePlayer)) { }
+
+SonnerieAudio::~SonnerieAudio() = default;
+
+void SonnerieAudio::jouer()
+{
+    if (m_playing)
+        return;
+    // Set before trying: after a failure a later ring does nothing until `arreter`.
+    m_playing = true;
+    try {
+        if (!m_player && m_makePlayer)
+            m_player = m_makePlayer();
+        if (m_player)
+            m_player->playLooped(ringtoneSource(AppSettingsStore::instance().settings().ringtone));
+    } catch (...) {
+        // No sound is better than a broken call screen.
+    }
+}
+
+void SonnerieAudio::arreter()
+{
+    if (!m_playing)
+        return;
+    m_playing = false;
+    try {
+        if (m_player)
+            m_player->stop();
+    } catch (...) {
+    }
+}
+
+std::unique_ptr<LoopingSoundPlayer> makeSoundEffectPlayer()
+{
+    return std::make_unique<SoundEffectPlayer>();
+}
+
+std::unique_ptr<SonnerieAudio> sonnerieDeLaPlateforme()
+{
+    return std::make_unique<SonnerieAudio>(&makeSoundEffectPlayer);
+}
+
+} // namespace vesk

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/auth/access_token.h"
+#include "core/auth/token_store.h"
+
+#include <QObject>
+#include <functional>
+#include <optional>
+
+namespace vesk {
+
+// The one place where the signed-in state of the process lives: the access token, the refresh
+// token and the code of the last access-policy denial. `changed` fires when `peutReprendre`
+// changes or the denial code changes; a token replacing a still valid one notifies nobody.
+class Session : public QObject, public TokenStore {
+    Q_OBJECT
+    Q_PROPERTY(bool isOpen READ isOpen NOTIFY changed)
+    Q_PROPERTY(bool peutReprendre READ peutReprendre NOTIFY changed)
+    Q_PROPERTY(QString refusPolitique READ refusPolitiqueText NOTIFY changed)
+public:
+    using TokenCallback = std::function<void(const std::optional<QString> &)>;
+
+    explicit Session(
+        TokenCallback onRefreshTokenChanged = {}, TokenCallback onAccessTokenChanged = {}, QObject *parent = nullptr);
+
+    std::optional<AccessToken> token() const { return m_token; }
+    std::optional<QString> refreshToken() const { return m_refreshToken; }
+    std::optional<QString> refusPolitique() const { return m_refusPolitique; }
+    QString refusPolitiqueText() const { return m_refusPolitique.value_or(QString()); }
+
+    std::optional<QString> accessToken() const override;
+    bool isOpen() const;
+    bool peutReprendre() const;
+
+    bool open(const QString &rawAccessToken);
+    bool openWith(const QString &rawAccessToken, const std::optional<QString> &refreshToken);
+    // Takes over a refresh token read back from storage, without persisting it again.
+    void adopterRenouvellement(const QString &refreshToken);
+    void close();
+    void signalerRefusPolitique(const QString &code);
+    void effacerRefusPolitique();
+
+signals:
+    void changed();
+
+private:
+    void notifyIfResumabilityChanged(bool before);
+
+    std::optional<AccessToken> m_token;
+    std::optional<QString> m_refreshToken;
+    std::optional<QString> m_refusPolitique;
+    TokenCallback m_onRefreshTokenChanged;
+    TokenCallback m_onAccessTokenChanged;
+};
+
+} // namespace vesk

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/desktop/desktop_shell_hooks.h"
+#include "core/platform/autostart_entry.h"
+#include "core/platform/launcher_badge.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+class QMenu;
+class QSystemTrayIcon;
+class QWindow;
+
+namespace vesk {
+
+// The desktop shell calls on a Linux desktop: the Qt window, a system tray icon (which needs
+// the widgets application object), the launcher entry badge over D-Bus, the window's urgency
+// hint and an XDG autostart entry. Every window operation does nothing while the desktop window
+// is not ready.
+class NativeDesktopShellHooks : public DesktopShellHooks {
+    Q_OBJECT
+
+public:
+    static inline const QString kApplicationName = QStringLiteral("QuenorVesk");
+
+    NativeDesktopShellHooks(QWindow *window, LauncherBadge badge, QObject *parent = nullptr);
+    // The hooks of the main window, with the badge of "quenorvesk.desktop" on the session bus.
+    static std::unique_ptr<NativeDesktopShellHooks> forMainWindow(QWindow *window);
+    ~NativeDesktopShellHooks() override;
+
+    void setOverlayBadge(int count, const QString &tooltip) override;
+    void clearOverlayBadge() override;
+    void setTooltip(const QString &text) override;
+    void setTitle(const QString &text) override;
+    void preventClose(bool prevent) override;
+    void initTray(const QString &iconPath) override;
+    void setTrayMenu(const QString &openLabel, const QString &quitLabel) override;
+    bool trayAvailable() override;
+    void quitApp() override;
+    void showWindow() override;
+    void hideWindow() override;
+    void minimizeWindow() override;
+    void setLaunchAtStartup(bool enabled) override;
+    bool launchAtStartupEnabled() override;
+    void flashTaskbar() override;
+    void stopFlash() override;
+
+    // The tray icon, or null where the process has no widgets application object.
+    QSystemTrayIcon *trayIcon() const { return m_tray.get(); }
+    // The autostart entry used, set up on first use (replaceable for tests).
+    void setAutostartEntry(AutostartEntry entry);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    AutostartEntry &autostart();
+
+    QPointer<QWindow> m_window;
+    LauncherBadge m_badge;
+    std::optional<AutostartEntry> m_autostart;
+    std::unique_ptr<QSystemTrayIcon> m_tray;
+    std::unique_ptr<QMenu> m_trayMenu;
+    bool m_preventClose = false;
+};
+
+} // namespace vesk

@@ -1,0 +1,119 @@
+#include "core/platform/url_scheme_registration.h"
+
+#include "core/platform/desktop_entry.h"
+
+#include <QCoro/QCoroProcess>
+#include <QCoro/QCoroSignal>
+#include <QDebug>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace vesk {
+
+namespace {
+
+struct CommandResult {
+    bool ran = false;
+    int exitCode = -1;
+    QByteArray output;
+    QString error;
+};
+
+QCoro::Task<CommandResult> runCommand(QStringList command, QStringList arguments, std::chrono::milliseconds timeout)
+{
+    CommandResult result;
+    if (command.isEmpty()) {
+        result.error = QStringLiteral("no command");
+        co_return result;
+    }
+    QProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    const QString program = command.takeFirst();
+    process.start(program, command + arguments, QIODevice::ReadOnly);
+    // Waits for the start or its failure (a missing program fails at once).
+    while (process.state() == QProcess::Starting) {
+        if (!co_await qCoro(&process, &QProcess::stateChanged, timeout))
+            break;
+    }
+    if (process.state() == QProcess::NotRunning && process.error() == QProcess::FailedToStart) {
+        result.error = process.errorString();
+        co_return result;
+    }
+    bool finished = process.state() == QProcess::NotRunning;
+    if (!finished)
+        finished = co_await qCoro(process).waitForFinished(timeout);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished(1000);
+        result.error = QStringLiteral("%1 did not finish").arg(program);
+        co_return result;
+    }
+    result.ran = process.exitStatus() == QProcess::NormalExit;
+    result.exitCode = process.exitCode();
+    result.output = process.readAllStandardOutput();
+    if (!result.ran)
+        result.error = process.errorString();
+    co_return result;
+}
+
+QString applicationsDir(const UrlSchemeRegistration &registration)
+{
+    if (!registration.applicationsDir.isEmpty())
+        return registration.applicationsDir;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/applications");
+}
+
+void logFailure(const UrlSchemeRegistration &registration, const QString &error)
+{
+    qWarning().noquote() << QStringLiteral("Schéma ") + registration.scheme + QStringLiteral(" non enregistré : ")
+            + error;
+}
+
+} // namespace
+
+QByteArray urlSchemeDesktopEntry(const QString &executablePath, const UrlSchemeRegistration &registration)
+{
+    return desktopEntryText({
+        {QStringLiteral("Type"), QStringLiteral("Application")},
+        {QStringLiteral("Name"), desktopEntryString(registration.applicationName)},
+        {QStringLiteral("Exec"), desktopEntryExec({executablePath}, QStringLiteral("%u"))},
+        {QStringLiteral("MimeType"), QStringLiteral("x-scheme-handler/") + registration.scheme + QLatin1Char(';')},
+        {QStringLiteral("NoDisplay"), QStringLiteral("true")},
+        {QStringLiteral("Terminal"), QStringLiteral("false")},
+    });
+}
+
+QCoro::Task<bool> ensureUrlScheme(QString executablePath, UrlSchemeRegistration registration)
+{
+    const QString mimeType = QStringLiteral("x-scheme-handler/") + registration.scheme;
+    const QString entryPath = applicationsDir(registration) + QLatin1Char('/') + registration.desktopFileName;
+    const QByteArray expected = urlSchemeDesktopEntry(executablePath, registration);
+
+    // Built outside the co_await expressions: g++ 12 cannot take braced lists there.
+    const QStringList queryArguments{QStringLiteral("query"), QStringLiteral("default"), mimeType};
+    const QStringList defaultArguments{QStringLiteral("default"), registration.desktopFileName, mimeType};
+
+    const CommandResult query
+        = co_await runCommand(registration.xdgMimeCommand, queryArguments, registration.commandTimeout);
+    if (query.ran && query.exitCode == 0 && query.output.trimmed() == registration.desktopFileName.toUtf8()) {
+        QFile entry(entryPath);
+        if (entry.open(QIODevice::ReadOnly) && entry.readAll() == expected)
+            co_return true;
+    }
+
+    QString error;
+    if (!writeFileAtomically(entryPath, expected, &error)) {
+        logFailure(registration, error);
+        co_return false;
+    }
+    const CommandResult setDefault
+        = co_await runCommand(registration.xdgMimeCommand, defaultArguments, registration.commandTimeout);
+    if (!setDefault.ran && !setDefault.error.isEmpty()) {
+        logFailure(registration, setDefault.error);
+        co_return false;
+    }
+    co_return setDefault.exitCode == 0;
+}
+
+} // namespace vesk

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/models/chat_records.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace vesk {
+
+// The process's in-memory cache of the chat: conversations, the messages of each, saved messages,
+// custom tab names and the sources of forwards still on their way. No persistence, no network, no
+// notifications: the chat state holder writes it and re-reads it; everyone else only reads. Every
+// read that hands out a collection hands out a copy.
+class ChatStore {
+public:
+    // The store of the process. Replaced by a fresh one when the container is built and at
+    // sign-out; holders keep the store they took at construction.
+    static std::shared_ptr<ChatStore> instance();
+    static void replaceInstance(std::shared_ptr<ChatStore> store);
+
+    QList<Conversation> conversations() const { return m_conversations; }
+    std::optional<Conversation> find(const QString &conversationId) const;
+    void add(const Conversation &conversation);
+    void replace(const Conversation &conversation);
+    void remove(const QString &conversationId);
+    void replaceConversations(const QList<Conversation> &conversations);
+    int unreadBadgeCount() const;
+
+    QList<ChatMessage> messagesOf(const QString &channelId);
+    void append(const QString &channelId, const ChatMessage &message);
+    // Inserts or replaces by id; `remplace` names the client id of an optimistic copy to drop first.
+    void upsertMessage(
+        const QString &channelId, const ChatMessage &message, const std::optional<QString> &remplace = std::nullopt);
+    void replaceMessage(const QString &channelId, const ChatMessage &message);
+    void replaceMessages(const QString &channelId, const QList<ChatMessage> &messages);
+    void removeMessage(const QString &channelId, const QString &messageId);
+
+    QList<SavedMessage> savedMessages() const { return m_saved; }
+    bool isSaved(const QString &messageId) const;
+    void addSaved(const QString &channelId, const ChatMessage &message);
+    void removeSaved(const QString &messageId);
+    void replaceSaved(const QList<SavedMessage> &saved);
+
+    QHash<QString, QStringList> customTabs() const { return m_customTabs; }
+
+    void rememberForwardSource(const QString &clientId, const QString &sourceMessageId);
+    std::optional<QString> forwardSourceOf(const QString &clientId) const;
+    void forgetForwardSource(const QString &clientId);
+
+private:
+    // The conversation's list, created when the conversation is known; null otherwise.
+    QList<ChatMessage> *listOf(const QString &channelId);
+    QString nameOf(const QString &channelId) const;
+
+    QList<Conversation> m_conversations;
+    QHash<QString, QList<ChatMessage>> m_messages;
+    QHash<QString, QStringList> m_customTabs;
+    QList<SavedMessage> m_saved;
+    QHash<QString, QString> m_forwardSources;
+};
+
+} // namespace vesk

@@ -1,0 +1,329 @@
+// The REST client against the loopback stand-in: real HTTP through Qt's network stack.
+#include "await.h"
+#include "core/api/api_client.h"
+#include "core/api/api_failure.h"
+#include "core/api/api_path.h"
+#include "core/api/network_health.h"
+#include "core/auth/token_refresher.h"
+#include "core/auth/token_store.h"
+#include "standin_service.h"
+#include "test_main.h"
+
+#include <QCoro/QCoroTimer>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTcpServer>
+
+using namespace vesk;
+using namespace vesk::standin;
+using vesk::test::await;
+using vesk::test::awaitFailure;
+
+namespace {
+
+class MutableTokens : public TokenStore {
+public:
+    std::optional<QString> token;
+    std::optional<QString> accessToken() const override { return token; }
+};
+
+// Renews to `next` after a short wait; concurrent callers share one renewal.
+class CountingRefresher : public TokenRefresher {
+public:
+    explicit CountingRefresher(MutableTokens &tokens) : m_tokens(tokens) { }
+    int renewals = 0;
+    bool succeeds = true;
+    QString next = QStringLiteral("fresh-token");
+
+    QCoro::Task<bool> refresh() override
+    {
+        return m_flight.run([this]() -> QCoro::Task<bool> {
+            ++renewals;
+            QTimer timer;
+            timer.start(30);
+            co_await timer;
+            if (succeeds)
+                m_tokens.token = next;
+            co_return succeeds;
+        });
+    }
+
+private:
+    MutableTokens &m_tokens;
+    SingleFlight m_flight;
+};
+
+// Answers 401 unless the request carries the fresh token.
+Reply requireFreshToken(const Request &request)
+{
+    if (request.header("authorization") != "Bearer fresh-token")
+        return Reply::failure(401, QStringLiteral("token_expired"), QStringLiteral("Expired"));
+    return Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
+}
+
+} // namespace
+
+class TestApiClient : public QObject {
+    Q_OBJECT
+
+    StandInService *service = nullptr;
+
+    AppConfig config() const { return AppConfig(service->apiBaseUrl().toString()); }
+
+private slots:
+    void init()
+    {
+        service = new StandInService(this);
+        QVERIFY(service->start());
+    }
+
+    void cleanup()
+    {
+        delete service;
+        service = nullptr;
+    }
+
+    void sendsTheCommonHeaders()
+    {
+        service->routeJson(
+            "GET", QStringLiteral("/api/v1/me"), QJsonObject{{QStringLiteral("id"), QStringLiteral("u1")}});
+        MutableTokens tokens;
+        tokens.token = QStringLiteral("abc");
+        ApiClient client(config(), &tokens);
+
+        const QJsonObject me = await(client.getJson(QStringLiteral("/me")));
+        QCOMPARE(me.value(QStringLiteral("id")).toString(), QStringLiteral("u1"));
+        tokens.token.reset();
+        await(client.getJson(QStringLiteral("/me")));
+
+        const QList<Request> seen = service->requests();
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen.at(0).header("authorization"), QByteArray("Bearer abc"));
+        QCOMPARE(seen.at(0).header("x-quenordrive-client"), QByteArray("vesk/1.0.1 (linux)"));
+        QCOMPARE(seen.at(0).header("accept"), QByteArray("application/json"));
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$"))
+                    .match(QString::fromLatin1(seen.at(0).header("x-request-id")))
+                    .hasMatch());
+        // Signed out: no Authorization, the rest as always, and a new request id.
+        QVERIFY(!seen.at(1).headers.contains("authorization"));
+        QCOMPARE(seen.at(1).header("x-quenordrive-client"), QByteArray("vesk/1.0.1 (linux)"));
+        QVERIFY(seen.at(1).header("x-request-id") != seen.at(0).header("x-request-id"));
+    }
+
+    void sendsBodiesQueriesAndIdempotencyKeys()
+    {
+        service->route("POST", QStringLiteral("/api/v1/channels/:id/messages"),
+            [](const Request &request) { return Reply::json(request.json(), 201); });
+        service->routeJson("GET", QStringLiteral("/api/v1/users"), QJsonArray{});
+        ApiClient client(config());
+
+        const QJsonObject echoed = await(client.postJson(apiPath(u"/channels/%1/messages", {QStringLiteral("c1")}),
+            QJsonObject{{QStringLiteral("text"), QStringLiteral("héllo")}}, QStringLiteral("c1-123")));
+        QCOMPARE(echoed.value(QStringLiteral("text")).toString(), QStringLiteral("héllo"));
+        const Request posted = service->requests().last();
+        QCOMPARE(posted.header("idempotency-key"), QByteArray("c1-123"));
+        QVERIFY(posted.header("content-type").startsWith("application/json"));
+
+        await(client.getJsonList(QStringLiteral("/users"),
+            {{QStringLiteral("userIds"), QStringList{QStringLiteral("a"), QStringLiteral("b+c&d=e")}},
+                {QStringLiteral("limit"), 20}, {QStringLiteral("active"), true}}));
+        const Request listed = service->requests().last();
+        QCOMPARE(listed.queryValues(QStringLiteral("userIds")),
+            (QStringList{QStringLiteral("a"), QStringLiteral("b+c&d=e")}));
+        QCOMPARE(listed.queryValues(QStringLiteral("limit")), QStringList{QStringLiteral("20")});
+        QCOMPARE(listed.queryValues(QStringLiteral("active")), QStringList{QStringLiteral("true")});
+    }
+
+    // Whatever an identifier holds, it stays one path segment of the endpoint it was meant for.
+    void identifiersNeverChangeTheEndpoint_data()
+    {
+        QTest::addColumn<QString>("identifier");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("slash") << "a/b" << true;
+        QTest::newRow("query") << "a?x=1" << true;
+        QTest::newRow("fragment") << "a#b" << true;
+        QTest::newRow("dot dot slash") << "../../admin" << true;
+        QTest::newRow("percent") << "50%2F" << true;
+        QTest::newRow("spaces and unicode") << "équipe 1" << true;
+        QTest::newRow("dot dot") << ".." << false;
+        QTest::newRow("dot") << "." << false;
+    }
+
+    void identifiersNeverChangeTheEndpoint()
+    {
+        QFETCH(QString, identifier);
+        QFETCH(bool, sent);
+        service->route("GET", QStringLiteral("/api/v1/channels/:id/members"), [](const Request &request) {
+            return Reply::json(QJsonObject{{QStringLiteral("id"), request.params.value(QStringLiteral("id"))}});
+        });
+        NetworkHealth health;
+        ApiClient client(config(), nullptr, nullptr, &health);
+        auto reading = client.getJson(apiPath(u"/channels/%1/members", {identifier}));
+        if (!sent) {
+            // Nothing with such an id exists, and the request must not reach another endpoint.
+            const auto failure = awaitFailure<ApiFailure>(std::move(reading));
+            QVERIFY(failure);
+            QCOMPARE(failure->kind(), ApiFailureKind::notFound);
+            QCOMPARE(service->requests().size(), 0);
+            QVERIFY(!health.panne());
+            return;
+        }
+        const QJsonObject answer = await(std::move(reading));
+        QCOMPARE(answer.value(QStringLiteral("id")).toString(), identifier);
+        QCOMPARE(service->requests().size(), 1);
+        QCOMPARE(service->requests().first().segments.size(), 5);
+    }
+
+    void replaysOnceAfterARefresh()
+    {
+        service->route("GET", QStringLiteral("/api/v1/me"), requireFreshToken);
+        MutableTokens tokens;
+        tokens.token = QStringLiteral("stale");
+        CountingRefresher refresher(tokens);
+        ApiClient client(config(), &tokens, &refresher);
+
+        await(client.getJson(QStringLiteral("/me")));
+
+        QCOMPARE(refresher.renewals, 1);
+        const QList<Request> seen = service->requests();
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen.at(0).header("authorization"), QByteArray("Bearer stale"));
+        QCOMPARE(seen.at(1).header("authorization"), QByteArray("Bearer fresh-token"));
+        QVERIFY(seen.at(0).header("x-request-id") != seen.at(1).header("x-request-id"));
+    }
+
+    void aSecond401GivesTheCallerTheFirstFailure()
+    {
+        service->script("GET", QStringLiteral("/api/v1/me"),
+            {Reply::failure(401, QStringLiteral("token_expired"), QStringLiteral("First")),
+                Reply::failure(401, QStringLiteral("token_revoked"), QStringLiteral("Second"))});
+        MutableTokens tokens;
+        tokens.token = QStringLiteral("stale");
+        CountingRefresher refresher(tokens);
+        ApiClient client(config(), &tokens, &refresher);
+
+        const auto failure = awaitFailure<ApiFailure>(client.getJson(QStringLiteral("/me")));
+        QVERIFY(failure);
+        QCOMPARE(failure->kind(), ApiFailureKind::unauthorized);
+        QCOMPARE(failure->code(), QStringLiteral("token_expired"));
+        QCOMPARE(failure->message(), QStringLiteral("First"));
+        QCOMPARE(failure->requestId(), QString::fromLatin1(service->requests().first().header("x-request-id")));
+        QCOMPARE(refresher.renewals, 1);
+        QCOMPARE(service->requests().size(), 2);
+    }
+
+    void aFailedRefreshReportsThe401WithoutReplay()
+    {
+        service->route("GET", QStringLiteral("/api/v1/me"), requireFreshToken);
+        MutableTokens tokens;
+        tokens.token = QStringLiteral("stale");
+        CountingRefresher refresher(tokens);
+        refresher.succeeds = false;
+        ApiClient client(config(), &tokens, &refresher);
+
+        const auto failure = awaitFailure<ApiFailure>(client.getJson(QStringLiteral("/me")));
+        QVERIFY(failure);
+        QCOMPARE(failure->kind(), ApiFailureKind::unauthorized);
+        QCOMPARE(service->requests().size(), 1);
+    }
+
+    void concurrent401sShareOneRefresh()
+    {
+        service->route("GET", QStringLiteral("/api/v1/a"), requireFreshToken);
+        service->route("GET", QStringLiteral("/api/v1/b"), requireFreshToken);
+        service->route("GET", QStringLiteral("/api/v1/c"), requireFreshToken);
+        MutableTokens tokens;
+        tokens.token = QStringLiteral("stale");
+        CountingRefresher refresher(tokens);
+        ApiClient client(config(), &tokens, &refresher);
+
+        auto all = [&]() -> QCoro::Task<int> {
+            auto a = client.getJson(QStringLiteral("/a"));
+            auto b = client.getJson(QStringLiteral("/b"));
+            auto c = client.getJson(QStringLiteral("/c"));
+            co_await a;
+            co_await b;
+            co_await c;
+            co_return 3;
+        };
+        QCOMPARE(await(all()), 3);
+        QCOMPARE(refresher.renewals, 1);
+        QCOMPARE(service->requests().size(), 6);
+    }
+
+    void receiveTimeOutIsATimeoutAndMarksTheNetworkDown()
+    {
+        service->script(
+            "GET", QStringLiteral("/api/v1/slow"), {Reply::json(QJsonObject{}).after(std::chrono::milliseconds(2000))});
+        service->script("GET", QStringLiteral("/api/v1/broken"), {Reply::failure(500)});
+        service->routeJson("GET", QStringLiteral("/api/v1/fine"), QJsonObject{});
+        NetworkHealth health;
+        QSignalSpy changes(&health, &NetworkHealth::panneChanged);
+        ApiClient client(config().copyWithTimeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(200)),
+            nullptr, nullptr, &health);
+
+        const auto timedOut = awaitFailure<ApiFailure>(client.getJson(QStringLiteral("/slow")));
+        QVERIFY(timedOut);
+        QCOMPARE(timedOut->kind(), ApiFailureKind::timeout);
+        QVERIFY(!timedOut->statusCode());
+        QVERIFY(health.panne());
+        QCOMPARE(changes.count(), 1);
+
+        // Any answer, even an error status, means the service is reachable.
+        const auto serverError = awaitFailure<ApiFailure>(client.getJson(QStringLiteral("/broken")));
+        QVERIFY(serverError);
+        QCOMPARE(serverError->kind(), ApiFailureKind::server);
+        QVERIFY(!health.panne());
+        QCOMPARE(changes.count(), 2);
+        await(client.getJson(QStringLiteral("/fine")));
+        QCOMPARE(changes.count(), 2);
+    }
+
+    void refusedConnectionIsANetworkFailure()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        NetworkHealth health;
+        ApiClient client(AppConfig(QStringLiteral("http://127.0.0.1:%1/api/v1").arg(port)), nullptr, nullptr, &health);
+
+        const auto failure = awaitFailure<ApiFailure>(client.getJson(QStringLiteral("/me")));
+        QVERIFY(failure);
+        QCOMPARE(failure->kind(), ApiFailureKind::network);
+        QVERIFY(!failure->statusCode());
+        QVERIFY(health.panne());
+    }
+
+    void envelopeShapesReachTheCaller()
+    {
+        service->route("GET", QStringLiteral("/api/v1/page"), [](const Request &) {
+            return Reply::json(QJsonObject{{QStringLiteral("content"), QJsonValue::Null},
+                {QStringLiteral("items"), QJsonArray{QJsonObject{{QStringLiteral("id"), 1}}, 7}}});
+        });
+        service->route("GET", QStringLiteral("/api/v1/list"),
+            [](const Request &) { return Reply::json(QJsonArray{QJsonObject{}}, 200); });
+        service->route("GET", QStringLiteral("/api/v1/blank"), [](const Request &) { return Reply::text("  "); });
+        ApiClient client(config());
+
+        QCOMPARE(await(client.getJsonList(QStringLiteral("/page"))).size(), 1);
+        QCOMPARE(await(client.getJson(QStringLiteral("/blank"))), QJsonObject());
+        QCOMPARE(await(client.getJsonList(QStringLiteral("/blank"))).size(), 0);
+        const auto malformed = awaitFailure<ApiFailure>(client.getJson(QStringLiteral("/list")));
+        QVERIFY(malformed);
+        QCOMPARE(malformed->kind(), ApiFailureKind::malformed);
+        QVERIFY(!malformed->statusCode());
+    }
+
+    void deleteIgnoresTheBody()
+    {
+        service->route(
+            "DELETE", QStringLiteral("/api/v1/items/:id"), [](const Request &) { return Reply::text("gone", 200); });
+        ApiClient client(config());
+        await(client.deleteRequest(apiPath(u"/items/%1", {QStringLiteral("42")})));
+        QCOMPARE(service->requests().first().method, QByteArray("DELETE"));
+    }
+};
+
+VESK_TEST_MAIN(TestApiClient)
+#include "tst_api_client.moc"

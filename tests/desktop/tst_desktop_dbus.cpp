@@ -1,0 +1,216 @@
+#include "core/desktop/desktop_window_ready.h"
+#include "core/desktop/native_desktop_shell_hooks.h"
+#include "core/desktop/system_notifier.h"
+#include "core/platform/launcher_badge.h"
+#include "test_main.h"
+
+#include <QCoro/QCoroTask>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWindow>
+
+using namespace vesk;
+
+namespace {
+
+const QString kNotificationsService = QStringLiteral("org.freedesktop.Notifications");
+const QString kNotificationsPath = QStringLiteral("/org/freedesktop/Notifications");
+
+// A notification server and launcher that records what it is told.
+class RecordingDesktop : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    struct Notification {
+        QString appName;
+        QString summary;
+        QString body;
+        QStringList actions;
+        QVariantMap hints;
+    };
+    QList<Notification> notifications;
+    QList<std::pair<QString, QVariantMap>> launcherUpdates;
+    QStringList capabilities{QStringLiteral("body"), QStringLiteral("actions"), QStringLiteral("body-markup")};
+
+public slots:
+    Q_SCRIPTABLE QStringList GetCapabilities() { return capabilities; }
+
+    Q_SCRIPTABLE uint Notify(const QString &appName, uint replacesId, const QString &appIcon, const QString &summary,
+        const QString &body, const QStringList &actions, const QVariantMap &hints, int expireTimeout)
+    {
+        Q_UNUSED(replacesId);
+        Q_UNUSED(appIcon);
+        Q_UNUSED(expireTimeout);
+        notifications << Notification{appName, summary, body, actions, hints};
+        return uint(40 + notifications.size());
+    }
+
+    void onLauncherUpdate(const QString &appUri, const QVariantMap &properties)
+    {
+        launcherUpdates << std::pair(appUri, properties);
+    }
+};
+
+QDBusMessage notificationSignal(const QString &name, const QVariantList &arguments)
+{
+    QDBusMessage signal = QDBusMessage::createSignal(kNotificationsPath, kNotificationsService, name);
+    signal.setArguments(arguments);
+    return signal;
+}
+
+} // namespace
+
+class TestDesktopDBus : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_runtime;
+    QProcess m_bus;
+    QString m_address;
+    RecordingDesktop m_desktop;
+
+    QDBusConnection service() const { return QDBusConnection(QStringLiteral("vesk-test-service")); }
+    QDBusConnection client() const { return QDBusConnection(QStringLiteral("vesk-test-client")); }
+
+private slots:
+    // A private session bus for this test only.
+    void initTestCase()
+    {
+        m_bus.start(QStringLiteral("dbus-daemon"),
+            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                QStringLiteral("--address=unix:path=") + m_runtime.filePath(QStringLiteral("bus")),
+                QStringLiteral("--print-address=1")});
+        QVERIFY2(m_bus.waitForStarted(), "dbus-daemon is missing");
+        QVERIFY(QTest::qWaitFor([this] { return m_bus.canReadLine(); }, 5000));
+        m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
+
+        QDBusConnection serviceBus = QDBusConnection::connectToBus(m_address, QStringLiteral("vesk-test-service"));
+        QDBusConnection clientBus = QDBusConnection::connectToBus(m_address, QStringLiteral("vesk-test-client"));
+        QVERIFY(serviceBus.isConnected() && clientBus.isConnected());
+        QVERIFY(serviceBus.registerObject(kNotificationsPath, &m_desktop, QDBusConnection::ExportScriptableSlots));
+        QVERIFY(serviceBus.registerService(kNotificationsService));
+        QVERIFY(serviceBus.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+            QStringLiteral("Update"), &m_desktop, SLOT(onLauncherUpdate(QString, QVariantMap))));
+        DesktopWindowReady::instance().markReady();
+    }
+
+    void cleanupTestCase()
+    {
+        QDBusConnection::disconnectFromBus(QStringLiteral("vesk-test-service"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("vesk-test-client"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("vesk-test-intruder"));
+        m_bus.terminate();
+        if (!m_bus.waitForFinished(3000)) {
+            m_bus.kill();
+            m_bus.waitForFinished(3000);
+        }
+    }
+
+    void notifiesThroughTheNotificationService()
+    {
+        SystemNotifier notifier(client());
+        QVERIFY(!notifier.isReady());
+        QCoro::waitFor(notifier.notify(QStringLiteral("Early"), QStringLiteral("dropped before init")));
+        QVERIFY(m_desktop.notifications.isEmpty());
+
+        QCoro::waitFor(notifier.init());
+        QVERIFY(notifier.isReady());
+        QCoro::waitFor(notifier.notify(QStringLiteral("Ana <ana@example.org>"), QStringLiteral("a < b & <b>c</b>")));
+        QCOMPARE(m_desktop.notifications.size(), 1);
+        const RecordingDesktop::Notification shown = m_desktop.notifications.constFirst();
+        QCOMPARE(shown.appName, QStringLiteral("QuenorVesk"));
+        QCOMPARE(shown.summary, QStringLiteral("Ana <ana@example.org>"));
+        // The service reads markup in bodies: ours is shown as written.
+        QCOMPARE(shown.body, QStringLiteral("a &lt; b &amp; &lt;b&gt;c&lt;/b&gt;"));
+        QCOMPARE(shown.actions.constFirst(), QStringLiteral("default"));
+        QCOMPARE(shown.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("quenorvesk"));
+        QVERIFY(!shown.hints.value(QStringLiteral("suppress-sound")).toBool());
+        m_desktop.notifications.clear();
+    }
+
+    void activationBringsTheWindowBack()
+    {
+        SystemNotifier notifier(client());
+        QCoro::waitFor(notifier.init());
+        QWindow window;
+        notifier.setWindow(&window);
+        QSignalSpy activated(&notifier, &SystemNotifier::activated);
+        QCoro::waitFor(notifier.notify(QStringLiteral("Call"), QStringLiteral("Ringing")));
+        const uint id = uint(40 + m_desktop.notifications.size());
+
+        // Only the owner of the service speaks for it, and only for our notifications.
+        QDBusConnection intruder = QDBusConnection::connectToBus(m_address, QStringLiteral("vesk-test-intruder"));
+        intruder.send(notificationSignal(QStringLiteral("ActionInvoked"), {id, QStringLiteral("default")}));
+        service().send(notificationSignal(QStringLiteral("ActionInvoked"), {id + 100, QStringLiteral("default")}));
+        service().send(notificationSignal(QStringLiteral("ActionInvoked"), {id, QStringLiteral("reply")}));
+        QTest::qWait(100);
+        QCOMPARE(activated.size(), 0);
+        QVERIFY(!window.isVisible());
+
+        service().send(notificationSignal(QStringLiteral("ActionInvoked"), {id, QStringLiteral("default")}));
+        QTRY_COMPARE(activated.size(), 1);
+        QVERIFY(window.isVisible());
+
+        // Once closed it is forgotten.
+        service().send(notificationSignal(QStringLiteral("NotificationClosed"), {id, 2u}));
+        service().send(notificationSignal(QStringLiteral("ActionInvoked"), {id, QStringLiteral("default")}));
+        QTest::qWait(100);
+        QCOMPARE(activated.size(), 1);
+        m_desktop.notifications.clear();
+    }
+
+    void plainBodiesWhereTheServiceShowsNoMarkup()
+    {
+        m_desktop.capabilities = {QStringLiteral("body")};
+        SystemNotifier notifier(client());
+        QCoro::waitFor(notifier.init());
+        QCoro::waitFor(notifier.notify(QStringLiteral("T"), QStringLiteral("a < b")));
+        QCOMPARE(m_desktop.notifications.constLast().body, QStringLiteral("a < b"));
+        m_desktop.capabilities << QStringLiteral("body-markup");
+        m_desktop.notifications.clear();
+    }
+
+    void withoutAServiceNothingIsShown()
+    {
+        QVERIFY(service().unregisterService(kNotificationsService));
+        SystemNotifier notifier(client());
+        QCoro::waitFor(notifier.init());
+        QVERIFY(!notifier.isReady());
+        QCoro::waitFor(notifier.notify(QStringLiteral("T"), QStringLiteral("B")));
+        QVERIFY(service().registerService(kNotificationsService));
+        QVERIFY(m_desktop.notifications.isEmpty());
+
+        SystemNotifier offline(QDBusConnection(QStringLiteral("vesk-no-bus")));
+        QCoro::waitFor(offline.init());
+        QVERIFY(!offline.isReady());
+    }
+
+    void unreadCountReachesTheLauncher()
+    {
+        LauncherBadge badge(client(), QStringLiteral("quenorvesk.desktop"));
+        QVERIFY(badge.setCount(7));
+        QTRY_COMPARE(m_desktop.launcherUpdates.size(), 1);
+        const auto [appUri, properties] = m_desktop.launcherUpdates.constFirst();
+        QCOMPARE(appUri, QStringLiteral("application://quenorvesk.desktop"));
+        QCOMPARE(properties.value(QStringLiteral("count")).toLongLong(), 7);
+        QCOMPARE(properties.value(QStringLiteral("count-visible")).toBool(), true);
+
+        // Through the shell hooks, and cleared.
+        QWindow window;
+        NativeDesktopShellHooks hooks(&window, LauncherBadge(client(), QStringLiteral("quenorvesk.desktop")));
+        hooks.setOverlayBadge(120, QStringLiteral("QuenorVesk (99+)"));
+        hooks.clearOverlayBadge();
+        QTRY_COMPARE(m_desktop.launcherUpdates.size(), 3);
+        QCOMPARE(m_desktop.launcherUpdates[1].second.value(QStringLiteral("count")).toLongLong(), 120);
+        QCOMPARE(m_desktop.launcherUpdates[2].second.value(QStringLiteral("count-visible")).toBool(), false);
+
+        QVERIFY(
+            !LauncherBadge(QDBusConnection(QStringLiteral("vesk-no-bus")), QStringLiteral("q.desktop")).setCount(1));
+    }
+};
+
+VESK_TEST_MAIN(TestDesktopDBus)
+#include "tst_desktop_dbus.moc"

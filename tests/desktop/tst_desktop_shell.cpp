@@ -1,0 +1,459 @@
+#include "core/audio/ringtone.h"
+#include "core/desktop/desktop_shell_bootstrap.h"
+#include "core/desktop/desktop_shell_hooks.h"
+#include "core/desktop/desktop_shell_integration.h"
+#include "core/desktop/desktop_window_ready.h"
+#include "core/desktop/native_desktop_shell_hooks.h"
+#include "core/platform/preferences_store.h"
+#include "core/settings/app_settings.h"
+#include "test_main.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QIcon>
+#include <QMenu>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QWindow>
+
+using namespace vesk;
+
+namespace {
+
+// Records every call of the integration, in order.
+class RecordingHooks : public DesktopShellHooks {
+    Q_OBJECT
+
+public:
+    QStringList calls;
+    bool tray = true;
+
+    void setOverlayBadge(int count, const QString &tooltip) override
+    {
+        calls << QStringLiteral("badge %1 %2").arg(count).arg(tooltip);
+    }
+    void clearOverlayBadge() override { calls << QStringLiteral("clearBadge"); }
+    void setTooltip(const QString &text) override { calls << QStringLiteral("tooltip ") + text; }
+    void setTitle(const QString &text) override { calls << QStringLiteral("title ") + text; }
+    void preventClose(bool prevent) override { calls << QStringLiteral("preventClose %1").arg(prevent); }
+    void initTray(const QString &iconPath) override { calls << QStringLiteral("initTray ") + iconPath; }
+    void setTrayMenu(const QString &openLabel, const QString &quitLabel) override
+    {
+        calls << QStringLiteral("menu ") + openLabel + QLatin1Char('|') + quitLabel;
+    }
+    bool trayAvailable() override { return tray; }
+    void quitApp() override { calls << QStringLiteral("quit"); }
+    void showWindow() override { calls << QStringLiteral("show"); }
+    void hideWindow() override { calls << QStringLiteral("hide"); }
+    void minimizeWindow() override { calls << QStringLiteral("minimize"); }
+    void setLaunchAtStartup(bool enabled) override { calls << QStringLiteral("launchAtStartup %1").arg(enabled); }
+    bool launchAtStartupEnabled() override { return true; }
+    void flashTaskbar() override { calls << QStringLiteral("flash"); }
+    void stopFlash() override { calls << QStringLiteral("stopFlash"); }
+
+    QStringList take() { return std::exchange(calls, {}); }
+};
+
+// Stands for the badge counts of the shell.
+class UnreadCounts : public QObject {
+    Q_OBJECT
+
+public:
+    int count = 0;
+    void set(int next)
+    {
+        count = next;
+        emit changed();
+    }
+
+signals:
+    void changed();
+};
+
+struct IntegrationFixture {
+    UnreadCounts counts;
+    RecordingHooks *hooks = new RecordingHooks;
+    DesktopShellIntegration integration{std::unique_ptr<DesktopShellHooks>(hooks),
+        {&counts, QMetaMethod::fromSignal(&UnreadCounts::changed), [this] { return counts.count; }},
+        [] { return AppSettingsStore::instance().settings().closeToTray; }};
+};
+
+// A player that records what it is asked, or fails.
+struct PlayerLog {
+    int made = 0;
+    QList<QUrl> played;
+    int stopped = 0;
+    bool fail = false;
+};
+
+class RecordingPlayer : public LoopingSoundPlayer {
+public:
+    explicit RecordingPlayer(PlayerLog &log) : m_log(log) { }
+    void playLooped(const QUrl &source) override
+    {
+        if (m_log.fail)
+            throw std::runtime_error("no audio device");
+        m_log.played << source;
+    }
+    void stop() override
+    {
+        if (m_log.fail)
+            throw std::runtime_error("no audio device");
+        ++m_log.stopped;
+    }
+
+private:
+    PlayerLog &m_log;
+};
+
+LauncherBadge offlineBadge()
+{
+    return LauncherBadge(QDBusConnection(QStringLiteral("vesk-no-bus")), QStringLiteral("quenorvesk.desktop"));
+}
+
+} // namespace
+
+class TestDesktopShell : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Runs first: the flag is process-wide and is never reset.
+    void everythingIsInertUntilTheWindowIsReady()
+    {
+        QVERIFY(!desktopWindowReady());
+        QWindow window;
+        window.setTitle(QStringLiteral("before"));
+        window.show();
+        NativeDesktopShellHooks hooks(&window, offlineBadge());
+        hooks.setTitle(QStringLiteral("after"));
+        hooks.preventClose(true);
+        hooks.initTray(DesktopShellIntegration::kTrayIconPath);
+        hooks.minimizeWindow();
+        hooks.hideWindow();
+        QCOMPARE(window.title(), QStringLiteral("before"));
+        QVERIFY(!hooks.trayIcon());
+        QVERIFY(window.isVisible());
+        QVERIFY(!(window.windowStates() & Qt::WindowMinimized));
+        window.close();
+        QVERIFY(!window.isVisible());
+        hooks.showWindow();
+        QVERIFY(!window.isVisible());
+
+        int made = 0;
+        DesktopShellBootstrap bootstrap([&made] {
+            ++made;
+            return std::unique_ptr<DesktopShellIntegration>();
+        });
+        bootstrap.update(false);
+        QCOMPARE(made, 0);
+        QVERIFY(!DesktopShellIntegration::current());
+
+        QSignalSpy becameReady(&DesktopWindowReady::instance(), &DesktopWindowReady::becameReady);
+        DesktopWindowReady::instance().markReady();
+        DesktopWindowReady::instance().markReady();
+        QVERIFY(desktopWindowReady());
+        QCOMPARE(becameReady.size(), 1);
+    }
+
+    void unreadCountReachesTitleTooltipAndBadge_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("calls");
+        const auto row = [](const char *name, int count, const QString &title, bool badge) {
+            QTest::newRow(name) << count
+                                << QStringList{QStringLiteral("title ") + title, QStringLiteral("tooltip ") + title,
+                                       badge ? QStringLiteral("badge %1 %2").arg(count).arg(title)
+                                             : QStringLiteral("clearBadge")};
+        };
+        row("none", 0, QStringLiteral("QuenorVesk"), false);
+        row("negative", -3, QStringLiteral("QuenorVesk"), false);
+        row("seven", 7, QStringLiteral("QuenorVesk (7)"), true);
+        row("ten", 10, QStringLiteral("QuenorVesk (10)"), true);
+        row("ninety-nine", 99, QStringLiteral("QuenorVesk (99)"), true);
+        row("a hundred", 100, QStringLiteral("QuenorVesk (99+)"), true);
+    }
+
+    void unreadCountReachesTitleTooltipAndBadge()
+    {
+        QFETCH(int, count);
+        QFETCH(QStringList, calls);
+        IntegrationFixture fixture;
+        fixture.integration.ensureInitialized(QStringLiteral("Open QuenorVesk"), QStringLiteral("Quit"));
+        fixture.hooks->take();
+        fixture.counts.set(count);
+        QCOMPARE(fixture.hooks->take(), calls);
+    }
+
+    void initialisesOnceAndReinstallsTheMenu()
+    {
+        IntegrationFixture fixture;
+        fixture.counts.count = 2;
+        fixture.integration.flashTaskbar();
+        QVERIFY(fixture.hooks->take().isEmpty());
+
+        fixture.integration.ensureInitialized(QStringLiteral("Open QuenorVesk"), QStringLiteral("Quit"));
+        QCOMPARE(fixture.hooks->take(),
+            (QStringList{QStringLiteral("initTray :/assets/icons/tray_icon.svg"),
+                QStringLiteral("menu Open QuenorVesk|Quit"), QStringLiteral("preventClose 1"),
+                QStringLiteral("title QuenorVesk (2)"), QStringLiteral("tooltip QuenorVesk (2)"),
+                QStringLiteral("badge 2 QuenorVesk (2)")}));
+
+        // A change of language: the menu again, nothing registered twice.
+        fixture.integration.ensureInitialized(QStringLiteral("Ouvrir QuenorVesk"), QStringLiteral("Quitter"));
+        QCOMPARE(fixture.hooks->take(), QStringList{QStringLiteral("menu Ouvrir QuenorVesk|Quitter")});
+        fixture.counts.set(0);
+        QCOMPARE(fixture.hooks->take().size(), 3);
+        emit fixture.hooks->trayIconPressed();
+        QCOMPARE(fixture.hooks->take(), QStringList{QStringLiteral("show")});
+    }
+
+    void closeFollowsTheSettingAtEachRequest()
+    {
+        IntegrationFixture fixture;
+        fixture.integration.ensureInitialized(QStringLiteral("Open QuenorVesk"), QStringLiteral("Quit"));
+        fixture.hooks->take();
+        AppSettingsStore &settings = AppSettingsStore::instance();
+        const AppSettings saved = settings.settings();
+
+        QVERIFY(settings.settings().closeToTray); // on by default
+        emit fixture.hooks->closeRequested();
+        QCOMPARE(fixture.hooks->take(), QStringList{QStringLiteral("hide")});
+
+        // Without a tray the hidden window could not be found again.
+        fixture.hooks->tray = false;
+        emit fixture.hooks->closeRequested();
+        QCOMPARE(fixture.hooks->take(), QStringList{QStringLiteral("minimize")});
+
+        AppSettings off = saved;
+        off.closeToTray = false;
+        settings.replace(off);
+        emit fixture.hooks->closeRequested();
+        QCOMPARE(fixture.hooks->take(), QStringList{QStringLiteral("quit")});
+        settings.replace(saved);
+    }
+
+    void trayMenuFocusAndFlashing()
+    {
+        IntegrationFixture fixture;
+        fixture.integration.ensureInitialized(QStringLiteral("Open QuenorVesk"), QStringLiteral("Quit"));
+        fixture.hooks->take();
+
+        emit fixture.hooks->trayMenuChosen(QStringLiteral("open"));
+        emit fixture.hooks->trayMenuChosen(QStringLiteral("other"));
+        emit fixture.hooks->trayMenuChosen(QStringLiteral("quit"));
+        fixture.integration.flashTaskbar();
+        emit fixture.hooks->windowFocused();
+        fixture.integration.setLaunchAtStartup(true);
+        QVERIFY(fixture.integration.launchAtStartupEnabled());
+        QCOMPARE(fixture.hooks->take(),
+            (QStringList{QStringLiteral("show"), QStringLiteral("quit"), QStringLiteral("flash"),
+                QStringLiteral("stopFlash"), QStringLiteral("launchAtStartup 1")}));
+    }
+
+    void bootstrapMakesTheIntegrationOnce()
+    {
+        int made = 0;
+        RecordingHooks *hooks = nullptr;
+        DesktopShellBootstrap bootstrap([&] {
+            ++made;
+            hooks = new RecordingHooks;
+            return std::make_unique<DesktopShellIntegration>(std::unique_ptr<DesktopShellHooks>(hooks),
+                DesktopShellIntegration::UnreadSource{}, [] { return true; });
+        });
+        bootstrap.update(false);
+        bootstrap.update(true);
+        QCOMPARE(made, 1);
+        QVERIFY(DesktopShellIntegration::current());
+        QCOMPARE(DesktopShellIntegration::current()->hooks(), hooks);
+        QVERIFY(hooks->calls.contains(QStringLiteral("menu Open QuenorVesk|Quit")));
+        QCOMPARE(hooks->calls.constLast(), QStringLiteral("menu Ouvrir QuenorVesk|Quitter"));
+        delete DesktopShellIntegration::current();
+        QVERIFY(!DesktopShellIntegration::current());
+    }
+
+    void nativeHooksDriveTheWindow()
+    {
+        QWindow window;
+        window.resize(640, 480);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        NativeDesktopShellHooks hooks(&window, offlineBadge());
+        QSignalSpy closeRequested(&hooks, &DesktopShellHooks::closeRequested);
+
+        hooks.setTitle(QStringLiteral("QuenorVesk (3)"));
+        QCOMPARE(window.title(), QStringLiteral("QuenorVesk (3)"));
+
+        hooks.preventClose(true);
+        window.close();
+        QCOMPARE(closeRequested.size(), 1);
+        QVERIFY(window.isVisible());
+
+        hooks.hideWindow();
+        QVERIFY(!window.isVisible());
+        hooks.showWindow();
+        QVERIFY(window.isVisible());
+        hooks.minimizeWindow();
+        QTRY_VERIFY(window.windowStates() & Qt::WindowMinimized);
+        hooks.showWindow();
+        QTRY_VERIFY(!(window.windowStates() & Qt::WindowMinimized));
+        hooks.flashTaskbar();
+        hooks.stopFlash();
+        hooks.setOverlayBadge(4, QStringLiteral("QuenorVesk (4)"));
+        hooks.clearOverlayBadge();
+
+        hooks.preventClose(false);
+        window.close();
+        QCOMPARE(closeRequested.size(), 1);
+        QVERIFY(!window.isVisible());
+    }
+
+    void nativeTrayHasOpenAndQuit()
+    {
+        QWindow window;
+        NativeDesktopShellHooks hooks(&window, offlineBadge());
+        hooks.initTray(DesktopShellIntegration::kTrayIconPath);
+        hooks.setTrayMenu(QStringLiteral("Open QuenorVesk"), QStringLiteral("Quit"));
+        QSystemTrayIcon *tray = hooks.trayIcon();
+        QVERIFY(tray);
+        QVERIFY(!tray->icon().isNull());
+        QVERIFY(tray->contextMenu());
+        const QList<QAction *> actions = tray->contextMenu()->actions();
+        QCOMPARE(actions.size(), 3);
+        QCOMPARE(actions[0]->text(), QStringLiteral("Open QuenorVesk"));
+        QVERIFY(actions[1]->isSeparator());
+        QVERIFY(!actions[1]->isEnabled());
+        QCOMPARE(actions[2]->text(), QStringLiteral("Quit"));
+
+        QSignalSpy chosen(&hooks, &DesktopShellHooks::trayMenuChosen);
+        actions[2]->trigger();
+        actions[0]->trigger();
+        QCOMPARE(chosen.size(), 2);
+        QCOMPARE(chosen[0][0].toString(), QStringLiteral("quit"));
+        QCOMPARE(chosen[1][0].toString(), QStringLiteral("open"));
+
+        hooks.setTooltip(QStringLiteral("QuenorVesk (5)"));
+        QCOMPARE(tray->toolTip(), QStringLiteral("QuenorVesk (5)"));
+        // A new language replaces the menu.
+        hooks.setTrayMenu(QStringLiteral("Ouvrir QuenorVesk"), QStringLiteral("Quitter"));
+        QCOMPARE(tray->contextMenu()->actions().constFirst()->text(), QStringLiteral("Ouvrir QuenorVesk"));
+    }
+
+    void nativeLaunchAtSignIn()
+    {
+        QTemporaryDir config;
+        QWindow window;
+        NativeDesktopShellHooks hooks(&window, offlineBadge());
+        hooks.setAutostartEntry(
+            AutostartEntry(QStringLiteral("QuenorVesk"), QStringLiteral("/opt/q/quenorvesk"), config.path()));
+        QVERIFY(!hooks.launchAtStartupEnabled());
+        hooks.setLaunchAtStartup(true);
+        QVERIFY(hooks.launchAtStartupEnabled());
+        QVERIFY(QFile::exists(config.filePath(QStringLiteral("quenorvesk.desktop"))));
+        hooks.setLaunchAtStartup(false);
+        QVERIFY(!hooks.launchAtStartupEnabled());
+    }
+
+    void ringtoneChoiceSurvivesARestart()
+    {
+        QTemporaryDir config;
+        const QString file = config.filePath(QStringLiteral("preferences.ini"));
+        PreferencesStore preferences(file);
+        RingtoneStore store(preferences);
+        AppSettingsStore &settings = AppSettingsStore::instance();
+        const AppSettings saved = settings.settings();
+
+        QVERIFY(!store.lire());
+        store.restaurer();
+        QCOMPARE(settings.settings().ringtone, Ringtone::standard);
+
+        store.enregistrer(Ringtone::urgent);
+        QCOMPARE(QSettings(file, QSettings::IniFormat).value(QStringLiteral("sonnerie.choix")).toString(),
+            QStringLiteral("urgent"));
+        PreferencesStore reopened(file);
+        RingtoneStore restarted(reopened);
+        QCOMPARE(restarted.lire(), std::optional(Ringtone::urgent));
+        restarted.restaurer();
+        QCOMPARE(settings.settings().ringtone, Ringtone::urgent);
+        QCOMPARE(settings.settings().closeToTray, saved.closeToTray);
+
+        // An unknown name leaves the settings as they are.
+        settings.replace(saved);
+        reopened.writeText(QStringLiteral("sonnerie.choix"), QStringLiteral("loud"));
+        QVERIFY(!restarted.lire());
+        restarted.restaurer();
+        QCOMPARE(settings.settings().ringtone, Ringtone::standard);
+
+        // An unwritable file is ignored.
+        PreferencesStore broken(config.filePath(QStringLiteral("preferences.ini/inside")));
+        RingtoneStore failing(broken);
+        failing.enregistrer(Ringtone::calm);
+        QVERIFY(!failing.lire());
+        settings.replace(saved);
+    }
+
+    void ringtoneLoopsUntilStopped()
+    {
+        PlayerLog log;
+        SonnerieAudio ringtone([&log] {
+            ++log.made;
+            return std::make_unique<RecordingPlayer>(log);
+        });
+        AppSettingsStore &settings = AppSettingsStore::instance();
+        const AppSettings saved = settings.settings();
+
+        ringtone.arreter();
+        QCOMPARE(log.made, 0);
+        ringtone.jouer();
+        ringtone.jouer();
+        QVERIFY(ringtone.isPlaying());
+        QCOMPARE(log.played, QList<QUrl>{QUrl(QStringLiteral("qrc:/sons/sonnerie_standard.wav"))});
+
+        // The choice is read at each ring.
+        settings.replace(saved.withRingtone(Ringtone::urgent));
+        ringtone.arreter();
+        QCOMPARE(log.stopped, 1);
+        ringtone.jouer();
+        QCOMPARE(log.played.constLast(), QUrl(QStringLiteral("qrc:/sons/sonnerie_urgente.wav")));
+        QCOMPARE(log.made, 1);
+
+        // A failing player is swallowed; the ringtone counts as playing until stopped.
+        ringtone.arreter();
+        log.fail = true;
+        ringtone.jouer();
+        QVERIFY(ringtone.isPlaying());
+        ringtone.jouer();
+        ringtone.arreter();
+        QVERIFY(!ringtone.isPlaying());
+        settings.replace(saved);
+    }
+
+    void assetsAreEmbedded()
+    {
+        for (const Ringtone choice : {Ringtone::standard, Ringtone::calm, Ringtone::urgent}) {
+            QFile sound(QStringLiteral(":/") + ringtoneAsset(choice));
+            QVERIFY2(sound.open(QIODevice::ReadOnly), qPrintable(sound.fileName()));
+            const QByteArray header = sound.read(12);
+            QVERIFY(header.startsWith("RIFF") && header.endsWith("WAVE"));
+        }
+        QCOMPARE(ringtoneAsset(Ringtone::calm), QStringLiteral("sons/sonnerie_calme.wav"));
+        QVERIFY(!QIcon(DesktopShellIntegration::kTrayIconPath).pixmap(32, 32).isNull());
+    }
+
+    void platformRingtoneFailsQuietly()
+    {
+        // No audio device here: playing and stopping must simply do nothing harmful.
+        std::unique_ptr<SonnerieAudio> ringtone = sonnerieDeLaPlateforme();
+        QVERIFY(!ringtone->isPlaying());
+        ringtone->jouer();
+        QTest::qWait(100);
+        ringtone->arreter();
+        ringtone->jouer();
+        ringtone->arreter();
+        QVERIFY(!ringtone->isPlaying());
+    }
+};
+
+VESK_TEST_MAIN_WIDGETS(TestDesktopShell)
+#include "tst_desktop_shell.moc"
