@@ -2,9 +2,9 @@
 // GatewayLab): sessions, the long poll, publishing with simulcast, subscribing and decoding.
 
 #include "features/meeting/vesk_janus/janus_videoroom_call.h"
+#include "features/meeting/vesk_janus/transport/gateway_http_client.h"
 #include "features/meeting/vesk_janus/transport/janus_error.h"
 #include "features/meeting/vesk_janus/transport/long_poll_http_transport.h"
-#include "features/meeting/vesk_janus/transport/network_janus_http_client.h"
 #include "features/meeting/vesk_webrtc/media_stream.h"
 #include "gateway_lab.h"
 #include "media_test_support.h"
@@ -108,7 +108,7 @@ class GatewayMediaTest : public QObject {
     std::unique_ptr<LongPollHttpTransport> newTransport()
     {
         return std::make_unique<LongPollHttpTransport>(
-            std::make_unique<NetworkJanusHttpClient>(m_lab.gatewayUrl(), 15s, 60s));
+            std::make_unique<GatewayHttpClient>(m_lab.gatewayUrl().toString(), 15s, 60s));
     }
 
     JanusJoinConfig config(qint64 room, const QString &display)

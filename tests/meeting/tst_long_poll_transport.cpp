@@ -2,9 +2,9 @@
 // and gateway errors, the long poll, its failure counting and back-off, destroy and dispose.
 
 #include "core/api/api_failure.h"
+#include "features/meeting/vesk_janus/transport/gateway_http_client.h"
 #include "features/meeting/vesk_janus/transport/janus_error.h"
 #include "features/meeting/vesk_janus/transport/long_poll_http_transport.h"
-#include "features/meeting/vesk_janus/transport/network_janus_http_client.h"
 #include "media_test_support.h"
 #include "scripted_gateway.h"
 #include "test_main.h"
@@ -95,7 +95,7 @@ class LongPollTransportTest : public QObject {
     std::unique_ptr<LongPollHttpTransport> transportFor(const QUrl &url)
     {
         auto transport
-            = std::make_unique<LongPollHttpTransport>(std::make_unique<NetworkJanusHttpClient>(url, 15s, 60s));
+            = std::make_unique<LongPollHttpTransport>(std::make_unique<GatewayHttpClient>(url.toString(), 15s, 60s));
         transport->setRetryDelays(40ms, 160ms);
         return transport;
     }

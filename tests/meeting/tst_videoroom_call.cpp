@@ -3,9 +3,9 @@
 // (made by the engine), media does not flow.
 
 #include "features/meeting/vesk_janus/janus_videoroom_call.h"
+#include "features/meeting/vesk_janus/transport/gateway_http_client.h"
 #include "features/meeting/vesk_janus/transport/janus_error.h"
 #include "features/meeting/vesk_janus/transport/long_poll_http_transport.h"
-#include "features/meeting/vesk_janus/transport/network_janus_http_client.h"
 #include "features/meeting/vesk_webrtc/media_stream.h"
 #include "features/meeting/vesk_webrtc/peer_connection.h"
 #include "media_test_support.h"
@@ -123,7 +123,7 @@ private slots:
         QVERIFY(m_gateway->start());
         m_gateway->setPollHold(200ms);
         m_transport = std::make_unique<LongPollHttpTransport>(
-            std::make_unique<NetworkJanusHttpClient>(m_gateway->url(), 15s, 60s));
+            std::make_unique<GatewayHttpClient>(m_gateway->url().toString(), 15s, 60s));
         m_call = std::make_unique<JanusVideoroomCall>(config(), m_transport.get(), test::testSourceCapture());
     }
 
