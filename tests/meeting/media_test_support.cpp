@@ -23,7 +23,7 @@ public:
             constraints.video->idealFrameRate = 15;
         }
         webrtc::PipelineMediaCapture capture({QStringLiteral("videotestsrc is-live=true pattern=ball"),
-            QStringLiteral("audiotestsrc is-live=true wave=ticks")});
+            QStringLiteral("audiotestsrc is-live=true wave=sine")});
         co_return co_await capture.getUserMedia(constraints);
     }
 };

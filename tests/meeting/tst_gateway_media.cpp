@@ -224,6 +224,9 @@ private slots:
         test::run(subscriber.publishLocalMedia(false));
 
         // One audio and one video track of the publisher, camera not screen, named by display.
+        QList<JanusTalking> talking;
+        connect(
+            &subscriber, &JanusVideoroomCall::talking, this, [&talking](const JanusTalking &each) { talking << each; });
         QVERIFY(test::waitFor([&] { return streams.size() >= 2; }, 10000));
         QCOMPARE(subscriber.subscribedFeeds(), QList<qint64>{*publisher.ownFeedId()});
         webrtc::MediaStream *received = nullptr;
@@ -239,6 +242,9 @@ private slots:
         webrtc::MediaStreamTrack *video = received->firstVideoTrack();
         QVERIFY(video);
         QVERIFY2(test::waitFor([&] { return video->frameCount() >= 10; }, 10000), "too few decoded frames");
+        // The publisher's microphone is loud: the gateway says it talks, by its display.
+        QVERIFY2(test::waitFor([&] { return !talking.isEmpty(); }, 10000), "no talking event");
+        QCOMPARE(talking.first(), (JanusTalking{QStringLiteral("u1"), true}));
         QVERIFY(video->currentFrame().isValid());
 
         // The gateway relays each of the three layers on request.

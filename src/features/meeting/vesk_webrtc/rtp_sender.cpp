@@ -19,8 +19,11 @@ constexpr int videoPayloadType = 96;
 constexpr int audioPayloadType = 111;
 constexpr int midExtensionId = 1;
 constexpr int ridExtensionId = 2;
+constexpr int audioLevelExtensionId = 3;
 const char *const midExtensionUri = "urn:ietf:params:rtp-hdrext:sdes:mid";
 const char *const ridExtensionUri = "urn:ietf:params:rtp-hdrext:sdes:rtp-stream-id";
+// The speaking level of each packet, from which the gateway tells who talks.
+const char *const audioLevelExtensionUri = "urn:ietf:params:rtp-hdrext:ssrc-audio-level";
 // One layer when the caller gives none.
 constexpr int singleLayerBitrate = 1'500'000;
 constexpr int opusBitrate = 48'000;
@@ -59,11 +62,17 @@ bool hasFactory(const char *name)
 QString codecPreferences(const QString &kind, const QList<SendEncoding> &layers)
 {
     if (kind == QLatin1String("audio")) {
-        return QStringLiteral("application/x-rtp,media=audio,encoding-name=OPUS,payload=%1,clock-rate=48000,"
-                              "encoding-params=(string)2,extmap-%2=(string)%3")
-            .arg(audioPayloadType)
-            .arg(midExtensionId)
-            .arg(QString::fromLatin1(midExtensionUri));
+        QString caps = QStringLiteral("application/x-rtp,media=audio,encoding-name=OPUS,payload=%1,clock-rate=48000,"
+                                      "encoding-params=(string)2,extmap-%2=(string)%3")
+                           .arg(audioPayloadType)
+                           .arg(midExtensionId)
+                           .arg(QString::fromLatin1(midExtensionUri));
+        // The extension announces itself with its voice-activity attribute.
+        if (hasFactory("rtphdrextclientaudiolevel") && hasFactory("level"))
+            caps += QStringLiteral(",extmap-%1=(string)<\"\", \"%2\", \"vad=on\">")
+                        .arg(audioLevelExtensionId)
+                        .arg(QString::fromLatin1(audioLevelExtensionUri));
+        return caps;
     }
     QString caps = QStringLiteral("application/x-rtp,media=video,encoding-name=VP8,payload=%1,clock-rate=90000,"
                                   "rtcp-fb-nack=(boolean)true,rtcp-fb-nack-pli=(boolean)true,"
@@ -278,10 +287,22 @@ void RtpSender::buildAudio(GstElement *pipeline, GstPad *target)
     addAll(pipeline, {m_appsrc.get(), convert, resample, queue, encoder, payloader});
     linkOrThrow(m_appsrc.get(), convert);
     linkOrThrow(convert, resample);
-    linkOrThrow(resample, queue);
+    GstElement *beforeQueue = resample;
+    const bool withLevel = hasFactory("rtphdrextclientaudiolevel") && hasFactory("level");
+    if (withLevel) {
+        // The level of each buffer rides along to the payloader's audio-level extension.
+        GstElement *level = makeElement("level");
+        g_object_set(level, "audio-level-meta", TRUE, "post-messages", FALSE, nullptr);
+        addAll(pipeline, {level});
+        linkOrThrow(resample, level);
+        beforeQueue = level;
+    }
+    linkOrThrow(beforeQueue, queue);
     linkOrThrow(queue, encoder);
     linkOrThrow(encoder, payloader);
     m_midExtensions << addExtension(payloader, midExtensionUri, midExtensionId);
+    if (withLevel)
+        g_object_unref(addExtension(payloader, audioLevelExtensionUri, audioLevelExtensionId));
     PadPtr source(gst_element_get_static_pad(payloader, "src"));
     if (gst_pad_link(source.get(), target) != GST_PAD_LINK_OK)
         throw WebRtcError(QStringLiteral("cannot link the audio branch to the connection"));
