@@ -242,9 +242,16 @@ private slots:
         webrtc::MediaStreamTrack *video = received->firstVideoTrack();
         QVERIFY(video);
         QVERIFY2(test::waitFor([&] { return video->frameCount() >= 10; }, 10000), "too few decoded frames");
-        // The publisher's microphone is loud: the gateway says it talks, by its display.
-        QVERIFY2(test::waitFor([&] { return !talking.isEmpty(); }, 10000), "no talking event");
-        QCOMPARE(talking.first(), (JanusTalking{QStringLiteral("u1"), true}));
+        // The publisher's microphone is loud: the gateway says it talks, and the call names it by
+        // its display (our own microphone is as loud and comes with our own display).
+        QVERIFY2(test::waitFor(
+                     [&] {
+                         return talking.contains(JanusTalking{QStringLiteral("u1"), true});
+                     },
+                     10000),
+            "no talking event");
+        for (const JanusTalking &each : std::as_const(talking))
+            QVERIFY(each.display == QStringLiteral("u1") || each.display == QStringLiteral("u2"));
         QVERIFY(video->currentFrame().isValid());
 
         // The gateway relays each of the three layers on request.
