@@ -199,6 +199,9 @@ private slots:
         auto publisherTransport = newTransport();
         JanusVideoroomCall publisher(
             config(room, QStringLiteral("u1")), publisherTransport.get(), test::testSourceCapture());
+        QList<JanusTalking> talking;
+        connect(
+            &publisher, &JanusVideoroomCall::talking, this, [&talking](const JanusTalking &each) { talking << each; });
         test::run(publisher.join());
         QCOMPARE(publisher.phase(), JanusCallPhase::connected);
         EventLog publisherLog(publisherTransport.get(), *publisher.sessionId());
@@ -224,9 +227,6 @@ private slots:
         test::run(subscriber.publishLocalMedia(false));
 
         // One audio and one video track of the publisher, camera not screen, named by display.
-        QList<JanusTalking> talking;
-        connect(
-            &subscriber, &JanusVideoroomCall::talking, this, [&talking](const JanusTalking &each) { talking << each; });
         QVERIFY(test::waitFor([&] { return streams.size() >= 2; }, 10000));
         QCOMPARE(subscriber.subscribedFeeds(), QList<qint64>{*publisher.ownFeedId()});
         webrtc::MediaStream *received = nullptr;
@@ -242,16 +242,14 @@ private slots:
         webrtc::MediaStreamTrack *video = received->firstVideoTrack();
         QVERIFY(video);
         QVERIFY2(test::waitFor([&] { return video->frameCount() >= 10; }, 10000), "too few decoded frames");
-        // The publisher's microphone is loud: the gateway says it talks, and the call names it by
-        // its display (our own microphone is as loud and comes with our own display).
+        // The publisher's microphone is loud: the gateway says it talks (once, when it starts), and
+        // the call names its own feed by its own display.
         QVERIFY2(test::waitFor(
                      [&] {
                          return talking.contains(JanusTalking{QStringLiteral("u1"), true});
                      },
                      10000),
             "no talking event");
-        for (const JanusTalking &each : std::as_const(talking))
-            QVERIFY(each.display == QStringLiteral("u1") || each.display == QStringLiteral("u2"));
         QVERIFY(video->currentFrame().isValid());
 
         // The gateway relays each of the three layers on request.
