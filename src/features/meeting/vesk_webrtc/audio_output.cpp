@@ -5,6 +5,8 @@
 #include "media_stream_track.h"
 #include "webrtc_error.h"
 
+#include "core/platform/ui_thread.h"
+
 namespace vesk::webrtc {
 
 namespace {
@@ -138,6 +140,7 @@ void AudioOutput::setSinkDescription(const QString &description)
 
 void AudioOutput::addTrack(MediaStreamTrack *track)
 {
+    VESK_ASSERT_UI_THREAD();
     if (!track || !track->isAudio() || m_inputs.contains(track) || !track->isLive())
         return;
     auto input = std::make_shared<Input>();
@@ -169,6 +172,7 @@ void AudioOutput::addTrack(MediaStreamTrack *track)
 
 void AudioOutput::removeTrack(MediaStreamTrack *track)
 {
+    VESK_ASSERT_UI_THREAD();
     const std::shared_ptr<Input> input = m_inputs.take(track);
     if (!input)
         return;

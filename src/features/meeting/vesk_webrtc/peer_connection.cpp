@@ -9,6 +9,8 @@
 #include "sdp_text.h"
 #include "webrtc_error.h"
 
+#include "core/platform/ui_thread.h"
+
 #include <gst/sdp/sdp.h>
 #include <gst/webrtc/webrtc.h>
 
@@ -143,14 +145,22 @@ struct ConnectionContext {
 
     // Key-frame requests of the peer reach webrtcbin's own bundle funnel with the SSRC of one
     // simulcast layer; that funnel does not know the layers behind our funnel and drops them.
-    // They are handed to our layer funnels here (any thread).
+    // Worse, the session honours one request per peer and round trip: the gateway asks for every
+    // layer at once and only the first request comes through. So any request becomes a request
+    // for every layer, handed to our layer funnels here (any thread).
     std::mutex layerMutex;
     std::vector<GstPad *> layerRequestPads; // referenced
     void forwardKeyUnitRequest(GstEvent *event)
     {
-        std::lock_guard lock(layerMutex);
-        for (GstPad *pad : layerRequestPads)
-            gst_pad_send_event(pad, gst_event_ref(event));
+        GstStructure *everyLayer = gst_structure_copy(gst_event_get_structure(event));
+        gst_structure_remove_field(everyLayer, "ssrc");
+        GstEvent *request = gst_event_new_custom(GST_EVENT_CUSTOM_UPSTREAM, everyLayer);
+        {
+            std::lock_guard lock(layerMutex);
+            for (GstPad *pad : layerRequestPads)
+                gst_pad_send_event(pad, gst_event_ref(request));
+        }
+        gst_event_unref(request);
     }
     ~ConnectionContext()
     {
@@ -443,6 +453,7 @@ void PeerConnection::connectSignals()
 
 void PeerConnection::throwIfClosed() const
 {
+    VESK_ASSERT_UI_THREAD();
     if (m_closed)
         throw WebRtcError(QStringLiteral("the peer connection is closed"));
 }
@@ -572,6 +583,7 @@ QList<MediaStreamTrack *> PeerConnection::remoteTracks() const
 
 void PeerConnection::close()
 {
+    VESK_ASSERT_UI_THREAD();
     if (m_closed)
         return;
     m_closed = true;
