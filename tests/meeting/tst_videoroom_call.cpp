@@ -105,6 +105,18 @@ class VideoroomCallTest : public QObject {
         return session;
     }
 
+    // The gateway answers subscriber joins with its offer at once.
+    void offerInSubscriberJoinReplies()
+    {
+        m_gateway->setMessageHandler([this](const Gateway::Request &request) -> std::optional<QJsonObject> {
+            if (request.request() != QLatin1String("join")
+                || request.message().value(QLatin1String("ptype")) != QLatin1String("subscriber"))
+                return std::nullopt;
+            return QJsonObject{
+                {QStringLiteral("janus"), QStringLiteral("event")}, {QStringLiteral("jsep"), jsepOf(m_offer)}};
+        });
+    }
+
     bool settle(int ms = 150)
     {
         return test::waitFor([] { return false; }, ms) || true;
@@ -267,13 +279,7 @@ private slots:
     void offersAreAnsweredOnceAndStartTheSubscription()
     {
         // The gateway's offer comes in the join reply and again as an event.
-        m_gateway->setMessageHandler([this](const Gateway::Request &request) -> std::optional<QJsonObject> {
-            if (request.request() != QLatin1String("join")
-                || request.message().value(QLatin1String("ptype")) != QLatin1String("subscriber"))
-                return std::nullopt;
-            return QJsonObject{
-                {QStringLiteral("janus"), QStringLiteral("event")}, {QStringLiteral("jsep"), jsepOf(m_offer)}};
-        });
+        offerInSubscriberJoinReplies();
         const qint64 session = joined(QJsonArray{publisher(21, QStringLiteral("u21"))});
         QVERIFY(test::waitFor([&] { return m_call->subscriberHandle(21).has_value(); }, 3000));
         const qint64 subscription = *m_call->subscriberHandle(21);
@@ -380,13 +386,7 @@ private slots:
 
     void aNewSubscriptionAsksForTheChosenLayer()
     {
-        m_gateway->setMessageHandler([this](const Gateway::Request &request) -> std::optional<QJsonObject> {
-            if (request.request() != QLatin1String("join")
-                || request.message().value(QLatin1String("ptype")) != QLatin1String("subscriber"))
-                return std::nullopt;
-            return QJsonObject{
-                {QStringLiteral("janus"), QStringLiteral("event")}, {QStringLiteral("jsep"), jsepOf(m_offer)}};
-        });
+        offerInSubscriberJoinReplies();
         test::run(m_call->join());
         test::run(m_call->setPreferredSubstream(1));
         m_gateway->push(*m_call->sessionId(),

@@ -512,16 +512,21 @@ GstWebRTCSessionDescription *toGst(const SessionDescription &description)
 
 } // namespace
 
-QCoro::Task<> PeerConnection::setLocalDescription(SessionDescription description)
+QCoro::Task<> PeerConnection::applyDescription(const char *signal, SessionDescription description)
 {
     throwIfClosed();
     GstWebRTCSessionDescription *native = toGst(description);
     GstPromise *promise = nullptr;
     auto pending = newPromise(&promise);
-    g_signal_emit_by_name(m_webrtcbin, "set-local-description", native, promise);
+    g_signal_emit_by_name(m_webrtcbin, signal, native, promise);
     gst_promise_unref(promise);
     gst_webrtc_session_description_free(native);
     co_await PromiseAwaiter(pending);
+}
+
+QCoro::Task<> PeerConnection::setLocalDescription(SessionDescription description)
+{
+    co_await applyDescription("set-local-description", description);
     m_localDescription = description;
     for (qsizetype position = 0; position < m_senders.size(); ++position) {
         RtpSender *sender = m_senders.at(position);
@@ -533,14 +538,7 @@ QCoro::Task<> PeerConnection::setLocalDescription(SessionDescription description
 
 QCoro::Task<> PeerConnection::setRemoteDescription(SessionDescription description)
 {
-    throwIfClosed();
-    GstWebRTCSessionDescription *native = toGst(description);
-    GstPromise *promise = nullptr;
-    auto pending = newPromise(&promise);
-    g_signal_emit_by_name(m_webrtcbin, "set-remote-description", native, promise);
-    gst_promise_unref(promise);
-    gst_webrtc_session_description_free(native);
-    co_await PromiseAwaiter(pending);
+    co_await applyDescription("set-remote-description", description);
     m_remoteDescription = description;
 }
 
@@ -623,36 +621,35 @@ void PeerConnection::onLocalCandidate(int mlineIndex, const QString &candidate)
     emit iceCandidate(IceCandidate{candidate, mid, mlineIndex});
 }
 
+template<typename State>
+bool PeerConnection::changeState(State &current, State next, void (PeerConnection::*changed)(State))
+{
+    if (next == current)
+        return false;
+    current = next;
+    emit(this->*changed)(next);
+    return true;
+}
+
 void PeerConnection::onIceConnectionState(IceConnectionState state)
 {
-    if (state == m_iceConnectionState)
-        return;
-    m_iceConnectionState = state;
-    emit iceConnectionStateChanged(state);
+    changeState(m_iceConnectionState, state, &PeerConnection::iceConnectionStateChanged);
 }
 
 void PeerConnection::onConnectionState(PeerConnectionState state)
 {
-    if (state == m_connectionState)
-        return;
-    m_connectionState = state;
-    emit connectionStateChanged(state);
+    changeState(m_connectionState, state, &PeerConnection::connectionStateChanged);
 }
 
 void PeerConnection::onSignalingState(SignalingState state)
 {
-    if (state == m_signalingState)
-        return;
-    m_signalingState = state;
-    emit signalingStateChanged(state);
+    changeState(m_signalingState, state, &PeerConnection::signalingStateChanged);
 }
 
 void PeerConnection::onIceGatheringState(IceGatheringState state)
 {
-    if (state == m_iceGatheringState)
+    if (!changeState(m_iceGatheringState, state, &PeerConnection::iceGatheringStateChanged))
         return;
-    m_iceGatheringState = state;
-    emit iceGatheringStateChanged(state);
     // The end of gathering travels as an empty candidate, as peers expect it.
     if (state == IceGatheringState::complete) {
         const QString mid = m_localDescription ? sdp::midAt(m_localDescription->sdp, 0) : QString();

@@ -88,7 +88,11 @@ private:
     void connectSignals();
     std::shared_ptr<PendingReply> newPromise(GstPromise **promise);
     QCoro::Task<SessionDescription> createDescription(const char *signal, const char *field);
+    QCoro::Task<> applyDescription(const char *signal, SessionDescription description);
     void throwIfClosed() const;
+
+    template<typename State>
+    bool changeState(State &current, State next, void (PeerConnection::*changed)(State));
 
     // UI-thread handlers of what webrtcbin reported.
     void onLocalCandidate(int mlineIndex, const QString &candidate);
