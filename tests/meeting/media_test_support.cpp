@@ -3,10 +3,6 @@
 #include "features/meeting/vesk_webrtc/audio_output.h"
 #include "features/meeting/vesk_webrtc/media_stream.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
-
 namespace vesk::test {
 
 namespace {
@@ -38,19 +34,6 @@ std::shared_ptr<webrtc::MediaCapture> testSourceCapture()
 void silenceAudioOutput()
 {
     webrtc::AudioOutput::instance().setSinkDescription(QStringLiteral("fakesink sync=true"));
-}
-
-bool waitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(2);
-    }
-    return true;
 }
 
 } // namespace vesk::test

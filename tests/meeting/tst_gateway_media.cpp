@@ -1,6 +1,7 @@
 // The media client against the real gateway, in two network namespaces of its own (see
 // GatewayLab): sessions, the long poll, publishing with simulcast, subscribing and decoding.
 
+#include "await.h"
 #include "features/meeting/vesk_janus/janus_videoroom_call.h"
 #include "features/meeting/vesk_janus/transport/gateway_http_client.h"
 #include "features/meeting/vesk_janus/transport/janus_error.h"
@@ -33,7 +34,7 @@ public:
     }
     bool waitFor(const std::function<bool(const QJsonObject &)> &match, int timeoutMs = 10000) const
     {
-        return test::waitFor([&] { return has(match); }, timeoutMs);
+        return QTest::qWaitFor([&] { return has(match); }, timeoutMs);
     }
 
     QList<QJsonObject> events;
@@ -139,14 +140,14 @@ private slots:
     void transportSessionLifecycle()
     {
         auto transport = newTransport();
-        const qint64 session = test::run(transport->createSession());
+        const qint64 session = test::await(transport->createSession());
         EventLog log(transport.get(), session);
         const qint64 handle
-            = test::run(transport->attachPlugin(session, QStringLiteral("janus.plugin.videoroom"), std::nullopt));
+            = test::await(transport->attachPlugin(session, QStringLiteral("janus.plugin.videoroom"), std::nullopt));
         const QJsonObject join{{QStringLiteral("request"), QStringLiteral("join")},
             {QStringLiteral("ptype"), QStringLiteral("publisher")}, {QStringLiteral("room"), freshRoom()},
             {QStringLiteral("display"), QStringLiteral("lifecycle")}};
-        const QJsonObject ack = test::run(transport->send(session, handle, join, std::nullopt));
+        const QJsonObject ack = test::await(transport->send(session, handle, join, std::nullopt));
         QCOMPARE(ack.value(QLatin1String("janus")).toString(), QStringLiteral("ack"));
         // The answer comes on the long poll.
         QVERIFY(log.waitFor([handle](const QJsonObject &event) {
@@ -158,10 +159,10 @@ private slots:
                        .value(QLatin1String("videoroom"))
                 == QLatin1String("joined");
         }));
-        test::run(transport->keepAlive(session));
-        test::run(transport->detachPlugin(session, handle, std::nullopt));
+        test::await(transport->keepAlive(session));
+        test::await(transport->detachPlugin(session, handle, std::nullopt));
         QSignalSpy closed(transport->events(session), &JanusEventStream::closed);
-        test::run(transport->destroySession(session));
+        test::await(transport->destroySession(session));
         QCOMPARE(closed.count(), 1);
         QVERIFY_THROWS_EXCEPTION(JanusStateError, transport->events(session));
     }
@@ -170,13 +171,13 @@ private slots:
     {
         auto transport = newTransport();
         transport->setRetryDelays(50ms, 200ms);
-        const qint64 session = test::run(transport->createSession());
+        const qint64 session = test::await(transport->createSession());
         QSignalSpy states(transport.get(), &JanusTransport::transportStateChanged);
         // Another client of the same gateway ends the session before its first poll.
         auto other = newTransport();
-        test::run(other->destroySession(session));
+        test::await(other->destroySession(session));
         try {
-            test::run(transport->keepAlive(session));
+            test::await(transport->keepAlive(session));
             QFAIL("a keep-alive for a destroyed session was accepted");
         } catch (const JanusError &error) {
             QCOMPARE(error.code(), 458);
@@ -184,11 +185,11 @@ private slots:
         // The poll is refused too (this gateway answers it with a bare 404): the transport says
         // so at the first refusal, and keeps polling, spaced out, until its owner gives up.
         EventLog log(transport.get(), session);
-        QVERIFY(test::waitFor([&] { return states.count() >= 1; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return states.count() >= 1; }, 3000));
         QCOMPARE(states.first().first().value<JanusTransportState>(), JanusTransportState::disconnected);
         QVERIFY(transport->isPolling(session));
         QVERIFY(transport->failureCount(session) < LongPollHttpTransport::failuresBeforeDisconnected);
-        test::run(transport->destroySession(session));
+        test::await(transport->destroySession(session));
         QVERIFY(!transport->isPolling(session));
         QCOMPARE(states.count(), 1);
     }
@@ -202,10 +203,10 @@ private slots:
         QList<JanusTalking> talking;
         connect(
             &publisher, &JanusVideoroomCall::talking, this, [&talking](const JanusTalking &each) { talking << each; });
-        test::run(publisher.join());
+        test::await(publisher.join());
         QCOMPARE(publisher.phase(), JanusCallPhase::connected);
         EventLog publisherLog(publisherTransport.get(), *publisher.sessionId());
-        test::run(publisher.publishLocalMedia(true));
+        test::await(publisher.publishLocalMedia(true));
         const qint64 publisherHandle = *publisher.publisherHandle();
         QVERIFY2(publisherLog.waitFor(janusIs(QStringLiteral("webrtcup"), publisherHandle)), "no webrtcup");
         QVERIFY(publisherLog.waitFor(mediaReceived(QStringLiteral("audio"), publisherHandle)));
@@ -222,12 +223,12 @@ private slots:
         connect(&subscriber, &JanusVideoroomCall::remoteStream, this,
             [&streams](const JanusRemoteStream &stream) { streams << stream; });
         QSignalSpy gone(&subscriber, &JanusVideoroomCall::remoteGone);
-        test::run(subscriber.join());
+        test::await(subscriber.join());
         EventLog subscriberLog(subscriberTransport.get(), *subscriber.sessionId());
-        test::run(subscriber.publishLocalMedia(false));
+        test::await(subscriber.publishLocalMedia(false));
 
         // One audio and one video track of the publisher, camera not screen, named by display.
-        QVERIFY(test::waitFor([&] { return streams.size() >= 2; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return streams.size() >= 2; }, 10000));
         QCOMPARE(subscriber.subscribedFeeds(), QList<qint64>{*publisher.ownFeedId()});
         webrtc::MediaStream *received = nullptr;
         for (const JanusRemoteStream &stream : std::as_const(streams)) {
@@ -241,10 +242,10 @@ private slots:
         QVERIFY(received);
         webrtc::MediaStreamTrack *video = received->firstVideoTrack();
         QVERIFY(video);
-        QVERIFY2(test::waitFor([&] { return video->frameCount() >= 10; }, 10000), "too few decoded frames");
+        QVERIFY2(QTest::qWaitFor([&] { return video->frameCount() >= 10; }, 10000), "too few decoded frames");
         // The publisher's microphone is loud: the gateway says it talks (once, when it starts), and
         // the call names its own feed by its own display.
-        QVERIFY2(test::waitFor(
+        QVERIFY2(QTest::qWaitFor(
                      [&] {
                          return talking.contains(JanusTalking{QStringLiteral("u1"), true});
                      },
@@ -255,18 +256,18 @@ private slots:
         // The gateway relays each of the three layers on request.
         const qint64 subscription = *subscriber.subscriberHandle(*publisher.ownFeedId());
         for (int layer : {0, 1, 2}) {
-            test::run(subscriber.setPreferredSubstream(layer));
+            test::await(subscriber.setPreferredSubstream(layer));
             QVERIFY2(subscriberLog.waitFor(substreamIs(layer, subscription)),
                 qPrintable(QStringLiteral("substream %1 never relayed").arg(layer)));
         }
 
         // The publisher leaves: the subscriber drops the feed.
         const qint64 feed = *publisher.ownFeedId();
-        test::run(publisher.leave());
-        QVERIFY(test::waitFor([&] { return gone.count() >= 1; }, 10000));
+        test::await(publisher.leave());
+        QVERIFY(QTest::qWaitFor([&] { return gone.count() >= 1; }, 10000));
         QCOMPARE(gone.first().first().toLongLong(), feed);
         QVERIFY(subscriber.subscribedFeeds().isEmpty());
-        test::run(subscriber.leave());
+        test::await(subscriber.leave());
     }
 
     void screenPublisherIsClassifiedAsScreen()
@@ -275,26 +276,26 @@ private slots:
         auto screenTransport = newTransport();
         JanusVideoroomCall screen(
             config(room, QStringLiteral("u3#screen")), screenTransport.get(), test::testSourceCapture());
-        test::run(screen.join());
-        test::run(screen.publishLocalMedia(true));
+        test::await(screen.join());
+        test::await(screen.publishLocalMedia(true));
 
         auto viewerTransport = newTransport();
         JanusVideoroomCall viewer(config(room, QStringLiteral("u4")), viewerTransport.get(), test::testSourceCapture());
         QList<JanusRemoteStream> streams;
         connect(&viewer, &JanusVideoroomCall::remoteStream, this,
             [&streams](const JanusRemoteStream &stream) { streams << stream; });
-        test::run(viewer.join());
+        test::await(viewer.join());
         const auto hasVideo = [&streams] {
             return std::any_of(
                 streams.cbegin(), streams.cend(), [](const JanusRemoteStream &each) { return each.isVideo; });
         };
-        QVERIFY(test::waitFor(hasVideo, 10000));
+        QVERIFY(QTest::qWaitFor(hasVideo, 10000));
         for (const JanusRemoteStream &stream : std::as_const(streams)) {
             QCOMPARE(stream.display, QStringLiteral("u3"));
             QVERIFY(stream.isScreen);
         }
-        test::run(viewer.leave());
-        test::run(screen.leave());
+        test::await(viewer.leave());
+        test::await(screen.leave());
     }
 };
 

@@ -1,6 +1,7 @@
 // The gateway transport against a scripted gateway: request bodies and the token rule, replies
 // and gateway errors, the long poll, its failure counting and back-off, destroy and dispose.
 
+#include "await.h"
 #include "core/api/api_failure.h"
 #include "features/meeting/vesk_janus/transport/gateway_http_client.h"
 #include "features/meeting/vesk_janus/transport/janus_error.h"
@@ -126,19 +127,19 @@ private slots:
         QFETCH(bool, withTransportToken);
         if (withTransportToken)
             m_transport->setToken(QStringLiteral("room-token"));
-        const qint64 session = test::run(m_transport->createSession());
+        const qint64 session = test::await(m_transport->createSession());
         const qint64 handle
-            = test::run(m_transport->attachPlugin(session, QStringLiteral("janus.plugin.videoroom"), std::nullopt));
+            = test::await(m_transport->attachPlugin(session, QStringLiteral("janus.plugin.videoroom"), std::nullopt));
         const QJsonObject body{{QStringLiteral("request"), QStringLiteral("join")}};
         const QJsonObject jsep{
             {QStringLiteral("type"), QStringLiteral("offer")}, {QStringLiteral("sdp"), QStringLiteral("v=0")}};
-        test::run(m_transport->send(session, handle, body, QStringLiteral("caller-token"), jsep));
-        test::run(m_transport->send(session, handle, body, std::nullopt));
-        test::run(
+        test::await(m_transport->send(session, handle, body, QStringLiteral("caller-token"), jsep));
+        test::await(m_transport->send(session, handle, body, std::nullopt));
+        test::await(
             m_transport->trickle(session, handle, QJsonObject{{QStringLiteral("completed"), true}}, std::nullopt));
-        test::run(m_transport->keepAlive(session));
-        test::run(m_transport->detachPlugin(session, handle, std::nullopt));
-        test::run(m_transport->destroySession(session));
+        test::await(m_transport->keepAlive(session));
+        test::await(m_transport->detachPlugin(session, handle, std::nullopt));
+        test::await(m_transport->destroySession(session));
 
         const QList<Gateway::Request> posts = m_gateway->requests();
         QCOMPARE(posts.size(), 8);
@@ -185,9 +186,9 @@ private slots:
     void pollCarriesTheTransportToken()
     {
         m_transport->setToken(QStringLiteral("room-token"));
-        const qint64 session = test::run(m_transport->createSession());
+        const qint64 session = test::await(m_transport->createSession());
         QSignalSpy events(m_transport->events(session), &JanusEventStream::event);
-        QVERIFY(test::waitFor([&] { return m_gateway->pollCount() >= 1; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return m_gateway->pollCount() >= 1; }, 3000));
         const Gateway::Request poll = m_gateway->requests().last();
         QCOMPARE(poll.method, QByteArray("GET"));
         QCOMPARE(poll.segments, QStringList{QString::number(session)});
@@ -196,7 +197,7 @@ private slots:
         bool numeric = false;
         poll.query.queryItemValue(QStringLiteral("rid")).toLongLong(&numeric);
         QVERIFY(numeric);
-        test::run(m_transport->destroySession(session));
+        test::await(m_transport->destroySession(session));
     }
 
     void gatewayErrorsAndMalformedReplies()
@@ -206,22 +207,22 @@ private slots:
             Gateway::Answer::json(QJsonObject{{QStringLiteral("janus"), QStringLiteral("success")}}),
             Gateway::Answer{500, {}, false}});
         try {
-            test::run(m_transport->createSession());
+            test::await(m_transport->createSession());
             QFAIL("no error");
         } catch (const JanusError &error) {
             QCOMPARE(error.code(), 403);
             QCOMPARE(error.toString(), QStringLiteral("JanusError(code=403, reason=Unauthorized request)"));
         }
         try {
-            test::run(m_transport->createSession());
+            test::await(m_transport->createSession());
             QFAIL("no error");
         } catch (const JanusError &error) {
             QCOMPARE(error.toString(), QStringLiteral("JanusError(code=-1, reason=unknown)"));
         }
-        QVERIFY_THROWS_EXCEPTION(JanusFormatError, test::run(m_transport->createSession()));
+        QVERIFY_THROWS_EXCEPTION(JanusFormatError, test::await(m_transport->createSession()));
         // A failure of the exchange itself comes through as the HTTP layer's failure.
         try {
-            test::run(m_transport->createSession());
+            test::await(m_transport->createSession());
             QFAIL("no error");
         } catch (const ApiFailure &failure) {
             QCOMPARE(failure.statusCode(), 500);
@@ -232,7 +233,7 @@ private slots:
                 {QStringLiteral("plugindata"),
                     QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("error_code"), 426}}}}}};
         });
-        const QJsonObject reply = test::run(m_transport->send(1, 2, {}, std::nullopt));
+        const QJsonObject reply = test::await(m_transport->send(1, 2, {}, std::nullopt));
         QVERIFY(reply.contains(QLatin1String("plugindata")));
         try {
             m_transport->events(99);
@@ -244,7 +245,7 @@ private slots:
 
     void pollDeliversEvents()
     {
-        const qint64 session = test::run(m_transport->createSession());
+        const qint64 session = test::await(m_transport->createSession());
         QList<QJsonObject> received;
         connect(m_transport->events(session), &JanusEventStream::event, this,
             [&received](const QJsonObject &event) { received << event; });
@@ -252,46 +253,46 @@ private slots:
         const QJsonObject second{{QStringLiteral("janus"), QStringLiteral("event")}, {QStringLiteral("n"), 2}};
         m_gateway->push(session, first);
         m_gateway->push(session, second);
-        QVERIFY(test::waitFor([&] { return received.size() >= 2; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return received.size() >= 2; }, 3000));
         QCOMPARE(received.at(0), first);
         QCOMPARE(received.at(1), second);
         // A single object counts as one event; an empty answer as none (and as a success);
         // elements that are not objects are skipped.
         m_gateway->scriptPolls({Gateway::Answer::json(first), Gateway::Answer{200, {}, false},
             Gateway::Answer{200, "[1, \"x\", {\"janus\":\"event\",\"n\":3}]", false}});
-        QVERIFY(test::waitFor([&] { return received.size() >= 4; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return received.size() >= 4; }, 3000));
         QCOMPARE(received.at(2), first);
         QCOMPARE(received.at(3).value(QLatin1String("n")).toInt(), 3);
         QCOMPARE(m_transport->failureCount(session), 0);
-        test::run(m_transport->destroySession(session));
+        test::await(m_transport->destroySession(session));
     }
 
     void failedPollsAreCountedAndAnnounced()
     {
-        const qint64 session = test::run(m_transport->createSession());
+        const qint64 session = test::await(m_transport->createSession());
         QSignalSpy states(m_transport.get(), &JanusTransport::transportStateChanged);
         const Gateway::Answer failure{500, {}, false};
         // Two failures, then a success: nothing is announced.
         m_gateway->scriptPolls({failure, failure});
         QSignalSpy events(m_transport->events(session), &JanusEventStream::event);
-        QVERIFY(test::waitFor([&] { return m_gateway->pollCount() >= 3; }, 3000));
-        QVERIFY(test::waitFor([&] { return m_transport->failureCount(session) == 0; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return m_gateway->pollCount() >= 3; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return m_transport->failureCount(session) == 0; }, 3000));
         QCOMPARE(states.count(), 0);
         // Three in a row: disconnected, once; polling goes on; the next success: connected.
         m_gateway->scriptPolls({failure, failure, failure, failure});
-        QVERIFY(test::waitFor([&] { return states.count() >= 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return states.count() >= 1; }, 5000));
         QCOMPARE(states.at(0).first().value<JanusTransportState>(), JanusTransportState::disconnected);
-        QVERIFY(test::waitFor([&] { return states.count() >= 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return states.count() >= 2; }, 5000));
         QCOMPARE(states.at(1).first().value<JanusTransportState>(), JanusTransportState::connected);
         QCOMPARE(states.count(), 2);
-        test::run(m_transport->destroySession(session));
+        test::await(m_transport->destroySession(session));
     }
 
     void pollsDoNotSpinAfterErrors()
     {
         // An answer reporting that the session is unknown (or a refused token) is followed by a
         // pause that grows, not by an immediate new poll.
-        const qint64 session = test::run(m_transport->createSession());
+        const qint64 session = test::await(m_transport->createSession());
         QSignalSpy states(m_transport.get(), &JanusTransport::transportStateChanged);
         QList<QJsonObject> received;
         QList<qint64> pollTimes;
@@ -307,7 +308,7 @@ private slots:
         m_gateway->scriptPolls(errors);
         connect(m_transport->events(session), &JanusEventStream::event, this,
             [&received](const QJsonObject &event) { received << event; });
-        QVERIFY(test::waitFor([&] { return pollTimes.size() >= 5; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return pollTimes.size() >= 5; }, 5000));
         // Error events are delivered too; two 458s announce disconnected once, and the first
         // answer without 458 (the session is known again) connected.
         QCOMPARE(received.size(), 4);
@@ -321,7 +322,7 @@ private slots:
         QVERIFY(pollTimes.at(3) - pollTimes.at(2) >= 150);
         QVERIFY(pollTimes.at(4) - pollTimes.at(3) >= 150);
         QVERIFY(m_transport->isPolling(session));
-        test::run(m_transport->destroySession(session));
+        test::await(m_transport->destroySession(session));
     }
 
     void destroyNeverFailsAndClosesTheStream()
@@ -331,11 +332,11 @@ private slots:
         QVERIFY(gone->start());
         const QUrl url = gone->url();
         auto transport = transportFor(url);
-        const qint64 session = test::run(transport->createSession());
+        const qint64 session = test::await(transport->createSession());
         JanusEventStream *stream = transport->events(session);
         QSignalSpy closed(stream, &JanusEventStream::closed);
         gone.reset();
-        test::run(transport->destroySession(session));
+        test::await(transport->destroySession(session));
         QCOMPARE(closed.count(), 1);
         QVERIFY(!transport->isPolling(session));
         QVERIFY_THROWS_EXCEPTION(JanusStateError, transport->events(session));
@@ -343,20 +344,20 @@ private slots:
 
     void disposeStopsPollingAndClosesTheStateStream()
     {
-        const qint64 session = test::run(m_transport->createSession());
+        const qint64 session = test::await(m_transport->createSession());
         QSignalSpy events(m_transport->events(session), &JanusEventStream::event);
-        QVERIFY(test::waitFor([&] { return m_gateway->pollCount() >= 1; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return m_gateway->pollCount() >= 1; }, 3000));
         QSignalSpy closed(m_transport.get(), &JanusTransport::transportStateClosed);
         m_transport->dispose();
         QCOMPARE(closed.count(), 1);
         QVERIFY(!m_transport->isPolling(session));
         // The poll in flight ends with its hold; none follows.
         const int polls = m_gateway->pollCount();
-        test::waitFor([] { return false; }, 700);
+        QTest::qWait(700);
         QCOMPARE(m_gateway->pollCount(), polls);
         // A new listener does not start it again.
         QSignalSpy again(m_transport->events(session), &JanusEventStream::event);
-        test::waitFor([] { return false; }, 100);
+        QTest::qWait(100);
         QCOMPARE(m_gateway->pollCount(), polls);
     }
 
@@ -369,13 +370,13 @@ private slots:
             recordedLines.clear();
         }
         previous = qInstallMessageHandler(recordLines);
-        const qint64 session = test::run(m_transport->createSession());
+        const qint64 session = test::await(m_transport->createSession());
         m_gateway->scriptPolls({Gateway::Answer{500, {}, false}, Gateway::Answer{404, {}, false},
             Gateway::Answer::json(gatewayError(403, QStringLiteral("Unauthorized request")), 403)});
         QSignalSpy events(m_transport->events(session), &JanusEventStream::event);
-        QVERIFY(test::waitFor([&] { return m_gateway->pollCount() >= 4; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return m_gateway->pollCount() >= 4; }, 5000));
         m_gateway->scriptPosts({Gateway::Answer{500, {}, false}});
-        test::run(m_transport->destroySession(session));
+        test::await(m_transport->destroySession(session));
         qInstallMessageHandler(previous);
         QMutexLocker lock(&recordedMutex);
         QVERIFY(!recordedLines.isEmpty());

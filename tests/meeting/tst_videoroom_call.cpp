@@ -2,6 +2,7 @@
 // gateway's events, remote feed bookkeeping, the layer choice and leaving. Descriptions are real
 // (made by the engine), media does not flow.
 
+#include "await.h"
 #include "features/meeting/vesk_janus/janus_videoroom_call.h"
 #include "features/meeting/vesk_janus/transport/gateway_http_client.h"
 #include "features/meeting/vesk_janus/transport/janus_error.h"
@@ -60,11 +61,11 @@ webrtc::SessionDescription subscriberOffer()
 {
     webrtc::MediaConstraints constraints;
     constraints.audio = webrtc::AudioConstraints{false, false, false, std::nullopt};
-    std::unique_ptr<webrtc::MediaStream> media(test::run(test::testSourceCapture()->getUserMedia(constraints)));
+    std::unique_ptr<webrtc::MediaStream> media(test::await(test::testSourceCapture()->getUserMedia(constraints)));
     webrtc::PeerConnection sender({});
     sender.addTrack(media->audioTracks().first(), media.get());
-    const webrtc::SessionDescription offer = test::run(sender.createOffer());
-    test::run(sender.setLocalDescription(offer));
+    const webrtc::SessionDescription offer = test::await(sender.createOffer());
+    test::await(sender.setLocalDescription(offer));
     sender.close();
     return offer;
 }
@@ -96,7 +97,7 @@ class VideoroomCallTest : public QObject {
     // Joins, and answers the publisher join with the "joined" event naming our feed 7.
     qint64 joined(const QJsonArray &publishers = {})
     {
-        test::run(m_call->join());
+        test::await(m_call->join());
         const qint64 session = *m_call->sessionId();
         m_gateway->push(session,
             pluginEvent(*m_call->publisherHandle(),
@@ -119,7 +120,8 @@ class VideoroomCallTest : public QObject {
 
     bool settle(int ms = 150)
     {
-        return test::waitFor([] { return false; }, ms) || true;
+        QTest::qWait(ms);
+        return true;
     }
 
 private slots:
@@ -142,7 +144,7 @@ private slots:
     void cleanup()
     {
         if (m_call && !m_call->hasLeft())
-            test::run(m_call->leave());
+            test::await(m_call->leave());
         m_call.reset();
         m_transport.reset();
         m_gateway.reset();
@@ -153,9 +155,9 @@ private slots:
         QSignalSpy phases(m_call.get(), &JanusVideoroomCall::phaseChanged);
         auto first = m_call->join();
         auto second = m_call->join();
-        test::run(std::move(first));
-        test::run(std::move(second));
-        test::run(m_call->join());
+        test::await(std::move(first));
+        test::await(std::move(second));
+        test::await(m_call->join());
         QCOMPARE(m_gateway->posts(QStringLiteral("create")).size(), 1);
         QCOMPARE(m_gateway->posts(QStringLiteral("attach")).size(), 1);
         const QList<Gateway::Request> joins = m_gateway->messages(QStringLiteral("join"));
@@ -173,7 +175,7 @@ private slots:
     void publishingNeedsAJoin()
     {
         try {
-            test::run(m_call->publishLocalMedia(true));
+            test::await(m_call->publishLocalMedia(true));
             QFAIL("published without a session");
         } catch (const JanusStateError &error) {
             QCOMPARE(error.message(), QStringLiteral("Call join() before publishLocalMedia()"));
@@ -183,7 +185,7 @@ private slots:
     void publishSendsASimulcastOfferAndTricklesCandidates()
     {
         joined();
-        test::run(m_call->publishLocalMedia(true));
+        test::await(m_call->publishLocalMedia(true));
         const QList<Gateway::Request> configures = m_gateway->messages(QStringLiteral("configure"));
         QCOMPARE(configures.size(), 1);
         QCOMPARE(configures.first().message(),
@@ -200,7 +202,7 @@ private slots:
         QCOMPARE(m_call->localStream()->audioTracks().size(), 1);
         QCOMPARE(m_call->localStream()->videoTracks().size(), 1);
         // The end of gathering is trickled as {"completed": true}, on the publisher handle.
-        QVERIFY(test::waitFor(
+        QVERIFY(QTest::qWaitFor(
             [&] {
                 for (const Gateway::Request &trickle : m_gateway->posts(QStringLiteral("trickle")))
                     if (trickle.json.value(QLatin1String("candidate"))
@@ -227,7 +229,7 @@ private slots:
         connect(m_call.get(), &JanusVideoroomCall::qualitySignal, this,
             [&](const ConnectionQualitySignal &each) { quality << each; });
         QSignalSpy gone(m_call.get(), &JanusVideoroomCall::remoteGone);
-        QVERIFY(test::waitFor([&] { return m_call->ownFeedId() == 7; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return m_call->ownFeedId() == 7; }, 3000));
         const qint64 handle = *m_call->publisherHandle();
         const auto talkingEvent = [handle](const QString &kind, qint64 id) {
             return pluginEvent(handle, QJsonObject{{QStringLiteral("videoroom"), kind}, {QStringLiteral("id"), id}});
@@ -242,7 +244,7 @@ private slots:
                 {QStringLiteral("uplink"), true}});
         m_gateway->push(session,
             QJsonObject{{QStringLiteral("janus"), QStringLiteral("hangup")}, {QStringLiteral("sender"), handle}});
-        QVERIFY(test::waitFor([&] { return quality.size() >= 2; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return quality.size() >= 2; }, 3000));
         settle();
         QCOMPARE(talking, QList<JanusTalking>({{QStringLiteral("u1"), true}, {QStringLiteral("u21"), false}}));
         QCOMPARE(quality, QList<ConnectionQualitySignal>({{false}, {true}}));
@@ -259,7 +261,7 @@ private slots:
         m_gateway->push(session,
             publishersEvent(*m_call->publisherHandle(),
                 QJsonArray{publisher(7, QStringLiteral("u1")), publisher(21, QStringLiteral("u21"))}));
-        QVERIFY(test::waitFor(
+        QVERIFY(QTest::qWaitFor(
             [&] {
                 return !m_gateway->messages(QStringLiteral("join")).isEmpty()
                     && m_gateway->messages(QStringLiteral("join")).size() >= 2;
@@ -281,9 +283,9 @@ private slots:
         // The gateway's offer comes in the join reply and again as an event.
         offerInSubscriberJoinReplies();
         const qint64 session = joined(QJsonArray{publisher(21, QStringLiteral("u21"))});
-        QVERIFY(test::waitFor([&] { return m_call->subscriberHandle(21).has_value(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return m_call->subscriberHandle(21).has_value(); }, 3000));
         const qint64 subscription = *m_call->subscriberHandle(21);
-        QVERIFY(test::waitFor([&] { return !m_gateway->messages(QStringLiteral("start")).isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !m_gateway->messages(QStringLiteral("start")).isEmpty(); }, 5000));
         QJsonObject offerEvent{{QStringLiteral("janus"), QStringLiteral("event")},
             {QStringLiteral("sender"), subscription}, {QStringLiteral("jsep"), jsepOf(m_offer)}};
         m_gateway->push(session, offerEvent);
@@ -304,7 +306,7 @@ private slots:
         const QJsonArray first{stream(QStringLiteral("audio"), QStringLiteral("a0")),
             stream(QStringLiteral("video"), QStringLiteral("v1"))};
         const qint64 session = joined(QJsonArray{publisher(21, QStringLiteral("u21"), first)});
-        QVERIFY(test::waitFor([&] { return m_call->subscriberHandle(21).has_value(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return m_call->subscriberHandle(21).has_value(); }, 3000));
         const qint64 handle = *m_call->publisherHandle();
         // Same mids, same count: nothing. Same mids, another count: nothing sent either.
         m_gateway->push(session, publishersEvent(handle, QJsonArray{publisher(21, QStringLiteral("u21"), first)}));
@@ -316,7 +318,7 @@ private slots:
         QJsonArray more = first;
         more.append(stream(QStringLiteral("video"), QStringLiteral("v2"), QStringLiteral("screen")));
         m_gateway->push(session, publishersEvent(handle, QJsonArray{publisher(21, QStringLiteral("u21"), more)}));
-        QVERIFY(test::waitFor([&] { return !m_gateway->messages(QStringLiteral("subscribe")).isEmpty(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return !m_gateway->messages(QStringLiteral("subscribe")).isEmpty(); }, 3000));
         settle();
         const QList<Gateway::Request> subscribes = m_gateway->messages(QStringLiteral("subscribe"));
         QCOMPARE(subscribes.size(), 1);
@@ -329,7 +331,7 @@ private slots:
     {
         const qint64 session
             = joined(QJsonArray{publisher(21, QStringLiteral("u21")), publisher(22, QStringLiteral("u22"))});
-        QVERIFY(test::waitFor([&] { return m_call->subscribedFeeds().size() == 2; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return m_call->subscribedFeeds().size() == 2; }, 3000));
         QSignalSpy gone(m_call.get(), &JanusVideoroomCall::remoteGone);
         const qint64 handle = *m_call->publisherHandle();
         const qint64 subscription21 = *m_call->subscriberHandle(21);
@@ -344,7 +346,7 @@ private slots:
         m_gateway->push(session,
             QJsonObject{{QStringLiteral("janus"), QStringLiteral("hangup")},
                 {QStringLiteral("sender"), *m_call->subscriberHandle(22)}});
-        QVERIFY(test::waitFor([&] { return gone.count() >= 3; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return gone.count() >= 3; }, 3000));
         // Events are handled side by side: the order of the three is not fixed.
         QSet<qint64> feeds;
         for (const QList<QVariant> &signal : std::as_const(gone))
@@ -361,7 +363,7 @@ private slots:
     {
         joined(QJsonArray{publisher(21, QStringLiteral("u21")),
             QJsonObject{{QStringLiteral("display"), QStringLiteral("x")}}, publisher(23, QStringLiteral("u23"))});
-        QVERIFY(test::waitFor([&] { return !m_call->subscribedFeeds().isEmpty(); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return !m_call->subscribedFeeds().isEmpty(); }, 3000));
         settle();
         QCOMPARE(m_call->subscribedFeeds(), QList<qint64>{21});
     }
@@ -369,29 +371,29 @@ private slots:
     void layerChoice()
     {
         joined(QJsonArray{publisher(21, QStringLiteral("u21")), publisher(22, QStringLiteral("u22"))});
-        QVERIFY(test::waitFor([&] { return m_call->subscribedFeeds().size() == 2; }, 3000));
-        test::run(m_call->setPreferredSubstream(7));
+        QVERIFY(QTest::qWaitFor([&] { return m_call->subscribedFeeds().size() == 2; }, 3000));
+        test::await(m_call->setPreferredSubstream(7));
         QCOMPARE(m_call->preferredSubstream(), 2);
         QVERIFY(m_gateway->messages(QStringLiteral("configure")).isEmpty());
-        test::run(m_call->setPreferredSubstream(-3));
+        test::await(m_call->setPreferredSubstream(-3));
         QCOMPARE(m_call->preferredSubstream(), 0);
         QList<Gateway::Request> configures = m_gateway->messages(QStringLiteral("configure"));
         QCOMPARE(configures.size(), 2);
         QCOMPARE(configures.at(0).handle(), *m_call->subscriberHandle(m_call->subscribedFeeds().at(0)));
         QCOMPARE(configures.at(1).handle(), *m_call->subscriberHandle(m_call->subscribedFeeds().at(1)));
         QCOMPARE(configures.at(0).message().value(QLatin1String("substream")).toInt(), 0);
-        test::run(m_call->setPreferredSubstream(0));
+        test::await(m_call->setPreferredSubstream(0));
         QCOMPARE(m_gateway->messages(QStringLiteral("configure")).size(), 2);
     }
 
     void aNewSubscriptionAsksForTheChosenLayer()
     {
         offerInSubscriberJoinReplies();
-        test::run(m_call->join());
-        test::run(m_call->setPreferredSubstream(1));
+        test::await(m_call->join());
+        test::await(m_call->setPreferredSubstream(1));
         m_gateway->push(*m_call->sessionId(),
             publishersEvent(*m_call->publisherHandle(), QJsonArray{publisher(21, QStringLiteral("u21"))}));
-        QVERIFY(test::waitFor([&] { return !m_gateway->messages(QStringLiteral("configure")).isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !m_gateway->messages(QStringLiteral("configure")).isEmpty(); }, 5000));
         const Gateway::Request configure = m_gateway->messages(QStringLiteral("configure")).first();
         QCOMPARE(configure.handle(), *m_call->subscriberHandle(21));
         QCOMPARE(configure.message(),
@@ -403,12 +405,12 @@ private slots:
         QSignalSpy closed(m_call.get(), &JanusVideoroomCall::streamsClosed);
         QSignalSpy transportClosed(m_transport.get(), &JanusTransport::transportStateClosed);
         const qint64 session = joined(QJsonArray{publisher(21, QStringLiteral("u21"))});
-        test::run(m_call->publishLocalMedia(false));
-        QVERIFY(test::waitFor([&] { return !m_call->subscribedFeeds().isEmpty(); }, 3000));
+        test::await(m_call->publishLocalMedia(false));
+        QVERIFY(QTest::qWaitFor([&] { return !m_call->subscribedFeeds().isEmpty(); }, 3000));
         QPointer<webrtc::MediaStream> local = m_call->localStream();
         // The destroy request fails: leave goes on to the end anyway.
         m_gateway->scriptPost(QStringLiteral("destroy"), Gateway::Answer{500, {}, false});
-        test::run(m_call->leave());
+        test::await(m_call->leave());
         QCOMPARE(m_gateway->posts(QStringLiteral("destroy")).size(), 1);
         QCOMPARE(m_gateway->posts(QStringLiteral("destroy")).first().segments, QStringList{QString::number(session)});
         QCOMPARE(closed.count(), 1);
@@ -416,11 +418,11 @@ private slots:
         QCOMPARE(m_call->phase(), JanusCallPhase::closed);
         QVERIFY(!m_call->sessionId());
         QVERIFY(!m_call->localStream());
-        QVERIFY(test::waitFor([&] { return local.isNull(); }, 1000));
+        QVERIFY(QTest::qWaitFor([&] { return local.isNull(); }, 1000));
         QVERIFY(!m_transport->isPolling(session));
         // A second leave sends nothing.
         const int requests = m_gateway->requests().size();
-        test::run(m_call->leave());
+        test::await(m_call->leave());
         QCOMPARE(m_gateway->requests().size(), requests);
         QCOMPARE(closed.count(), 1);
     }
@@ -428,7 +430,7 @@ private slots:
     void leaveWithoutSession()
     {
         QSignalSpy closed(m_call.get(), &JanusVideoroomCall::streamsClosed);
-        test::run(m_call->leave());
+        test::await(m_call->leave());
         QCOMPARE(closed.count(), 1);
         QVERIFY(m_gateway->requests().isEmpty());
         QCOMPARE(m_call->phase(), JanusCallPhase::closed);

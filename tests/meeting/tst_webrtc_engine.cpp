@@ -1,6 +1,7 @@
 // Our WebRTC engine over webrtcbin, without a network: captures, muted tracks, the simulcast
 // sender, ICE server addresses, SDP reading, closing, the audio output and the video item.
 
+#include "await.h"
 #include "features/meeting/vesk_webrtc/audio_output.h"
 #include "features/meeting/vesk_webrtc/media_stream.h"
 #include "features/meeting/vesk_webrtc/peer_connection.h"
@@ -53,7 +54,7 @@ std::unique_ptr<webrtc::MediaStream> capture(bool audio, bool video, const QStri
         constraints.video = webrtc::VideoConstraints{320, 180, 15, std::nullopt};
     webrtc::PipelineMediaCapture source({QStringLiteral("videotestsrc is-live=true pattern=%1").arg(pattern),
         QStringLiteral("audiotestsrc is-live=true wave=sine")});
-    return std::unique_ptr<webrtc::MediaStream>(test::run(source.getUserMedia(constraints)));
+    return std::unique_ptr<webrtc::MediaStream>(test::await(source.getUserMedia(constraints)));
 }
 
 // The size each layer scales the camera to, largest first.
@@ -105,11 +106,11 @@ private slots:
         stream->audioTracks().first()->samples()->add(audio);
         webrtc::MediaStreamTrack *camera = stream->firstVideoTrack();
         camera->samples()->add(video);
-        QVERIFY(test::waitFor([&] { return audio->count > 5 && video->count > 3; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return audio->count > 5 && video->count > 3; }, 5000));
         // Nobody shows the camera: no pictures are made for views.
         QCOMPARE(camera->frameCount(), 0u);
         camera->addRenderer();
-        QVERIFY(test::waitFor([&] { return camera->frameCount() > 3; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return camera->frameCount() > 3; }, 5000));
         QCOMPARE(camera->currentFrame().size(), QSize(320, 180));
         QCOMPARE(camera->currentFrame().pixelFormat(), QVideoFrameFormat::Format_RGBA8888);
         camera->removeRenderer();
@@ -128,7 +129,7 @@ private slots:
         camera->setEnabled(false);
         audio->count = 0;
         video->count = 0;
-        QVERIFY(test::waitFor([&] { return audio->count > 3 && video->count > 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return audio->count > 3 && video->count > 2; }, 5000));
         std::lock_guard audioLock(audio->mutex);
         GstMapInfo map;
         GstBuffer *sound = gst_sample_get_buffer(audio->last);
@@ -154,13 +155,13 @@ private slots:
         QCOMPARE(sender->encodings().size(), 3);
         QVERIFY(sender->layerRequests());
         // The layers take their sizes from the camera's: 1, 1/2 and 1/4 (kept even).
-        QVERIFY(test::waitFor([&] { return layerSizes(connection).size() == 3; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return layerSizes(connection).size() == 3; }, 5000));
         QCOMPARE(layerSizes(connection), QList<QSize>({QSize(320, 180), QSize(160, 90), QSize(80, 44)}));
 
-        const webrtc::SessionDescription offer = test::run(connection.createOffer());
+        const webrtc::SessionDescription offer = test::await(connection.createOffer());
         QVERIFY(offer.sdp.contains(QLatin1String("a=simulcast:send h;m;l")));
         QVERIFY(offer.sdp.contains(QLatin1String("urn:ietf:params:rtp-hdrext:sdes:rtp-stream-id")));
-        test::run(connection.setLocalDescription(offer));
+        test::await(connection.setLocalDescription(offer));
         // The header extensions carry the mid from the local description on (webrtcbin does not).
         QVERIFY(!sender->mid().isEmpty());
         QCOMPARE(sender->mid(), webrtc::sdp::midAt(offer.sdp, 0));
@@ -220,20 +221,15 @@ private slots:
     void closeFailsWaitingOperations()
     {
         auto connection = std::make_unique<webrtc::PeerConnection>(webrtc::RtcConfiguration{});
-        auto state = std::make_shared<test::TaskState<webrtc::SessionDescription>>();
-        test::driveTask(connection->createOffer(), state);
+        auto waiting = connection->createOffer(); // runs up to its wait for webrtcbin
         connection->close();
-        QVERIFY(test::waitFor([&] { return state->done; }, 3000));
-        QVERIFY(state->error);
-        QVERIFY_THROWS_EXCEPTION(webrtc::WebRtcError, std::rethrow_exception(state->error));
-        QVERIFY_THROWS_EXCEPTION(webrtc::WebRtcError, test::run(connection->createAnswer()));
+        QVERIFY(test::awaitFailure<webrtc::WebRtcError>(std::move(waiting), 3000));
+        QVERIFY(test::awaitFailure<webrtc::WebRtcError>(connection->createAnswer()));
         // Destroyed while an operation waits: the operation fails, nothing crashes.
         auto other = std::make_unique<webrtc::PeerConnection>(webrtc::RtcConfiguration{});
-        auto orphan = std::make_shared<test::TaskState<webrtc::SessionDescription>>();
-        test::driveTask(other->createOffer(), orphan);
+        auto orphan = other->createOffer();
         other.reset();
-        QVERIFY(test::waitFor([&] { return orphan->done; }, 3000));
-        QVERIFY(orphan->error);
+        QVERIFY(test::awaitFailure<webrtc::WebRtcError>(std::move(orphan), 3000));
     }
 
     void audioOutputMixesReceivedTracksUntilTheyEnd()
@@ -275,7 +271,7 @@ private slots:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QVERIFY(view.rootObject()->property("hasVideo").toBool());
-        QVERIFY(test::waitFor(
+        QVERIFY(QTest::qWaitFor(
             [&] {
                 const QImage image = view.grabWindow();
                 const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
@@ -286,7 +282,7 @@ private slots:
         view.rootObject()->setProperty("stream", QVariant::fromValue<webrtc::MediaStream *>(nullptr));
         QVERIFY(!view.rootObject()->property("hasVideo").toBool());
         const quint64 frames = stream->firstVideoTrack()->frameCount();
-        test::waitFor([] { return false; }, 300);
+        QTest::qWait(300);
         QCOMPARE(stream->firstVideoTrack()->frameCount(), frames);
     }
 };
