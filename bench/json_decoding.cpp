@@ -61,7 +61,7 @@ ChatMessage messageFrom(const QJsonObject &object)
     const QJsonObject author = json::object(object, QLatin1String("author"));
     message.author.id = json::id(author, QLatin1String("id"));
     message.author.name = json::text(author, QLatin1String("displayName"));
-    message.author.avatarUrl = json::optionalText(author, QLatin1String("avatarUrl"));
+    message.author.avatarUrl = json::optionalText(author, QLatin1String("avatarUrl")).value_or(QString());
     message.text = json::text(object, QLatin1String("text"));
     // Formatting the time label for display is the chat repository's work; reading the instant is ours.
     if (const auto created = json::instant(object, QLatin1String("createdAt")))

@@ -1,7 +1,10 @@
 // Feeds arbitrary bytes to every reader of outside input: the failure envelope, the object and list
-// envelopes, "Retry-After", live realtime frames, journal entries and call signals. None may crash.
+// envelopes, "Retry-After", SockJS frames, STOMP frames, live realtime frames, journal entries and
+// call signals. None may crash.
 #include "core/api/api_envelope.h"
 #include "core/api/api_failure.h"
+#include "core/realtime/sockjs_framing.h"
+#include "core/realtime/stomp_frame.h"
 #include "core/realtime/vesk_event.h"
 
 #include <QJsonArray>
@@ -16,6 +19,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     vesk::ApiFailure::retryAfterFrom(bytes);
     (void)vesk::VeskEvent::parse(bytes);
+
+    (void)vesk::sockjs::decodeServerFrame(QString::fromUtf8(bytes));
+    {
+        // Whole, then in two pieces split where the first byte says, with a small limit.
+        QList<vesk::StompFrame> frames;
+        vesk::StompDecoder whole;
+        whole.feed(bytes, frames);
+        vesk::StompDecoder pieces(256);
+        const qsizetype cut = size > 0 ? qsizetype(data[0]) % (bytes.size() + 1) : 0;
+        pieces.feed(QByteArrayView(bytes).first(cut), frames);
+        pieces.feed(QByteArrayView(bytes).sliced(cut), frames);
+        for (const vesk::StompFrame &frame : std::as_const(frames))
+            (void)frame.encode();
+    }
 
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
     const QJsonValue body = document.isObject() ? QJsonValue(document.object())

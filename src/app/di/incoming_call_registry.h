@@ -24,16 +24,24 @@ struct IncomingCall {
 // own id is read at each event, so a later sign-in in the same process is respected.
 class IncomingCallRegistry : public QObject {
     Q_OBJECT
+    Q_PROPERTY(bool ringing READ ringing NOTIFY changed)
+    Q_PROPERTY(QString callId READ callId NOTIFY changed)
+    Q_PROPERTY(QString channelId READ channelId NOTIFY changed)
+    Q_PROPERTY(QString actorUserId READ actorUserId NOTIFY changed)
 public:
     static constexpr std::chrono::seconds kRingTimeout{45};
 
     IncomingCallRegistry(std::function<QString()> ownUserId, SonnerieAudio *ringtone, QObject *parent = nullptr);
 
     std::optional<IncomingCall> current() const { return m_current; }
+    bool ringing() const { return m_current.has_value(); }
+    QString callId() const { return m_current ? m_current->callId : QString(); }
+    QString channelId() const { return m_current ? m_current->channelId : QString(); }
+    QString actorUserId() const { return m_current ? m_current->actorUserId : QString(); }
     void setRingTimeout(std::chrono::milliseconds timeout) { m_ringTimeout = timeout; }
 
     void sonner(const IncomingCall &call);
-    void raccrocher();
+    Q_INVOKABLE void raccrocher();
     // Forgets the ringing call without telling anyone, for sign-out.
     void reset();
 

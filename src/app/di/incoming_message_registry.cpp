@@ -2,9 +2,8 @@
 
 #include "core/api/json_read.h"
 #include "core/settings/app_settings.h"
+#include "core/text/text_cut.h"
 #include "features/chat/data/chat_store.h"
-
-#include <QTextBoundaryFinder>
 
 namespace vesk {
 
@@ -23,10 +22,7 @@ QString IncomingMessageRegistry::shortened(const QString &text, int limit)
 {
     if (text.size() <= limit)
         return text;
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    graphemes.setPosition(limit);
-    const qsizetype cut = graphemes.isAtBoundary() ? limit : graphemes.toPreviousBoundary();
-    return text.left(cut < 0 ? 0 : cut) + QStringLiteral("…");
+    return cutOnWholeCharacters(text, limit) + QStringLiteral("…");
 }
 
 void IncomingMessageRegistry::surEvenement(const VeskEvent &event)

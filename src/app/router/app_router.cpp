@@ -62,8 +62,19 @@ bool AppRouter::cheminAutoriseInvite(const QString &path)
     return cheminSansSession(path) || matchesPrefix(path, "/meeting");
 }
 
+std::unique_ptr<AppRouter> AppRouter::forCallWindow(const QString &meetingId, bool video)
+{
+    auto router = std::make_unique<AppRouter>(Test(), Test());
+    router->m_callWindow = true;
+    router->go(QStringLiteral("/meeting/") + QString::fromLatin1(QUrl::toPercentEncoding(meetingId))
+        + QStringLiteral("/prejoin") + (video ? QStringLiteral("?video=1") : QString()));
+    return router;
+}
+
 std::optional<QString> AppRouter::redirectFor(const QString &path) const
 {
+    if (m_callWindow)
+        return std::nullopt;
     if (cheminSansSession(path))
         return std::nullopt;
     if (m_peutReprendre && m_peutReprendre()) {
@@ -178,7 +189,9 @@ void AppRouter::reevaluate()
 
 void AppRouter::setLocation(const QString &location)
 {
-    const RouteMatch match = resolve(location);
+    RouteMatch match = resolve(location);
+    if (m_callWindow && match.page != QLatin1String("PrejoinPage") && match.page != QLatin1String("InMeetingPage"))
+        match = RouteMatch{QStringLiteral("NotFoundPage"), false, {{QStringLiteral("location"), location}}};
     if (location == m_location && match == m_match)
         return;
     m_location = location;

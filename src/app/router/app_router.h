@@ -6,6 +6,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vesk {
@@ -38,6 +39,9 @@ public:
     // `isGuest` and `peutReprendre` are asked afresh at every redirect; `sessionChanged` is the
     // object whose `changedSignal` re-runs the redirect (the session).
     AppRouter(Test isGuest, Test peutReprendre, QObject *parent = nullptr);
+    // The detached call window's router: the meeting's two locations, no redirect; it opens on
+    // the meeting's pre-join page.
+    static std::unique_ptr<AppRouter> forCallWindow(const QString &meetingId, bool video);
 
     // Re-runs the redirect whenever `sender` emits `signal`.
     template<typename Sender, typename Signal>
@@ -66,6 +70,7 @@ public:
     std::optional<QString> redirectFor(const QString &path) const;
     // Which page a location shows, without any redirect.
     static RouteMatch resolve(const QString &location);
+    bool isCallWindow() const { return m_callWindow; }
 
 signals:
     void locationChanged();
@@ -75,6 +80,7 @@ private:
 
     Test m_isGuest;
     Test m_peutReprendre;
+    bool m_callWindow = false;
     QString m_location;
     RouteMatch m_match;
 };

@@ -9,7 +9,8 @@ ApplicationWindow {
     height: 800
     minimumWidth: 640
     minimumHeight: 480
-    visible: true
+    // Start-up shows the window once its options are set.
+    visible: false
     title: "QuenorVesk"
     color: "#FFF5F5F5"
 

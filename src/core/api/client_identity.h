@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/api/http_client.h"
+
 #include <QByteArray>
+#include <chrono>
 
 namespace vesk {
 
@@ -12,6 +15,10 @@ struct ClientIdentity {
 
     // "vesk/1.0.1 (linux)"
     static QByteArray header();
+
+    // A client of its own that names itself and asks for JSON, and sends nothing else of its
+    // own accord (no request id, no token): the identity service's refresh and logout calls.
+    static HttpClientOptions bareClientOptions(std::chrono::milliseconds connect, std::chrono::milliseconds receive);
 };
 
 } // namespace vesk

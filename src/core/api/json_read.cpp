@@ -1,5 +1,7 @@
 #include "core/api/json_read.h"
 
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QTimeZone>
 #include <cmath>
 #include <limits>
@@ -18,6 +20,16 @@ QString textForm(const QJsonValue &value)
         return QString::number(number, 'g', QLocale::FloatingPointShortest);
     }
     default: return {};
+    }
+}
+
+QString anyText(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Object: return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Array: return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Null: return QStringLiteral("null");
+    default: return textForm(value);
     }
 }
 
@@ -73,6 +85,15 @@ std::optional<qint64> truncatedNumber(const QJsonObject &object, QLatin1StringVi
 QJsonObject object(const QJsonObject &source, QLatin1StringView key)
 {
     return source.value(key).toObject();
+}
+
+std::optional<QJsonObject> objectFromText(const QByteArray &text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
 }
 
 QJsonArray list(const QJsonObject &source, QLatin1StringView key)

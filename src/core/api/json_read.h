@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -16,6 +17,9 @@ namespace vesk::json {
 // The value as text: a string as it is, a whole number without decimals, another number in
 // its shortest form, a boolean as "true"/"false"; null, missing, objects and lists give "".
 QString textForm(const QJsonValue &value);
+// The text form of any value: as textForm, with objects and lists as their compact JSON and
+// null as "null" (for values that are only looked into, never shown).
+QString anyText(const QJsonValue &value);
 
 // The string under `key`, or "" when it is missing or not a string.
 QString text(const QJsonObject &object, QLatin1StringView key);
@@ -35,6 +39,8 @@ std::optional<qint64> truncatedNumber(const QJsonObject &object, QLatin1StringVi
 QJsonObject object(const QJsonObject &object, QLatin1StringView key); // {} unless an object
 QJsonArray list(const QJsonObject &object, QLatin1StringView key); // [] unless a list
 QList<QJsonObject> objects(const QJsonArray &list); // the elements that are objects
+// A JSON text that holds an object; absent for malformed text or any other value.
+std::optional<QJsonObject> objectFromText(const QByteArray &text);
 
 // An enumeration value: the text upper-cased and looked up in `table` of {wire name, value};
 // `fallback` when nothing matches.

@@ -29,6 +29,9 @@ public:
     QString refusPolitiqueText() const { return m_refusPolitique.value_or(QString()); }
 
     std::optional<QString> accessToken() const override;
+    // The signed-in member's identifier, "" while nobody is signed in. Objects that recognise
+    // the member's own items read it when they use it: members change while they live.
+    QString userId() const { return m_token ? m_token->userId : QString(); }
     bool isOpen() const;
     bool peutReprendre() const;
 
@@ -38,7 +41,7 @@ public:
     void adopterRenouvellement(const QString &refreshToken);
     void close();
     void signalerRefusPolitique(const QString &code);
-    void effacerRefusPolitique();
+    Q_INVOKABLE void effacerRefusPolitique();
 
 signals:
     void changed();

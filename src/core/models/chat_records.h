@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/enums.h"
+#include "core/models/people.h"
 
 #include <QDateTime>
 #include <QList>
@@ -11,21 +12,6 @@
 // People, conversations and messages as every layer sees them: values compared by all their
 // fields, changed by copying. Lists inside them are read-only by convention.
 namespace vesk {
-
-struct Person {
-    QString id; // empty for someone known only by address or label
-    QString name; // may be empty until the directory resolves it
-    std::optional<GuestStatus> guestStatus;
-    PresenceStatus presence = PresenceStatus::offline;
-    bool isMe = false;
-    std::optional<QString> avatarUrl;
-    std::optional<QString> email;
-
-    // `email` when there is one; otherwise an address made from the name at `placeholderDomain`.
-    QString emailAddress(const QString &placeholderDomain) const;
-
-    friend bool operator==(const Person &, const Person &) = default;
-};
 
 struct Reaction {
     QString emoji;
@@ -89,27 +75,6 @@ struct ChatMessage {
     bool hasText() const { return !text.trimmed().isEmpty(); }
 
     friend bool operator==(const ChatMessage &, const ChatMessage &) = default;
-};
-
-struct Conversation {
-    bool noteToSelf = false;
-    QString id;
-    QString name;
-    ConversationKind kind = ConversationKind::oneToOne;
-    QList<Person> participants;
-    QString preview;
-    QString timeLabel;
-    bool unread = false;
-    int unreadCount = 0;
-    std::optional<QString> lastReadMessageId;
-    bool pinned = false;
-    bool muted = false;
-    bool hidden = false;
-
-    // What the conversation adds to the unread badge.
-    int unreadWeight() const;
-
-    friend bool operator==(const Conversation &, const Conversation &) = default;
 };
 
 struct SavedMessage {

@@ -3,10 +3,8 @@
 namespace vesk {
 
 // Where the order of values is relied upon (menus, labels, colours and wire values chosen by
-// position), the declaration order below is that order.
-enum class PresenceStatus { available, busy, away, doNotDisturb, offline, outOfOffice };
-enum class GuestStatus { verified, unverified };
-enum class ConversationKind { oneToOne, group, meeting, bot };
+// position), the declaration order below is that order. The enumerations QML reads (presence,
+// guest status, conversation kind) live with the people records in people.h.
 enum class MessageAttachmentKind { image, file };
 enum class MessageDelivery { pending, sent, failed };
 enum class MessagePriority { standard, important, urgent };

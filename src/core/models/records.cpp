@@ -1,20 +1,6 @@
 #include "core/models/team_meeting_records.h"
 
-#include <QRegularExpression>
-
 namespace vesk {
-
-QString Person::emailAddress(const QString &placeholderDomain) const
-{
-    if (email && !email->isEmpty())
-        return *email;
-    QString local = name.trimmed().toLower();
-    static const QRegularExpression unwanted(QStringLiteral("[^a-z0-9\\s-]"));
-    static const QRegularExpression spaces(QStringLiteral("\\s+"));
-    local.remove(unwanted);
-    local.replace(spaces, QStringLiteral("."));
-    return local + QLatin1Char('@') + placeholderDomain;
-}
 
 MessageQuote MessageQuote::of(const ChatMessage &message)
 {
@@ -26,13 +12,6 @@ MessageQuote MessageQuote::of(const ChatMessage &message)
     else if (!message.attachments.isEmpty())
         quote.text = message.attachments.constFirst().name;
     return quote;
-}
-
-int Conversation::unreadWeight() const
-{
-    if (!unread || muted)
-        return 0;
-    return unreadCount > 0 ? unreadCount : 1;
 }
 
 int Poll::totalVotes() const

@@ -2,9 +2,6 @@
 
 #include "core/api/json_read.h"
 
-#include <QJsonDocument>
-#include <QJsonParseError>
-
 namespace vesk {
 
 namespace {
@@ -40,15 +37,6 @@ constexpr TypeName kTypes[] = {
     {VeskEventType::participantLeft, "PARTICIPANT_LEFT", "participantLeft"},
 };
 
-std::optional<QJsonObject> objectFrom(const QByteArray &text)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return document.object();
-}
-
 } // namespace
 
 QString veskEventTypeText(VeskEventType type)
@@ -71,7 +59,7 @@ VeskEventType VeskEvent::typeDepuis(const QString &wireName)
 
 std::optional<VeskEvent> VeskEvent::parse(const QByteArray &text)
 {
-    const std::optional<QJsonObject> frame = objectFrom(text);
+    const std::optional<QJsonObject> frame = json::objectFromText(text);
     if (!frame)
         return std::nullopt;
     QJsonValue typeValue = frame->value(QLatin1String("type"));

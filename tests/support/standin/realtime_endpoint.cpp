@@ -146,6 +146,8 @@ void RealtimeEndpoint::onText(Session *session, const QString &text)
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
     const QJsonArray parts = document.isArray() ? document.array() : QJsonArray{text};
     for (const QJsonValue &part : parts) {
+        if (!part.toString().isEmpty() && part.toString().trimmed().isEmpty())
+            ++m_heartBeatsReceived; // a bare end of line
         for (const StompFrame &frame : StompFrame::decodeAll(part.toString().toUtf8()))
             onFrame(session, frame);
     }
@@ -158,6 +160,8 @@ void RealtimeEndpoint::onFrame(Session *session, const StompFrame &frame)
     if (frame.command == "CONNECT" || frame.command == "STOMP") {
         if (!m_refusal.isEmpty()) {
             sendFrames(session, {StompFrame{"ERROR", {{"message", m_refusal}}, {}}.encode()});
+            if (m_closeAfterError)
+                close(session, 1002, "STOMP error");
             return;
         }
         session->stompConnected = true;
@@ -204,8 +208,14 @@ int RealtimeEndpoint::push(
 
 void RealtimeEndpoint::sendError(const QByteArray &message, const QByteArray &body)
 {
+    QList<Session *> targets;
     for (const auto &session : m_sessions)
-        sendFrames(session.get(), {StompFrame{"ERROR", {{"message", message}}, body}.encode()});
+        targets.append(session.get());
+    for (Session *session : targets) {
+        sendFrames(session, {StompFrame{"ERROR", {{"message", message}}, body}.encode()});
+        if (m_closeAfterError)
+            close(session, 1002, "STOMP error");
+    }
 }
 
 void RealtimeEndpoint::sendRaw(const QByteArray &sockJsFrame)
@@ -220,20 +230,49 @@ void RealtimeEndpoint::sendHeartBeats()
     sendRaw(sockJsArray({"\n"}));
 }
 
-void RealtimeEndpoint::closeAll(int code, const QByteArray &reason)
+void RealtimeEndpoint::close(Session *session, int code, const QByteArray &reason)
 {
     const QByteArray frame
         = "c" + QJsonDocument(QJsonArray{code, QString::fromUtf8(reason)}).toJson(QJsonDocument::Compact);
-    for (const auto &session : m_sessions) {
-        session->socket->sendTextMessage(QString::fromUtf8(frame));
-        session->socket->close();
+    session->socket->sendTextMessage(QString::fromUtf8(frame));
+    session->socket->close();
+}
+
+void RealtimeEndpoint::closeAll(int code, const QByteArray &reason)
+{
+    QList<Session *> targets;
+    for (const auto &session : m_sessions)
+        targets.append(session.get());
+    for (Session *session : targets)
+        close(session, code, reason);
+}
+
+void RealtimeEndpoint::closeSession(int session, int code, const QByteArray &reason)
+{
+    for (const auto &open : m_sessions) {
+        if (open->id == session) {
+            close(open.get(), code, reason);
+            return;
+        }
     }
+}
+
+QList<int> RealtimeEndpoint::sessionIds() const
+{
+    QList<int> ids;
+    for (const auto &session : m_sessions)
+        ids.append(session->id);
+    return ids;
 }
 
 void RealtimeEndpoint::dropAll()
 {
+    // Aborting may report the disconnection at once, which forgets the session.
+    QList<QWebSocket *> sockets;
     for (const auto &session : m_sessions)
-        session->socket->abort();
+        sockets.append(session->socket.get());
+    for (QWebSocket *socket : sockets)
+        socket->abort();
 }
 
 int RealtimeEndpoint::sessionCount() const

@@ -47,6 +47,11 @@ public:
     void refuseConnect(const QByteArray &message) { m_refusal = message; }
     void acceptConnect() { m_refusal.clear(); }
     void holdHandshake(bool hold) { m_holdHandshake = hold; } // never send "o"
+    // Answers WebSocket upgrades with 503, as a service that is down behind its proxy would.
+    void refuseUpgrades(bool refuse) { m_refuseUpgrades = refuse; }
+    bool refusesUpgrades() const { return m_refuseUpgrades; }
+    // Closes the session after every ERROR frame, as STOMP servers do.
+    void closeAfterError(bool close) { m_closeAfterError = close; }
 
     // Sends a MESSAGE to every subscription on `destination`; returns how many received it.
     int push(const QByteArray &destination, const QByteArray &body,
@@ -56,9 +61,12 @@ public:
     void sendHeartBeats(); // a SockJS "h" and a STOMP newline
     void closeAll(int code = 3000, const QByteArray &reason = "Go away!");
     void dropAll();
+    void closeSession(int session, int code = 3000, const QByteArray &reason = "Go away!");
+    QList<int> sessionIds() const;
 
     int sessionCount() const;
     QList<StompFrame> receivedFrames() const { return m_received; }
+    int heartBeatsReceived() const { return m_heartBeatsReceived; }
     QList<StompFrame> receivedFrames(const QByteArray &command) const;
     QList<Subscription> subscriptions() const { return m_subscriptions; }
     QList<Request> upgradeRequests() const { return m_upgrades; }
@@ -75,12 +83,16 @@ private:
     void onFrame(Session *session, const StompFrame &frame);
     void sendFrames(Session *session, const QList<QByteArray> &frames);
     void forget(Session *session);
+    void close(Session *session, int code, const QByteArray &reason);
 
     QByteArray m_heartBeat = "15000,15000";
     QByteArray m_refusal;
     bool m_holdHandshake = false;
+    bool m_refuseUpgrades = false;
+    bool m_closeAfterError = false;
     int m_nextSession = 1;
     int m_nextMessageId = 1;
+    int m_heartBeatsReceived = 0;
     QQueue<Request> m_pendingUpgrades;
     QList<Request> m_upgrades;
     std::vector<std::unique_ptr<Session>> m_sessions;

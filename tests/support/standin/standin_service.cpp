@@ -265,8 +265,12 @@ bool StandInService::handleRequest(const QHttpServerRequest &httpRequest, QTcpSo
     if (isWebSocketUpgrade(request)) {
         m_requests.append(request);
         emit requestReceived(request);
-        // Writing nothing lets the server hand the socket to its WebSocket side.
         m_realtime->expectUpgrade(request);
+        if (m_realtime->refusesUpgrades()) {
+            answer(httpRequest, socket, Reply::failure(503, QStringLiteral("unavailable")));
+            return true;
+        }
+        // Writing nothing lets the server hand the socket to its WebSocket side.
         return request.path.startsWith(QLatin1String("/ws/vesk/"));
     }
 

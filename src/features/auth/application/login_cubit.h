@@ -14,30 +14,28 @@ class AuthRepository;
 class Session;
 
 // Enumerations QML reads by name (LoginTypes.Failed, LoginTypes.MfaRequired, ...).
-class LoginTypes {
-    Q_GADGET
-    QML_NAMED_ELEMENT(LoginTypes)
-    QML_UNCREATABLE("Enumerations only")
-public:
-    enum class Status { Idle, Submitting, Succeeded, Failed };
-    Q_ENUM(Status)
-    enum class Fault { NoFault = -1, Email, Password, MfaCode };
-    Q_ENUM(Fault)
-    enum class Refusal {
-        NoRefusal = -1,
-        InvalidCredentials,
-        MfaRequired,
-        MfaInvalid,
-        EmailNotVerified,
-        PolicyDenied,
-        RateLimited,
-        Server,
-        Network,
-        Unavailable,
-        Unknown,
-    };
-    Q_ENUM(Refusal)
+namespace LoginTypes {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(LoginTypes)
+enum class Status { Idle, Submitting, Succeeded, Failed };
+Q_ENUM_NS(Status)
+enum class Fault { NoFault = -1, Email, Password, MfaCode };
+Q_ENUM_NS(Fault)
+enum class Refusal {
+    NoRefusal = -1,
+    InvalidCredentials,
+    MfaRequired,
+    MfaInvalid,
+    EmailNotVerified,
+    PolicyDenied,
+    RateLimited,
+    Server,
+    Network,
+    Unavailable,
+    Unknown,
 };
+Q_ENUM_NS(Refusal)
+} // namespace LoginTypes
 
 // The sign-in form's state. The password and the code are never kept here.
 struct LoginState {

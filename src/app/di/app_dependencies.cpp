@@ -1,0 +1,278 @@
+#include "app/di/app_dependencies.h"
+
+#include "app/di/badge_counts.h"
+#include "app/di/capabilities_registry.h"
+#include "app/di/dnd_registry.h"
+#include "app/di/incoming_call_registry.h"
+#include "app/di/incoming_message_registry.h"
+#include "app/di/presence_registry.h"
+#include "app/di/scheduled_message_failure_registry.h"
+#include "core/api/api_client.h"
+#include "core/api/network_health.h"
+#include "core/audio/ringtone.h"
+#include "core/auth/access_token_relay.h"
+#include "core/auth/app_token_client.h"
+#include "core/auth/device_app_token_store.h"
+#include "core/auth/device_provisioning.h"
+#include "core/auth/identity_token_refresher.h"
+#include "core/auth/pending_revocations_store.h"
+#include "core/auth/refresh_token_store.h"
+#include "core/auth/relay_token_refresher.h"
+#include "core/auth/session.h"
+#include "core/auth/session_close_deferral.h"
+#include "core/auth/sign_out.h"
+#include "core/capabilities/capabilities.h"
+#include "core/platform/credential_sealer.h"
+#include "core/platform/device_credential_store.h"
+#include "core/platform/secret_service_store.h"
+#include "core/realtime/stomp_vesk_event_stream.h"
+#include "features/activity/data/activity_repository.h"
+#include "features/auth/data/auth_repository.h"
+#include "features/chat/data/chat_store.h"
+#include "features/common/data/custom_status_repository.h"
+#include "features/common/data/directory_cache.h"
+#include "features/common/data/directory_repository.h"
+#include "features/common/data/dnd_repository.h"
+#include "features/common/data/presence_repository.h"
+
+#include <QPointer>
+
+namespace vesk {
+
+namespace {
+
+// Starts a store operation and lets it run on its own; the stores absorb their own failures.
+void detach(QCoro::Task<> task)
+{
+    Q_UNUSED(task);
+}
+
+} // namespace
+
+std::unique_ptr<AppDependencies> AppDependencies::fromEnvironment(Options options)
+{
+    return std::make_unique<AppDependencies>(AppConfig::fromEnvironment(), std::move(options));
+}
+
+AppDependencies::AppDependencies(AppConfig config, Options options)
+    : m_config(std::move(config)),
+      m_detached(options.fenetreDetachee),
+      m_secureStore(options.secureStore ? options.secureStore : std::make_shared<SecretServiceStore>())
+{
+    const std::optional<QString> identityBase = m_config.identityBaseUrl();
+    const std::optional<QString> origin = m_config.origin();
+
+    if (m_detached)
+        m_refreshTokenStore = std::make_unique<InMemoryRefreshTokenStore>();
+    else
+        m_refreshTokenStore = std::make_unique<SecureRefreshTokenStore>(*m_secureStore);
+    m_accessTokenRelay = std::make_unique<SecureAccessTokenRelay>(*m_secureStore);
+
+    RefreshTokenStore *refreshStore = m_refreshTokenStore.get();
+    AccessTokenRelay *relay = m_accessTokenRelay.get();
+    Session::TokenCallback onRefresh = [refreshStore](const std::optional<QString> &token) {
+        detach(token ? refreshStore->ecrire(*token) : refreshStore->effacer());
+    };
+    Session::TokenCallback onAccess;
+    if (!m_detached) {
+        onAccess = [relay](const std::optional<QString> &token) {
+            detach(token ? relay->ecrire(*token) : relay->effacer());
+        };
+    }
+    m_session = std::make_unique<Session>(std::move(onRefresh), std::move(onAccess));
+    if (const auto initial = m_config.initialAccessToken())
+        m_session->open(*initial);
+
+    m_deferral = std::make_unique<SessionCloseDeferral>();
+    m_sealer = std::make_unique<SecretBoxSealer>(*m_secureStore);
+    m_credentialStore = std::make_unique<FileDeviceCredentialStore>(*m_sealer, options.credentialFolder);
+    m_deviceAppTokens = std::make_unique<DeviceAppTokenStore>(*m_credentialStore);
+
+    if (identityBase && origin) {
+        m_exchangeClient = std::make_unique<ApiClient>(m_config.copyWithBase(*identityBase));
+        m_appTokenExchange = std::make_unique<AppTokenClient>(m_exchangeClient->rawClient(), *origin);
+    }
+    if (m_detached)
+        m_tokenRefresher = std::make_unique<RelayTokenRefresher>(*m_session, *m_accessTokenRelay);
+    else if (identityBase)
+        m_tokenRefresher = std::make_unique<IdentityTokenRefresher>(
+            *m_session, *m_deferral, *m_deviceAppTokens, m_appTokenExchange.get(), *identityBase);
+
+    m_networkHealth = std::make_unique<NetworkHealth>();
+    m_apiClient = std::make_unique<ApiClient>(m_config, m_session.get(), m_tokenRefresher.get(), m_networkHealth.get());
+    m_identityClient = std::make_unique<ApiClient>(
+        m_config.copyWithBase(identityBase.value_or(m_config.baseUrl())), m_session.get(), m_tokenRefresher.get());
+    m_pendingRevocations = std::make_unique<PendingRevocationStore>(*m_secureStore);
+    if (identityBase && origin) {
+        m_appTokens = std::make_unique<AppTokenClient>(m_identityClient->rawClient(), *origin);
+        m_provisioning = std::make_unique<DeviceProvisioning>(*m_appTokens, *m_deviceAppTokens, *m_pendingRevocations);
+    }
+
+    Session *session = m_session.get();
+    m_directoryRepository = std::make_unique<RemoteDirectoryRepository>(*m_identityClient, [session] {
+        const auto token = session->token();
+        return token && token->isGuest;
+    });
+    m_directoryCache = std::make_unique<DirectoryCache>(*m_directoryRepository);
+    m_activityRepository = std::make_unique<RemoteActivityRepository>(*m_apiClient, m_directoryCache.get());
+    m_calendarClient
+        = std::make_unique<ApiClient>(m_config.copyWithBase(m_config.calendarBaseUrl().value_or(m_config.baseUrl())),
+            m_session.get(), m_tokenRefresher.get());
+
+    ChatStore::replaceInstance(std::make_shared<ChatStore>());
+
+    m_eventStream = std::make_unique<StompVeskEventStream>(m_config, m_tokenRefresher.get(), m_session.get());
+    m_badgeCounts = std::make_unique<BadgeCounts>(m_activityRepository.get());
+    m_presenceRepository = std::make_unique<RemotePresenceRepository>(*m_apiClient, *m_eventStream);
+    m_presenceRegistry = std::make_unique<PresenceRegistry>(*m_presenceRepository, m_eventStream.get());
+    m_customStatus = std::make_unique<RemoteCustomStatusRepository>(*m_apiClient);
+    m_dndRepository = std::make_unique<RemoteDndRepository>(*m_apiClient);
+    m_dndRegistry = std::make_unique<DndRegistry>(*m_dndRepository);
+    m_dndRegistry->suivreLeSilence(*m_session);
+
+    const auto ownUserId = [session] { return session->userId(); };
+    m_ringtone = sonnerieDeLaPlateforme();
+    m_incomingCalls = std::make_unique<IncomingCallRegistry>(ownUserId, m_ringtone.get());
+    m_scheduledFailures = std::make_unique<ScheduledMessageFailureRegistry>();
+    m_incomingMessages = std::make_unique<IncomingMessageRegistry>(ownUserId);
+    QObject::connect(
+        m_eventStream.get(), &VeskEventStream::events, m_incomingCalls.get(), &IncomingCallRegistry::surEvenement);
+    QObject::connect(m_eventStream.get(), &VeskEventStream::events, m_scheduledFailures.get(),
+        &ScheduledMessageFailureRegistry::surEvenement);
+    QObject::connect(m_eventStream.get(), &VeskEventStream::events, m_incomingMessages.get(),
+        &IncomingMessageRegistry::surEvenement);
+
+    m_capabilitiesRepository = std::make_unique<RemoteCapabilitiesRepository>(*m_apiClient);
+    m_capabilities = std::make_unique<CapabilitiesRegistry>(
+        *m_session, *m_capabilitiesRepository, [session] { return session->isOpen(); });
+    if (identityBase) {
+        m_signInClient = std::make_unique<ApiClient>(m_config.copyWithBase(*identityBase));
+        m_authRepository = std::make_unique<RemoteAuthRepository>(*m_signInClient);
+    }
+
+    m_participants = std::make_unique<SignOutParticipants>();
+    registerSignOutParticipants();
+}
+
+AppDependencies::~AppDependencies()
+{
+    // The registries listen to the stream; let them go first.
+    m_incomingMessages.reset();
+    m_scheduledFailures.reset();
+    m_incomingCalls.reset();
+    m_presenceRegistry.reset();
+}
+
+void AppDependencies::registerSignOutParticipants()
+{
+    using Stage = SignOutParticipants::Stage;
+    const auto now = [](std::function<void()> reset) {
+        return [reset = std::move(reset)]() -> QCoro::Task<> {
+            reset();
+            co_return;
+        };
+    };
+    StompVeskEventStream *stream = m_eventStream.get();
+    m_participants->add(Stage::liveEvents, QStringLiteral("flux temps reel"), now([stream] { stream->deconnecter(); }));
+
+    PresenceRegistry *presence = m_presenceRegistry.get();
+    DndRegistry *dnd = m_dndRegistry.get();
+    DirectoryCache *directory = m_directoryCache.get();
+    BadgeCounts *badges = m_badgeCounts.get();
+    IncomingCallRegistry *calls = m_incomingCalls.get();
+    IncomingMessageRegistry *messages = m_incomingMessages.get();
+    ScheduledMessageFailureRegistry *failures = m_scheduledFailures.get();
+    m_participants->add(Stage::memberState, QStringLiteral("conversations"),
+        now([] { ChatStore::replaceInstance(std::make_shared<ChatStore>()); }));
+    m_participants->add(Stage::memberState, QStringLiteral("annuaire"), now([directory] { directory->vider(); }));
+    m_participants->add(Stage::memberState, QStringLiteral("presences"), now([presence] { presence->reset(); }));
+    m_participants->add(Stage::memberState, QStringLiteral("ne pas deranger"), now([dnd] { dnd->reset(); }));
+    m_participants->add(Stage::memberState, QStringLiteral("pastilles"), now([badges] { badges->reset(); }));
+    m_participants->add(Stage::memberState, QStringLiteral("appels entrants"), now([calls] { calls->reset(); }));
+    m_participants->add(
+        Stage::memberState, QStringLiteral("messages entrants"), now([messages] { messages->reset(); }));
+    m_participants->add(
+        Stage::memberState, QStringLiteral("echecs programmes"), now([failures] { failures->clear(); }));
+}
+
+bool AppDependencies::hasSession() const
+{
+    return m_session->isOpen();
+}
+
+bool AppDependencies::peutReprendre() const
+{
+    return m_session->peutReprendre();
+}
+
+bool AppDependencies::isGuest() const
+{
+    const auto token = m_session->token();
+    return token && token->isGuest;
+}
+
+QString AppDependencies::ownUserId() const
+{
+    return m_session->userId();
+}
+
+QCoro::Task<bool> AppDependencies::restaurerSession()
+{
+    if (m_session->isOpen())
+        co_return true;
+    if (!m_tokenRefresher)
+        co_return false;
+    try {
+        const std::optional<QString> stored = co_await m_refreshTokenStore->lire();
+        if (!stored || stored->isEmpty())
+            co_return co_await openSessionFromDevice(*m_session, *m_deviceAppTokens, m_appTokenExchange.get(), true);
+        m_session->adopterRenouvellement(*stored);
+        co_await m_tokenRefresher->refresh();
+        co_return m_session->isOpen();
+    } catch (const std::exception &error) {
+        qInfo().noquote() << QStringLiteral(">>>>> [AUTH] restauration de session impossible (")
+                + QString::fromUtf8(error.what()) + QLatin1Char(')');
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> AppDependencies::reprendreDuRelais()
+{
+    if (m_session->isOpen())
+        co_return true;
+    try {
+        const std::optional<QString> relayed = co_await m_accessTokenRelay->lire();
+        if (relayed && !relayed->isEmpty())
+            co_return m_session->open(*relayed);
+    } catch (const std::exception &error) {
+        qInfo().noquote() << QStringLiteral(">>>>> [AUTH] jeton d appel non relaye (") + QString::fromUtf8(error.what())
+                + QLatin1Char(')');
+    }
+    co_return false;
+}
+
+QCoro::Task<> AppDependencies::provisionnerAppareil()
+{
+    if (m_provisioning)
+        co_await m_provisioning->provisionnerAppareil();
+}
+
+void AppDependencies::demarrerPourLeMembre()
+{
+    if (!hasSession() || isGuest())
+        return;
+    m_eventStream->connect();
+    m_presenceRegistry->startHeartbeat();
+    m_badgeCounts->refreshActivity();
+    m_capabilities->rafraichir();
+    emit membreDemarre();
+}
+
+QCoro::Task<bool> AppDependencies::signOut()
+{
+    SignOut signOut(SignOut::Parts{*m_session, *m_participants, m_config.identityBaseUrl(), m_deviceAppTokens.get(),
+        m_appTokens.get(), m_pendingRevocations.get()});
+    co_return co_await signOut.signOut();
+}
+
+} // namespace vesk

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "core/config/app_config.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <memory>
+
+namespace vesk {
+
+class AccessTokenRelay;
+class ActivityRepository;
+class ApiClient;
+class AppTokenClient;
+class AuthRepository;
+class BadgeCounts;
+class CapabilitiesRegistry;
+class CapabilitiesRepository;
+class CredentialSealer;
+class CustomStatusRepository;
+class DeviceAppTokenStore;
+class DeviceCredentialStore;
+class DeviceProvisioning;
+class DirectoryCache;
+class DirectoryRepository;
+class DndRegistry;
+class DndRepository;
+class IncomingCallRegistry;
+class IncomingMessageRegistry;
+class NetworkHealth;
+class PendingRevocationStore;
+class PlatformSecureStore;
+class PresenceRegistry;
+class PresenceRepository;
+class RefreshTokenStore;
+class ScheduledMessageFailureRegistry;
+class Session;
+class SessionCloseDeferral;
+class SignOut;
+class SignOutParticipants;
+class SonnerieAudio;
+class StompVeskEventStream;
+class TokenRefresher;
+
+// The one container of long-lived services of a process, built once at start and never rebuilt:
+// the HTTP clients, the session and its token machinery, the realtime stream, the people cache,
+// the repositories and registries that several screens share. Members sign in and out while it
+// lives; everything of a member is reset through the sign-out participants.
+class AppDependencies : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        bool fenetreDetachee = false;
+        // Where secrets go; the platform's Secret Service unless a test gives another store.
+        std::shared_ptr<PlatformSecureStore> secureStore;
+        // Where the device credential file lives; the per-user data folder when absent.
+        std::optional<QString> credentialFolder;
+    };
+
+    static std::unique_ptr<AppDependencies> fromEnvironment(Options options);
+    static std::unique_ptr<AppDependencies> fromEnvironment() { return fromEnvironment(Options()); }
+    AppDependencies(AppConfig config, Options options);
+    ~AppDependencies() override;
+
+    const AppConfig &config() const { return m_config; }
+    bool fenetreDetachee() const { return m_detached; }
+
+    Session &session() const { return *m_session; }
+    ApiClient &apiClient() const { return *m_apiClient; }
+    NetworkHealth &networkHealth() const { return *m_networkHealth; }
+    TokenRefresher *tokenRefresher() const { return m_tokenRefresher.get(); }
+    SessionCloseDeferral &sessionCloseDeferral() const { return *m_deferral; }
+    StompVeskEventStream &eventStream() const { return *m_eventStream; }
+    DirectoryCache &directoryCache() const { return *m_directoryCache; }
+    PresenceRegistry &presenceRegistry() const { return *m_presenceRegistry; }
+    DndRegistry &dndRegistry() const { return *m_dndRegistry; }
+    CustomStatusRepository &customStatusRepository() const { return *m_customStatus; }
+    BadgeCounts &badgeCounts() const { return *m_badgeCounts; }
+    CapabilitiesRegistry &capabilitiesRegistry() const { return *m_capabilities; }
+    IncomingCallRegistry &incomingCalls() const { return *m_incomingCalls; }
+    IncomingMessageRegistry &incomingMessages() const { return *m_incomingMessages; }
+    ScheduledMessageFailureRegistry &scheduledMessageFailures() const { return *m_scheduledFailures; }
+    ActivityRepository &activityRepository() const { return *m_activityRepository; }
+    AuthRepository *authRepository() const { return m_authRepository.get(); }
+    SignOutParticipants &signOutParticipants() const { return *m_participants; }
+
+    // An unexpired access token is held.
+    bool hasSession() const;
+    bool peutReprendre() const;
+    // The access token is a guest's (false without a token).
+    bool isGuest() const;
+    // The member signed in now ("" while nobody is).
+    QString ownUserId() const;
+
+    // Start-up: opens the session from the stored refresh token, or the device credential.
+    QCoro::Task<bool> restaurerSession();
+    // Call window start-up: opens the session from the token the main window relays.
+    QCoro::Task<bool> reprendreDuRelais();
+    // After each interactive sign-in: gives the device a durable app token.
+    QCoro::Task<> provisionnerAppareil();
+    // Everything that follows a sign-in made while the process runs: live events, presence
+    // heartbeat, identity and badges start for the new member.
+    void demarrerPourLeMembre();
+    // Signs the member out: service, live events, member state, device token, session. Answers
+    // whether the service took the logout.
+    QCoro::Task<bool> signOut();
+
+signals:
+    // A member's session started (at start-up or after a sign-in).
+    void membreDemarre();
+
+private:
+    void registerSignOutParticipants();
+
+    AppConfig m_config;
+    bool m_detached = false;
+
+    std::shared_ptr<PlatformSecureStore> m_secureStore;
+    std::unique_ptr<RefreshTokenStore> m_refreshTokenStore;
+    std::unique_ptr<AccessTokenRelay> m_accessTokenRelay;
+    std::unique_ptr<Session> m_session;
+    std::unique_ptr<SessionCloseDeferral> m_deferral;
+    std::unique_ptr<CredentialSealer> m_sealer;
+    std::unique_ptr<DeviceCredentialStore> m_credentialStore;
+    std::unique_ptr<DeviceAppTokenStore> m_deviceAppTokens;
+    std::unique_ptr<ApiClient> m_exchangeClient;
+    std::unique_ptr<AppTokenClient> m_appTokenExchange;
+    std::unique_ptr<TokenRefresher> m_tokenRefresher;
+    std::unique_ptr<NetworkHealth> m_networkHealth;
+    std::unique_ptr<ApiClient> m_apiClient;
+    std::unique_ptr<ApiClient> m_identityClient;
+    std::unique_ptr<AppTokenClient> m_appTokens;
+    std::unique_ptr<PendingRevocationStore> m_pendingRevocations;
+    std::unique_ptr<DeviceProvisioning> m_provisioning;
+    std::unique_ptr<DirectoryRepository> m_directoryRepository;
+    std::unique_ptr<DirectoryCache> m_directoryCache;
+    std::unique_ptr<ActivityRepository> m_activityRepository;
+    std::unique_ptr<ApiClient> m_calendarClient;
+    std::unique_ptr<StompVeskEventStream> m_eventStream;
+    std::unique_ptr<BadgeCounts> m_badgeCounts;
+    std::unique_ptr<PresenceRepository> m_presenceRepository;
+    std::unique_ptr<PresenceRegistry> m_presenceRegistry;
+    std::unique_ptr<CustomStatusRepository> m_customStatus;
+    std::unique_ptr<DndRepository> m_dndRepository;
+    std::unique_ptr<DndRegistry> m_dndRegistry;
+    std::unique_ptr<SonnerieAudio> m_ringtone;
+    std::unique_ptr<IncomingCallRegistry> m_incomingCalls;
+    std::unique_ptr<ScheduledMessageFailureRegistry> m_scheduledFailures;
+    std::unique_ptr<IncomingMessageRegistry> m_incomingMessages;
+    std::unique_ptr<CapabilitiesRepository> m_capabilitiesRepository;
+    std::unique_ptr<CapabilitiesRegistry> m_capabilities;
+    std::unique_ptr<ApiClient> m_signInClient;
+    std::unique_ptr<AuthRepository> m_authRepository;
+    std::unique_ptr<SignOutParticipants> m_participants;
+};
+
+} // namespace vesk

@@ -1,0 +1,141 @@
+#include "app/di/app_scope.h"
+
+#include "app/di/app_dependencies.h"
+#include "app/di/badge_counts.h"
+#include "app/di/capabilities_registry.h"
+#include "app/di/dnd_registry.h"
+#include "app/di/incoming_call_registry.h"
+#include "app/router/app_router.h"
+#include "app/session/session_cubit.h"
+#include "app/shell/root_application.h"
+#include "app/theme/theme_cubit.h"
+#include "core/api/network_health.h"
+#include "core/auth/session.h"
+#include "core/realtime/stomp_vesk_event_stream.h"
+#include "core/state/qml_singleton.h"
+#include "features/auth/application/login_cubit.h"
+
+#include <QPointer>
+#include <QQmlEngine>
+
+namespace vesk {
+
+AppScope::AppScope(QObject *parent) : QObject(parent) { }
+
+AppScope &AppScope::instance()
+{
+    static AppScope scope(nullptr);
+    return scope;
+}
+
+AppScope *AppScope::create(QQmlEngine *, QJSEngine *)
+{
+    return lendToQml(instance());
+}
+
+void AppScope::install(RootApplication *root)
+{
+    m_root = root;
+    if (root) {
+        connect(
+            &root->dependencies().eventStream(), &StompVeskEventStream::coupures, this, &AppScope::realtimeLostChanged);
+    }
+    emit installed();
+    emit realtimeLostChanged();
+}
+
+bool AppScope::desktop() const
+{
+    return m_root && m_root->desktop();
+}
+AppRouter *AppScope::router() const
+{
+    return m_root ? &m_root->router() : nullptr;
+}
+Session *AppScope::session() const
+{
+    return m_root ? &m_root->dependencies().session() : nullptr;
+}
+SessionCubit *AppScope::sessionCubit() const
+{
+    return m_root ? &m_root->sessionCubit() : nullptr;
+}
+ThemeCubit *AppScope::themeCubit() const
+{
+    return m_root ? &m_root->themeCubit() : nullptr;
+}
+BadgeCounts *AppScope::badges() const
+{
+    return m_root ? &m_root->dependencies().badgeCounts() : &BadgeCounts::fallback();
+}
+NetworkHealth *AppScope::networkHealth() const
+{
+    return m_root ? &m_root->dependencies().networkHealth() : nullptr;
+}
+bool AppScope::realtimeLost() const
+{
+    return m_root && m_root->dependencies().eventStream().coupe();
+}
+DndRegistry *AppScope::dnd() const
+{
+    return m_root ? &m_root->dependencies().dndRegistry() : nullptr;
+}
+
+IncomingCallRegistry *AppScope::incomingCalls() const
+{
+    return m_root ? &m_root->dependencies().incomingCalls() : nullptr;
+}
+
+CapabilitiesRegistry *AppScope::capabilities() const
+{
+    return m_root ? &m_root->dependencies().capabilitiesRegistry() : nullptr;
+}
+
+LoginCubit *AppScope::createLoginCubit()
+{
+    AuthRepository *repository = m_root ? m_root->dependencies().authRepository() : nullptr;
+    Session *current = m_root ? &m_root->dependencies().session() : nullptr;
+    auto *cubit = new LoginCubit(repository, current);
+    QJSEngine::setObjectOwnership(cubit, QJSEngine::JavaScriptOwnership);
+    return cubit;
+}
+
+void AppScope::completeSignIn()
+{
+    if (m_root)
+        m_root->completeSignIn();
+}
+
+void AppScope::choosePresence(int status)
+{
+    if (!m_root)
+        return;
+    m_root->sessionCubit().setPresence(status);
+    if (status != int(PresenceStatus::DoNotDisturb))
+        m_root->dependencies().dndRegistry().lever();
+}
+
+void AppScope::startDnd(int duration)
+{
+    if (m_root && duration >= 0 && duration <= int(DndDuree::jusquADemain))
+        m_root->dependencies().dndRegistry().activer(DndDuree(duration));
+}
+
+void AppScope::signOut()
+{
+    if (!m_root)
+        return;
+    [](QPointer<AppScope> self, RootApplication *root) -> QCoro::Task<> {
+        const bool told = co_await root->signOut();
+        if (self)
+            emit self->signedOut(told);
+    }(this, m_root);
+}
+
+void AppScope::go(const QString &location)
+{
+    if (m_root)
+        m_root->router().go(location);
+}
+
+} // namespace vesk

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace vesk {
+
+class AppRouter;
+class BadgeCounts;
+class CapabilitiesRegistry;
+class DndRegistry;
+class IncomingCallRegistry;
+class LoginCubit;
+class NetworkHealth;
+class RootApplication;
+class Session;
+class SessionCubit;
+class ThemeCubit;
+
+// How every screen reaches the container and the window's holders: one QML singleton, borrowed
+// from C++. Without an installed root (tests of single screens) every object is null and the
+// screens fall back to their own defaults.
+class AppScope : public QObject {
+    Q_OBJECT
+    Q_MOC_INCLUDE("app/router/app_router.h")
+    Q_MOC_INCLUDE("core/auth/session.h")
+    Q_MOC_INCLUDE("app/session/session_cubit.h")
+    Q_MOC_INCLUDE("app/theme/theme_cubit.h")
+    Q_MOC_INCLUDE("app/di/badge_counts.h")
+    Q_MOC_INCLUDE("core/api/network_health.h")
+    Q_MOC_INCLUDE("app/di/dnd_registry.h")
+    Q_MOC_INCLUDE("app/di/incoming_call_registry.h")
+    Q_MOC_INCLUDE("app/di/capabilities_registry.h")
+    Q_MOC_INCLUDE("features/auth/application/login_cubit.h")
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool available READ available NOTIFY installed)
+    Q_PROPERTY(bool desktop READ desktop NOTIFY installed)
+    Q_PROPERTY(vesk::AppRouter *router READ router NOTIFY installed)
+    Q_PROPERTY(vesk::Session *session READ session NOTIFY installed)
+    Q_PROPERTY(vesk::SessionCubit *sessionCubit READ sessionCubit NOTIFY installed)
+    Q_PROPERTY(vesk::ThemeCubit *themeCubit READ themeCubit NOTIFY installed)
+    Q_PROPERTY(vesk::BadgeCounts *badges READ badges NOTIFY installed)
+    Q_PROPERTY(vesk::NetworkHealth *networkHealth READ networkHealth NOTIFY installed)
+    Q_PROPERTY(bool realtimeLost READ realtimeLost NOTIFY realtimeLostChanged)
+    Q_PROPERTY(vesk::DndRegistry *dnd READ dnd NOTIFY installed)
+    Q_PROPERTY(vesk::IncomingCallRegistry *incomingCalls READ incomingCalls NOTIFY installed)
+    Q_PROPERTY(vesk::CapabilitiesRegistry *capabilities READ capabilities NOTIFY installed)
+public:
+    explicit AppScope(QObject *parent); // no default constructor: QML takes `instance()`
+    static AppScope &instance();
+    static AppScope *create(QQmlEngine *, QJSEngine *);
+
+    void install(RootApplication *root);
+    RootApplication *root() const { return m_root; }
+
+    bool available() const { return m_root != nullptr; }
+    bool desktop() const;
+    AppRouter *router() const;
+    Session *session() const;
+    SessionCubit *sessionCubit() const;
+    ThemeCubit *themeCubit() const;
+    BadgeCounts *badges() const;
+    NetworkHealth *networkHealth() const;
+    bool realtimeLost() const;
+    DndRegistry *dnd() const;
+    IncomingCallRegistry *incomingCalls() const;
+    CapabilitiesRegistry *capabilities() const;
+
+    // A sign-in state holder for the sign-in page, which owns it; null without a container's
+    // identity service means every attempt is "unavailable".
+    Q_INVOKABLE vesk::LoginCubit *createLoginCubit();
+    // What follows a successful sign-in: identity, device provisioning, live events, "/chat".
+    Q_INVOKABLE void completeSignIn();
+    // Chooses a presence; choosing anything but do-not-disturb lifts a running period.
+    Q_INVOKABLE void choosePresence(int status);
+    // Starts do-not-disturb for one of the offered durations (in their order).
+    Q_INVOKABLE void startDnd(int duration);
+    Q_INVOKABLE void signOut();
+    Q_INVOKABLE void go(const QString &location);
+
+signals:
+    void installed();
+    void realtimeLostChanged();
+    // The sign-out ended; `serviceNotified` is false when only the local part could be done.
+    void signedOut(bool serviceNotified);
+
+private:
+    RootApplication *m_root = nullptr;
+};
+
+} // namespace vesk

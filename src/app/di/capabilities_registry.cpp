@@ -1,0 +1,42 @@
+#include "app/di/capabilities_registry.h"
+
+#include "core/auth/session.h"
+
+#include <QPointer>
+
+namespace vesk {
+
+CapabilitiesRegistry::CapabilitiesRegistry(
+    Session &session, CapabilitiesRepository &repository, std::function<bool()> canLoad, QObject *parent)
+    : QObject(parent), m_repository(repository), m_canLoad(std::move(canLoad))
+{
+    connect(&session, &Session::changed, this, [this] {
+        if (!m_capabilities)
+            rafraichir();
+    });
+    rafraichir();
+}
+
+bool CapabilitiesRegistry::recordingPipelineDisponible() const
+{
+    return m_capabilities && m_capabilities->recordingPipelineDisponible();
+}
+
+void CapabilitiesRegistry::rafraichir()
+{
+    if (!m_canLoad || !m_canLoad() || m_capabilities)
+        return;
+    [](QPointer<CapabilitiesRegistry> self, CapabilitiesRepository *repository) -> QCoro::Task<> {
+        std::optional<Capabilities> answer;
+        try {
+            answer = co_await repository->fetch();
+        } catch (...) {
+        }
+        if (!self || !answer)
+            co_return;
+        self->m_capabilities = answer;
+        emit self->changed();
+    }(this, &m_repository);
+}
+
+} // namespace vesk

@@ -1,0 +1,195 @@
+#include "app/session/session_cubit.h"
+
+#include "app/di/presence_registry.h"
+#include "core/auth/session.h"
+#include "features/common/data/custom_status_repository.h"
+#include "features/common/data/directory_cache.h"
+
+#include <array>
+#include <cmath>
+
+namespace vesk {
+
+std::optional<QDateTime> StatusExpiry::echeance(StatusExpiry::Value expiry, const QDateTime &now)
+{
+    switch (expiry) {
+    case Never: return std::nullopt;
+    case OneHour: return now.addSecs(3600);
+    case FourHours: return now.addSecs(14400);
+    case Today: return QDateTime(now.date().addDays(1), QTime(0, 0));
+    case ThisWeek: return QDateTime(now.date().addDays(8 - now.date().dayOfWeek()), QTime(0, 0));
+    }
+    return std::nullopt;
+}
+
+StatusExpiry::Value StatusExpiry::depuis(const std::optional<QDateTime> &end, const QDateTime &now)
+{
+    using namespace StatusExpiry;
+    if (!end)
+        return Never;
+    Value best = Never;
+    qint64 bestDistance = 0;
+    for (Value candidate : {OneHour, FourHours, Today, ThisWeek}) {
+        const qint64 distance = std::llabs(echeance(candidate, now)->msecsTo(*end));
+        if (best == Never || distance < bestDistance) {
+            best = candidate;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+SessionState SessionState::sansRacine()
+{
+    SessionState state;
+    state.user.isMe = true;
+    state.user.presence = PresenceStatus::Offline;
+    return state;
+}
+
+SessionState SessionState::deSession(const Session &session)
+{
+    const auto token = session.token();
+    if (!token || token->isExpired() || token->userId.isEmpty())
+        return sansRacine();
+    SessionState state = sansRacine();
+    state.user.id = token->userId;
+    state.user.name = token->name.value_or(QString()).trimmed();
+    return state;
+}
+
+SessionCubit::SessionCubit(
+    SessionState initial, PresenceRegistry *presence, CustomStatusRepository *customStatus, QObject *parent)
+    : Cubit<SessionState>(initial, parent),
+      m_presence(presence),
+      m_customStatus(customStatus),
+      m_initialPresence(initial.user.presence)
+{
+}
+
+void SessionCubit::setPresence(int status)
+{
+    if (status >= int(PresenceStatus::Available) && status <= int(PresenceStatus::OutOfOffice))
+        setPresenceStatus(PresenceStatus(status));
+}
+
+void SessionCubit::setPresenceStatus(PresenceStatus status)
+{
+    if (status == state().user.presence)
+        return;
+    poser(status);
+    declarer(status);
+}
+
+void SessionCubit::poser(PresenceStatus status)
+{
+    SessionState next = state();
+    next.user.presence = status;
+    emitState(next);
+}
+
+QCoro::Task<> SessionCubit::declarer(PresenceStatus status)
+{
+    if (!m_presence)
+        co_return;
+    const PresenceStatus fallback = m_lastDeclared.value_or(m_initialPresence);
+    const LifetimeGuard guard(this);
+    const bool accepted = co_await m_presence->declare(status);
+    if (!guard.alive())
+        co_return;
+    if (accepted)
+        m_lastDeclared = status;
+    else if (state().user.presence == status)
+        poser(fallback);
+}
+
+void SessionCubit::setStatusMessage(const QString &text, StatusExpiry::Value expiry)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        clearStatusMessage();
+        return;
+    }
+    SessionState next = state();
+    next.statusMessage = trimmed;
+    next.statusExpiry = expiry;
+    emitState(next);
+    if (!m_customStatus)
+        return;
+    [](CustomStatusRepository *repository, QString message, std::optional<QDateTime> end) -> QCoro::Task<> {
+        try {
+            co_await repository->set(message, end);
+        } catch (...) {
+        }
+    }(m_customStatus, trimmed, StatusExpiry::echeance(expiry, QDateTime::currentDateTime()));
+}
+
+void SessionCubit::clearStatusMessage()
+{
+    if (!state().hasStatusMessage())
+        return;
+    SessionState next = state();
+    next.statusMessage.clear();
+    next.statusExpiry = StatusExpiry::Never;
+    emitState(next);
+    if (!m_customStatus)
+        return;
+    [](CustomStatusRepository *repository) -> QCoro::Task<> {
+        try {
+            co_await repository->clear();
+        } catch (...) {
+        }
+    }(m_customStatus);
+}
+
+QCoro::Task<> SessionCubit::restaurerStatutPersonnalise()
+{
+    if (!m_customStatus)
+        co_return;
+    const LifetimeGuard guard(this);
+    const std::optional<CustomStatus> status = co_await m_customStatus->fetchMine();
+    if (!guard.alive() || !status || status->statusText.trimmed().isEmpty() || state().hasStatusMessage())
+        co_return;
+    SessionState next = state();
+    next.statusMessage = status->statusText;
+    next.statusExpiry = StatusExpiry::depuis(status->clearAfter, QDateTime::currentDateTime());
+    emitState(next);
+}
+
+QCoro::Task<> SessionCubit::resoudreIdentite(DirectoryCache *directory)
+{
+    const QString userId = state().user.id;
+    if (!directory || userId.isEmpty())
+        co_return;
+    const LifetimeGuard guard(this);
+    const QStringList ids{userId};
+    const QHash<QString, Person> known = co_await directory->ensure(ids);
+    if (!guard.alive() || !known.contains(userId) || state().user.id != userId)
+        co_return;
+    identifier(known.value(userId));
+}
+
+void SessionCubit::identifier(const Person &person)
+{
+    if (person.id.isEmpty())
+        return;
+    SessionState next = state();
+    const Person current = next.user;
+    next.user = Person{};
+    next.user.id = person.id;
+    next.user.name = person.name.trimmed().isEmpty() ? current.name : person.name;
+    next.user.presence = current.presence;
+    next.user.isMe = true;
+    next.user.avatarUrl = person.avatarUrl.isEmpty() ? current.avatarUrl : person.avatarUrl;
+    next.user.email = person.email.isEmpty() ? current.email : person.email;
+    emitState(next);
+}
+
+void SessionCubit::oublier()
+{
+    m_lastDeclared.reset();
+    m_initialPresence = PresenceStatus::Offline;
+    emitState(SessionState::sansRacine());
+}
+
+} // namespace vesk

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/models/chat_records.h"
+#include "core/state/cubit.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QtQml/qqmlregistration.h>
+
+namespace vesk {
+
+class CustomStatusRepository;
+class DirectoryCache;
+class PresenceRegistry;
+class Session;
+
+// When the status message is cleared, in this order (StatusExpiry.Today in QML).
+namespace StatusExpiry {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(StatusExpiry)
+enum Value { Never, OneHour, FourHours, Today, ThisWeek };
+Q_ENUM_NS(Value)
+
+// The end time of a choice made at `now`; none for Never.
+std::optional<QDateTime> echeance(Value expiry, const QDateTime &now);
+// The choice whose end time is nearest to `end` (earlier choices win ties); Never without one.
+Value depuis(const std::optional<QDateTime> &end, const QDateTime &now);
+} // namespace StatusExpiry
+
+// The signed-in user as the screens show them.
+struct SessionState {
+    Q_GADGET
+    QML_VALUE_TYPE(sessionState)
+    Q_PROPERTY(QString userId READ userId)
+    Q_PROPERTY(QString name READ name)
+    Q_PROPERTY(int presence READ presence)
+    Q_PROPERTY(QString avatarUrl READ avatarUrl)
+    Q_PROPERTY(QString email READ email)
+    Q_PROPERTY(QString statusMessage MEMBER statusMessage)
+    Q_PROPERTY(vesk::StatusExpiry::Value statusExpiry MEMBER statusExpiry)
+    Q_PROPERTY(bool hasStatusMessage READ hasStatusMessage)
+public:
+    Person user;
+    QString statusMessage;
+    StatusExpiry::Value statusExpiry = StatusExpiry::Never;
+
+    QString userId() const { return user.id; }
+    QString name() const { return user.name; }
+    int presence() const { return int(user.presence); }
+    QString avatarUrl() const { return user.avatarUrl; }
+    // The member's own address, or nothing: never one made up from the name.
+    QString email() const { return user.email; }
+    bool hasStatusMessage() const { return !statusMessage.trimmed().isEmpty(); }
+
+    // The state of nobody signed in.
+    static SessionState sansRacine();
+    // The starting state for `session`: its user when a valid token is held, else nobody.
+    static SessionState deSession(const Session &session);
+
+    friend bool operator==(const SessionState &, const SessionState &) = default;
+};
+
+// The signed-in user's identity, chosen presence and status message: every choice shows at once
+// and goes to the service in the background.
+class SessionCubit : public Cubit<SessionState> {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the root application")
+    Q_PROPERTY(vesk::SessionState state READ state NOTIFY stateChanged)
+public:
+    SessionCubit(SessionState initial, PresenceRegistry *presence, CustomStatusRepository *customStatus,
+        QObject *parent = nullptr);
+
+    Q_INVOKABLE void setPresence(int status);
+    void setPresenceStatus(PresenceStatus status);
+    Q_INVOKABLE void setStatusMessage(const QString &text, vesk::StatusExpiry::Value expiry);
+    Q_INVOKABLE void clearStatusMessage();
+    QCoro::Task<> restaurerStatutPersonnalise();
+    QCoro::Task<> resoudreIdentite(DirectoryCache *directory);
+    void identifier(const Person &person);
+    // Back to nobody, for a sign-out while the holder lives on.
+    void oublier();
+
+private:
+    void poser(PresenceStatus status);
+    QCoro::Task<> declarer(PresenceStatus status);
+
+    PresenceRegistry *m_presence;
+    CustomStatusRepository *m_customStatus;
+    PresenceStatus m_initialPresence;
+    std::optional<PresenceStatus> m_lastDeclared;
+};
+
+} // namespace vesk

@@ -1,0 +1,146 @@
+#include "app/shell/root_application.h"
+
+#include "app/di/app_dependencies.h"
+#include "app/di/badge_counts.h"
+#include "app/di/presence_registry.h"
+#include "app/router/app_router.h"
+#include "app/session/session_cubit.h"
+#include "app/shell/message_notifiers.h"
+#include "app/theme/theme_binding.h"
+#include "app/theme/theme_cubit.h"
+#include "app/theme/theme_preferences_store.h"
+#include "core/auth/session.h"
+#include "core/desktop/deep_link.h"
+#include "core/desktop/desktop_shell_bootstrap.h"
+#include "core/desktop/desktop_shell_integration.h"
+#include "core/desktop/native_desktop_shell_hooks.h"
+#include "core/settings/app_settings.h"
+#include "design/avatar/avatar_lookups.h"
+#include "design/theme/fluent_theme.h"
+#include "features/common/data/directory_cache.h"
+#include "l10n/locale_choice.h"
+
+#include <QMetaMethod>
+#include <QPointer>
+#include <QWindow>
+
+namespace vesk {
+
+RootApplication::RootApplication(AppDependencies &dependencies, DeepLinkInbox *inbox, bool desktop,
+    std::unique_ptr<AppRouter> router, QObject *parent)
+    : QObject(parent), m_dependencies(dependencies), m_inbox(inbox), m_desktop(desktop), m_router(std::move(router))
+{
+    AppDependencies *deps = &dependencies;
+    if (!m_router) {
+        m_router
+            = std::make_unique<AppRouter>([deps] { return deps->isGuest(); }, [deps] { return deps->peutReprendre(); });
+        m_router->refreshOn(&dependencies.session(), &Session::changed);
+    }
+
+    m_themePreferences = std::make_unique<InMemoryThemePreferencesStore>();
+    m_themeCubit = std::make_unique<ThemeCubit>(ThemeCubit::startingState(), m_themePreferences.get());
+    m_themeBinding
+        = std::make_unique<ThemeBinding>(m_themeCubit.get(), FluentTheme::instance(), LocaleChoice::instance());
+
+    m_sessionCubit = std::make_unique<SessionCubit>(SessionState::deSession(dependencies.session()),
+        &dependencies.presenceRegistry(), &dependencies.customStatusRepository());
+
+    const auto french = [] { return LocaleChoice::instance().isFrench(); };
+    m_failureNotifier
+        = std::make_unique<ScheduledMessageFailureNotifier>(&dependencies.scheduledMessageFailures(), french);
+    m_messageNotifier = std::make_unique<IncomingMessageNotifier>(&dependencies.incomingMessages(), french);
+
+    // Every avatar reads photos and live presence through these lookups.
+    PresenceRegistry *presence = &dependencies.presenceRegistry();
+    PresenceLookup::instance().install([presence](const QString &userId) { return presence->connue(userId); });
+    connect(presence, &PresenceRegistry::changed, this, [] { PresenceLookup::instance().refresh(); });
+    DirectoryCache *directory = &dependencies.directoryCache();
+    AvatarUrlLookup::instance().install([directory](const QString &userId) -> std::optional<QUrl> {
+        const std::optional<Person> person = (*directory)[userId];
+        if (!person || person->avatarUrl.isEmpty())
+            return std::nullopt;
+        return QUrl(person->avatarUrl);
+    });
+
+    // A sign-out while the window lives sends everyone back to nobody.
+    connect(&dependencies.session(), &Session::changed, this, [this] {
+        if (!m_dependencies.peutReprendre())
+            m_sessionCubit->oublier();
+    });
+}
+
+RootApplication::~RootApplication()
+{
+    m_dependencies.presenceRegistry().stopHeartbeat();
+    m_themeCubit->close();
+    m_sessionCubit->close();
+}
+
+void RootApplication::start()
+{
+    if (m_inbox)
+        connect(m_inbox, &DeepLinkInbox::delivered, this, &RootApplication::ouvrirLeLien);
+    m_themeCubit->restore();
+    if (m_dependencies.hasSession() && !m_dependencies.isGuest()) {
+        m_sessionCubit->resoudreIdentite(&m_dependencies.directoryCache());
+        m_sessionCubit->restaurerStatutPersonnalise();
+        demarrerPourLeMembre();
+    }
+}
+
+void RootApplication::demarrerPourLeMembre()
+{
+    // Also after a sign-in made while the process runs, not only at start.
+    m_dependencies.demarrerPourLeMembre();
+}
+
+void RootApplication::attachWindow(QWindow *window)
+{
+    if (!m_desktop || !window)
+        return;
+    BadgeCounts *badges = &m_dependencies.badgeCounts();
+    const QPointer<QWindow> target(window);
+    m_desktopBootstrap
+        = std::make_unique<DesktopShellBootstrap>([badges, target]() -> std::unique_ptr<DesktopShellIntegration> {
+              if (!target)
+                  return nullptr;
+              DesktopShellIntegration::UnreadSource unread{badges, QMetaMethod::fromSignal(&BadgeCounts::changed),
+                  [badges] { return badges->chat() + badges->activityUnread(); }};
+              return std::make_unique<DesktopShellIntegration>(NativeDesktopShellHooks::forMainWindow(target), unread,
+                  [] { return AppSettingsStore::instance().settings().closeToTray; });
+          });
+    m_desktopBootstrap->update(LocaleChoice::instance().isFrench());
+    connect(&LocaleChoice::instance(), &LocaleChoice::changed, this,
+        [this] { m_desktopBootstrap->update(LocaleChoice::instance().isFrench()); });
+}
+
+void RootApplication::ouvrirLeLien()
+{
+    if (!m_inbox)
+        return;
+    if (const std::optional<QString> route = m_inbox->take())
+        m_router->go(*route);
+}
+
+void RootApplication::completeSignIn()
+{
+    Session &session = m_dependencies.session();
+    m_sessionCubit->identifier(SessionState::deSession(session).user);
+    m_sessionCubit->resoudreIdentite(&m_dependencies.directoryCache());
+    m_sessionCubit->restaurerStatutPersonnalise();
+    m_dependencies.provisionnerAppareil();
+    demarrerPourLeMembre();
+    m_router->go(QStringLiteral("/chat"));
+}
+
+QCoro::Task<bool> RootApplication::signOut()
+{
+    const QPointer<RootApplication> alive(this);
+    m_router->go(QStringLiteral("/login"));
+    const bool told = co_await m_dependencies.signOut();
+    if (alive)
+        m_sessionCubit->oublier();
+    co_return told;
+}
+
+} // namespace vesk

@@ -1,0 +1,51 @@
+#include "design/avatar/avatar_painting.h"
+
+#include "design/theme/fluent_colors.h"
+#include "design/theme/fluent_typography.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+
+namespace vesk::avatar_painting {
+
+QString initials(const QString &name)
+{
+    static const QRegularExpression whitespace(QStringLiteral("\\s+"));
+    const QStringList words = name.trimmed().split(whitespace, Qt::SkipEmptyParts);
+    QString result;
+    for (qsizetype i = 0; i < words.size() && i < 2; ++i)
+        result += words.at(i).at(0).toUpper();
+    return result;
+}
+
+qreal initialsFontSize(qreal diameter)
+{
+    return diameter > 20 ? 0.4375 * diameter : 0.35 * diameter;
+}
+
+void paintInitials(QPainter &painter, const QRectF &disc, const QPainterPath &shape, const QString &name)
+{
+    const AvatarColorPair colors = FluentColors::avatarColorsFor(name);
+    painter.fillPath(shape, colors.background);
+    const QString text = initials(name);
+    if (text.isEmpty())
+        return;
+    QFont font;
+    font.setFamilies(FluentTypography::families());
+    font.setWeight(QFont::DemiBold);
+    // Fractional pixel sizes (10.5 for a 24-pixel avatar) go through the device's resolution.
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
+    font.setPointSizeF(initialsFontSize(disc.width()) * 72.0 / dpi);
+    painter.setFont(font);
+    painter.setPen(colors.foreground);
+    const QFontMetricsF metrics(font, painter.device());
+    // The line is as tall as the font; its glyph box is centred on the disc.
+    const qreal baseline = disc.center().y() + (metrics.ascent() - metrics.descent()) / 2;
+    const qreal x = disc.center().x() - metrics.horizontalAdvance(text) / 2;
+    painter.drawText(QPointF(x, baseline), text);
+}
+
+} // namespace vesk::avatar_painting

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+class QPainterPath;
+
+// Shared by the avatar items: the initials of a name and the disc that shows them.
+namespace vesk::avatar_painting {
+
+// The first letters of the first two words of the trimmed name, upper-cased.
+QString initials(const QString &name);
+
+// Size of the initials for an avatar of `diameter` logical pixels.
+qreal initialsFontSize(qreal diameter);
+
+// `shape` filled with the avatar colour of `name`, and the initials centred on `disc`.
+void paintInitials(QPainter &painter, const QRectF &disc, const QPainterPath &shape, const QString &name);
+
+} // namespace vesk::avatar_painting

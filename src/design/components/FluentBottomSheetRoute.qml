@@ -1,0 +1,108 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Vesk.Design
+import Vesk.L10n
+
+// A modal sheet from the bottom edge (phone layout): a drag handle, an optional title and the
+// content. A click on the scrim, Escape or dragging it down closes it with no result.
+T.Popup {
+    id: root
+
+    property string title: ""
+    // Builds the content each time the sheet opens.
+    property Component sheet: null
+    property var result: undefined
+    // How far the sheet is pushed down: by the opening and closing slide and by a drag.
+    property real slide: 0
+    readonly property real shift: root.slide * root.height + (sheetDrag.active ? Math.max(0, sheetDrag.translation.y) : 0)
+
+    signal finished(var result)
+
+    function finish(value) {
+        root.result = value;
+        root.close();
+    }
+
+    parent: T.Overlay.overlay
+    x: 0
+    y: parent ? parent.height - root.height : 0
+    width: parent ? parent.width : 0
+    height: Math.min(root.implicitContentHeight, parent ? parent.height : 0)
+    modal: true
+    dim: true
+    focus: true
+    padding: 0
+    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
+    onAboutToShow: root.result = undefined
+    onClosed: root.finished(root.result)
+
+    T.Overlay.modal: Rectangle {
+        color: FluentTheme.colors.scrim
+        Accessible.name: L10n.french ? "Ignorer" : "Dismiss"
+    }
+
+    // Rounded at the top only: the lower corners fall below the window.
+    background: Rectangle {
+        color: FluentTheme.colors.background1
+        radius: 12
+        height: parent ? parent.height + 12 : 0
+        transform: Translate { y: root.shift }
+    }
+
+    // A child rather than the content item, which Qt Quick builds late.
+    ColumnLayout {
+        anchors.fill: parent
+        FluentRoute.host: root
+        spacing: 0
+        transform: Translate { y: root.shift }
+
+        // Dragged down by more than a third of its height, the sheet closes.
+        DragHandler {
+            id: sheetDrag
+
+            target: null
+            xAxis.enabled: false
+            onActiveChanged: if (!sheetDrag.active && sheetDrag.translation.y > root.height / 3) root.close()
+        }
+
+        Rectangle {
+            objectName: "sheetHandle"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 8
+            Layout.bottomMargin: 8
+            implicitWidth: 32
+            implicitHeight: 4
+            radius: 2
+            color: FluentTheme.colors.stroke1
+        }
+
+        FluentText {
+            visible: root.title !== ""
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 4
+            Layout.bottomMargin: 8
+            text: root.title
+            textStyle: FluentTypography.subtitle2
+            color: FluentTheme.colors.foreground1
+        }
+
+        FluentLoader {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.bottomMargin: 8
+            fill: true
+            active: root.visible
+            component: root.sheet
+        }
+    }
+
+    enter: Transition {
+        NumberAnimation { property: "slide"; from: 1; to: 0; duration: 250; easing.type: Easing.OutCubic }
+    }
+    exit: Transition {
+        NumberAnimation { property: "slide"; from: 0; to: 1; duration: 200; easing.type: Easing.InCubic }
+    }
+}

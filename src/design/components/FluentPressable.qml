@@ -1,0 +1,113 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Vesk.Design
+
+// The one interactive surface of the kit: a box whose fill follows hover, press and selection,
+// with a focus ring in keyboard navigation, an optional tooltip, and a button role for
+// accessibility. Its content is `contentItem`, which may read `hovered` and `pressed`.
+//
+// Like every control of the kit it holds no value and takes its activations as functions:
+// a pressable is interactive only while it is enabled and has at least one of them.
+//
+//     FluentPressable { tapAction: () => cubit.open(id); contentItem: FluentText { text: name } }
+T.Control {
+    id: root
+
+    // Click, Enter or Space; long press; secondary click. Null: none.
+    property var tapAction: null
+    property var longPressAction: null
+    property var secondaryTapAction: null
+
+    property bool selected: false
+    property real borderRadius: 0
+    property color restBackground: FluentTheme.colors.subtleBackground
+    property color hoverBackground: FluentTheme.colors.subtleBackgroundHover
+    property color pressedBackground: FluentTheme.colors.subtleBackgroundPressed
+    property color selectedBackground: FluentTheme.colors.subtleBackgroundSelected
+    property real borderWidth: 0
+    property color borderColor: "transparent"
+    property real selectedBorderWidth: root.borderWidth
+    property color selectedBorderColor: root.borderColor
+    // Square corners on one side (the halves of a split button).
+    property bool squareLeft: false
+    property bool squareRight: false
+    property string tooltip: ""
+    property string semanticLabel: ""
+
+    readonly property bool interactive: root.enabled
+        && (root.tapAction !== null || root.longPressAction !== null || root.secondaryTapAction !== null)
+    readonly property bool pressed: pointer.pressed
+    readonly property color fill: root.selected
+        ? (root.pressed ? root.pressedBackground
+                        : root.hovered && root.interactive
+                          ? Qt.tint(root.selectedBackground, Qt.alpha(root.hoverBackground, 0.5))
+                          : root.selectedBackground)
+        : (root.pressed && root.interactive ? root.pressedBackground
+                                            : root.hovered && root.interactive ? root.hoverBackground
+                                                                                : root.restBackground)
+
+    function activate() {
+        if (root.interactive && root.tapAction !== null)
+            root.tapAction.call(null);
+    }
+
+    implicitWidth: Math.max(root.implicitBackgroundWidth, root.implicitContentWidth + root.leftPadding + root.rightPadding)
+    implicitHeight: Math.max(root.implicitBackgroundHeight, root.implicitContentHeight + root.topPadding + root.bottomPadding)
+    hoverEnabled: root.interactive
+    focusPolicy: root.interactive ? Qt.StrongFocus : Qt.NoFocus
+    activeFocusOnTab: root.interactive
+
+    Accessible.role: root.interactive ? Accessible.Button : Accessible.NoRole
+    Accessible.name: root.semanticLabel
+    Accessible.selected: root.selected
+    Accessible.onPressAction: root.activate()
+
+    Keys.onReturnPressed: root.activate()
+    Keys.onEnterPressed: root.activate()
+    Keys.onSpacePressed: root.activate()
+
+    background: FluentBox {
+        fill: root.fill
+        radius: root.borderRadius
+        borderWidth: root.selected ? root.selectedBorderWidth : root.borderWidth
+        borderColor: root.selected ? root.selectedBorderColor : root.borderColor
+        squareLeft: root.squareLeft
+        squareRight: root.squareRight
+    }
+
+    // Under the content, so controls nested in it take their own clicks.
+    MouseArea {
+        id: pointer
+
+        z: -1
+        anchors.fill: parent
+        enabled: root.interactive
+        cursorShape: Qt.PointingHandCursor
+        acceptedButtons: (root.tapAction !== null || root.longPressAction !== null ? Qt.LeftButton : Qt.NoButton)
+            | (root.secondaryTapAction !== null ? Qt.RightButton : Qt.NoButton)
+        onClicked: mouse => mouse.button === Qt.RightButton ? root.secondaryTapAction.call(null) : root.activate()
+        // Without a long-press action a long click is still a click.
+        onPressAndHold: mouse => root.longPressAction !== null ? root.longPressAction.call(null) : mouse.accepted = false
+    }
+
+    Rectangle {
+        z: 1
+        anchors.fill: parent
+        visible: root.visualFocus && root.interactive
+        radius: root.borderRadius
+        color: "transparent"
+        border.width: 2
+        border.color: FluentTheme.colors.strokeAccessible
+    }
+
+    FluentLoader {
+        objectName: "tooltipLoader"
+        active: root.tooltip !== "" && root.hovered
+        component: FluentToolTip {
+            parent: root
+            text: root.tooltip
+            visible: true
+        }
+    }
+}

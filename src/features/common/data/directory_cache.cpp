@@ -1,0 +1,132 @@
+#include "features/common/data/directory_cache.h"
+
+#include "core/api/api_failure.h"
+#include "features/common/data/directory_repository.h"
+
+#include <QCoro/QCoroSignal>
+#include <QPointer>
+#include <QSet>
+#include <algorithm>
+
+namespace vesk {
+
+DirectoryCache::DirectoryCache(DirectoryRepository &repository, QObject *parent)
+    : QObject(parent), m_repository(repository)
+{
+}
+
+DirectoryCache::~DirectoryCache() = default;
+
+std::optional<Person> DirectoryCache::operator[](const QString &userId) const
+{
+    const auto found = m_persons.constFind(userId);
+    if (found == m_persons.constEnd())
+        return std::nullopt;
+    return found.value();
+}
+
+QCoro::Task<QHash<QString, Person>> DirectoryCache::ensure(QStringList userIds)
+{
+    QStringList unknown;
+    QSet<QString> seen;
+    for (const QString &id : std::as_const(userIds)) {
+        if (id.isEmpty() || m_persons.contains(id) || m_inFlight.contains(id) || seen.contains(id))
+            continue;
+        seen.insert(id);
+        unknown.append(id);
+    }
+    if (!unknown.isEmpty()) {
+        auto resolution = std::make_shared<Resolution>();
+        for (const QString &id : std::as_const(unknown))
+            m_inFlight.insert(id, resolution);
+        resoudre(unknown, resolution, m_generation);
+    }
+
+    // Ours and those other callers started for the same people.
+    QList<std::shared_ptr<Resolution>> pending;
+    for (const QString &id : std::as_const(userIds)) {
+        const std::shared_ptr<Resolution> resolution = m_inFlight.value(id);
+        if (resolution && !pending.contains(resolution))
+            pending.append(resolution);
+    }
+    const QPointer<DirectoryCache> self(this);
+    const auto allDone = [&pending] {
+        return std::all_of(pending.cbegin(), pending.cend(), [](const auto &resolution) { return resolution->done; });
+    };
+    while (!allDone()) {
+        co_await qCoro(this, &DirectoryCache::resolutionFinished);
+        if (!self)
+            co_return {};
+    }
+
+    QHash<QString, Person> known;
+    for (const QString &id : std::as_const(userIds)) {
+        const auto found = m_persons.constFind(id);
+        if (found != m_persons.constEnd())
+            known.insert(id, found.value());
+    }
+    co_return known;
+}
+
+QCoro::Task<> DirectoryCache::resoudre(QStringList userIds, std::shared_ptr<Resolution> resolution, quint64 generation)
+{
+    const QPointer<DirectoryCache> self(this);
+    QHash<QString, Person> found;
+    try {
+        found = co_await m_repository.resolve(userIds);
+    } catch (...) {
+        // The identifiers stay unknown; the next ensure asks for them again.
+    }
+    if (!self)
+        co_return;
+    if (generation == m_generation) {
+        store(found.values());
+        for (const QString &id : std::as_const(userIds)) {
+            if (m_inFlight.value(id) == resolution)
+                m_inFlight.remove(id);
+        }
+    }
+    resolution->done = true;
+    emit resolutionFinished();
+}
+
+QCoro::Task<QList<Person>> DirectoryCache::searchOrFail(QString query, int limit)
+{
+    const QPointer<DirectoryCache> self(this);
+    const quint64 generation = m_generation;
+    QList<Person> found;
+    try {
+        found = co_await m_repository.search(query, limit);
+    } catch (const ApiFailure &) {
+        throw;
+    } catch (const std::exception &error) {
+        throw ApiFailure(ApiFailureKind::malformed).withCause(QString::fromUtf8(error.what()));
+    }
+    if (self && generation == m_generation)
+        store(found);
+    co_return found;
+}
+
+QCoro::Task<QList<Person>> DirectoryCache::search(QString query, int limit)
+{
+    try {
+        co_return co_await searchOrFail(query, limit);
+    } catch (...) {
+        co_return QList<Person>();
+    }
+}
+
+void DirectoryCache::vider()
+{
+    ++m_generation;
+    m_persons.clear();
+    m_inFlight.clear();
+}
+
+void DirectoryCache::store(const QList<Person> &persons)
+{
+    for (const Person &person : persons)
+        m_persons.insert(person.id, person);
+}
+
+} // namespace vesk

@@ -1,0 +1,254 @@
+// App tokens: the client's readings and failure classes, the queue of pending revocations, the
+// device record, and provisioning after a sign-in.
+#include "auth_rig.h"
+#include "await.h"
+#include "core/api/http_client.h"
+#include "core/auth/device_provisioning.h"
+#include "test_main.h"
+
+using namespace vesk;
+using namespace vesk::standin;
+using vesk::test::AuthRig;
+using vesk::test::await;
+using vesk::test::awaitFailure;
+
+namespace {
+
+const QString kQueueKey = QStringLiteral("vesk_v2.pending_app_token_revocations");
+
+} // namespace
+
+class TestAppTokens : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readsCreatedTokensFlatOrUnderData()
+    {
+        const QJsonObject flat{{"id", "at-1"}, {"deviceName", "QuenorVesk appareil"}, {"token", "t"},
+            {"createdAt", "2024-05-01T10:00:00Z"}, {"expiresAt", "soon"}};
+        const CreatedAppToken read = CreatedAppToken::fromJson(flat);
+        const CreatedAppToken nested = CreatedAppToken::fromJson(QJsonObject{{"data", flat}});
+        QCOMPARE(nested.id, read.id);
+        QCOMPARE(nested.token, QStringLiteral("t"));
+        QVERIFY(read.createdAt);
+        QVERIFY(!read.expiresAt); // unreadable dates are absent, not failures
+
+        QJsonObject withoutName = flat;
+        withoutName.remove(QStringLiteral("deviceName"));
+        QVERIFY_THROWS_EXCEPTION(ApiFailure, CreatedAppToken::fromJson(withoutName));
+        QVERIFY_THROWS_EXCEPTION(ApiFailure, WorkspaceAccessToken::fromJson(QJsonObject{{"access_token", 12}}));
+        QCOMPARE(
+            WorkspaceAccessToken::fromJson(QJsonObject{{"access_token", "a"}, {"expires_in", 59.9}}).expiresIn, 59);
+    }
+
+    void createsWithTheSessionsTokenAgainstTheOrigin()
+    {
+        AuthRig rig;
+        QVERIFY(rig.session.open(rig.identity->signIn(QStringLiteral("u1")).first));
+        const CreatedAppToken created = await(rig.appTokens->create());
+        QVERIFY(rig.identity->appTokens.contains(created.id));
+        const Request sent = rig.service.requestsTo("POST", QStringLiteral("/api/v1/users/me/app-tokens")).first();
+        QCOMPARE(sent.json().toObject(), (QJsonObject{{"deviceName", "QuenorVesk appareil"}}));
+        QCOMPARE(sent.header("authorization"), "Bearer " + rig.session.accessToken()->toUtf8());
+
+        await(rig.appTokens->revoke(created.id));
+        QVERIFY(!rig.identity->appTokens.contains(created.id));
+        // Failures of creation and revocation reach the caller as they came.
+        QVERIFY(awaitFailure<HttpError>(rig.appTokens->revoke(QStringLiteral("unknown/../id"))));
+    }
+
+    void classifiesExchangeFailures_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("401") << 401 << QJsonObject{}
+                             << "AppTokenRejectedException: App Token refuse par identity-service";
+        QTest::newRow("403 policy without message")
+            << 403 << QJsonObject{{"error", "access_policy_denied"}}
+            << "AppTokenPolicyDeniedException: Echange App Token refuse par la politique d'acces";
+        QTest::newRow("403 mfa with message")
+            << 403 << QJsonObject{{"error", "mfa_enrollment_required"}, {"message", "Enrol first"}}
+            << "AppTokenPolicyDeniedException: Enrol first";
+        QTest::newRow("403 other")
+            << 403 << QJsonObject{{"error", "forbidden"}}
+            << "AppTokenExchangeUnavailableException: Echange App Token momentanement indisponible";
+        QTest::newRow("answer without body")
+            << 200 << QJsonObject{}
+            << "AppTokenExchangeUnavailableException: Echange App Token momentanement indisponible";
+    }
+
+    void classifiesExchangeFailures()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonObject, body);
+        QFETCH(QString, expected);
+        AuthRig rig;
+        const Reply reply = status == 200 ? Reply::empty(200) : Reply::json(body, status);
+        rig.service.script("POST", QStringLiteral("/api/v1/auth/app-token/exchange"), {reply, reply});
+        const auto failure = awaitFailure<AuthFlowException>(rig.exchangeClient->exchange(QStringLiteral("t")));
+        QVERIFY(failure);
+        QCOMPARE(failure->toString(), expected);
+        if (expected.startsWith(QStringLiteral("AppTokenPolicyDenied"))) {
+            const auto denied
+                = awaitFailure<AppTokenPolicyDeniedException>(rig.exchangeClient->exchange(QStringLiteral("t")));
+            QVERIFY(denied);
+            QCOMPARE(denied->error(), body.value(QStringLiteral("error")).toString());
+        }
+    }
+
+    void unavailableExchangeKeepsItsStatus()
+    {
+        AuthRig rig;
+        rig.service.script("POST", QStringLiteral("/api/v1/auth/app-token/exchange"),
+            {Reply::failure(403), Reply::dropped(), Reply::dropped()});
+        const auto forbidden
+            = awaitFailure<AppTokenExchangeUnavailableException>(rig.exchangeClient->exchange(QStringLiteral("t")));
+        QVERIFY(forbidden);
+        QCOMPARE(forbidden->statusCode(), 403);
+        const auto unreachable
+            = awaitFailure<AppTokenExchangeUnavailableException>(rig.exchangeClient->exchange(QStringLiteral("t")));
+        QVERIFY(unreachable);
+        QCOMPARE(unreachable->statusCode(), std::nullopt);
+    }
+
+    void pendingRevocationsKeepTheNewestFiftyInOrder()
+    {
+        InMemorySecureStore secrets;
+        PendingRevocationStore store(secrets);
+        await(store.ajouter(QStringLiteral("a")));
+        await(store.ajouter(QStringLiteral("a")));
+        await(store.ajouter(QString()));
+        QCOMPARE(await(store.lire()), QStringList{QStringLiteral("a")});
+        for (int i = 1; i <= 50; ++i)
+            await(store.ajouter(QStringLiteral("id%1").arg(i)));
+        const QStringList ids = await(store.lire());
+        QCOMPARE(ids.size(), 50);
+        QCOMPARE(ids.first(), QStringLiteral("id1")); // "a", the oldest, went
+        QCOMPARE(ids.last(), QStringLiteral("id50"));
+
+        for (const QString &id : ids)
+            await(store.retirer(id));
+        QVERIFY(!secrets.values.contains(kQueueKey)); // an empty queue is no key at all
+    }
+
+    void pendingRevocationsSurviveStorageFailures()
+    {
+        InMemorySecureStore secrets;
+        PendingRevocationStore store(secrets);
+        await(store.ajouter(QStringLiteral("a")));
+        await(store.ajouter(QStringLiteral("b")));
+
+        // A read that fails is no reason to overwrite what is stored.
+        secrets.failure = QStringLiteral("keyring locked");
+        await(store.ajouter(QStringLiteral("c")));
+        QCOMPARE(await(store.lire()), QStringList());
+        secrets.failure.reset();
+        QCOMPARE(await(store.lire()), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+
+        // Concurrent additions do not overwrite each other.
+        secrets.latency = std::chrono::milliseconds(5);
+        auto first = store.ajouter(QStringLiteral("x"));
+        auto second = store.ajouter(QStringLiteral("y"));
+        await(std::move(first));
+        await(std::move(second));
+        QCOMPARE(await(store.lire()), (QStringList{"a", "b", "x", "y"}));
+
+        secrets.values.insert(kQueueKey, QStringLiteral("{\"not\":\"a list\"}"));
+        QCOMPARE(await(store.lire()), QStringList());
+        secrets.values.insert(kQueueKey, QStringLiteral("[\"k\", 3, \"\", null, \"m\"]"));
+        QCOMPARE(await(store.lire()), (QStringList{"k", "m"}));
+    }
+
+    void deviceRecord()
+    {
+        vesk::test::MemoryCredentialStore credentials;
+        DeviceAppTokenStore store(credentials, {});
+        QVERIFY(await(store.ecrire(QStringLiteral("at-1"), QStringLiteral("t1"))));
+        QCOMPARE(await(store.lire()), (DeviceAppToken{QStringLiteral("t1"), QStringLiteral("at-1")}));
+
+        credentials.values.insert(DeviceAppTokenStore::kKey, QStringLiteral("{\"token\":\"t2\",\"id\":42}"));
+        QCOMPARE(await(store.lire()), (DeviceAppToken{QStringLiteral("t2"), std::nullopt}));
+        credentials.values.insert(DeviceAppTokenStore::kKey, QStringLiteral("{\"id\":\"x\"}"));
+        QCOMPARE(await(store.lire()), std::nullopt);
+
+        credentials.failure = QStringLiteral("sealed with another key");
+        QCOMPARE(await(store.lire()), std::nullopt);
+        QVERIFY(!await(store.ecrire(QStringLiteral("at-3"), QStringLiteral("t3"))));
+        QVERIFY(!await(store.effacer()));
+    }
+
+    void provisioningReplacesTheDeviceToken()
+    {
+        AuthRig rig;
+        QVERIFY(rig.session.open(rig.identity->signIn(QStringLiteral("u1")).first));
+        const auto [oldId, oldToken] = rig.identity->issueAppToken(QStringLiteral("u1"));
+        QVERIFY(await(rig.deviceTokens.ecrire(oldId, oldToken)));
+        await(rig.pending.ajouter(QStringLiteral("lost-1")));
+        await(rig.pending.ajouter(QStringLiteral("lost-2")));
+        rig.identity->appTokens.insert(QStringLiteral("lost-1"), QStringLiteral("x1"));
+        rig.identity->appTokens.insert(QStringLiteral("lost-2"), QStringLiteral("x2"));
+
+        DeviceProvisioning provisioning(*rig.appTokens, rig.deviceTokens, rig.pending);
+        await(provisioning.provisionnerAppareil());
+
+        // The previous token first, then the queue in its order, then the new token.
+        QCOMPARE(rig.identity->revokedAppTokenIds, (QStringList{oldId, "lost-1", "lost-2"}));
+        QCOMPARE(await(rig.pending.lire()), QStringList());
+        const std::optional<DeviceAppToken> stored = await(rig.deviceTokens.lire());
+        QVERIFY(stored && stored->id);
+        QCOMPARE(rig.identity->appTokens.keys(), QStringList{*stored->id});
+        QCOMPARE(rig.identity->appTokens.value(*stored->id), stored->token);
+    }
+
+    void provisioningQueuesWhatItCannotRevoke()
+    {
+        AuthRig rig;
+        QVERIFY(rig.session.open(rig.identity->signIn(QStringLiteral("u1")).first));
+        QVERIFY(await(rig.deviceTokens.ecrire(QStringLiteral("at-old"), QStringLiteral("t"))));
+        rig.service.script("DELETE", QStringLiteral("/api/v1/users/me/app-tokens/:id"), {Reply::failure(503)});
+
+        DeviceProvisioning provisioning(*rig.appTokens, rig.deviceTokens, rig.pending);
+        await(provisioning.provisionnerAppareil());
+        QCOMPARE(await(rig.pending.lire()), QStringList{QStringLiteral("at-old")});
+        QCOMPARE(rig.identity->appTokens.size(), 1); // the new one was still created and stored
+        QVERIFY(await(rig.deviceTokens.lire())->id != QStringLiteral("at-old"));
+    }
+
+    // A new token that cannot be stored must not stay alive with nobody holding it.
+    void aNewTokenThatCannotBeStoredIsTakenBack()
+    {
+        AuthRig rig;
+        QVERIFY(rig.session.open(rig.identity->signIn(QStringLiteral("u1")).first));
+        rig.credentials.failure = QStringLiteral("device credential file: the store is being written by someone else");
+        DeviceProvisioning provisioning(*rig.appTokens, rig.deviceTokens, rig.pending);
+        await(provisioning.provisionnerAppareil());
+        QVERIFY(rig.identity->appTokens.isEmpty());
+        QCOMPARE(rig.identity->revokedAppTokenIds.size(), 1);
+
+        // When even the revocation fails, it waits in the queue for the next sign-in.
+        rig.service.script(
+            "DELETE", QStringLiteral("/api/v1/users/me/app-tokens/:id"), {Reply::dropped(), Reply::dropped()});
+        await(provisioning.provisionnerAppareil());
+        QCOMPARE(rig.identity->appTokens.size(), 1);
+        QCOMPARE(await(rig.pending.lire()), rig.identity->appTokens.keys());
+    }
+
+    void provisioningsRunOneAfterTheOther()
+    {
+        AuthRig rig;
+        QVERIFY(rig.session.open(rig.identity->signIn(QStringLiteral("u1")).first));
+        DeviceProvisioning provisioning(*rig.appTokens, rig.deviceTokens, rig.pending);
+        auto first = provisioning.provisionnerAppareil();
+        auto second = provisioning.provisionnerAppareil();
+        await(std::move(first));
+        await(std::move(second));
+        // The second revoked what the first created: one live token, and it is the stored one.
+        QCOMPARE(rig.identity->appTokens.size(), 1);
+        QCOMPARE(await(rig.deviceTokens.lire())->id, rig.identity->appTokens.keys().first());
+    }
+};
+
+VESK_TEST_MAIN(TestAppTokens)
+#include "tst_app_tokens.moc"

@@ -1,0 +1,123 @@
+// The secure store against a real Secret Service: a throwaway gnome-keyring on a private session
+// bus that tests/auth/with-private-keyring.sh starts and stops. Without that script the keyring
+// tests skip, so the user's own keyring is never touched.
+#include "await.h"
+#include "core/auth/device_app_token_store.h"
+#include "core/auth/refresh_token_store.h"
+#include "core/desktop/instance_channel_secret.h"
+#include "core/platform/credential_sealer.h"
+#include "core/platform/device_credential_store.h"
+#include "core/platform/secret_service_store.h"
+#include "core/platform/storage_failure.h"
+#include "test_main.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+using namespace vesk;
+using vesk::test::await;
+using vesk::test::awaitFailure;
+
+// Never against the user's own keyring: only inside the script.
+#define REQUIRE_PRIVATE_KEYRING()                                                                                      \
+    if (qEnvironmentVariable("VESK_PRIVATE_KEYRING") != QLatin1String("1"))                                            \
+    QSKIP("runs only inside with-private-keyring.sh")
+
+class TestSecretService : public QObject {
+    Q_OBJECT
+
+private slots:
+    void storesReadsAndDeletes()
+    {
+        REQUIRE_PRIVATE_KEYRING();
+        SecretServiceStore store;
+        const QString key = QStringLiteral("test.round_trip");
+        QCOMPARE(await(store.read(key)), std::nullopt);
+        await(store.remove(key)); // deleting what is not there is no failure
+
+        await(store.write(key, QStringLiteral("première valeur")));
+        QCOMPARE(await(store.read(key)), QStringLiteral("première valeur"));
+        await(store.write(key, QStringLiteral("second")));
+        QCOMPARE(await(SecretServiceStore().read(key)), QStringLiteral("second"));
+        await(store.remove(key));
+        QCOMPARE(await(store.read(key)), std::nullopt);
+    }
+
+    void callsStartedTogetherRunInTheirOrder()
+    {
+        REQUIRE_PRIVATE_KEYRING();
+        SecretServiceStore first;
+        SecretServiceStore second;
+        const QString key = QStringLiteral("test.order");
+        auto write = first.write(key, QStringLiteral("v1"));
+        auto overwrite = second.write(key, QStringLiteral("v2"));
+        auto remove = first.remove(key);
+        auto read = second.read(key);
+        auto rewrite = first.write(key, QStringLiteral("v3"));
+        await(std::move(write));
+        await(std::move(overwrite));
+        await(std::move(remove));
+        QCOMPARE(await(std::move(read)), std::nullopt);
+        await(std::move(rewrite));
+        QCOMPARE(await(first.read(key)), QStringLiteral("v3"));
+        await(first.remove(key));
+    }
+
+    void deviceCredentialKeyLivesInTheKeyring()
+    {
+        REQUIRE_PRIVATE_KEYRING();
+        QTemporaryDir data;
+        SecretServiceStore keyring;
+        {
+            SecretBoxSealer sealer(keyring);
+            FileDeviceCredentialStore file(sealer, data.filePath(QStringLiteral("Quenorlink/QuenorID")));
+            DeviceAppTokenStore device(file);
+            QVERIFY(await(device.ecrire(QStringLiteral("at-1"), QStringLiteral("app-token-1"))));
+        }
+        QVERIFY(await(keyring.read(QStringLiteral("vesk_v2.device_credential_key"))));
+        // A later run: a new sealer finds the same key.
+        SecretBoxSealer sealer(keyring);
+        FileDeviceCredentialStore file(sealer, data.filePath(QStringLiteral("Quenorlink/QuenorID")));
+        QCOMPARE(await(DeviceAppTokenStore(file).lire()),
+            (DeviceAppToken{QStringLiteral("app-token-1"), QStringLiteral("at-1")}));
+
+        SecureRefreshTokenStore refresh(keyring);
+        await(refresh.ecrire(QStringLiteral("opaque-refresh")));
+        QCOMPARE(await(refresh.lire()), QStringLiteral("opaque-refresh"));
+        await(refresh.effacer());
+        QCOMPARE(await(refresh.lire()), std::nullopt);
+    }
+
+    // The single-instance channel keeps its secret through the same store.
+    void keepsTheInstanceChannelSecret()
+    {
+        REQUIRE_PRIVATE_KEYRING();
+        SecretServiceStore keyring;
+        const std::optional<InstanceChannelSecret> made = await(InstanceChannelSecret::load(keyring, true));
+        QVERIFY(made);
+        SecretServiceStore another;
+        QCOMPARE(await(InstanceChannelSecret::load(another, false)), made);
+        await(keyring.remove(InstanceChannelSecret::kStorageKey));
+    }
+
+    // Run by its own ctest entry with a bus address that leads nowhere.
+    void failsAtOnceWithoutAKeyring()
+    {
+        if (qEnvironmentVariable("VESK_NO_KEYRING") != QLatin1String("1"))
+            QSKIP("runs only with an unreachable session bus");
+        SecretServiceStore store;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(awaitFailure<StorageFailure>(store.write(QStringLiteral("test.k"), QStringLiteral("v"))));
+        QVERIFY(awaitFailure<StorageFailure>(store.read(QStringLiteral("test.k"))));
+        QVERIFY(clock.elapsed() < 5000);
+        // No store, no key: the device credential cannot be written, and says so.
+        QTemporaryDir data;
+        SecretBoxSealer sealer(store);
+        FileDeviceCredentialStore file(sealer, data.path());
+        QVERIFY(!await(DeviceAppTokenStore(file, {}).ecrire(QStringLiteral("at-1"), QStringLiteral("t"))));
+    }
+};
+
+VESK_TEST_MAIN(TestSecretService)
+#include "tst_secret_service.moc"

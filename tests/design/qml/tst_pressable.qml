@@ -1,0 +1,139 @@
+import QtQuick
+import QtTest
+import Vesk.Design
+
+TestCase {
+    id: testCase
+
+    name: "Pressable"
+    when: windowShown
+    visible: true
+    width: 400
+    height: 300
+
+    Component {
+        id: pressableComponent
+
+        FluentPressable {
+            property var calls: []
+
+            x: 20
+            y: 20
+            width: 120
+            height: 32
+            contentItem: Item {}
+        }
+    }
+
+    function make(properties) {
+        const item = createTemporaryObject(pressableComponent, testCase, properties);
+        verify(item !== null);
+        return item;
+    }
+
+    function test_keyboardActivatesTheTapOnly() {
+        const item = make({});
+        item.tapAction = () => item.calls = item.calls.concat(["tap"]);
+        item.longPressAction = () => item.calls = item.calls.concat(["long"]);
+        item.forceActiveFocus();
+        keyClick(Qt.Key_Return);
+        keyClick(Qt.Key_Space);
+        keyClick(Qt.Key_Enter);
+        compare(item.calls, ["tap", "tap", "tap"]);
+    }
+
+    function test_longPressOnlyIgnoresEnter() {
+        const item = make({});
+        item.longPressAction = () => item.calls = item.calls.concat(["long"]);
+        verify(item.interactive);
+        item.forceActiveFocus();
+        keyClick(Qt.Key_Return);
+        compare(item.calls, []);
+        mousePress(item);
+        tryCompare(item, "calls", ["long"]);
+        mouseRelease(item);
+    }
+
+    function test_longClickWithoutLongPressActionStillTaps() {
+        const item = make({});
+        item.tapAction = () => item.calls = item.calls.concat(["tap"]);
+        mousePress(item);
+        wait(250);
+        mouseRelease(item);
+        compare(item.calls, ["tap"]);
+    }
+
+    function test_secondaryClick() {
+        const item = make({});
+        item.secondaryTapAction = () => item.calls = item.calls.concat(["secondary"]);
+        mouseClick(item, 10, 10, Qt.RightButton);
+        mouseClick(item, 10, 10, Qt.LeftButton);
+        compare(item.calls, ["secondary"]);
+    }
+
+    function test_withoutActionsNothingReacts() {
+        const item = make({});
+        verify(!item.interactive);
+        verify(!item.activeFocusOnTab);
+        mouseMove(item, 5, 5);
+        wait(50);
+        verify(!item.hovered);
+        mouseClick(item);
+    }
+
+    function test_disabledWithActionIsNotInteractive() {
+        const item = make({ enabled: false });
+        item.tapAction = () => item.calls = item.calls.concat(["tap"]);
+        verify(!item.interactive);
+        mouseClick(item);
+        compare(item.calls, []);
+    }
+
+    Component {
+        id: chipComponent
+
+        Row {
+            x: 20
+            y: 120
+            spacing: 8
+
+            property alias add: add
+            property alias quiet: quiet
+
+            AddReactionChip {
+                id: add
+
+                tooltip: "Add reaction"
+                pressAction: () => {}
+            }
+
+            FluentIconButton {
+                id: quiet
+
+                icon: 0xF369
+                tooltip: ""
+                pressAction: () => {}
+            }
+        }
+    }
+
+    function tooltipOf(control) {
+        const loader = findChild(control, "tooltipLoader");
+        return loader.object;
+    }
+
+    function test_tooltipAfterTheRest() {
+        const row = createTemporaryObject(chipComponent, testCase);
+        mouseMove(row.add, 4, 4);
+        mouseMove(row.add, 6, 6);
+        tryVerify(() => tooltipOf(row.add) !== null);
+        const tip = tooltipOf(row.add);
+        compare(tip.text, "Add reaction");
+        compare(tip.delay, 400);
+        tryVerify(() => tip.opened, 2000);
+        mouseMove(row.quiet, 4, 4);
+        mouseMove(row.quiet, 6, 6);
+        wait(50);
+        verify(tooltipOf(row.quiet) === null);
+    }
+}

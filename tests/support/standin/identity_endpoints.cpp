@@ -1,0 +1,126 @@
+#include "identity_endpoints.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace vesk::standin {
+
+namespace {
+
+QString unsignedToken(const QJsonObject &claims)
+{
+    const auto encode = [](const QByteArray &bytes) {
+        return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    };
+    return QString::fromLatin1(encode(R"({"alg":"HS256","typ":"JWT"})") + '.'
+        + encode(QJsonDocument(claims).toJson(QJsonDocument::Compact)) + ".standin");
+}
+
+QString userOfToken(const QString &token)
+{
+    const QStringList parts = token.split(QLatin1Char('.'));
+    if (parts.size() < 2)
+        return {};
+    const QByteArray payload = QByteArray::fromBase64(parts.at(1).toLatin1(), QByteArray::Base64UrlEncoding);
+    return QJsonDocument::fromJson(payload).object().value(QStringLiteral("sub")).toString();
+}
+
+} // namespace
+
+IdentityEndpoints::IdentityEndpoints(StandInService &service) : m_service(service)
+{
+    service.route("POST", QStringLiteral("/api/v1/auth/refresh"), [this](const Request &request) {
+        const QString presented = request.json().toObject().value(QStringLiteral("refresh_token")).toString();
+        if (!refreshTokens.contains(presented))
+            return Reply::failure(401, QStringLiteral("invalid_grant"), QStringLiteral("Refresh token refused"));
+        const QString user = refreshTokens.value(presented);
+        QJsonObject answer{{QStringLiteral("access_token"), newAccessToken(user)}};
+        if (rotateRefreshTokens) {
+            refreshTokens.remove(presented);
+            const QString next = QStringLiteral("refresh-%1").arg(++m_counter);
+            refreshTokens.insert(next, user);
+            answer.insert(QStringLiteral("refresh_token"), next);
+        }
+        return Reply::json(answer).after(refreshDelay);
+    });
+
+    service.route("POST", QStringLiteral("/api/v1/auth/logout"), [this](const Request &request) {
+        logouts.append(request);
+        const QString bearer = QString::fromLatin1(request.header("authorization")).mid(7);
+        if (!accessTokens.contains(bearer))
+            return Reply::failure(401, QStringLiteral("invalid_token"));
+        // The refresh token dies; the access token lives out its short life.
+        refreshTokens.remove(request.json().toObject().value(QStringLiteral("refresh_token")).toString());
+        return Reply::empty(204);
+    });
+
+    service.route("POST", QStringLiteral("/api/v1/users/me/app-tokens"), [this](const Request &request) {
+        const QString user = bearerUser(request);
+        if (user.isEmpty())
+            return Reply::failure(401, QStringLiteral("invalid_token"));
+        const auto [id, token] = issueAppToken(user);
+        return Reply::json(
+            QJsonObject{{QStringLiteral("id"), id},
+                {QStringLiteral("deviceName"), request.json().toObject().value(QStringLiteral("deviceName"))},
+                {QStringLiteral("token"), token}, {QStringLiteral("scopes"), QStringLiteral("workspace")},
+                {QStringLiteral("createdAt"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}},
+            201);
+    });
+
+    service.route("DELETE", QStringLiteral("/api/v1/users/me/app-tokens/:id"), [this](const Request &request) {
+        if (bearerUser(request).isEmpty())
+            return Reply::failure(401, QStringLiteral("invalid_token"));
+        const QString id = request.params.value(QStringLiteral("id"));
+        revokedAppTokenIds.append(id);
+        if (!appTokens.contains(id))
+            return Reply::failure(404, QStringLiteral("not_found"));
+        appTokenUsers.remove(appTokens.take(id));
+        return Reply::empty(204);
+    });
+
+    service.route("POST", QStringLiteral("/api/v1/auth/app-token/exchange"), [this](const Request &request) {
+        const QString token = request.json().toObject().value(QStringLiteral("app_token")).toString();
+        if (!appTokenUsers.contains(token))
+            return Reply::failure(401, QStringLiteral("invalid_app_token"));
+        return Reply::json(QJsonObject{{QStringLiteral("access_token"), newAccessToken(appTokenUsers.value(token))},
+            {QStringLiteral("token_type"), QStringLiteral("Bearer")}, {QStringLiteral("expires_in"), 3600}});
+    });
+}
+
+QString IdentityEndpoints::newAccessToken(const QString &userId, qint64 lifetimeSeconds)
+{
+    const QString token = unsignedToken(
+        QJsonObject{{QStringLiteral("sub"), userId}, {QStringLiteral("jti"), QStringLiteral("a%1").arg(++m_counter)},
+            {QStringLiteral("exp"), double(QDateTime::currentSecsSinceEpoch() + lifetimeSeconds)}});
+    accessTokens.insert(token);
+    return token;
+}
+
+std::pair<QString, QString> IdentityEndpoints::signIn(const QString &userId, qint64 lifetimeSeconds)
+{
+    const QString refresh = QStringLiteral("refresh-%1").arg(++m_counter);
+    refreshTokens.insert(refresh, userId);
+    return {newAccessToken(userId, lifetimeSeconds), refresh};
+}
+
+std::pair<QString, QString> IdentityEndpoints::issueAppToken(const QString &userId)
+{
+    const int serial = ++m_counter;
+    const QString id = QStringLiteral("at-%1").arg(serial);
+    const QString token = QStringLiteral("app-token-%1").arg(serial);
+    appTokens.insert(id, token);
+    appTokenUsers.insert(token, userId);
+    return {id, token};
+}
+
+QString IdentityEndpoints::bearerUser(const Request &request) const
+{
+    const QByteArray header = request.header("authorization");
+    if (!header.startsWith("Bearer "))
+        return {};
+    const QString token = QString::fromLatin1(header.mid(7));
+    return accessTokens.contains(token) ? userOfToken(token) : QString();
+}
+
+} // namespace vesk::standin

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "standin_service.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+namespace vesk::standin {
+
+// The identity service's session and app-token endpoints under "/api/v1", with the state they
+// imply: issued access tokens, refresh tokens that rotate on use, app tokens that can be
+// exchanged until they are revoked, and the logouts received. Tests read and change the state
+// directly, and script failures on the routes as usual (scripted answers come first).
+class IdentityEndpoints {
+public:
+    explicit IdentityEndpoints(StandInService &service);
+
+    // A member signed in: a new access token (valid `lifetimeSeconds`) and refresh token.
+    std::pair<QString, QString> signIn(const QString &userId, qint64 lifetimeSeconds = 3600);
+    // A new app token for `userId`, as if created earlier; answers {id, token}.
+    std::pair<QString, QString> issueAppToken(const QString &userId);
+
+    QString newAccessToken(const QString &userId, qint64 lifetimeSeconds = 3600);
+
+    QSet<QString> accessTokens; // accepted as bearer tokens
+    QHash<QString, QString> refreshTokens; // refresh token -> user
+    QHash<QString, QString> appTokens; // id -> token, live ones only
+    QHash<QString, QString> appTokenUsers; // token -> user
+    QStringList revokedAppTokenIds; // in the order the revocations came
+    QList<Request> logouts;
+    bool rotateRefreshTokens = true;
+    std::chrono::milliseconds refreshDelay{0}; // how long a refresh takes to answer
+
+private:
+    QString bearerUser(const Request &request) const;
+
+    StandInService &m_service;
+    int m_counter = 0;
+};
+
+} // namespace vesk::standin
