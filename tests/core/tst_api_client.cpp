@@ -3,6 +3,7 @@
 #include "core/api/api_client.h"
 #include "core/api/api_failure.h"
 #include "core/api/api_path.h"
+#include "core/api/http_client.h"
 #include "core/api/network_health.h"
 #include "core/auth/token_refresher.h"
 #include "core/auth/token_store.h"
@@ -10,6 +11,7 @@
 #include "test_main.h"
 
 #include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -277,6 +279,30 @@ private slots:
         QCOMPARE(changes.count(), 2);
         await(client.getJson(QStringLiteral("/fine")));
         QCOMPARE(changes.count(), 2);
+    }
+
+    void cancelledRequestsFailAtOnce()
+    {
+        service->script(
+            "GET", QStringLiteral("/api/v1/held"), {Reply::json(QJsonObject{}).after(std::chrono::milliseconds(5000))});
+        HttpClient http(service->apiBaseUrl().toString());
+        auto cancellation = std::make_shared<HttpCancellation>();
+        HttpRequest request;
+        request.path = QStringLiteral("/held");
+        request.cancellation = cancellation;
+        QTimer::singleShot(100, [cancellation] { cancellation->cancel(); });
+        QElapsedTimer clock;
+        clock.start();
+        const auto held = awaitFailure<HttpError>(http.send(request));
+        QVERIFY(held);
+        QCOMPARE(held->failure.type, HttpFailure::Type::cancelled);
+        QVERIFY(clock.elapsed() < 2000);
+        // Once cancelled, a token stops later requests before they are sent.
+        const int sent = service->requests().size();
+        const auto later = awaitFailure<HttpError>(http.send(request));
+        QVERIFY(later);
+        QCOMPARE(later->failure.type, HttpFailure::Type::cancelled);
+        QCOMPARE(service->requests().size(), sent);
     }
 
     void refusedConnectionIsANetworkFailure()

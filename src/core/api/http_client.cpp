@@ -36,6 +36,17 @@ void HttpRequest::setJsonBody(const QJsonValue &json)
     setHeader("Content-Type", "application/json");
 }
 
+void HttpCancellation::cancel()
+{
+    if (m_cancelled)
+        return;
+    m_cancelled = true;
+    // Aborting finishes each reply at once, and its request removes it from the list.
+    const QList<QNetworkReply *> replies = m_inFlight;
+    for (QNetworkReply *reply : replies)
+        reply->abort();
+}
+
 QCoro::Task<std::optional<HttpResponse>> HttpInterceptor::onError(const HttpError &, HttpClient &)
 {
     co_return std::nullopt;
@@ -169,6 +180,7 @@ QCoro::Task<HttpResponse> HttpClient::sendDirect(HttpRequest request)
     prepared.query = request.query;
     prepared.body = request.body;
     prepared.extras = request.extras;
+    prepared.cancellation = request.cancellation;
     for (const auto &[name, value] : m_options.defaultHeaders)
         prepared.setHeader(name, value);
     for (const auto &[name, value] : request.headers)
@@ -188,6 +200,12 @@ QCoro::Task<HttpResponse> HttpClient::sendDirect(HttpRequest request)
 
 QCoro::Task<HttpResponse> HttpClient::transmit(HttpRequest request)
 {
+    if (request.cancellation && request.cancellation->isCancelled()) {
+        HttpFailure cancelled;
+        cancelled.type = HttpFailure::Type::cancelled;
+        cancelled.description = QStringLiteral("cancelled before it was sent");
+        throw HttpError(cancelled, request);
+    }
     QNetworkRequest networkRequest(urlFor(request));
     for (const auto &[name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
@@ -221,9 +239,14 @@ QCoro::Task<HttpResponse> HttpClient::transmit(HttpRequest request)
     });
     timer.start(m_options.connectTimeout);
 
+    const std::shared_ptr<HttpCancellation> cancellation = request.cancellation;
+    if (cancellation)
+        cancellation->m_inFlight.append(raw);
     if (!raw->isFinished())
         co_await qCoro(raw).waitForFinished(std::chrono::milliseconds(-1));
     timer.stop();
+    if (cancellation)
+        cancellation->m_inFlight.removeOne(raw);
 
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     HttpFailure failure;

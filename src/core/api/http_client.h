@@ -16,8 +16,23 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace vesk {
+
+// Lets a caller abandon its requests while they are in flight (a long poll whose session ended):
+// each fails at once as cancelled, and a request sent after `cancel` fails without being sent.
+// One token may serve many requests. UI thread only.
+class HttpCancellation {
+public:
+    void cancel();
+    bool isCancelled() const { return m_cancelled; }
+
+private:
+    friend class HttpClient;
+    bool m_cancelled = false;
+    QList<QNetworkReply *> m_inFlight;
+};
 
 // Query parameters in order; a value that is a list is sent as its key repeated once per element.
 using QueryParams = QList<std::pair<QString, QVariant>>;
@@ -29,6 +44,7 @@ struct HttpRequest {
     QList<std::pair<QByteArray, QByteArray>> headers;
     std::optional<QByteArray> body;
     QVariantHash extras; // per-request values that travel with it, replays included
+    std::shared_ptr<HttpCancellation> cancellation; // optional
 
     QByteArray header(const QByteArray &name) const;
     void setHeader(const QByteArray &name, const QByteArray &value); // replaces any value already there

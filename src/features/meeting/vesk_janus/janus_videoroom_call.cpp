@@ -1,0 +1,535 @@
+#include "janus_videoroom_call.h"
+
+#include "features/meeting/vesk_webrtc/webrtc_error.h"
+#include "transport/janus_error.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+
+namespace vesk::janus {
+
+Q_LOGGING_CATEGORY(lcVideoroomCall, "vesk.janus.JanusVideoroomCall")
+
+namespace {
+
+std::optional<qint64> integerOf(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    return value.toInteger(qint64(value.toDouble()));
+}
+
+QJsonObject jsepOf(const webrtc::SessionDescription &description)
+{
+    return QJsonObject{{QStringLiteral("type"), description.type}, {QStringLiteral("sdp"), description.sdp}};
+}
+
+webrtc::SessionDescription descriptionOf(const QJsonObject &jsep)
+{
+    return {jsep.value(QLatin1String("type")).toString(), jsep.value(QLatin1String("sdp")).toString()};
+}
+
+const QList<webrtc::SendEncoding> &simulcastLayers()
+{
+    static const QList<webrtc::SendEncoding> layers{
+        {QStringLiteral("h"), 1'500'000, 1.0, true, 1},
+        {QStringLiteral("m"), 500'000, 2.0, true, 1},
+        {QStringLiteral("l"), 150'000, 4.0, true, 1},
+    };
+    return layers;
+}
+
+QString candidateType(const QString &candidate)
+{
+    static const QRegularExpression type(QStringLiteral(" typ (\\w+)"));
+    const QRegularExpressionMatch match = type.match(candidate);
+    return match.hasMatch() ? match.captured(1) : QStringLiteral("inconnu");
+}
+
+} // namespace
+
+JanusVideoroomCall::JanusVideoroomCall(
+    JanusJoinConfig config, JanusTransport *transport, std::shared_ptr<webrtc::MediaCapture> capture, QObject *parent)
+    : QObject(parent),
+      m_config(std::move(config)),
+      m_transport(transport),
+      m_capture(capture ? std::move(capture) : std::make_shared<webrtc::PipelineMediaCapture>()),
+      m_joinToken(m_config.joinToken)
+{
+    m_keepAlive.setInterval(keepAliveInterval);
+    connect(&m_keepAlive, &QTimer::timeout, this, [this] { keepAliveTick(); });
+}
+
+JanusVideoroomCall::~JanusVideoroomCall()
+{
+    *m_alive = false;
+    disconnect(m_eventSubscription);
+    disconnect(m_transportStateSubscription);
+    for (const auto &connection : std::as_const(m_subscriberConnections))
+        if (connection)
+            connection->close();
+    if (m_publisherConnection)
+        m_publisherConnection->close();
+    if (m_screenConnection)
+        m_screenConnection->close();
+    if (m_localStream)
+        m_localStream->dispose();
+    if (m_screenStream)
+        m_screenStream->dispose();
+}
+
+std::optional<qint64> JanusVideoroomCall::subscriberHandle(qint64 feed) const
+{
+    if (!m_subscriberHandles.contains(feed))
+        return std::nullopt;
+    return m_subscriberHandles.value(feed);
+}
+
+void JanusVideoroomCall::setPhase(JanusCallPhase phase)
+{
+    if (phase == m_phase || !m_streamsOpen)
+        return;
+    m_phase = phase;
+    emit phaseChanged(phase);
+}
+
+QCoro::Task<QJsonObject> JanusVideoroomCall::sendOn(qint64 handle, QJsonObject body, std::optional<QJsonObject> jsep)
+{
+    if (!m_transport || !m_sessionId)
+        throw JanusStateError(QStringLiteral("no gateway session"));
+    return m_transport->send(*m_sessionId, handle, body, m_joinToken, jsep);
+}
+
+QCoro::Task<> JanusVideoroomCall::join()
+{
+    if (m_sessionId)
+        co_return;
+    const std::shared_ptr<bool> alive = m_alive;
+    if (m_joining)
+        co_return; // one join at a time: a second call sends nothing
+    if (!m_transport)
+        throw JanusStateError(QStringLiteral("no transport"));
+    m_joining = true;
+    setPhase(JanusCallPhase::connecting);
+    if (!m_transportStateSubscription)
+        m_transportStateSubscription
+            = connect(m_transport, &JanusTransport::transportStateChanged, this, &JanusVideoroomCall::onTransportState);
+    m_transport->setToken(m_joinToken);
+    try {
+        co_await establishSignalling();
+    } catch (...) {
+        if (*alive)
+            m_joining = false;
+        throw;
+    }
+    if (!*alive)
+        co_return;
+    m_joining = false;
+    if (m_left)
+        co_return;
+    setPhase(JanusCallPhase::connected);
+    qCInfo(lcVideoroomCall).noquote() << QStringLiteral("Joined room=%1 session=%2 handle=%3")
+                                             .arg(m_config.room)
+                                             .arg(m_sessionId.value_or(0))
+                                             .arg(m_publisherHandle.value_or(0));
+}
+
+QCoro::Task<> JanusVideoroomCall::establishSignalling()
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    QPointer<JanusTransport> transport = m_transport;
+    const qint64 session = co_await transport->createSession();
+    if (!*alive || m_left) {
+        // Left while the session was being made: it would only time out on the gateway.
+        if (transport)
+            co_await transport->destroySession(session);
+        co_return;
+    }
+    m_sessionId = session;
+    disconnect(m_eventSubscription);
+    m_eventSubscription = connect(transport->events(session), &JanusEventStream::event, this,
+        [this](const QJsonObject &event) { handleEvent(event); });
+    const qint64 handle = co_await transport->attachPlugin(session, QString::fromLatin1(plugin), m_joinToken);
+    if (!*alive || m_left)
+        co_return;
+    m_publisherHandle = handle;
+    const QJsonObject joinRequest{{QStringLiteral("request"), QStringLiteral("join")},
+        {QStringLiteral("ptype"), QStringLiteral("publisher")}, {QStringLiteral("room"), m_config.room},
+        {QStringLiteral("display"), m_config.display}};
+    co_await sendOn(handle, joinRequest);
+    if (!*alive || m_left)
+        co_return;
+    m_keepAlive.start();
+}
+
+QCoro::Task<> JanusVideoroomCall::keepAliveTick()
+{
+    if (!m_sessionId || !m_transport)
+        co_return;
+    const std::shared_ptr<bool> alive = m_alive;
+    try {
+        co_await m_transport->keepAlive(*m_sessionId);
+    } catch (const std::exception &failure) {
+        if (*alive)
+            qCWarning(lcVideoroomCall).noquote() << QStringLiteral("Keepalive failed : ") + describeFailure(failure);
+    }
+}
+
+void JanusVideoroomCall::onTransportState(JanusTransportState state)
+{
+    if (state != JanusTransportState::disconnected || m_left || m_reconnecting)
+        return;
+    // The gateway session is gone or unreachable. Rebuilding the session, the publisher and the
+    // subscriptions belongs to the reconnection, which builds on this call.
+    qCInfo(lcVideoroomCall) << "Gateway session lost";
+}
+
+webrtc::PeerConnection *JanusVideoroomCall::createConnection()
+{
+    webrtc::RtcConfiguration configuration;
+    configuration.iceServers = m_config.iceServers();
+    return new webrtc::PeerConnection(configuration, this);
+}
+
+webrtc::MediaConstraints JanusVideoroomCall::captureConstraints(bool audio, bool video) const
+{
+    webrtc::MediaConstraints constraints;
+    if (audio) {
+        webrtc::AudioConstraints wanted;
+        wanted.noiseSuppression = m_noiseSuppression;
+        wanted.deviceId = m_selectedAudioInput;
+        constraints.audio = wanted;
+    }
+    if (video) {
+        webrtc::VideoConstraints wanted;
+        wanted.deviceId = m_selectedVideoInput;
+        constraints.video = wanted;
+    }
+    return constraints;
+}
+
+QCoro::Task<> JanusVideoroomCall::publishLocalMedia(bool video)
+{
+    if (!m_sessionId || !m_publisherHandle)
+        throw JanusStateError(QStringLiteral("Call join() before publishLocalMedia()"));
+    const std::shared_ptr<bool> alive = m_alive;
+    if (m_publisherConnection) {
+        m_publisherConnection->close();
+        m_publisherConnection->deleteLater();
+        m_publisherConnection = nullptr;
+    }
+    if (m_screenStream) {
+        co_await stopScreenShare();
+        if (!*alive)
+            co_return;
+        if (m_streamsOpen)
+            emit screenShareEnded();
+    }
+    m_videoSender = nullptr;
+    m_publisherAnswerApplied = false;
+
+    webrtc::PeerConnection *connection = createConnection();
+    m_publisherConnection = connection;
+    const std::optional<qint64> handle = m_publisherHandle;
+    connect(connection, &webrtc::PeerConnection::iceCandidate, this,
+        [this, handle](const webrtc::IceCandidate &candidate) { handleLocalCandidate(handle, candidate); });
+    connect(
+        connection, &webrtc::PeerConnection::iceConnectionStateChanged, this, [this](webrtc::IceConnectionState state) {
+            qCDebug(lcVideoroomCall).noquote() << "[WEBRTC] publisher ICE:" << webrtc::stateName(state);
+            qCDebug(lcVideoroomCall).noquote() << "Publisher ICE state :" << webrtc::stateName(state);
+            if (state == webrtc::IceConnectionState::failed)
+                restartPublisherIce();
+        });
+    connect(connection, &webrtc::PeerConnection::connectionStateChanged, this, [](webrtc::PeerConnectionState state) {
+        qCDebug(lcVideoroomCall).noquote() << "[WEBRTC] publisher CONNECTION:" << webrtc::stateName(state);
+    });
+    connect(connection, &webrtc::PeerConnection::signalingStateChanged, this, [](webrtc::SignalingState state) {
+        qCDebug(lcVideoroomCall).noquote() << "[WEBRTC] publisher SIGNALING:" << webrtc::stateName(state);
+    });
+    connect(connection, &webrtc::PeerConnection::iceGatheringStateChanged, this, [](webrtc::IceGatheringState state) {
+        qCDebug(lcVideoroomCall).noquote() << "[WEBRTC] publisher ICE gathering:" << webrtc::stateName(state);
+    });
+
+    if (!m_localStream) {
+        webrtc::MediaStream *captured = co_await m_capture->getUserMedia(captureConstraints(true, video));
+        if (!*alive) {
+            captured->dispose();
+            co_return;
+        }
+        captured->setParent(this);
+        m_localStream = captured;
+    }
+    QPointer<webrtc::PeerConnection> guard = connection;
+    for (webrtc::MediaStreamTrack *track : m_localStream->audioTracks())
+        publishTrack(track, m_localStream);
+    for (webrtc::MediaStreamTrack *track : m_localStream->videoTracks())
+        publishTrack(track, m_localStream);
+
+    const webrtc::SessionDescription offer = co_await connection->createOffer();
+    if (!*alive || !guard)
+        co_return;
+    co_await connection->setLocalDescription(offer);
+    if (!*alive || !guard || !m_publisherHandle)
+        co_return;
+    const QJsonObject configure{{QStringLiteral("request"), QStringLiteral("configure")},
+        {QStringLiteral("audio"), true}, {QStringLiteral("video"), video}};
+    const QJsonObject reply = co_await sendOn(*m_publisherHandle, configure, jsepOf(offer));
+    if (!*alive)
+        co_return;
+    if (reply.value(QLatin1String("jsep")).isObject())
+        co_await applyPublisherAnswer(reply.value(QLatin1String("jsep")).toObject());
+}
+
+void JanusVideoroomCall::publishTrack(webrtc::MediaStreamTrack *track, webrtc::MediaStream *stream)
+{
+    webrtc::PeerConnection *connection = m_publisherConnection;
+    if (track->isVideo()) {
+        try {
+            webrtc::TransceiverInit init;
+            init.direction = webrtc::TransceiverDirection::sendonly;
+            init.streams << stream;
+            init.sendEncodings = simulcastLayers();
+            m_videoSender = connection->addTransceiver(track, init);
+            return;
+        } catch (const webrtc::WebRtcError &failure) {
+            qCWarning(lcVideoroomCall).noquote()
+                << QStringLiteral("Simulcast refuse par la plateforme, publication simple : ") + failure.message();
+        }
+    }
+    webrtc::RtpSender *sender = connection->addTrack(track, stream);
+    if (track->isVideo())
+        m_videoSender = sender;
+}
+
+QCoro::Task<> JanusVideoroomCall::applyPublisherAnswer(QJsonObject jsep)
+{
+    if (m_publisherAnswerApplied)
+        co_return;
+    m_publisherAnswerApplied = true;
+    if (m_publisherConnection)
+        co_await m_publisherConnection->setRemoteDescription(descriptionOf(jsep));
+}
+
+QCoro::Task<> JanusVideoroomCall::applyScreenAnswer(QJsonObject jsep)
+{
+    if (m_screenAnswerApplied)
+        co_return;
+    m_screenAnswerApplied = true;
+    if (m_screenConnection)
+        co_await m_screenConnection->setRemoteDescription(descriptionOf(jsep));
+}
+
+QCoro::Task<> JanusVideoroomCall::stopScreenShare()
+{
+    if (!m_screenStream)
+        co_return;
+    QPointer<webrtc::MediaStream> stream = m_screenStream;
+    m_screenStream = nullptr;
+    co_await tearDownScreenPublisher();
+    if (stream)
+        stream->dispose();
+}
+
+QCoro::Task<> JanusVideoroomCall::tearDownScreenPublisher()
+{
+    if (m_screenConnection) {
+        m_screenConnection->close();
+        m_screenConnection->deleteLater();
+        m_screenConnection = nullptr;
+    }
+    const std::optional<qint64> handle = std::exchange(m_screenHandle, std::nullopt);
+    if (handle && m_sessionId && m_transport) {
+        try {
+            co_await m_transport->detachPlugin(*m_sessionId, *handle, m_joinToken);
+        } catch (const std::exception &) {
+        }
+    }
+    m_ownScreenFeedId.reset();
+    m_screenAnswerApplied = false;
+}
+
+QCoro::Task<> JanusVideoroomCall::handleLocalCandidate(std::optional<qint64> handle, webrtc::IceCandidate candidate)
+{
+    if (!m_sessionId || !handle || !m_transport)
+        co_return;
+    QJsonObject body;
+    if (!candidate.isEndOfCandidates()) {
+        qCDebug(lcVideoroomCall).noquote()
+            << QStringLiteral("[WEBRTC] candidate local handle=%1 type=%2%3")
+                   .arg(*handle)
+                   .arg(candidateType(candidate.candidate))
+                   .arg(candidate.candidate.contains(QLatin1String(" tcp ")) ? QStringLiteral(" (tcp)") : QString());
+        body = QJsonObject{{QStringLiteral("candidate"), candidate.candidate},
+            {QStringLiteral("sdpMid"), candidate.sdpMid}, {QStringLiteral("sdpMLineIndex"), candidate.sdpMLineIndex}};
+    } else {
+        body = QJsonObject{{QStringLiteral("completed"), true}};
+    }
+    const std::shared_ptr<bool> alive = m_alive;
+    try {
+        co_await m_transport->trickle(*m_sessionId, *handle, body, m_joinToken);
+    } catch (const std::exception &failure) {
+        if (*alive)
+            qCWarning(lcVideoroomCall).noquote()
+                << QStringLiteral("Trickle ICE echoue (handle=%1) : %2").arg(*handle).arg(describeFailure(failure));
+    }
+}
+
+void JanusVideoroomCall::restartPublisherIce()
+{
+    // An ICE restart needs a fresh connection with this engine; the reconnection work does it.
+    qCInfo(lcVideoroomCall) << "Publisher ICE failed";
+}
+
+void JanusVideoroomCall::restartSubscriberIce(qint64 feed)
+{
+    qCInfo(lcVideoroomCall) << "Subscriber ICE failed, feed" << feed;
+}
+
+QCoro::Task<> JanusVideoroomCall::handleEvent(QJsonObject event)
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    try {
+        const std::optional<qint64> sender = integerOf(event.value(QLatin1String("sender")));
+        const QJsonValue dataValue = event.value(QLatin1String("plugindata")).toObject().value(QLatin1String("data"));
+        if (dataValue.isObject()) {
+            const QJsonObject data = dataValue.toObject();
+            const QString kind = data.value(QLatin1String("videoroom")).toString();
+            if (data.contains(QLatin1String("error_code"))) {
+                qCDebug(lcVideoroomCall).noquote()
+                    << QStringLiteral("Janus a refuse (handle=%1) : code=%2 message=%3")
+                           .arg(sender ? QString::number(*sender) : QStringLiteral("null"))
+                           .arg(data.value(QLatin1String("error_code")).toVariant().toString())
+                           .arg(data.value(QLatin1String("error")).toString());
+            }
+            const std::optional<qint64> id = integerOf(data.value(QLatin1String("id")));
+            if (kind == QLatin1String("joined") && id) {
+                if (sender && m_screenHandle && *sender == *m_screenHandle)
+                    m_ownScreenFeedId = id;
+                else
+                    m_ownFeedId = id;
+            }
+            if ((kind == QLatin1String("talking") || kind == QLatin1String("stopped-talking")) && id) {
+                std::optional<QString> display;
+                if (isOwnFeed(*id))
+                    display = m_config.display;
+                else if (m_publisherDisplays.contains(*id))
+                    display = m_publisherDisplays.value(*id);
+                if (display && m_streamsOpen)
+                    emit talking(JanusTalking{*display, kind == QLatin1String("talking")});
+            }
+            if (kind == QLatin1String("joined") || kind == QLatin1String("event")) {
+                const QJsonValue publishers = data.value(QLatin1String("publishers"));
+                if (publishers.isArray())
+                    for (const QJsonValue &entry : publishers.toArray())
+                        if (entry.isObject())
+                            processPublisher(entry.toObject());
+                if (const std::optional<qint64> leaving = integerOf(data.value(QLatin1String("leaving")))) {
+                    co_await removeFeed(*leaving);
+                    if (!*alive)
+                        co_return;
+                }
+                if (const std::optional<qint64> unpublished = integerOf(data.value(QLatin1String("unpublished")))) {
+                    co_await removeFeed(*unpublished);
+                    if (!*alive)
+                        co_return;
+                }
+            }
+        }
+        const QJsonValue jsepValue = event.value(QLatin1String("jsep"));
+        if (jsepValue.isObject() && sender) {
+            const QJsonObject jsep = jsepValue.toObject();
+            const QString type = jsep.value(QLatin1String("type")).toString();
+            if (m_publisherHandle && *sender == *m_publisherHandle && type == QLatin1String("answer"))
+                co_await applyPublisherAnswer(jsep);
+            else if (m_screenHandle && *sender == *m_screenHandle && type == QLatin1String("answer"))
+                co_await applyScreenAnswer(jsep);
+            else if (type == QLatin1String("offer") && m_handleFeeds.contains(*sender))
+                co_await completeSubscriberNegotiation(*sender, jsep);
+            if (!*alive)
+                co_return;
+        }
+        const QString janus = event.value(QLatin1String("janus")).toString();
+        if (janus == QLatin1String("hangup") && sender && m_handleFeeds.contains(*sender))
+            co_await removeFeed(m_handleFeeds.value(*sender));
+        else if (janus == QLatin1String("slowlink") && m_streamsOpen)
+            emit qualitySignal(ConnectionQualitySignal{event.value(QLatin1String("uplink")).toBool(false)});
+    } catch (const std::exception &failure) {
+        if (*alive)
+            qCWarning(lcVideoroomCall).noquote()
+                << QStringLiteral("Event handling failed : ") + describeFailure(failure);
+    }
+}
+
+bool JanusVideoroomCall::isOwnFeed(qint64 feed) const
+{
+    return (m_ownFeedId && feed == *m_ownFeedId) || (m_ownScreenFeedId && feed == *m_ownScreenFeedId);
+}
+
+QCoro::Task<> JanusVideoroomCall::leave()
+{
+    if (m_left)
+        co_return;
+    const std::shared_ptr<bool> alive = m_alive;
+    m_left = true;
+    m_reconnecting = false;
+    setPhase(JanusCallPhase::closed);
+    // Every step runs even when an earlier one failed: what a failed step leaves behind would
+    // otherwise outlive the call (a session polled forever, a camera left on).
+    const auto step = [](const char *what, const std::exception &failure) {
+        qCWarning(lcVideoroomCall).noquote()
+            << QStringLiteral("Leave: %1 failed : %2").arg(QLatin1String(what), describeFailure(failure));
+    };
+    disconnect(m_transportStateSubscription);
+    m_transportStateSubscription = {};
+    try {
+        co_await stopScreenShare();
+    } catch (const std::exception &failure) {
+        step("stopping the screen share", failure);
+    }
+    if (!*alive)
+        co_return;
+    m_keepAlive.stop();
+    disconnect(m_eventSubscription);
+    m_eventSubscription = {};
+    for (const auto &connection : std::as_const(m_subscriberConnections)) {
+        if (connection) {
+            connection->close();
+            connection->deleteLater();
+        }
+    }
+    m_subscriberConnections.clear();
+    m_remoteStreams.clear();
+    m_subscriberHandles.clear();
+    m_handleFeeds.clear();
+    m_negotiatedHandles.clear();
+    m_subscriptionOrder.clear();
+    m_subscribing.clear();
+    m_feedStreams.clear();
+    if (m_publisherConnection) {
+        m_publisherConnection->close();
+        m_publisherConnection->deleteLater();
+        m_publisherConnection = nullptr;
+    }
+    if (m_localStream) {
+        m_localStream->dispose();
+        m_localStream = nullptr;
+    }
+    m_videoSender = nullptr;
+    if (m_sessionId && m_transport) {
+        const qint64 session = *m_sessionId;
+        co_await m_transport->destroySession(session);
+        if (!*alive)
+            co_return;
+    }
+    m_sessionId.reset();
+    m_publisherHandle.reset();
+    m_publisherDisplays.clear();
+    m_publisherOrder.clear();
+    m_screenPublishers.clear();
+    if (m_transport)
+        m_transport->dispose();
+    m_streamsOpen = false;
+    emit streamsClosed();
+}
+
+} // namespace vesk::janus

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "features/meeting/vesk_webrtc/media_capture.h"
+#include "features/meeting/vesk_webrtc/media_stream.h"
+#include "features/meeting/vesk_webrtc/peer_connection.h"
+#include "features/meeting/vesk_webrtc/rtp_sender.h"
+#include "models/janus_join_config.h"
+#include "models/media_values.h"
+#include "transport/janus_transport.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+namespace vesk::janus {
+
+Q_DECLARE_LOGGING_CATEGORY(lcVideoroomCall)
+
+enum class JanusCallPhase { connecting, connected, reconnecting, closed };
+
+// One participant in one room of the gateway's video-room plugin, over one gateway session: a
+// publisher handle for camera and microphone (video in three simulcast layers), one subscriber
+// handle and peer connection per remote publisher, and the gateway's events turned into typed
+// signals. Order of use: `join`, `publishLocalMedia`, any control, `leave` last; there is no
+// way back from `leave`.
+class JanusVideoroomCall : public QObject {
+    Q_OBJECT
+public:
+    static constexpr auto plugin = "janus.plugin.videoroom";
+    static constexpr std::chrono::seconds keepAliveInterval{30};
+
+    // `capture` opens the camera and microphone (the system's devices when null). The transport
+    // is not owned; it is disposed by `leave`.
+    JanusVideoroomCall(JanusJoinConfig config, JanusTransport *transport,
+        std::shared_ptr<webrtc::MediaCapture> capture = nullptr, QObject *parent = nullptr);
+    ~JanusVideoroomCall() override;
+
+    // Completes when the gateway answered the publisher join (the "joined" event may follow).
+    QCoro::Task<> join();
+    // Captures (once) and publishes the microphone, and the camera when `video`.
+    QCoro::Task<> publishLocalMedia(bool video);
+    // Releases everything, step by step even when one step fails; the session is destroyed
+    // and the transport disposed at the end.
+    QCoro::Task<> leave();
+
+    QCoro::Task<> subscribeRemote(qint64 feed, QString display);
+    QCoro::Task<> completeSubscriberNegotiation(qint64 handle, QJsonObject offer);
+    // 0 (lowest layer) to 2 (highest) for every received video; clamped.
+    QCoro::Task<> setPreferredSubstream(int layer);
+
+    webrtc::MediaStream *localStream() const { return m_localStream; }
+    webrtc::MediaStream *screenStream() const { return m_screenStream; }
+    JanusCallPhase phase() const { return m_phase; }
+    int preferredSubstream() const { return m_preferredSubstream; }
+    bool hasLeft() const { return m_left; }
+    bool streamsOpen() const { return m_streamsOpen; }
+
+    // Diagnostics and tests.
+    std::optional<qint64> sessionId() const { return m_sessionId; }
+    std::optional<qint64> publisherHandle() const { return m_publisherHandle; }
+    std::optional<qint64> ownFeedId() const { return m_ownFeedId; }
+    QList<qint64> subscribedFeeds() const { return m_subscriptionOrder; }
+    webrtc::PeerConnection *publisherConnection() const { return m_publisherConnection; }
+    webrtc::PeerConnection *subscriberConnection(qint64 feed) const { return m_subscriberConnections.value(feed); }
+    std::optional<qint64> subscriberHandle(qint64 feed) const;
+
+signals:
+    void remoteStream(const vesk::janus::JanusRemoteStream &stream);
+    void remoteGone(qint64 feed);
+    void qualitySignal(const vesk::janus::ConnectionQualitySignal &signal);
+    void phaseChanged(vesk::janus::JanusCallPhase phase);
+    void screenShareEnded();
+    void talking(const vesk::janus::JanusTalking &talking);
+    // The six streams above closed for good (end of `leave`).
+    void streamsClosed();
+
+private:
+    // Signalling.
+    QCoro::Task<> establishSignalling();
+    void setPhase(JanusCallPhase phase);
+    void onTransportState(JanusTransportState state);
+    QCoro::Task<> keepAliveTick();
+    QCoro::Task<QJsonObject> sendOn(qint64 handle, QJsonObject body, std::optional<QJsonObject> jsep = std::nullopt);
+
+    // Publishing.
+    webrtc::PeerConnection *createConnection();
+    webrtc::MediaConstraints captureConstraints(bool audio, bool video) const;
+    void publishTrack(webrtc::MediaStreamTrack *track, webrtc::MediaStream *stream);
+    QCoro::Task<> applyPublisherAnswer(QJsonObject jsep);
+    QCoro::Task<> applyScreenAnswer(QJsonObject jsep);
+    QCoro::Task<> stopScreenShare();
+    QCoro::Task<> tearDownScreenPublisher();
+    QCoro::Task<> handleLocalCandidate(std::optional<qint64> handle, webrtc::IceCandidate candidate);
+    void restartPublisherIce();
+    void restartSubscriberIce(qint64 feed);
+
+    // Events.
+    QCoro::Task<> handleEvent(QJsonObject event);
+
+    // Remote feeds.
+    void processPublisher(const QJsonObject &entry);
+    QCoro::Task<> subscribeInBackground(qint64 feed, QString display);
+    QCoro::Task<> subscribeToNewStreams(qint64 feed, QStringList mids, QList<bool> flags, int streamCount);
+    QCoro::Task<> subscribeAgain(qint64 feed, QString display, QList<bool> flags, int streamCount);
+    QCoro::Task<> removeFeed(qint64 feed);
+    void handleTrack(qint64 feed, const QString &display, const webrtc::TrackEvent &event);
+    QCoro::Task<> askForLayer(qint64 handle);
+    void forgetFeed(qint64 feed);
+    bool isOwnFeed(qint64 feed) const;
+
+    const JanusJoinConfig m_config;
+    QPointer<JanusTransport> m_transport;
+    std::shared_ptr<webrtc::MediaCapture> m_capture;
+    std::optional<QString> m_joinToken;
+    QPointer<webrtc::PeerConnection> m_publisherConnection;
+    QHash<qint64, QPointer<webrtc::PeerConnection>> m_subscriberConnections;
+    QHash<qint64, JanusRemoteStream> m_remoteStreams;
+    QHash<QString, QString> m_streamDescriptions;
+    QHash<qint64, QList<bool>> m_screenFlags;
+    QHash<qint64, int> m_videoTrackCounts;
+    QHash<qint64, int> m_streamCounts;
+    QHash<qint64, QStringList> m_subscribedMids;
+    QHash<qint64, qint64> m_subscriberHandles;
+    QHash<qint64, qint64> m_handleFeeds;
+    bool m_publisherAnswerApplied = false;
+    QSet<qint64> m_negotiatedHandles;
+    QPointer<webrtc::MediaStream> m_localStream;
+    std::optional<qint64> m_screenHandle;
+    QPointer<webrtc::PeerConnection> m_screenConnection;
+    std::optional<qint64> m_ownScreenFeedId;
+    bool m_screenAnswerApplied = false;
+    QPointer<webrtc::MediaStream> m_screenStream;
+    std::optional<QString> m_selectedAudioInput;
+    std::optional<QString> m_selectedVideoInput;
+    std::optional<qint64> m_sessionId;
+    std::optional<qint64> m_publisherHandle;
+    QTimer m_keepAlive;
+    QMetaObject::Connection m_eventSubscription;
+    QMetaObject::Connection m_transportStateSubscription;
+    bool m_reconnecting = false;
+    bool m_left = false;
+    QHash<qint64, QString> m_publisherDisplays;
+    QList<qint64> m_publisherOrder; // feeds in the order they were first recorded
+    QHash<qint64, bool> m_screenPublishers;
+    bool m_streamsOpen = true;
+    std::optional<qint64> m_ownFeedId;
+    JanusCallPhase m_phase = JanusCallPhase::connecting;
+    QPointer<webrtc::RtpSender> m_videoSender;
+    int m_preferredSubstream = 2;
+    bool m_noiseSuppression = true;
+
+    // Beyond the protocol's own state: what keeps one subscription per feed and stale work away.
+    QSet<qint64> m_subscribing; // attach in flight
+    QHash<qint64, quint64> m_feedEpochs; // bumped when a feed is removed
+    QList<qint64> m_subscriptionOrder;
+    QHash<qint64, QPointer<webrtc::MediaStream>> m_feedStreams; // for tracks that name no stream
+    bool m_joining = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace vesk::janus

@@ -1,0 +1,193 @@
+#include "audio_output.h"
+
+#include "appsink_feed.h"
+#include "gst_runtime.h"
+#include "media_stream_track.h"
+#include "webrtc_error.h"
+
+#include "core/platform/ui_thread.h"
+
+namespace vesk::webrtc {
+
+namespace {
+
+const char *const echoProbe = "vesk-echo-probe";
+constexpr GstClockTime mixerLatency = 60 * GST_MSECOND;
+
+// Hands one track's decoded audio to its mixer input.
+class MixerFeed : public SampleConsumer {
+public:
+    explicit MixerFeed(GstElement *appsrc) : m_appsrc(GST_ELEMENT(gst_object_ref(appsrc))) { }
+    ~MixerFeed() override { gst_object_unref(m_appsrc); }
+    void consume(GstSample *sample) override { pushRetimed(m_appsrc, sample); }
+
+private:
+    GstElement *m_appsrc;
+};
+
+} // namespace
+
+struct AudioOutput::Input {
+    QPointer<MediaStreamTrack> track;
+    std::shared_ptr<MixerFeed> feed;
+    GstElement *bin = nullptr; // appsrc ! audioconvert ! audioresample ! queue, owned by the pipeline
+    GstPad *mixerPad = nullptr;
+    QMetaObject::Connection ended;
+    QMetaObject::Connection destroyed;
+};
+
+AudioOutput &AudioOutput::instance()
+{
+    // Lives until the process ends; the pipeline is stopped when nothing plays.
+    static AudioOutput *output = new AudioOutput();
+    return *output;
+}
+
+AudioOutput::AudioOutput() : m_bridge(UiBridge::create(this))
+{
+    ensureGStreamer();
+    build();
+}
+
+AudioOutput::~AudioOutput()
+{
+    m_bridge->detach();
+    if (m_pipeline) {
+        gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
+        unwatchPipelineErrors(m_pipeline.get());
+    }
+}
+
+QString AudioOutput::acquireEchoProbe()
+{
+    if (!m_probeInUse) {
+        m_probeInUse = true;
+        return QString::fromLatin1(echoProbe);
+    }
+    // A second capture listens on a branch beside the sink, with the same timing.
+    const QString name = QStringLiteral("%1-%2").arg(QLatin1String(echoProbe)).arg(m_nextProbe++);
+    GstElement *branch
+        = parseBin(QStringLiteral("queue ! webrtcechoprobe name=%1 ! fakesink sync=true async=false").arg(name), true);
+    gst_bin_add(GST_BIN(m_pipeline.get()), branch);
+    gst_element_link(m_split, branch);
+    gst_element_sync_state_with_parent(branch);
+    m_extraProbes.insert(name, branch);
+    return name;
+}
+
+void AudioOutput::releaseEchoProbe(const QString &name)
+{
+    if (name == QLatin1String(echoProbe)) {
+        m_probeInUse = false;
+        return;
+    }
+    GstElement *branch = m_extraProbes.take(name);
+    if (!branch)
+        return;
+    gst_element_set_state(branch, GST_STATE_NULL);
+    gst_element_unlink(m_split, branch);
+    gst_bin_remove(GST_BIN(m_pipeline.get()), branch);
+}
+
+void AudioOutput::build()
+{
+    m_pipeline.reset(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new("vesk-audio-output"))));
+    watchPipelineErrors(m_pipeline.get(), m_bridge, {});
+    // A silent source keeps the mixer's clock running between speakers.
+    GstElement *silence = makeElement("audiotestsrc");
+    g_object_set(silence, "is-live", TRUE, "wave", 4 /* silence */, nullptr);
+    m_mixer = makeElement("audiomixer");
+    g_object_set(m_mixer, "latency", guint64(mixerLatency), nullptr);
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(m_mixer), "start-time-selection"))
+        g_object_set(m_mixer, "start-time-selection", 1 /* first */, nullptr);
+    GstElement *convert = makeElement("audioconvert");
+    GstElement *resample = makeElement("audioresample");
+    GstElement *format = makeElement("capsfilter");
+    CapsPtr caps(gst_caps_from_string("audio/x-raw,format=S16LE,rate=48000,channels=2,layout=interleaved"));
+    g_object_set(format, "caps", caps.get(), nullptr);
+    m_split = makeElement("tee");
+    GstElement *queue = makeElement("queue");
+    m_probe = makeElement("webrtcechoprobe", echoProbe);
+    gst_bin_add_many(
+        GST_BIN(m_pipeline.get()), silence, m_mixer, convert, resample, format, m_split, queue, m_probe, nullptr);
+    gst_element_link_many(silence, m_mixer, convert, resample, format, m_split, queue, m_probe, nullptr);
+    rebuildSink();
+}
+
+void AudioOutput::rebuildSink()
+{
+    if (m_sinkBin) {
+        gst_element_unlink(m_probe, m_sinkBin);
+        gst_bin_remove(GST_BIN(m_pipeline.get()), m_sinkBin);
+        m_sinkBin = nullptr;
+    }
+    m_sinkBin = parseBin(QStringLiteral("audioconvert ! audioresample ! ") + m_sinkDescription, true);
+    gst_bin_add(GST_BIN(m_pipeline.get()), m_sinkBin);
+    gst_element_link(m_probe, m_sinkBin);
+}
+
+void AudioOutput::setSinkDescription(const QString &description)
+{
+    if (description == m_sinkDescription)
+        return;
+    const bool playing = !m_inputs.isEmpty();
+    gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
+    m_sinkDescription = description;
+    rebuildSink();
+    if (playing)
+        gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING);
+}
+
+void AudioOutput::addTrack(MediaStreamTrack *track)
+{
+    VESK_ASSERT_UI_THREAD();
+    if (!track || !track->isAudio() || m_inputs.contains(track) || !track->isLive())
+        return;
+    auto input = std::make_shared<Input>();
+    input->track = track;
+    input->bin = gst_bin_new(nullptr);
+    GstElement *appsrc = makeLiveAppSrc();
+    GstElement *convert = makeElement("audioconvert");
+    GstElement *resample = makeElement("audioresample");
+    GstElement *queue = makeElement("queue");
+    gst_bin_add_many(GST_BIN(input->bin), appsrc, convert, resample, queue, nullptr);
+    gst_element_link_many(appsrc, convert, resample, queue, nullptr);
+    PadPtr queueSrc(gst_element_get_static_pad(queue, "src"));
+    gst_element_add_pad(input->bin, gst_ghost_pad_new("src", queueSrc.get()));
+    gst_bin_add(GST_BIN(m_pipeline.get()), input->bin);
+    input->mixerPad = gst_element_request_pad_simple(m_mixer, "sink_%u");
+    PadPtr binSrc(gst_element_get_static_pad(input->bin, "src"));
+    gst_pad_link(binSrc.get(), input->mixerPad);
+    input->feed = std::make_shared<MixerFeed>(appsrc);
+    track->samples()->add(input->feed);
+    input->ended = connect(track, &MediaStreamTrack::ended, this, [this, track] { removeTrack(track); });
+    input->destroyed = connect(track, &QObject::destroyed, this, [this, track] { removeTrack(track); });
+    const bool first = m_inputs.isEmpty();
+    m_inputs.insert(track, input);
+    if (first)
+        gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING);
+    else
+        gst_element_sync_state_with_parent(input->bin);
+}
+
+void AudioOutput::removeTrack(MediaStreamTrack *track)
+{
+    VESK_ASSERT_UI_THREAD();
+    const std::shared_ptr<Input> input = m_inputs.take(track);
+    if (!input)
+        return;
+    disconnect(input->ended);
+    disconnect(input->destroyed);
+    if (input->track)
+        input->track->samples()->remove(input->feed.get());
+    gst_element_set_state(input->bin, GST_STATE_NULL);
+    PadPtr binSrc(gst_element_get_static_pad(input->bin, "src"));
+    gst_pad_unlink(binSrc.get(), input->mixerPad);
+    gst_element_release_request_pad(m_mixer, input->mixerPad);
+    gst_object_unref(input->mixerPad);
+    gst_bin_remove(GST_BIN(m_pipeline.get()), input->bin);
+    if (m_inputs.isEmpty())
+        gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
+}
+
+} // namespace vesk::webrtc

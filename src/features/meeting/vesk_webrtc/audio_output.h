@@ -1,0 +1,58 @@
+#pragma once
+
+#include "gst_handles.h"
+#include "ui_dispatch.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+namespace vesk::webrtc {
+
+class MediaStreamTrack;
+
+// Plays every received audio track through one mixer and one output sink, and hands what is
+// played to the echo canceller of the microphone captures. One per process, made on first use.
+class AudioOutput : public QObject {
+    Q_OBJECT
+public:
+    static AudioOutput &instance();
+    ~AudioOutput() override;
+
+    // The sink as a GStreamer description ("autoaudiosink" unless told otherwise; tests use
+    // "fakesink sync=true"). Takes effect at once.
+    void setSinkDescription(const QString &description);
+    QString sinkDescription() const { return m_sinkDescription; }
+
+    // An echo probe for one microphone capture with echo cancellation (each probe serves one
+    // capture; two exist at once while a microphone is being replaced). Released when the
+    // capture stops.
+    QString acquireEchoProbe();
+    void releaseEchoProbe(const QString &name);
+
+    // Mixes the track in until it ends, is removed or is destroyed.
+    void addTrack(MediaStreamTrack *track);
+    void removeTrack(MediaStreamTrack *track);
+    int trackCount() const { return int(m_inputs.size()); }
+
+private:
+    AudioOutput();
+    void build();
+    void rebuildSink();
+
+    struct Input;
+    std::shared_ptr<UiBridge> m_bridge;
+    ElementPtr m_pipeline;
+    GstElement *m_mixer = nullptr;
+    GstElement *m_sinkBin = nullptr;
+    GstElement *m_split = nullptr;
+    GstElement *m_probe = nullptr; // in the path to the sink
+    bool m_probeInUse = false;
+    QHash<QString, GstElement *> m_extraProbes; // branches of their own, name -> branch bin
+    int m_nextProbe = 1;
+    QString m_sinkDescription = QStringLiteral("autoaudiosink");
+    QHash<MediaStreamTrack *, std::shared_ptr<Input>> m_inputs;
+};
+
+} // namespace vesk::webrtc

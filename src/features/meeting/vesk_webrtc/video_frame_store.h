@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ui_dispatch.h"
+
+#include <gst/gst.h>
+
+#include <QVideoFrame>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace vesk::webrtc {
+
+// The newest decoded picture of a video track, for views. GStreamer threads put RGBA samples
+// in; the UI thread is told once per batch and reads only the newest frame, so a slow UI drops
+// pictures rather than queueing them.
+class VideoFrameStore {
+public:
+    VideoFrameStore() = default;
+
+    // UI thread. Who is told about new frames (a frame already waiting is announced at once).
+    void setListener(std::shared_ptr<UiBridge> bridge, std::function<void()> onNewFrame);
+
+    // GStreamer thread.
+    void push(GstSample *sample);
+
+    // UI thread.
+    QVideoFrame current() const;
+    quint64 frameCount() const { return m_frames.load(); }
+
+private:
+    void notify(const std::shared_ptr<UiBridge> &bridge);
+
+    mutable std::mutex m_mutex;
+    std::shared_ptr<UiBridge> m_bridge;
+    std::function<void()> m_onNewFrame; // runs on the UI thread through the bridge
+    QVideoFrame m_current;
+    std::atomic<bool> m_notifyPending{false};
+    std::atomic<quint64> m_frames{0};
+};
+
+// Copies one RGBA sample into a video frame (rows one by one: strides differ at odd sizes).
+QVideoFrame videoFrameFromSample(GstSample *sample);
+
+} // namespace vesk::webrtc

@@ -1,0 +1,303 @@
+// The media client against the real gateway, in two network namespaces of its own (see
+// GatewayLab): sessions, the long poll, publishing with simulcast, subscribing and decoding.
+
+#include "await.h"
+#include "features/meeting/vesk_janus/janus_videoroom_call.h"
+#include "features/meeting/vesk_janus/transport/gateway_http_client.h"
+#include "features/meeting/vesk_janus/transport/janus_error.h"
+#include "features/meeting/vesk_janus/transport/long_poll_http_transport.h"
+#include "features/meeting/vesk_webrtc/media_stream.h"
+#include "gateway_lab.h"
+#include "media_test_support.h"
+#include "test_main.h"
+
+#include <QSignalSpy>
+
+using namespace vesk;
+using namespace vesk::janus;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Every event of one session, as the test saw them.
+class EventLog : public QObject {
+public:
+    EventLog(JanusTransport *transport, qint64 session)
+    {
+        connect(transport->events(session), &JanusEventStream::event, this,
+            [this](const QJsonObject &event) { events << event; });
+    }
+
+    bool has(const std::function<bool(const QJsonObject &)> &match) const
+    {
+        return std::any_of(events.cbegin(), events.cend(), match);
+    }
+    bool waitFor(const std::function<bool(const QJsonObject &)> &match, int timeoutMs = 10000) const
+    {
+        return QTest::qWaitFor([&] { return has(match); }, timeoutMs);
+    }
+
+    QList<QJsonObject> events;
+};
+
+std::function<bool(const QJsonObject &)> janusIs(const QString &janus, std::optional<qint64> sender = std::nullopt)
+{
+    return [janus, sender](const QJsonObject &event) {
+        return event.value(QLatin1String("janus")).toString() == janus
+            && (!sender || event.value(QLatin1String("sender")).toInteger() == *sender);
+    };
+}
+
+std::function<bool(const QJsonObject &)> mediaReceived(const QString &type, qint64 sender)
+{
+    return [type, sender](const QJsonObject &event) {
+        return event.value(QLatin1String("janus")).toString() == QLatin1String("media")
+            && event.value(QLatin1String("sender")).toInteger() == sender
+            && event.value(QLatin1String("type")).toString() == type
+            && event.value(QLatin1String("receiving")).toBool();
+    };
+}
+
+std::function<bool(const QJsonObject &)> substreamIs(int substream, qint64 sender)
+{
+    return [substream, sender](const QJsonObject &event) {
+        const QJsonObject data
+            = event.value(QLatin1String("plugindata")).toObject().value(QLatin1String("data")).toObject();
+        return event.value(QLatin1String("sender")).toInteger() == sender
+            && data.value(QLatin1String("substream")).toInt(-1) == substream;
+    };
+}
+
+// Every nicesrc and nicesink agent of a peer connection's pipeline has UPnP off.
+bool upnpOffEverywhere(webrtc::PeerConnection *connection, int *agents)
+{
+    GstElement *pipeline = GST_ELEMENT(gst_element_get_parent(connection->webrtcbin()));
+    GstIterator *iterator = gst_bin_iterate_recurse(GST_BIN(pipeline));
+    GValue item = G_VALUE_INIT;
+    bool allOff = true;
+    *agents = 0;
+    while (gst_iterator_next(iterator, &item) == GST_ITERATOR_OK) {
+        GstElement *element = GST_ELEMENT(g_value_get_object(&item));
+        GstElementFactory *factory = gst_element_get_factory(element);
+        const gchar *name = factory ? gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)) : "";
+        if (g_strcmp0(name, "nicesrc") == 0 || g_strcmp0(name, "nicesink") == 0) {
+            GObject *agent = nullptr;
+            g_object_get(element, "agent", &agent, nullptr);
+            if (agent) {
+                gboolean upnp = TRUE;
+                g_object_get(agent, "upnp", &upnp, nullptr);
+                allOff = allOff && !upnp;
+                ++*agents;
+                g_object_unref(agent);
+            }
+        }
+        g_value_reset(&item);
+    }
+    gst_iterator_free(iterator);
+    gst_object_unref(pipeline);
+    return allOff;
+}
+
+} // namespace
+
+class GatewayMediaTest : public QObject {
+    Q_OBJECT
+
+    test::GatewayLab m_lab;
+    int m_nextRoom = 0;
+
+    std::unique_ptr<LongPollHttpTransport> newTransport()
+    {
+        return std::make_unique<LongPollHttpTransport>(
+            std::make_unique<GatewayHttpClient>(m_lab.gatewayUrl().toString(), 15s, 60s));
+    }
+
+    JanusJoinConfig config(qint64 room, const QString &display)
+    {
+        JanusJoinConfig join;
+        join.room = room;
+        join.display = display;
+        return join;
+    }
+
+    qint64 freshRoom() { return test::GatewayLab::room(m_nextRoom++); }
+
+private slots:
+    void initTestCase()
+    {
+        QString reason;
+        switch (m_lab.start(&reason)) {
+        case test::GatewayLab::Outcome::started: break;
+        case test::GatewayLab::Outcome::noNamespaces:
+            QSKIP(qPrintable(QStringLiteral("media tests skipped, no network namespaces here: ") + reason));
+        case test::GatewayLab::Outcome::failed: QFAIL(qPrintable(reason));
+        }
+        test::silenceAudioOutput();
+    }
+
+    void cleanupTestCase() { m_lab.stop(); }
+
+    void transportSessionLifecycle()
+    {
+        auto transport = newTransport();
+        const qint64 session = test::await(transport->createSession());
+        EventLog log(transport.get(), session);
+        const qint64 handle
+            = test::await(transport->attachPlugin(session, QStringLiteral("janus.plugin.videoroom"), std::nullopt));
+        const QJsonObject join{{QStringLiteral("request"), QStringLiteral("join")},
+            {QStringLiteral("ptype"), QStringLiteral("publisher")}, {QStringLiteral("room"), freshRoom()},
+            {QStringLiteral("display"), QStringLiteral("lifecycle")}};
+        const QJsonObject ack = test::await(transport->send(session, handle, join, std::nullopt));
+        QCOMPARE(ack.value(QLatin1String("janus")).toString(), QStringLiteral("ack"));
+        // The answer comes on the long poll.
+        QVERIFY(log.waitFor([handle](const QJsonObject &event) {
+            return event.value(QLatin1String("sender")).toInteger() == handle
+                && event.value(QLatin1String("plugindata"))
+                       .toObject()
+                       .value(QLatin1String("data"))
+                       .toObject()
+                       .value(QLatin1String("videoroom"))
+                == QLatin1String("joined");
+        }));
+        test::await(transport->keepAlive(session));
+        test::await(transport->detachPlugin(session, handle, std::nullopt));
+        QSignalSpy closed(transport->events(session), &JanusEventStream::closed);
+        test::await(transport->destroySession(session));
+        QCOMPARE(closed.count(), 1);
+        QVERIFY_THROWS_EXCEPTION(JanusStateError, transport->events(session));
+    }
+
+    void destroyedSessionIsRecognisedAtOnce()
+    {
+        auto transport = newTransport();
+        transport->setRetryDelays(50ms, 200ms);
+        const qint64 session = test::await(transport->createSession());
+        QSignalSpy states(transport.get(), &JanusTransport::transportStateChanged);
+        // Another client of the same gateway ends the session before its first poll.
+        auto other = newTransport();
+        test::await(other->destroySession(session));
+        try {
+            test::await(transport->keepAlive(session));
+            QFAIL("a keep-alive for a destroyed session was accepted");
+        } catch (const JanusError &error) {
+            QCOMPARE(error.code(), 458);
+        }
+        // The poll is refused too (this gateway answers it with a bare 404): the transport says
+        // so at the first refusal, and keeps polling, spaced out, until its owner gives up.
+        EventLog log(transport.get(), session);
+        QVERIFY(QTest::qWaitFor([&] { return states.count() >= 1; }, 3000));
+        QCOMPARE(states.first().first().value<JanusTransportState>(), JanusTransportState::disconnected);
+        QVERIFY(transport->isPolling(session));
+        QVERIFY(transport->failureCount(session) < LongPollHttpTransport::failuresBeforeDisconnected);
+        test::await(transport->destroySession(session));
+        QVERIFY(!transport->isPolling(session));
+        QCOMPARE(states.count(), 1);
+    }
+
+    void publishSubscribeAndDecode()
+    {
+        const qint64 room = freshRoom();
+        auto publisherTransport = newTransport();
+        JanusVideoroomCall publisher(
+            config(room, QStringLiteral("u1")), publisherTransport.get(), test::testSourceCapture());
+        QList<JanusTalking> talking;
+        connect(
+            &publisher, &JanusVideoroomCall::talking, this, [&talking](const JanusTalking &each) { talking << each; });
+        test::await(publisher.join());
+        QCOMPARE(publisher.phase(), JanusCallPhase::connected);
+        EventLog publisherLog(publisherTransport.get(), *publisher.sessionId());
+        test::await(publisher.publishLocalMedia(true));
+        const qint64 publisherHandle = *publisher.publisherHandle();
+        QVERIFY2(publisherLog.waitFor(janusIs(QStringLiteral("webrtcup"), publisherHandle)), "no webrtcup");
+        QVERIFY(publisherLog.waitFor(mediaReceived(QStringLiteral("audio"), publisherHandle)));
+        QVERIFY(publisherLog.waitFor(mediaReceived(QStringLiteral("video"), publisherHandle)));
+        int agents = 0;
+        QVERIFY(upnpOffEverywhere(publisher.publisherConnection(), &agents));
+        QVERIFY(agents > 0);
+        QVERIFY(publisher.ownFeedId());
+
+        auto subscriberTransport = newTransport();
+        JanusVideoroomCall subscriber(
+            config(room, QStringLiteral("u2")), subscriberTransport.get(), test::testSourceCapture());
+        QList<JanusRemoteStream> streams;
+        connect(&subscriber, &JanusVideoroomCall::remoteStream, this,
+            [&streams](const JanusRemoteStream &stream) { streams << stream; });
+        QSignalSpy gone(&subscriber, &JanusVideoroomCall::remoteGone);
+        test::await(subscriber.join());
+        EventLog subscriberLog(subscriberTransport.get(), *subscriber.sessionId());
+        test::await(subscriber.publishLocalMedia(false));
+
+        // One audio and one video track of the publisher, camera not screen, named by display.
+        QVERIFY(QTest::qWaitFor([&] { return streams.size() >= 2; }, 10000));
+        QCOMPARE(subscriber.subscribedFeeds(), QList<qint64>{*publisher.ownFeedId()});
+        webrtc::MediaStream *received = nullptr;
+        for (const JanusRemoteStream &stream : std::as_const(streams)) {
+            QCOMPARE(stream.feed, *publisher.ownFeedId());
+            QCOMPARE(stream.display, QStringLiteral("u1"));
+            QVERIFY(!stream.isScreen);
+            QVERIFY(stream.stream);
+            if (stream.isVideo)
+                received = stream.stream;
+        }
+        QVERIFY(received);
+        webrtc::MediaStreamTrack *video = received->firstVideoTrack();
+        QVERIFY(video);
+        QVERIFY2(QTest::qWaitFor([&] { return video->frameCount() >= 10; }, 10000), "too few decoded frames");
+        // The publisher's microphone is loud: the gateway says it talks (once, when it starts), and
+        // the call names its own feed by its own display.
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return talking.contains(JanusTalking{QStringLiteral("u1"), true});
+                     },
+                     10000),
+            "no talking event");
+        QVERIFY(video->currentFrame().isValid());
+
+        // The gateway relays each of the three layers on request.
+        const qint64 subscription = *subscriber.subscriberHandle(*publisher.ownFeedId());
+        for (int layer : {0, 1, 2}) {
+            test::await(subscriber.setPreferredSubstream(layer));
+            QVERIFY2(subscriberLog.waitFor(substreamIs(layer, subscription)),
+                qPrintable(QStringLiteral("substream %1 never relayed").arg(layer)));
+        }
+
+        // The publisher leaves: the subscriber drops the feed.
+        const qint64 feed = *publisher.ownFeedId();
+        test::await(publisher.leave());
+        QVERIFY(QTest::qWaitFor([&] { return gone.count() >= 1; }, 10000));
+        QCOMPARE(gone.first().first().toLongLong(), feed);
+        QVERIFY(subscriber.subscribedFeeds().isEmpty());
+        test::await(subscriber.leave());
+    }
+
+    void screenPublisherIsClassifiedAsScreen()
+    {
+        const qint64 room = freshRoom();
+        auto screenTransport = newTransport();
+        JanusVideoroomCall screen(
+            config(room, QStringLiteral("u3#screen")), screenTransport.get(), test::testSourceCapture());
+        test::await(screen.join());
+        test::await(screen.publishLocalMedia(true));
+
+        auto viewerTransport = newTransport();
+        JanusVideoroomCall viewer(config(room, QStringLiteral("u4")), viewerTransport.get(), test::testSourceCapture());
+        QList<JanusRemoteStream> streams;
+        connect(&viewer, &JanusVideoroomCall::remoteStream, this,
+            [&streams](const JanusRemoteStream &stream) { streams << stream; });
+        test::await(viewer.join());
+        const auto hasVideo = [&streams] {
+            return std::any_of(
+                streams.cbegin(), streams.cend(), [](const JanusRemoteStream &each) { return each.isVideo; });
+        };
+        QVERIFY(QTest::qWaitFor(hasVideo, 10000));
+        for (const JanusRemoteStream &stream : std::as_const(streams)) {
+            QCOMPARE(stream.display, QStringLiteral("u3"));
+            QVERIFY(stream.isScreen);
+        }
+        test::await(viewer.leave());
+        test::await(screen.leave());
+    }
+};
+
+VESK_TEST_MAIN(GatewayMediaTest)
+#include "tst_gateway_media.moc"

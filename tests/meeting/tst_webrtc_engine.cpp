@@ -1,0 +1,291 @@
+// Our WebRTC engine over webrtcbin, without a network: captures, muted tracks, the simulcast
+// sender, ICE server addresses, SDP reading, closing, the audio output and the video item.
+
+#include "await.h"
+#include "features/meeting/vesk_webrtc/audio_output.h"
+#include "features/meeting/vesk_webrtc/media_stream.h"
+#include "features/meeting/vesk_webrtc/peer_connection.h"
+#include "features/meeting/vesk_webrtc/rtp_sender.h"
+#include "features/meeting/vesk_webrtc/sample_fanout.h"
+#include "features/meeting/vesk_webrtc/sdp_text.h"
+#include "features/meeting/vesk_webrtc/webrtc_error.h"
+#include "media_test_support.h"
+#include "test_main.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <gst/video/video.h>
+
+#include <atomic>
+#include <mutex>
+
+using namespace vesk;
+
+namespace {
+
+class CountingConsumer : public webrtc::SampleConsumer {
+public:
+    void consume(GstSample *sample) override
+    {
+        ++count;
+        std::lock_guard lock(mutex);
+        if (last)
+            gst_sample_unref(last);
+        last = gst_sample_ref(sample);
+    }
+    ~CountingConsumer() override
+    {
+        if (last)
+            gst_sample_unref(last);
+    }
+    std::atomic<int> count{0};
+    std::mutex mutex;
+    GstSample *last = nullptr;
+};
+
+std::unique_ptr<webrtc::MediaStream> capture(bool audio, bool video, const QString &pattern = QStringLiteral("ball"))
+{
+    webrtc::MediaConstraints constraints;
+    if (audio)
+        constraints.audio = webrtc::AudioConstraints{};
+    if (video)
+        constraints.video = webrtc::VideoConstraints{320, 180, 15, std::nullopt};
+    webrtc::PipelineMediaCapture source({QStringLiteral("videotestsrc is-live=true pattern=%1").arg(pattern),
+        QStringLiteral("audiotestsrc is-live=true wave=sine")});
+    return std::unique_ptr<webrtc::MediaStream>(test::await(source.getUserMedia(constraints)));
+}
+
+// The size each layer scales the camera to, largest first.
+QList<QSize> layerSizes(webrtc::PeerConnection &connection)
+{
+    QList<QSize> sizes;
+    GstElement *pipeline = GST_ELEMENT(gst_element_get_parent(connection.webrtcbin()));
+    GstIterator *iterator = gst_bin_iterate_elements(GST_BIN(pipeline));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(iterator, &item) == GST_ITERATOR_OK) {
+        GstElement *element = GST_ELEMENT(g_value_get_object(&item));
+        if (g_str_has_prefix(GST_ELEMENT_NAME(element), "capsfilter")) {
+            GstCaps *caps = nullptr;
+            g_object_get(element, "caps", &caps, nullptr);
+            int width = 0;
+            int height = 0;
+            if (caps && !gst_caps_is_any(caps) && !gst_caps_is_empty(caps)) {
+                const GstStructure *structure = gst_caps_get_structure(caps, 0);
+                if (gst_structure_get_int(structure, "width", &width)
+                    && gst_structure_get_int(structure, "height", &height))
+                    sizes << QSize(width, height);
+            }
+            if (caps)
+                gst_caps_unref(caps);
+        }
+        g_value_reset(&item);
+    }
+    gst_iterator_free(iterator);
+    gst_object_unref(pipeline);
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() > b.width(); });
+    return sizes;
+}
+
+} // namespace
+
+class WebRtcEngineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { test::silenceAudioOutput(); }
+
+    void captureDeliversSamplesAndPicturesOnlyWhenShown()
+    {
+        const auto stream = capture(true, true);
+        QCOMPARE(stream->audioTracks().size(), 1);
+        QCOMPARE(stream->videoTracks().size(), 1);
+        auto audio = std::make_shared<CountingConsumer>();
+        auto video = std::make_shared<CountingConsumer>();
+        stream->audioTracks().first()->samples()->add(audio);
+        webrtc::MediaStreamTrack *camera = stream->firstVideoTrack();
+        camera->samples()->add(video);
+        QVERIFY(QTest::qWaitFor([&] { return audio->count > 5 && video->count > 3; }, 5000));
+        // Nobody shows the camera: no pictures are made for views.
+        QCOMPARE(camera->frameCount(), 0u);
+        camera->addRenderer();
+        QVERIFY(QTest::qWaitFor([&] { return camera->frameCount() > 3; }, 5000));
+        QCOMPARE(camera->currentFrame().size(), QSize(320, 180));
+        QCOMPARE(camera->currentFrame().pixelFormat(), QVideoFrameFormat::Format_RGBA8888);
+        camera->removeRenderer();
+    }
+
+    void disabledTracksCarrySilenceAndBlack()
+    {
+        const auto stream = capture(true, true, QStringLiteral("white"));
+        auto audio = std::make_shared<CountingConsumer>();
+        auto video = std::make_shared<CountingConsumer>();
+        webrtc::MediaStreamTrack *microphone = stream->audioTracks().first();
+        webrtc::MediaStreamTrack *camera = stream->firstVideoTrack();
+        microphone->samples()->add(audio);
+        camera->samples()->add(video);
+        microphone->setEnabled(false);
+        camera->setEnabled(false);
+        audio->count = 0;
+        video->count = 0;
+        QVERIFY(QTest::qWaitFor([&] { return audio->count > 3 && video->count > 2; }, 5000));
+        std::lock_guard audioLock(audio->mutex);
+        GstMapInfo map;
+        GstBuffer *sound = gst_sample_get_buffer(audio->last);
+        QVERIFY(gst_buffer_map(sound, &map, GST_MAP_READ));
+        QVERIFY(std::all_of(map.data, map.data + map.size, [](guint8 byte) { return byte == 0; }));
+        gst_buffer_unmap(sound, &map);
+        std::lock_guard videoLock(video->mutex);
+        GstBuffer *picture = gst_sample_get_buffer(video->last);
+        QVERIFY(gst_buffer_map(picture, &map, GST_MAP_READ));
+        QCOMPARE(int(map.data[0]), 16); // black luma of I420
+        gst_buffer_unmap(picture, &map);
+    }
+
+    void simulcastSenderSendsThreeLayers()
+    {
+        const auto stream = capture(false, true);
+        webrtc::PeerConnection connection({});
+        webrtc::TransceiverInit init;
+        init.streams << stream.get();
+        init.sendEncodings = {{QStringLiteral("h"), 1'500'000, 1.0, true, 1},
+            {QStringLiteral("m"), 500'000, 2.0, true, 1}, {QStringLiteral("l"), 150'000, 4.0, true, 1}};
+        webrtc::RtpSender *sender = connection.addTransceiver(stream->firstVideoTrack(), init);
+        QCOMPARE(sender->encodings().size(), 3);
+        QVERIFY(sender->layerRequests());
+        // The layers take their sizes from the camera's: 1, 1/2 and 1/4 (kept even).
+        QVERIFY(QTest::qWaitFor([&] { return layerSizes(connection).size() == 3; }, 5000));
+        QCOMPARE(layerSizes(connection), QList<QSize>({QSize(320, 180), QSize(160, 90), QSize(80, 44)}));
+
+        const webrtc::SessionDescription offer = test::await(connection.createOffer());
+        QVERIFY(offer.sdp.contains(QLatin1String("a=simulcast:send h;m;l")));
+        QVERIFY(offer.sdp.contains(QLatin1String("urn:ietf:params:rtp-hdrext:sdes:rtp-stream-id")));
+        test::await(connection.setLocalDescription(offer));
+        // The header extensions carry the mid from the local description on (webrtcbin does not).
+        QVERIFY(!sender->mid().isEmpty());
+        QCOMPARE(sender->mid(), webrtc::sdp::midAt(offer.sdp, 0));
+    }
+
+    void iceServerAddresses_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("uri");
+        QTest::newRow("turn, user and credential escaped")
+            << QStringLiteral("turn:192.0.2.10:3478?transport=tcp")
+            << QStringLiteral("turn://1700000000%3Au1:p%40ss%2Fw%3Ard@192.0.2.10:3478?transport=tcp");
+        QTest::newRow("turns") << QStringLiteral("turns:turn.example.org:443")
+                               << QStringLiteral("turns://1700000000%3Au1:p%40ss%2Fw%3Ard@turn.example.org:443");
+        QTest::newRow("stun") << QStringLiteral(" stun:192.0.2.10:3478 ") << QStringLiteral("stun://192.0.2.10:3478");
+        QTest::newRow("unknown scheme") << QStringLiteral("http://192.0.2.10") << QString();
+        QTest::newRow("no address") << QStringLiteral("turn:") << QString();
+    }
+
+    void iceServerAddresses()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, uri);
+        const auto server = webrtc::iceServerUri(url, QStringLiteral("1700000000:u1"), QStringLiteral("p@ss/w:rd"));
+        QCOMPARE(server ? server->uri : QString(), uri);
+    }
+
+    void connectionTakesTurnServers()
+    {
+        webrtc::RtcConfiguration configuration;
+        configuration.iceServers << webrtc::IceServer{
+            {QStringLiteral("turn:192.0.2.10:3478"), QStringLiteral("turn:192.0.2.10:3478?transport=tcp"),
+                QStringLiteral("stun:192.0.2.10:3478")},
+            QStringLiteral("1700000000:u1"), QStringLiteral("secret")};
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("refused")));
+        webrtc::PeerConnection connection(configuration);
+        gchar *stun = nullptr;
+        g_object_get(connection.webrtcbin(), "stun-server", &stun, nullptr);
+        QCOMPARE(QString::fromUtf8(stun), QStringLiteral("stun://192.0.2.10:3478"));
+        g_free(stun);
+    }
+
+    void readingDescriptions()
+    {
+        const QString sdp
+            = QStringLiteral("v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nt=0 0\r\n"
+                             "m=audio 9 UDP/TLS/RTP/SAVPF 111\r\na=mid:audio0\r\na=msid:janus janusaudio0\r\n"
+                             "m=video 9 UDP/TLS/RTP/SAVPF 96\r\na=mid:video1\r\na=msid:- janusvideo1\r\n");
+        QCOMPARE(webrtc::sdp::mediaSections(sdp).size(), 2);
+        QCOMPARE(webrtc::sdp::midAt(sdp, 0), QStringLiteral("audio0"));
+        QCOMPARE(webrtc::sdp::midAt(sdp, 1), QStringLiteral("video1"));
+        QCOMPARE(webrtc::sdp::midAt(sdp, 2), QString());
+        QCOMPARE(webrtc::sdp::streamIdOf(sdp, QStringLiteral("audio0")), QStringLiteral("janus"));
+        QCOMPARE(webrtc::sdp::streamIdOf(sdp, QStringLiteral("video1")), QString());
+    }
+
+    void closeFailsWaitingOperations()
+    {
+        auto connection = std::make_unique<webrtc::PeerConnection>(webrtc::RtcConfiguration{});
+        auto waiting = connection->createOffer(); // runs up to its wait for webrtcbin
+        connection->close();
+        QVERIFY(test::awaitFailure<webrtc::WebRtcError>(std::move(waiting), 3000));
+        QVERIFY(test::awaitFailure<webrtc::WebRtcError>(connection->createAnswer()));
+        // Destroyed while an operation waits: the operation fails, nothing crashes.
+        auto other = std::make_unique<webrtc::PeerConnection>(webrtc::RtcConfiguration{});
+        auto orphan = other->createOffer();
+        other.reset();
+        QVERIFY(test::awaitFailure<webrtc::WebRtcError>(std::move(orphan), 3000));
+    }
+
+    void audioOutputMixesReceivedTracksUntilTheyEnd()
+    {
+        webrtc::AudioOutput &output = webrtc::AudioOutput::instance();
+        const int before = output.trackCount();
+        const auto microphone = capture(true, false);
+        // A received track stands in: the microphone's samples through a track of its own.
+        auto *received = new webrtc::MediaStreamTrack(webrtc::MediaStreamTrack::Kind::audio, QStringLiteral("remote"));
+        auto relay = std::make_shared<CountingConsumer>();
+        microphone->audioTracks().first()->samples()->add(relay);
+        output.addTrack(received);
+        output.addTrack(received);
+        QCOMPARE(output.trackCount(), before + 1);
+        received->stop();
+        QCOMPARE(output.trackCount(), before);
+        auto *second = new webrtc::MediaStreamTrack(webrtc::MediaStreamTrack::Kind::audio, QStringLiteral("remote"));
+        output.addTrack(second);
+        QCOMPARE(output.trackCount(), before + 1);
+        delete second;
+        QCOMPARE(output.trackCount(), before);
+        delete received;
+        // Two echo cancellers at once (a microphone being replaced) each get a probe.
+        const auto first = capture(true, false);
+        const auto replacement = capture(true, false);
+        QVERIFY(replacement->audioTracks().first()->isLive());
+    }
+
+    void videoViewShowsTheStream()
+    {
+        const auto stream = capture(false, true, QStringLiteral("red"));
+        QQuickView view;
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        test::failOnQmlWarnings(view.engine());
+        view.setInitialProperties({{QStringLiteral("stream"), QVariant::fromValue(stream.get())}});
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vesk/WebRtc/VideoView.qml")));
+        QCOMPARE(view.status(), QQuickView::Ready);
+        view.resize(160, 90);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(view.rootObject()->property("hasVideo").toBool());
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QImage image = view.grabWindow();
+                const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
+                return centre.red() > 200 && centre.green() < 60 && centre.blue() < 60;
+            },
+            5000));
+        // Without a stream the view is empty, and the camera makes no pictures for it.
+        view.rootObject()->setProperty("stream", QVariant::fromValue<webrtc::MediaStream *>(nullptr));
+        QVERIFY(!view.rootObject()->property("hasVideo").toBool());
+        const quint64 frames = stream->firstVideoTrack()->frameCount();
+        QTest::qWait(300);
+        QCOMPARE(stream->firstVideoTrack()->frameCount(), frames);
+    }
+};
+
+VESK_TEST_MAIN(WebRtcEngineTest)
+#include "tst_webrtc_engine.moc"
