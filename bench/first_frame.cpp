@@ -1,5 +1,7 @@
-// Measures the time from starting a process to its first frame, for the client and for a bare
-// Qt Quick window, alternating runs so both see the same machine:
+// Measures the time from starting a process to its first frame (for the client: the first frame
+// with its routed page, the sign-in page without a session) and its resident memory a second
+// later, for the client and for a bare Qt Quick window, alternating runs so both see the same
+// machine:
 //   bench_first_frame [runs] [extra client arguments...]
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 #include <QCoreApplication>
@@ -11,7 +13,12 @@
 
 namespace {
 
-double timeToFirstFrame(const QString &program, const QStringList &arguments)
+struct Sample {
+    double firstFrameMs = -1;
+    double residentMb = -1;
+};
+
+Sample startOnce(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -22,23 +29,43 @@ double timeToFirstFrame(const QString &program, const QStringList &arguments)
     QElapsedTimer clock;
     clock.start();
     process.start(program, arguments);
+    Sample sample;
     QByteArray output;
     while (!output.contains("first-frame\n")) {
         if (!process.waitForReadyRead(30000))
-            return -1;
+            return sample;
         output += process.readAllStandardOutput();
     }
-    const double elapsed = double(clock.nsecsElapsed()) / 1e6;
+    sample.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
     process.waitForFinished(10000);
-    return elapsed;
+    output += process.readAllStandardOutput();
+    const qsizetype at = output.indexOf("rss-kb ");
+    if (at >= 0)
+        sample.residentMb = output.mid(at + 7).split('\n').value(0).toDouble() / 1024.0;
+    return sample;
 }
 
-void report(const char *name, std::vector<double> samples)
+double median(std::vector<double> values)
 {
-    std::sort(samples.begin(), samples.end());
-    const double median = samples[samples.size() / 2];
-    std::printf("%-12s median %7.1f ms   min %7.1f ms   max %7.1f ms   (%zu runs)\n", name, median, samples.front(),
-        samples.back(), samples.size());
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void report(const char *name, const std::vector<Sample> &samples)
+{
+    std::vector<double> times, memory;
+    for (const Sample &sample : samples) {
+        times.push_back(sample.firstFrameMs);
+        memory.push_back(sample.residentMb);
+    }
+    const auto [fastest, slowest] = std::minmax_element(times.begin(), times.end());
+    std::printf("%-12s first frame median %7.1f ms (min %7.1f, max %7.1f)   resident median %6.1f MB   (%zu runs)\n",
+        name, median(times), *fastest, *slowest, median(memory), samples.size());
+}
+
+bool failed(const std::vector<Sample> &samples)
+{
+    return std::any_of(samples.begin(), samples.end(), [](const Sample &s) { return s.firstFrameMs < 0; });
 }
 
 } // namespace
@@ -49,15 +76,15 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     const int runs = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 15;
     const QStringList clientArgs = args.mid(2);
-    std::vector<double> client, bare;
+    std::vector<Sample> client, bare;
     // One warm-up each, so the first run does not pay for cold caches alone.
-    timeToFirstFrame(QStringLiteral(VESK_CLIENT_PATH), clientArgs);
-    timeToFirstFrame(QStringLiteral(VESK_BARE_WINDOW_PATH), {});
+    startOnce(QStringLiteral(VESK_CLIENT_PATH), clientArgs);
+    startOnce(QStringLiteral(VESK_BARE_WINDOW_PATH), {});
     for (int i = 0; i < runs; ++i) {
-        client.push_back(timeToFirstFrame(QStringLiteral(VESK_CLIENT_PATH), clientArgs));
-        bare.push_back(timeToFirstFrame(QStringLiteral(VESK_BARE_WINDOW_PATH), {}));
+        client.push_back(startOnce(QStringLiteral(VESK_CLIENT_PATH), clientArgs));
+        bare.push_back(startOnce(QStringLiteral(VESK_BARE_WINDOW_PATH), {}));
     }
-    if (std::count(client.begin(), client.end(), -1.0) || std::count(bare.begin(), bare.end(), -1.0)) {
+    if (failed(client) || failed(bare)) {
         std::fprintf(stderr, "a run never showed its first frame\n");
         return 1;
     }

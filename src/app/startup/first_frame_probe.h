@@ -5,7 +5,8 @@ class QQuickWindow;
 namespace vesk {
 
 // For the start-up benchmark: when VESK_EXIT_AFTER_FIRST_FRAME is set, prints "first-frame" on
-// standard output once the window has shown its first frame, then quits. Otherwise does nothing.
+// standard output once the window has shown its next frame, then "rss-kb <resident kB>" a second
+// later, then quits. Otherwise does nothing. Called once the routed page is in the window.
 void watchFirstFrame(QQuickWindow *window);
 
 } // namespace vesk

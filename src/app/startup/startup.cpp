@@ -66,7 +66,6 @@ QQuickWindow *Startup::showWindow(int minimumWidth, int minimumHeight, const QSt
     window->setTitle(title);
     // The client draws its own title bar.
     window->setFlag(Qt::FramelessWindowHint, true);
-    watchFirstFrame(window);
     window->show();
     window->requestActivate();
     return window;
@@ -132,6 +131,7 @@ QCoro::Task<> Startup::runMain()
     m_root->start();
     m_root->attachWindow(window);
     AppScope::instance().install(m_root.get());
+    watchFirstFrame(window);
     // A link delivered before the application existed opens after its first frame.
     RootApplication *root = m_root.get();
     connect(
@@ -156,6 +156,7 @@ QCoro::Task<> Startup::runCallWindow(CallWindowArguments arguments)
         *m_dependencies, nullptr, false, AppRouter::forCallWindow(arguments.meetingId, arguments.video));
     m_root->start();
     AppScope::instance().install(m_root.get());
+    watchFirstFrame(window);
     const QPointer<QQuickWindow> target(window);
     connect(
         window, &QQuickWindow::frameSwapped, this,
