@@ -1,0 +1,176 @@
+#include "app/startup/desktop_startup_steps.h"
+
+#include "app/di/app_dependencies.h"
+#include "app/di/app_scope.h"
+#include "app/router/app_router.h"
+#include "app/shell/root_application.h"
+#include "app/startup/first_frame_probe.h"
+#include "core/audio/ringtone.h"
+#include "core/desktop/deep_link.h"
+#include "core/desktop/desktop_window_ready.h"
+#include "core/desktop/single_instance.h"
+#include "core/desktop/system_notifier.h"
+#include "core/desktop/window_activation.h"
+#include "core/platform/preferences_store.h"
+#include "core/platform/secret_service_store.h"
+#include "core/platform/url_scheme_registration.h"
+
+#include <QCoreApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTcpServer>
+
+namespace vesk {
+
+DesktopStartupSteps::DesktopStartupSteps() = default;
+
+DesktopStartupSteps::~DesktopStartupSteps()
+{
+    AppScope::instance().install(nullptr);
+    // The screens go before what they show.
+    m_engine.reset();
+    m_root.reset();
+    m_dependencies.reset();
+}
+
+PlatformSecureStore &DesktopStartupSteps::secureStore()
+{
+    if (!m_secureStore)
+        m_secureStore = std::make_shared<SecretServiceStore>();
+    return *m_secureStore;
+}
+
+std::unique_ptr<QTcpServer> DesktopStartupSteps::tryBindInstancePort()
+{
+    return SingleInstance::tryBind();
+}
+
+QCoro::Task<std::optional<InstanceChannelSecret>> DesktopStartupSteps::loadChannelSecret(bool create)
+{
+    co_return co_await InstanceChannelSecret::load(secureStore(), create);
+}
+
+QCoro::Task<bool> DesktopStartupSteps::forwardToRunningInstance(QStringList arguments, InstanceChannelSecret secret)
+{
+    co_return co_await SingleInstance::forward(arguments, secret);
+}
+
+void DesktopStartupSteps::exitProcess(int code)
+{
+    QCoreApplication::exit(code);
+}
+
+bool DesktopStartupSteps::showWindow(int minimumWidth, int minimumHeight, QString title)
+{
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    // Qt 6.4 does not look for modules in the resources by itself.
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Vesk/App/Main.qml")));
+    m_window = m_engine->rootObjects().isEmpty() ? nullptr
+                                                 : qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+    if (!m_window)
+        return false;
+    m_window->setMinimumSize(QSize(minimumWidth, minimumHeight));
+    m_window->setTitle(title);
+    // The client draws its own title bar.
+    m_window->setFlag(Qt::FramelessWindowHint, true);
+    m_window->show();
+    m_window->requestActivate();
+    return true;
+}
+
+void DesktopStartupSteps::markWindowReady()
+{
+    DesktopWindowReady::instance().markReady();
+}
+
+QCoro::Task<> DesktopStartupSteps::initNotifications()
+{
+    SystemNotifier::instance().setWindow(m_window);
+    co_await SystemNotifier::instance().init();
+}
+
+void DesktopStartupSteps::restoreRingtone()
+{
+    PreferencesStore preferences;
+    RingtoneStore(preferences).restaurer();
+}
+
+void DesktopStartupSteps::registerUrlScheme()
+{
+    // Its failures are logged where they happen.
+    [](QString executable) -> QCoro::Task<> { co_await ensureUrlScheme(executable, deepLinkSchemeRegistration()); }(
+                               QCoreApplication::applicationFilePath());
+}
+
+void DesktopStartupSteps::listenForForwardedArguments(
+    QTcpServer *server, DeepLinkInbox *inbox, InstanceChannelSecret secret)
+{
+    const QPointer<QQuickWindow> target(m_window);
+    SingleInstance::listen(
+        server,
+        [inbox, target](const QStringList &forwarded) {
+            if (const std::optional<QString> route = routeFromArgs(forwarded))
+                inbox->deliver(*route);
+            bringWindowToFront(target);
+        },
+        secret);
+}
+
+void DesktopStartupSteps::buildDependencies(bool detachedCallWindow)
+{
+    // The call window keeps no secrets of its own: its token is relayed by the main window.
+    std::shared_ptr<PlatformSecureStore> store;
+    if (!detachedCallWindow) {
+        secureStore();
+        store = m_secureStore;
+    }
+    m_dependencies
+        = AppDependencies::fromEnvironment(AppDependencies::Options{detachedCallWindow, store, std::nullopt});
+}
+
+QCoro::Task<> DesktopStartupSteps::restoreSession()
+{
+    co_await m_dependencies->restaurerSession();
+}
+
+QCoro::Task<> DesktopStartupSteps::takeOverRelayedCallToken()
+{
+    co_await m_dependencies->reprendreDuRelais();
+}
+
+void DesktopStartupSteps::runMainApplication(DeepLinkInbox *inbox)
+{
+    m_root = std::make_unique<RootApplication>(*m_dependencies, inbox, true);
+    m_root->start();
+    m_root->attachWindow(m_window);
+    AppScope::instance().install(m_root.get());
+    watchFirstFrame(m_window);
+    // A link delivered before the application existed opens after its first frame.
+    RootApplication *root = m_root.get();
+    QObject::connect(
+        m_window, &QQuickWindow::frameSwapped, root, [root] { root->ouvrirLeLien(); }, Qt::SingleShotConnection);
+}
+
+void DesktopStartupSteps::runCallWindowApplication(CallWindowArguments arguments)
+{
+    m_root = std::make_unique<RootApplication>(
+        *m_dependencies, nullptr, false, AppRouter::forCallWindow(arguments.meetingId, arguments.video));
+    m_root->start();
+    AppScope::instance().install(m_root.get());
+    watchFirstFrame(m_window);
+    const QPointer<QQuickWindow> target(m_window);
+    QObject::connect(
+        m_window, &QQuickWindow::frameSwapped, m_root.get(),
+        [target] {
+            if (!target || !desktopWindowReady())
+                return;
+            target->resize(1120, 720);
+            if (const QScreen *screen = target->screen())
+                target->setPosition(screen->availableGeometry().center() - QPoint(560, 360));
+        },
+        Qt::SingleShotConnection);
+}
+
+} // namespace vesk

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/startup/startup_steps.h"
+
+#include <QPointer>
+
+class QQmlApplicationEngine;
+class QQuickWindow;
+
+namespace vesk {
+
+class AppDependencies;
+class PlatformSecureStore;
+class RootApplication;
+
+// The real start of the desktop client: the Secret Service, the loopback instance channel, the
+// QML window, desktop notifications and the container. Owns the window, the container and the
+// root application for the life of the process.
+class DesktopStartupSteps : public StartupSteps {
+public:
+    DesktopStartupSteps();
+    ~DesktopStartupSteps() override;
+
+    std::unique_ptr<QTcpServer> tryBindInstancePort() override;
+    QCoro::Task<std::optional<InstanceChannelSecret>> loadChannelSecret(bool create) override;
+    QCoro::Task<bool> forwardToRunningInstance(QStringList arguments, InstanceChannelSecret secret) override;
+    void exitProcess(int code) override;
+    bool showWindow(int minimumWidth, int minimumHeight, QString title) override;
+    void markWindowReady() override;
+    QCoro::Task<> initNotifications() override;
+    void restoreRingtone() override;
+    void registerUrlScheme() override;
+    void listenForForwardedArguments(QTcpServer *server, DeepLinkInbox *inbox, InstanceChannelSecret secret) override;
+    void buildDependencies(bool detachedCallWindow) override;
+    QCoro::Task<> restoreSession() override;
+    QCoro::Task<> takeOverRelayedCallToken() override;
+    void runMainApplication(DeepLinkInbox *inbox) override;
+    void runCallWindowApplication(CallWindowArguments arguments) override;
+
+private:
+    PlatformSecureStore &secureStore();
+
+    std::shared_ptr<PlatformSecureStore> m_secureStore;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QPointer<QQuickWindow> m_window;
+    std::unique_ptr<AppDependencies> m_dependencies;
+    std::unique_ptr<RootApplication> m_root;
+};
+
+} // namespace vesk

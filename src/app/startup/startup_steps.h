@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/startup/call_window_arguments.h"
+#include "core/desktop/instance_channel_secret.h"
+
+#include <QCoro/QCoroTask>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class QTcpServer;
+
+namespace vesk {
+
+class DeepLinkInbox;
+
+// What the start of the process does, one operation per step, so `Startup` holds only their
+// order and its tests can replace them.
+class StartupSteps {
+public:
+    virtual ~StartupSteps() = default;
+
+    // The loopback server of this user's single-instance port, or nothing when it is taken.
+    virtual std::unique_ptr<QTcpServer> tryBindInstancePort() = 0;
+    virtual QCoro::Task<std::optional<InstanceChannelSecret>> loadChannelSecret(bool create) = 0;
+    // True when the running instance acknowledged the arguments.
+    virtual QCoro::Task<bool> forwardToRunningInstance(QStringList arguments, InstanceChannelSecret secret) = 0;
+    virtual void exitProcess(int code) = 0;
+
+    // Builds, shows and focuses the window; false when it cannot be built.
+    virtual bool showWindow(int minimumWidth, int minimumHeight, QString title) = 0;
+    virtual void markWindowReady() = 0;
+    virtual QCoro::Task<> initNotifications() = 0;
+    virtual void restoreRingtone() = 0;
+    // Runs on its own; nobody waits for it.
+    virtual void registerUrlScheme() = 0;
+    // Forwarded links go to `inbox`; every forwarded list brings the window to the front.
+    virtual void listenForForwardedArguments(QTcpServer *server, DeepLinkInbox *inbox, InstanceChannelSecret secret)
+        = 0;
+
+    virtual void buildDependencies(bool detachedCallWindow) = 0;
+    virtual QCoro::Task<> restoreSession() = 0;
+    virtual QCoro::Task<> takeOverRelayedCallToken() = 0;
+    virtual void runMainApplication(DeepLinkInbox *inbox) = 0;
+    virtual void runCallWindowApplication(CallWindowArguments arguments) = 0;
+};
+
+} // namespace vesk
