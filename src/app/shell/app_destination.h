@@ -19,6 +19,7 @@ class AppL10n;
 // none. Locations here are paths without their query (the router's `path`).
 class AppDestination : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("l10n/app_l10n.h")
     QML_ELEMENT
     QML_SINGLETON
 public:

@@ -10,8 +10,9 @@ class QQmlEngine;
 namespace vesk {
 
 // Where the QML file of each page the router names lives: the page of a feature in that
-// feature's module, the application's own pages in Vesk.App. Pages are loaded by address, so
-// the shell needs none of the feature modules at build time.
+// feature's module, the application's own pages in Vesk.App. The shell loads pages (and the
+// search palette) by address and never imports a feature module, so feature screens may import
+// Vesk.App (AppScope, MobileTopBar) without a cycle between modules.
 class PageDirectory : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -25,6 +26,8 @@ public:
     // "qrc:/qt/qml/Vesk/Chat/ChatPage.qml" for "ChatPage"; the not-found page for any other name
     // and an empty address for an empty name.
     Q_INVOKABLE static QUrl url(const QString &page);
+    // The quick search palette of the search feature.
+    Q_INVOKABLE static QUrl searchPaletteUrl();
 };
 
 } // namespace vesk

@@ -17,6 +17,7 @@ class AppL10n;
 //     text: ShellWording.policyDenied(L10n.current, AppScope.session.refusPolitique)
 class ShellWording : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("l10n/app_l10n.h")
     QML_ELEMENT
     QML_SINGLETON
 public:
