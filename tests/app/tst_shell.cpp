@@ -431,11 +431,19 @@ private slots:
             rig->root->themeCubit().setDarkMode(dark);
             for (const int width : {600, 900, 1280}) {
                 rig->resize(width);
+                // Away from every control, so nothing shows its hover look.
+                QTest::mouseMove(rig->window, QPoint(width / 2, 500));
                 QTest::qWait(200); // the page's fade-in
                 const QString name = QStringLiteral("shell-%1-%2").arg(width).arg(dark ? "dark" : "light");
                 QVERIFY(!vesk::test::saveScreenshot(rig->window, name).isEmpty());
             }
         }
+        QTest::keyClick(rig->window, Qt::Key_E, Qt::ControlModifier);
+        QTRY_VERIFY(rig->paletteOpen());
+        QTest::qWait(200);
+        QVERIFY(!vesk::test::saveScreenshot(rig->window, QStringLiteral("shell-search-palette-dark")).isEmpty());
+        QTest::keyClick(rig->window, Qt::Key_Escape);
+        QTRY_VERIFY(!rig->paletteOpen());
     }
 };
 

@@ -97,7 +97,7 @@ Rectangle {
 
                             Layout.alignment: Qt.AlignHCenter
                             Layout.maximumWidth: parent.width - 4
-                            Layout.topMargin: 4
+                            Layout.topMargin: 8
                             text: AppDestination.labelOf(L10n.current, tab.modelData)
                             textStyle: tab.current ? FluentTypography.caption2Strong : FluentTypography.caption2
                             color: tab.tint

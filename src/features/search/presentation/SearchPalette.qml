@@ -20,6 +20,7 @@ Item {
         x: Math.round((parent.width - width) / 2)
         y: 64
         width: Math.min(560, parent.width - 32)
+        implicitHeight: popup.implicitContentHeight + popup.topPadding + popup.bottomPadding
         modal: true
         dim: true
         focus: true
