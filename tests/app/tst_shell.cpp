@@ -5,17 +5,15 @@
 #include "app/di/app_scope.h"
 #include "app/di/badge_counts.h"
 #include "app/router/app_router.h"
+#include "app/session/session_cubit.h"
 #include "app/shell/page_directory.h"
 #include "app/shell/root_application.h"
-#include "app/session/session_cubit.h"
 #include "app/shell/shell_requests.h"
 #include "app/theme/theme_cubit.h"
+#include "container_rig.h"
 #include "core/auth/session.h"
-#include "core/platform/in_memory_secure_store.h"
-#include "identity_endpoints.h"
 #include "sample_data.h"
 #include "screenshot.h"
-#include "standin_service.h"
 #include "test_main.h"
 
 #include <QQmlApplicationEngine>
@@ -23,7 +21,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 using namespace vesk;
 using namespace vesk::standin;
@@ -32,11 +29,7 @@ using vesk::test::findItem;
 namespace {
 
 // A member signed in on the stand-in's sample data, the root application, and the main window.
-struct ShellRig {
-    StandInService service;
-    std::unique_ptr<IdentityEndpoints> identity;
-    std::shared_ptr<InMemorySecureStore> secrets = std::make_shared<InMemorySecureStore>();
-    QTemporaryDir folder;
+struct ShellRig : vesk::test::ContainerRig {
     std::unique_ptr<AppDependencies> dependencies;
     std::unique_ptr<RootApplication> root;
     std::unique_ptr<QQmlApplicationEngine> engine;
@@ -44,14 +37,11 @@ struct ShellRig {
 
     ShellRig()
     {
-        service.start();
-        identity = std::make_unique<IdentityEndpoints>(service);
         QString problem;
         const QString sample = qEnvironmentVariable("VESK_SOURCE_DIR") + QStringLiteral("/tests/support/sample");
         if (!loadSampleData(service, sample, &problem))
             qFatal("sample data: %s", qPrintable(problem));
-        qputenv("VESK_API_BASE_URL", service.apiBaseUrl().toString().toUtf8());
-        dependencies = AppDependencies::fromEnvironment(AppDependencies::Options{false, secrets, folder.path()});
+        dependencies = container();
         const auto [access, refresh] = identity->signIn(QStringLiteral("u-ada"));
         dependencies->session().openWith(access, refresh);
         root = std::make_unique<RootApplication>(*dependencies, nullptr, false);
@@ -77,7 +67,6 @@ struct ShellRig {
         AppScope::instance().install(nullptr);
         root.reset();
         dependencies.reset();
-        qunsetenv("VESK_API_BASE_URL");
     }
 
     AppRouter &router() const { return root->router(); }
@@ -340,8 +329,10 @@ private slots:
         rig->click(rig->item(QStringLiteral("mobileTab-teams")));
         QTRY_COMPARE(rig->router().location(), QStringLiteral("/teams"));
         QCOMPARE(currentTab(), QStringLiteral("teams"));
-        QVERIFY(findItem(rig->item(QStringLiteral("mobileTab-teams")), QStringLiteral("mobile-tab-indicator"))->isVisible());
-        QVERIFY(!findItem(rig->item(QStringLiteral("mobileTab-chat")), QStringLiteral("mobile-tab-indicator"))->isVisible());
+        QVERIFY(findItem(rig->item(QStringLiteral("mobileTab-teams")), QStringLiteral("mobile-tab-indicator"))
+                    ->isVisible());
+        QVERIFY(!findItem(rig->item(QStringLiteral("mobileTab-chat")), QStringLiteral("mobile-tab-indicator"))
+                     ->isVisible());
 
         // A detail page's back button leads to its destination.
         rig->router().go(QStringLiteral("/calendar/m-1"));
@@ -366,7 +357,8 @@ private slots:
         rig->dependencies->badgeCounts().setActivityUnread(count);
         for (const int width : {1280, 600}) {
             rig->resize(width);
-            const QString cell = width < 640 ? QStringLiteral("mobileTab-activity") : QStringLiteral("headerNav-activity");
+            const QString cell
+                = width < 640 ? QStringLiteral("mobileTab-activity") : QStringLiteral("headerNav-activity");
             QQuickItem *badge = findItem(rig->item(cell), QStringLiteral("unreadBadge"));
             QVERIFY(badge);
             QTRY_COMPARE(badge->isVisible(), !shown.isEmpty());
@@ -419,7 +411,8 @@ private slots:
         rig->root->themeCubit().setLocaleTag(QStringLiteral("fr"));
         QQuickItem *chat = rig->item(QStringLiteral("headerNav-chat"));
         QCOMPARE(chat->property("label").toString(), QStringLiteral("Conversation"));
-        QCOMPARE(rig->item(QStringLiteral("title-bar-avatar"))->property("tooltip").toString(), QStringLiteral("Profil"));
+        QCOMPARE(
+            rig->item(QStringLiteral("title-bar-avatar"))->property("tooltip").toString(), QStringLiteral("Profil"));
         rig->root->themeCubit().setLocaleTag(QStringLiteral("en"));
         QCOMPARE(chat->property("label").toString(), QStringLiteral("Chat"));
     }

@@ -31,7 +31,8 @@ Rectangle {
                 Layout.preferredWidth: 28
                 Layout.preferredHeight: 28
                 source: "quenorvesk.svg"
-                sourceSize: Qt.size(56, 56)
+                sourceSize.width: 56
+                sourceSize.height: 56
                 Accessible.role: Accessible.Graphic
                 Accessible.name: "QuenorVesk"
 

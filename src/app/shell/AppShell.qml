@@ -20,7 +20,7 @@ Rectangle {
 
     readonly property bool desktopShell: root.framed && !root.phone
     readonly property bool phoneShell: root.framed && root.phone
-    readonly property Item page: pageLoader.item
+    readonly property QtObject page: pageLoader.item
 
     color: root.desktopShell ? FluentTheme.colors.background4 : FluentTheme.colors.background1
 

@@ -36,22 +36,21 @@ Item {
         tapAction: () => AppScope.go(AppDestination.pathOf(root.destination))
         contentItem: Item {
             FluentIcon {
-                id: glyph
-
                 anchors.centerIn: parent
                 glyph: root.current ? AppDestination.selectedGlyphOf(root.destination)
                                     : AppDestination.glyphOf(root.destination)
                 filled: root.current
                 size: 20
                 color: root.current || pressable.hovered ? "#FFFFFFFF" : FluentTheme.colors.headerForegroundMuted
-            }
 
-            CounterBadge {
-                objectName: "unreadBadge"
-                visible: root.count > 0
-                count: root.count
-                x: glyph.x + glyph.width + 8 - width
-                y: glyph.y - 6
+                // Over the neighbouring space: its top 6 px above the glyph, its right edge 8 px beyond.
+                CounterBadge {
+                    objectName: "unreadBadge"
+                    visible: root.count > 0
+                    count: root.count
+                    x: parent.width + 8 - width
+                    y: -6
+                }
             }
         }
     }

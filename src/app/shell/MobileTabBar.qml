@@ -40,6 +40,7 @@ Rectangle {
 
                 required property int modelData
                 readonly property bool current: tab.modelData === root.highlighted
+                readonly property string label: AppDestination.labelOf(L10n.current, tab.modelData)
                 readonly property color tint: tab.current ? FluentTheme.colors.brandForeground1
                                                           : FluentTheme.colors.foreground3
                 readonly property int count: tab.modelData === AppDestination.Activity ? AppScope.badges.activityUnread
@@ -54,7 +55,7 @@ Rectangle {
                 pressedBackground: FluentTheme.colors.subtleBackgroundPressed
                 selectedBackground: "transparent"
                 selected: tab.current
-                semanticLabel: label.text
+                semanticLabel: tab.label
                 tapAction: () => AppScope.go(AppDestination.pathOf(tab.modelData))
 
                 contentItem: Item {
@@ -74,8 +75,6 @@ Rectangle {
                         spacing: 0
 
                         FluentIcon {
-                            id: glyph
-
                             Layout.alignment: Qt.AlignHCenter
                             glyph: tab.current ? AppDestination.selectedGlyphOf(tab.modelData)
                                                : AppDestination.glyphOf(tab.modelData)
@@ -87,18 +86,16 @@ Rectangle {
                                 objectName: "unreadBadge"
                                 visible: tab.count > 0
                                 count: tab.count
-                                x: glyph.width + 8 - width
+                                x: parent.width + 8 - width
                                 y: -6
                             }
                         }
 
                         FluentText {
-                            id: label
-
                             Layout.alignment: Qt.AlignHCenter
                             Layout.maximumWidth: parent.width - 4
                             Layout.topMargin: 8
-                            text: AppDestination.labelOf(L10n.current, tab.modelData)
+                            text: tab.label
                             textStyle: tab.current ? FluentTypography.caption2Strong : FluentTypography.caption2
                             color: tab.tint
                             elide: Text.ElideRight

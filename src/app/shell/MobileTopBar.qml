@@ -25,6 +25,7 @@ Rectangle {
     property bool searchOpen: false
 
     readonly property var me: AppScope.sessionCubit !== null ? AppScope.sessionCubit.state : null
+    readonly property string myName: PersonDisplay.displayNameOrUnknown(L10n.current, root.me !== null ? root.me.name : "")
 
     function openSearch() {
         if (root.searchAction === null)
@@ -68,13 +69,11 @@ Rectangle {
             Layout.leftMargin: 16
             borderRadius: 16
             restBackground: "transparent"
-            semanticLabel: avatar.name
+            semanticLabel: root.myName
             tapAction: () => ShellRequests.openProfile()
             contentItem: FluentAvatar {
-                id: avatar
-
                 size: 32
-                name: PersonDisplay.displayNameOrUnknown(L10n.current, root.me !== null ? root.me.name : "")
+                name: root.myName
                 userId: root.me !== null ? root.me.userId : ""
                 presence: root.me !== null ? root.me.presence : null
             }

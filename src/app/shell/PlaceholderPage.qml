@@ -25,6 +25,8 @@ Rectangle {
     property var searchAction: null
     property string searchHint: ""
 
+    // The path and query values of the location (see AppRouter::resolve).
+    readonly property var params: AppScope.router !== null ? AppScope.router.params : ({})
     readonly property bool phone: Breakpoints.isPhone(root.Window.width)
 
     color: FluentTheme.colors.background1

@@ -61,7 +61,8 @@ QUrl PageDirectory::url(const QString &page)
         return {};
     const QString name = places().contains(page) ? page : QStringLiteral("NotFoundPage");
     const Place &place = places()[name];
-    return QUrl(QStringLiteral("qrc:/qt/qml/Vesk/%1/%2.qml").arg(place.module, place.file.isEmpty() ? name : place.file));
+    return QUrl(
+        QStringLiteral("qrc:/qt/qml/Vesk/%1/%2.qml").arg(place.module, place.file.isEmpty() ? name : place.file));
 }
 
 QUrl PageDirectory::searchPaletteUrl()

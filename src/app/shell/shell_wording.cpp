@@ -32,8 +32,7 @@ QString ShellWording::policyDeniedExplanation(const AppL10n &l10n, const QString
             u"conservée : réessayez depuis un réseau autorisé.");
     }
     if (code == QLatin1String("mfa_enrollment_required")) {
-        return pick(l10n,
-            u"Your organization requires a second factor (MFA) that is not enrolled on your account yet.",
+        return pick(l10n, u"Your organization requires a second factor (MFA) that is not enrolled on your account yet.",
             u"Votre organisation exige un second facteur (MFA) qui n’est pas encore configuré sur votre compte.");
     }
     return pick(l10n, u"Your organization denied access. Your session is kept: try again from an allowed network.",

@@ -2,7 +2,7 @@ import QtQuick
 import Vesk.App
 import Vesk.L10n
 
-// Page of a meeting of the calendar (AppScope.router.params.meetingId). Until the feature arrives
+// Page of a meeting of the calendar (params.meetingId). Until the feature arrives
 // it shows its empty state.
 PlaceholderPage {
     id: root

@@ -2,7 +2,7 @@ import QtQuick
 import Vesk.App
 import Vesk.L10n
 
-// Page of "/chat" and of a conversation (AppScope.router.params.conversationId). Until the feature
+// Page of "/chat" and of a conversation (params.conversationId). Until the feature
 // arrives it shows its empty state.
 PlaceholderPage {
     id: root
@@ -12,5 +12,5 @@ PlaceholderPage {
     title: L10n.french ? "Conversation" : "Chat"
     message: L10n.french ? "Vos conversations apparaîtront ici."
                          : "Your conversations will appear here."
-    backLocation: AppScope.router !== null && AppScope.router.params.conversationId ? "/chat" : ""
+    backLocation: root.params.conversationId ? "/chat" : ""
 }

@@ -2,7 +2,7 @@ import QtQuick
 import Vesk.App
 import Vesk.L10n
 
-// Page of an e-mail invitation (AppScope.router.params.token). Until the feature arrives it shows
+// Page of an e-mail invitation (params.token). Until the feature arrives it shows
 // its empty state.
 PlaceholderPage {
     id: root

@@ -2,7 +2,7 @@ import QtQuick
 import Vesk.App
 import Vesk.L10n
 
-// Page of an invitation link (AppScope.router.params.token). Until the feature arrives it shows its
+// Page of an invitation link (params.token). Until the feature arrives it shows its
 // empty state.
 PlaceholderPage {
     id: root

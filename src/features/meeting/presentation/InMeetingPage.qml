@@ -2,7 +2,7 @@ import QtQuick
 import Vesk.App
 import Vesk.L10n
 
-// Page of a running meeting (AppScope.router.params.meetingId). Until the feature arrives it shows
+// Page of a running meeting (params.meetingId). Until the feature arrives it shows
 // its empty state.
 PlaceholderPage {
     id: root

@@ -2,7 +2,7 @@ import QtQuick
 import Vesk.App
 import Vesk.L10n
 
-// Page of a meeting link (AppScope.router.params.number and .p). Until the feature arrives it shows
+// Page of a meeting link (params.number and .p). Until the feature arrives it shows
 // its empty state.
 PlaceholderPage {
     id: root

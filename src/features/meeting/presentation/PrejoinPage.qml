@@ -2,7 +2,7 @@ import QtQuick
 import Vesk.App
 import Vesk.L10n
 
-// Pre-join page of a meeting (AppScope.router.params.meetingId and .video). Until the feature
+// Pre-join page of a meeting (params.meetingId and .video). Until the feature
 // arrives it shows its empty state.
 PlaceholderPage {
     id: root

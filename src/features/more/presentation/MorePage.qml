@@ -2,12 +2,12 @@ import QtQuick
 import Vesk.App
 import Vesk.L10n
 
-// Page of "/more" and, with AppScope.router.params.apps, of "/apps". Until the feature arrives it
+// Page of "/more" and, with params.apps, of "/apps". Until the feature arrives it
 // shows its empty state.
 PlaceholderPage {
     id: root
 
-    readonly property bool apps: AppScope.router !== null && AppScope.router.params.apps === true
+    readonly property bool apps: root.params.apps === true
 
     objectName: "MorePage"
     icon: root.apps ? 0xF134 : 0xE825

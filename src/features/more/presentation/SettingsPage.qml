@@ -2,7 +2,7 @@ import QtQuick
 import Vesk.App
 import Vesk.L10n
 
-// Page of "/settings" (a section from AppScope.router.params.section). Until the feature arrives it
+// Page of "/settings" (a section from params.section). Until the feature arrives it
 // shows its empty state.
 PlaceholderPage {
     id: root

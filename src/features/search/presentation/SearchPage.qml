@@ -2,7 +2,7 @@ import QtQuick
 import Vesk.App
 import Vesk.L10n
 
-// Page of "/search" (the query in AppScope.router.params.query). Until the feature arrives it shows
+// Page of "/search" (the query in params.query). Until the feature arrives it shows
 // its empty state.
 PlaceholderPage {
     id: root

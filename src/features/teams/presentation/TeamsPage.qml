@@ -12,5 +12,5 @@ PlaceholderPage {
     title: L10n.french ? "Équipes" : "Teams"
     message: L10n.french ? "Vos équipes et leurs canaux apparaîtront ici."
                          : "Your teams and their channels will appear here."
-    backLocation: AppScope.router !== null && AppScope.router.params.channelId ? "/teams" : ""
+    backLocation: root.params.channelId ? "/teams" : ""
 }
