@@ -5,6 +5,7 @@
 #include "app/di/incoming_call_registry.h"
 #include "app/di/presence_registry.h"
 #include "await.h"
+#include "container_rig.h"
 #include "core/auth/device_app_token_store.h"
 #include "core/auth/session.h"
 #include "core/platform/credential_sealer.h"
@@ -25,32 +26,7 @@ using namespace vesk;
 using namespace vesk::standin;
 using vesk::test::await;
 
-namespace {
-
-struct Rig {
-    StandInService service;
-    std::unique_ptr<IdentityEndpoints> identity;
-    std::shared_ptr<InMemorySecureStore> secrets = std::make_shared<InMemorySecureStore>();
-    QTemporaryDir folder;
-
-    Rig()
-    {
-        service.start();
-        identity = std::make_unique<IdentityEndpoints>(service);
-        qputenv("VESK_API_BASE_URL", service.apiBaseUrl().toString().toUtf8());
-    }
-    ~Rig() { qunsetenv("VESK_API_BASE_URL"); }
-
-    std::unique_ptr<AppDependencies> container(bool detached = false)
-    {
-        return AppDependencies::fromEnvironment(AppDependencies::Options{detached, secrets, folder.path()});
-    }
-
-    // Lets the stores' background writes land.
-    static void settle() { QTest::qWait(50); }
-};
-
-} // namespace
+using Rig = vesk::test::ContainerRig;
 
 class TestContainer : public QObject {
     Q_OBJECT

@@ -63,9 +63,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(window->minimumSize(), QSize(640, 480));
 
-        auto *glyph = window->findChild<QQuickItem *>(QStringLiteral("presenceGlyph"));
-        QVERIFY(glyph);
-        QVERIFY(glyph->implicitWidth() > 0);
+        // Before start-up installs the application there is no router and so no page yet.
+        auto *shell = window->findChild<QQuickItem *>(QStringLiteral("appShell"));
+        QVERIFY(shell);
+        QVERIFY(!shell->property("page").value<QQuickItem *>());
 
         const QString shot = vesk::test::saveScreenshot(window, QStringLiteral("main-window"));
         QVERIFY(!shot.isEmpty());

@@ -3,6 +3,7 @@
 #include "app/di/presence_registry.h"
 #include "app/session/session_cubit.h"
 #include "await.h"
+#include "core/api/api_failure.h"
 #include "core/auth/session.h"
 #include "features/common/data/custom_status_repository.h"
 #include "features/common/data/presence_repository.h"
@@ -58,17 +59,22 @@ public:
     std::optional<CustomStatus> mine;
     QList<std::pair<QString, std::optional<QDateTime>>> sets;
     int clears = 0;
+    bool refuse = false;
 
     QCoro::Task<std::optional<CustomStatus>> fetchFor(QString) override { co_return std::nullopt; }
     QCoro::Task<std::optional<CustomStatus>> fetchMine() override { co_return std::optional<CustomStatus>(mine); }
     QCoro::Task<> set(QString text, std::optional<QDateTime> clearAfter) override
     {
         sets.append({text, clearAfter});
+        if (refuse)
+            throw ApiFailure(ApiFailureKind::server);
         co_return;
     }
     QCoro::Task<> clear() override
     {
         ++clears;
+        if (refuse)
+            throw ApiFailure(ApiFailureKind::network);
         co_return;
     }
 };
@@ -149,6 +155,33 @@ private slots:
         QVERIFY(!cubit.state().hasStatusMessage());
         QCOMPARE(cubit.state().statusExpiry, StatusExpiry::Never);
         QTRY_COMPARE(service.clears, 1);
+    }
+
+    // A message the service did not take stays shown, marked, until a save goes through.
+    void aRefusedStatusMessageIsMarkedUntilSaved()
+    {
+        FakeCustomStatus service;
+        service.refuse = true;
+        SessionCubit cubit(member(), nullptr, &service);
+        cubit.setStatusMessage(QStringLiteral("Travelling"), StatusExpiry::FourHours);
+        QCOMPARE(cubit.state().statusMessage, QStringLiteral("Travelling"));
+        QTRY_VERIFY(cubit.state().statusSaveFailed);
+        QCOMPARE(cubit.state().statusMessage, QStringLiteral("Travelling"));
+
+        service.refuse = false;
+        cubit.retryStatusMessage();
+        QVERIFY(!cubit.state().statusSaveFailed);
+        QTRY_COMPARE(service.sets.size(), 2);
+        QCOMPARE(service.sets.last().first, QStringLiteral("Travelling"));
+        QTest::qWait(10);
+        QVERIFY(!cubit.state().statusSaveFailed);
+
+        // A refused clear is marked too; a sign-out forgets the mark.
+        service.refuse = true;
+        cubit.clearStatusMessage();
+        QTRY_VERIFY(cubit.state().statusSaveFailed);
+        cubit.oublier();
+        QVERIFY(!cubit.state().statusSaveFailed);
     }
 
     void expiryEndTimes_data()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace vesk {
 
@@ -10,6 +11,8 @@ class ActivityRepository;
 // and the activity badge, kept here.
 class BadgeCounts : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the container")
     Q_PROPERTY(int activityUnread READ activityUnread NOTIFY changed)
     Q_PROPERTY(int chat READ chat NOTIFY changed)
 public:

@@ -113,15 +113,9 @@ void SessionCubit::setStatusMessage(const QString &text, StatusExpiry::Value exp
     SessionState next = state();
     next.statusMessage = trimmed;
     next.statusExpiry = expiry;
+    next.statusSaveFailed = false;
     emitState(next);
-    if (!m_customStatus)
-        return;
-    [](CustomStatusRepository *repository, QString message, std::optional<QDateTime> end) -> QCoro::Task<> {
-        try {
-            co_await repository->set(message, end);
-        } catch (...) {
-        }
-    }(m_customStatus, trimmed, StatusExpiry::echeance(expiry, QDateTime::currentDateTime()));
+    enregistrerStatut(trimmed, StatusExpiry::echeance(expiry, QDateTime::currentDateTime()));
 }
 
 void SessionCubit::clearStatusMessage()
@@ -131,15 +125,44 @@ void SessionCubit::clearStatusMessage()
     SessionState next = state();
     next.statusMessage.clear();
     next.statusExpiry = StatusExpiry::Never;
+    next.statusSaveFailed = false;
     emitState(next);
-    if (!m_customStatus)
+    enregistrerStatut(QString(), std::nullopt);
+}
+
+void SessionCubit::retryStatusMessage()
+{
+    if (!state().statusSaveFailed)
         return;
-    [](CustomStatusRepository *repository) -> QCoro::Task<> {
-        try {
-            co_await repository->clear();
-        } catch (...) {
-        }
-    }(m_customStatus);
+    SessionState next = state();
+    next.statusSaveFailed = false;
+    emitState(next);
+    if (next.hasStatusMessage())
+        enregistrerStatut(next.statusMessage, StatusExpiry::echeance(next.statusExpiry, QDateTime::currentDateTime()));
+    else
+        enregistrerStatut(QString(), std::nullopt);
+}
+
+QCoro::Task<> SessionCubit::enregistrerStatut(QString message, std::optional<QDateTime> end)
+{
+    if (!m_customStatus)
+        co_return;
+    const quint64 request = ++m_statusRequest;
+    const LifetimeGuard guard(this);
+    bool failed = false;
+    try {
+        if (message.isEmpty())
+            co_await m_customStatus->clear();
+        else
+            co_await m_customStatus->set(message, end);
+    } catch (...) {
+        failed = true;
+    }
+    if (!failed || !guard.alive() || request != m_statusRequest)
+        co_return;
+    SessionState next = state();
+    next.statusSaveFailed = true;
+    emitState(next);
 }
 
 QCoro::Task<> SessionCubit::restaurerStatutPersonnalise()
@@ -188,6 +211,7 @@ void SessionCubit::identifier(const Person &person)
 void SessionCubit::oublier()
 {
     m_lastDeclared.reset();
+    ++m_statusRequest; // a save still on its way belongs to the previous member
     m_initialPresence = PresenceStatus::Offline;
     emitState(SessionState::sansRacine());
 }

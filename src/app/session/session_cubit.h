@@ -39,10 +39,14 @@ struct SessionState {
     Q_PROPERTY(QString statusMessage MEMBER statusMessage)
     Q_PROPERTY(vesk::StatusExpiry::Value statusExpiry MEMBER statusExpiry)
     Q_PROPERTY(bool hasStatusMessage READ hasStatusMessage)
+    Q_PROPERTY(bool statusSaveFailed MEMBER statusSaveFailed)
 public:
     Person user;
     QString statusMessage;
     StatusExpiry::Value statusExpiry = StatusExpiry::Never;
+    // The service refused or never got the last status message change; the message shown is
+    // the one the member chose, not necessarily the one others see.
+    bool statusSaveFailed = false;
 
     QString userId() const { return user.id; }
     QString name() const { return user.name; }
@@ -75,6 +79,8 @@ public:
     void setPresenceStatus(PresenceStatus status);
     Q_INVOKABLE void setStatusMessage(const QString &text, vesk::StatusExpiry::Value expiry);
     Q_INVOKABLE void clearStatusMessage();
+    // Sends the status message shown now (or its absence) again after a failed save.
+    Q_INVOKABLE void retryStatusMessage();
     QCoro::Task<> restaurerStatutPersonnalise();
     QCoro::Task<> resoudreIdentite(DirectoryCache *directory);
     void identifier(const Person &person);
@@ -84,11 +90,15 @@ public:
 private:
     void poser(PresenceStatus status);
     QCoro::Task<> declarer(PresenceStatus status);
+    // Sends `message` (blank: clears it) and marks the state when the request fails; only the
+    // latest request's outcome counts.
+    QCoro::Task<> enregistrerStatut(QString message, std::optional<QDateTime> end);
 
     PresenceRegistry *m_presence;
     CustomStatusRepository *m_customStatus;
     PresenceStatus m_initialPresence;
     std::optional<PresenceStatus> m_lastDeclared;
+    quint64 m_statusRequest = 0;
 };
 
 } // namespace vesk

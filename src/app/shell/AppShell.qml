@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Layouts
+import Vesk.App
+import Vesk.Common
+import Vesk.Design
+
+// The frame around the routed page. Signed-in locations get the desktop shell (header, then the
+// connection banners, then the page) from 640 pixels up and the phone shell (banners, page, tab
+// bar) below; the other pages fill the window alone. The page is loaded once per page name and
+// stays in place while the frame changes around it, so a resize keeps the page and its state.
+Rectangle {
+    id: root
+
+    // The location's path and the page to show there.
+    property string location: ""
+    property url pageSource
+    // Inside the shell (a signed-in destination) or a full-window page.
+    property bool framed: false
+    property bool phone: false
+
+    readonly property bool desktopShell: root.framed && !root.phone
+    readonly property bool phoneShell: root.framed && root.phone
+    readonly property QtObject page: pageLoader.item
+
+    color: root.desktopShell ? FluentTheme.colors.background4 : FluentTheme.colors.background1
+
+    // Ctrl+E, not Ctrl+Shift+E; held-key repeats open it too.
+    Shortcut {
+        objectName: "searchShortcut"
+        sequences: ["Ctrl+E"]
+        enabled: root.framed
+        context: Qt.WindowShortcut
+        onActivated: ShellRequests.openSearchPalette()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        AppHeader {
+            objectName: "appHeader"
+            visible: root.desktopShell
+            Layout.fillWidth: true
+            location: root.location
+        }
+
+        RealtimeBanner {
+            Layout.fillWidth: true
+            lost: root.framed && AppScope.realtimeLost
+        }
+
+        NetworkBanner {
+            Layout.fillWidth: true
+            unreachable: root.framed && AppScope.networkHealth !== null && AppScope.networkHealth.panne
+        }
+
+        Rectangle {
+            objectName: "pageArea"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            color: FluentTheme.colors.background1
+            clip: true
+
+            Loader {
+                id: pageLoader
+
+                objectName: "pageLoader"
+                anchors.fill: parent
+                source: root.pageSource
+                onLoaded: pageFade.restart()
+
+                NumberAnimation {
+                    id: pageFade
+
+                    target: pageLoader
+                    property: "opacity"
+                    from: 0
+                    to: 1
+                    duration: 150
+                }
+            }
+        }
+
+        MobileTabBar {
+            objectName: "mobileTabBar"
+            visible: root.phoneShell && !AppDestination.isDetail(root.location)
+            Layout.fillWidth: true
+            location: root.location
+        }
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/di/app_dependencies.h"
+#include "core/platform/in_memory_secure_store.h"
+#include "identity_endpoints.h"
+#include "standin_service.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace vesk::test {
+
+// The stand-in with its identity service, an in-memory secure store and a credential folder of
+// its own, and containers built over them from the environment, as start-up builds them.
+struct ContainerRig {
+    standin::StandInService service;
+    std::unique_ptr<standin::IdentityEndpoints> identity;
+    std::shared_ptr<InMemorySecureStore> secrets = std::make_shared<InMemorySecureStore>();
+    QTemporaryDir folder;
+
+    ContainerRig()
+    {
+        service.start();
+        identity = std::make_unique<standin::IdentityEndpoints>(service);
+        qputenv("VESK_API_BASE_URL", service.apiBaseUrl().toString().toUtf8());
+    }
+    ~ContainerRig() { qunsetenv("VESK_API_BASE_URL"); }
+
+    std::unique_ptr<AppDependencies> container(bool detached = false)
+    {
+        return AppDependencies::fromEnvironment(AppDependencies::Options{detached, secrets, folder.path()});
+    }
+
+    // Lets the stores' background writes land.
+    static void settle() { QTest::qWait(50); }
+};
+
+} // namespace vesk::test
