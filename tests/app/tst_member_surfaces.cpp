@@ -56,6 +56,8 @@ class TestMemberSurfaces : public QObject {
         root = std::make_unique<RootApplication>(*container, nullptr, false);
         AppScope::instance().install(root.get());
         root->start();
+        // Presence goes out over the live link: a choice made before it is up falls back.
+        QTRY_VERIFY(container->eventStream().peutEmettre());
     }
 
     SessionCubit &session() const { return root->sessionCubit(); }
@@ -67,10 +69,7 @@ class TestMemberSurfaces : public QObject {
         QTest::mouseClick(&scene.view(), Qt::LeftButton, {}, test::QmlScene::centreOf(item).toPoint());
     }
 
-    static void click(test::QmlScene &scene, const QString &objectName)
-    {
-        click(scene, scene.find(objectName));
-    }
+    static void click(test::QmlScene &scene, const QString &objectName) { click(scene, scene.find(objectName)); }
 
     static QString textOf(test::QmlScene &scene, const QString &objectName)
     {
@@ -152,7 +151,8 @@ private slots:
         const QList<Request> puts = service->requestsTo("PUT", kMine);
         QCOMPARE(puts.size(), 2);
         QCOMPARE(puts.at(1).json().toObject().value(u"statusText"_s).toString(), u"In a workshop"_s);
-        QCOMPARE(puts.at(1).json().toObject().value(u"clearAfter"_s), puts.at(0).json().toObject().value(u"clearAfter"_s));
+        QCOMPARE(
+            puts.at(1).json().toObject().value(u"clearAfter"_s), puts.at(0).json().toObject().value(u"clearAfter"_s));
     }
 
     // The sheet's second line: the status message, else the member's own address, else nothing.
@@ -265,10 +265,9 @@ private slots:
     // meeting with its identifier kept as one path segment.
     void theIncomingCallBannerFollowsTheRingingCall()
     {
-        directory.insert(u"ada"_s, QJsonObject{{u"id"_s, u"ada"_s}, {u"firstName"_s, u"Ada"_s}, {u"lastName"_s, u"Lovelace"_s}});
+        directory.insert(
+            u"ada"_s, QJsonObject{{u"id"_s, u"ada"_s}, {u"firstName"_s, u"Ada"_s}, {u"lastName"_s, u"Lovelace"_s}});
         startWindow();
-        StompVeskEventStream &stream = container->eventStream();
-        QTRY_VERIFY(stream.peutEmettre());
         IncomingCallRegistry &calls = container->incomingCalls();
         calls.setRingTimeout(std::chrono::milliseconds(300));
 
@@ -278,8 +277,10 @@ private slots:
 
         const auto ring = [&](const QString &callId, const QString &channel) {
             const QJsonObject event{{u"type"_s, u"CALL_RINGING"_s},
-                {u"data"_s, QJsonObject{{u"channelId"_s, channel}, {u"callId"_s, callId}, {u"actorUserId"_s, u"ada"_s}}}};
-            QCOMPARE(service->realtime()->push("/user/queue/calls", QJsonDocument(event).toJson(QJsonDocument::Compact)), 1);
+                {u"data"_s,
+                    QJsonObject{{u"channelId"_s, channel}, {u"callId"_s, callId}, {u"actorUserId"_s, u"ada"_s}}}};
+            QCOMPARE(
+                service->realtime()->push("/user/queue/calls", QJsonDocument(event).toJson(QJsonDocument::Compact)), 1);
         };
 
         ring(u"k1"_s, u"c1"_s);
@@ -309,9 +310,10 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("french");
         QTest::addColumn<QString>("explanation");
-        QTest::newRow("network") << u"access_policy_denied"_s << false
-                                 << u"Your network is not allowed by your organization’s access policy. Your session is "
-                                    u"kept: try again from an allowed network."_s;
+        QTest::newRow("network")
+            << u"access_policy_denied"_s << false
+            << u"Your network is not allowed by your organization’s access policy. Your session is "
+               u"kept: try again from an allowed network."_s;
         QTest::newRow("second factor") << u"mfa_enrollment_required"_s << false
                                        << u"Your organization requires a second factor (MFA) that is not enrolled on "
                                           u"your account yet."_s;
@@ -361,8 +363,10 @@ private slots:
         QFETCH(bool, dark);
         const QString theme = dark ? u"dark"_s : u"light"_s;
         directory.insert(u"me"_s,
-            QJsonObject{{u"id"_s, u"me"_s}, {u"firstName"_s, u"Ada"_s}, {u"lastName"_s, u"Lovelace"_s}, {u"email"_s, u"ada@quenor.example"_s}});
-        directory.insert(u"bo"_s, QJsonObject{{u"id"_s, u"bo"_s}, {u"firstName"_s, u"Bo"_s}, {u"lastName"_s, u"Marsh"_s}});
+            QJsonObject{{u"id"_s, u"me"_s}, {u"firstName"_s, u"Ada"_s}, {u"lastName"_s, u"Lovelace"_s},
+                {u"email"_s, u"ada@quenor.example"_s}});
+        directory.insert(
+            u"bo"_s, QJsonObject{{u"id"_s, u"bo"_s}, {u"firstName"_s, u"Bo"_s}, {u"lastName"_s, u"Marsh"_s}});
         startWindow();
         test::useTheme(dark);
         QTRY_COMPARE(session().state().name(), u"Ada Lovelace"_s);
@@ -386,7 +390,6 @@ private slots:
         team.id = u"c9"_s;
         team.name = u"Design review"_s;
         ChatStore::instance()->add(team);
-        QTRY_VERIFY(container->eventStream().peutEmettre());
         test::QmlScene bannerScene({720, 300});
         QVERIFY(bannerScene.load(qml(R"(Rectangle { anchors.fill: parent; color: FluentTheme.colors.background2 }
             IncomingCallBanner { anchors.fill: parent })")

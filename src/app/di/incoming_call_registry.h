@@ -3,8 +3,8 @@
 #include "core/realtime/vesk_event.h"
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 #include <QTimer>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
 
