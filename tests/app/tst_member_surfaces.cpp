@@ -6,6 +6,7 @@
 #include "app/di/app_scope.h"
 #include "app/di/dnd_registry.h"
 #include "app/di/incoming_call_registry.h"
+#include "app/router/app_router.h"
 #include "app/session/session_cubit.h"
 #include "app/shell/root_application.h"
 #include "core/auth/session.h"
@@ -13,6 +14,7 @@
 #include "core/realtime/stomp_vesk_event_stream.h"
 #include "design_testkit.h"
 #include "features/chat/data/chat_store.h"
+#include "features/common/data/directory_cache.h"
 #include "realtime_endpoint.h"
 #include "screenshot.h"
 #include "standin_service.h"
@@ -56,6 +58,7 @@ class TestMemberSurfaces : public QObject {
         root = std::make_unique<RootApplication>(*container, nullptr, false);
         AppScope::instance().install(root.get());
         root->start();
+        test::useLanguage(false); // the theme state restored at start follows the system's
         // Presence goes out over the live link: a choice made before it is up falls back.
         QTRY_VERIFY(container->eventStream().peutEmettre());
     }
@@ -71,10 +74,10 @@ class TestMemberSurfaces : public QObject {
 
     static void click(test::QmlScene &scene, const QString &objectName) { click(scene, scene.find(objectName)); }
 
-    static QString textOf(test::QmlScene &scene, const QString &objectName)
+    static QString textOf(test::QmlScene &scene, const QString &objectName, const char *property = "text")
     {
         QQuickItem *item = scene.find(objectName);
-        return item ? item->property("text").toString() : u"<missing>"_s;
+        return item ? item->property(property).toString() : u"<missing>"_s;
     }
 
     static bool shown(test::QmlScene &scene, const QString &objectName)
@@ -84,9 +87,10 @@ class TestMemberSurfaces : public QObject {
     }
 
 private slots:
-    void init()
+    // One container for the run, as in the application: it lives as long as the process, and
+    // requests of its clients may still be on their way when a test ends.
+    void initTestCase()
     {
-        test::useLanguage(false);
         folder = std::make_unique<QTemporaryDir>();
         service = std::make_unique<StandInService>();
         QVERIFY(service->start());
@@ -107,14 +111,27 @@ private slots:
         container = std::make_unique<AppDependencies>(AppConfig(service->apiBaseUrl().toString()), options);
     }
 
+    void cleanupTestCase()
+    {
+        QTest::qWait(200); // let the last requests end before their clients go
+        container.reset();
+        service.reset();
+    }
+
+    void init()
+    {
+        test::useLanguage(false);
+        service->clearRequests();
+    }
+
     void cleanup()
     {
         AppScope::instance().install(nullptr);
         root.reset();
-        container.reset();
-        service.reset();
+        container->directoryCache().vider();
         directory.clear();
         test::useTheme(false);
+        test::useLanguage(false);
     }
 
     // A save the service refuses stays on screen as failed, with Retry; the retry sends the same
@@ -131,13 +148,17 @@ private slots:
 
         QTRY_VERIFY(shown(scene, u"statusMessageInput"_s));
         QVERIFY(!shown(scene, u"clearStatusMessage"_s)); // nothing to clear yet
-        QTest::keyClicks(&scene.view(), u"In a workshop"_s);
-        QTRY_COMPARE(scene.find(u"statusMessageInput"_s)->property("text").toString(), u"In a workshop"_s);
+        scene.view().requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&scene.view()));
+        click(scene, u"fieldBox"_s);
+        for (const char key : QByteArrayLiteral("In a workshop"))
+            QTest::keyClick(&scene.view(), key);
+        QTRY_COMPARE(textOf(scene, u"statusMessageInput"_s), u"In a workshop"_s);
 
         service->script("PUT", kMine, {Reply::failure(503).after(std::chrono::milliseconds(100))});
         click(scene, u"doneStatusMessage"_s);
         QTRY_VERIFY(session().state().statusSaving);
-        QTRY_COMPARE(scene.find(u"doneStatusMessage"_s)->property("label").toString(), u"Saving…"_s);
+        QTRY_COMPARE(textOf(scene, u"doneStatusMessage"_s, "label"), u"Saving…"_s);
         QTRY_VERIFY(session().state().statusSaveFailed);
         QVERIFY(route->property("opened").toBool()); // a refused save does not close the dialog
         QTRY_VERIFY(shown(scene, u"statusSaveFailure"_s));
@@ -201,7 +222,7 @@ private slots:
         click(scene, u"presenceRow-"_s + QString::number(int(PresenceStatus::DoNotDisturb)));
         QCOMPARE(session().state().user.presence, PresenceStatus::DoNotDisturb);
         QTRY_VERIFY(shown(scene, u"dndDurations"_s));
-        QVERIFY(scene.find(u"presenceRow-3"_s)->property("selected").toBool());
+        QCOMPARE(textOf(scene, u"presenceRow-3"_s, "selected"), u"true"_s);
 
         click(scene, u"dndDuration-1"_s); // one hour
         QVERIFY(container->dndRegistry().actif());
@@ -335,6 +356,7 @@ private slots:
         test::QmlScene scene({640, 300});
         QVERIFY(scene.load(qml("PolicyDeniedBanner { objectName: \"banner\"; width: parent.width }")));
         QQuickItem *banner = scene.find(u"banner"_s);
+        QVERIFY(banner);
         QVERIFY(!banner->isVisible());
         QCOMPARE(banner->height(), 0.0); // takes no room without a refusal
 

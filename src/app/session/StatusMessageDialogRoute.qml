@@ -20,7 +20,8 @@ FluentDialogRoute {
             // What the member edits, taken from the session state when the dialog opens.
             property string draft: route.sessionCubit.state.statusMessage
             property int expiry: route.sessionCubit.state.statusExpiry
-            // A change was sent from this dialog: it closes once the change is saved.
+            // A change was sent from this dialog (set after the holder shows it as saving): the
+            // dialog closes once the change is saved.
             property bool submitted: false
             readonly property bool saving: route.sessionCubit.state.statusSaving
             readonly property bool saved: dialog.submitted && !dialog.saving && !route.sessionCubit.state.statusSaveFailed
@@ -39,7 +40,7 @@ FluentDialogRoute {
                     visible: route.sessionCubit.state.hasStatusMessage
                     label: L10n.french ? "Effacer le message" : "Clear message"
                     appearance: FluentButtonAppearance.Secondary
-                    pressAction: dialog.saving ? null : () => { dialog.submitted = true; route.sessionCubit.clearStatusMessage(); }
+                    pressAction: dialog.saving ? null : () => { route.sessionCubit.clearStatusMessage(); dialog.submitted = true; }
                 },
                 FluentButton {
                     objectName: "cancelStatusMessage"
@@ -51,7 +52,7 @@ FluentDialogRoute {
                     objectName: "doneStatusMessage"
                     label: dialog.saving ? (L10n.french ? "Enregistrement…" : "Saving…") : (L10n.french ? "Terminé" : "Done")
                     appearance: FluentButtonAppearance.Primary
-                    pressAction: dialog.saving ? null : () => { dialog.submitted = true; route.sessionCubit.setStatusMessage(dialog.draft, dialog.expiry); }
+                    pressAction: dialog.saving ? null : () => { route.sessionCubit.setStatusMessage(dialog.draft, dialog.expiry); dialog.submitted = true; }
                 }
             ]
 

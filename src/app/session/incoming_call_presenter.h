@@ -1,12 +1,13 @@
 #pragma once
 
+#include "features/common/data/directory_cache.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 namespace vesk {
 
-class DirectoryCache;
 class IncomingCallRegistry;
 
 // What the incoming-call banner shows of the ringing call, and its two answers. The caller's name
