@@ -29,7 +29,7 @@ Item {
         anchors.top: parent.top
         anchors.topMargin: 12
         anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(440, root.width - 24)
+        width: Math.min(520, root.width - 24)
         height: content.implicitHeight + 32
         Accessible.role: Accessible.AlertMessage
         Accessible.name: title.text

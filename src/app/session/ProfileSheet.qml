@@ -176,7 +176,8 @@ Flickable {
             }
         }
 
-        FluentWrapRow {
+        // Wrapped from the start of the row (the kit's wrap row aligns to the end, for actions).
+        Flow {
             objectName: "dndDurations"
             visible: root.presence === Records.DoNotDisturb && root.dnd !== null
             Layout.fillWidth: true
@@ -185,7 +186,6 @@ Flickable {
             Layout.topMargin: 4
             Layout.bottomMargin: 4
             spacing: 8
-            lineSpacing: 8
 
             Repeater {
                 model: L10n.french ? ["30 minutes", "1 heure", "2 heures", "Jusqu'à demain"]
