@@ -370,7 +370,7 @@ private slots:
         }
     }
 
-    void theAvatarsAskForTheirOverlays()
+    void theAvatarsOpenThePresenceMenuAndTheProfileSheet()
     {
         QSignalSpy presenceMenu(&ShellRequests::instance(), &ShellRequests::presenceMenuRequested);
         QSignalSpy profile(&ShellRequests::instance(), &ShellRequests::profileRequested);
@@ -382,12 +382,34 @@ private slots:
         QCOMPARE(presenceMenu.size(), 1);
         QCOMPARE(presenceMenu.constFirst().constFirst().value<QQuickItem *>(), headerAvatar);
 
+        // The menu: the member, six presences with the current one checked, the status entry.
+        auto *menu = rig->window->findChild<QObject *>(QStringLiteral("presenceMenuHost"));
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QCOMPARE(menu->property("shownName").toString(), QStringLiteral("Ada Lovelace"));
+        // The popup's own item holds the entries.
+        QQuickItem *overlay = menu->property("contentItem").value<QQuickItem *>()->parentItem();
+        const int current = rig->root->sessionCubit().state().presence();
+        for (int status = 0; status < 6; ++status) {
+            QQuickItem *entry = findItem(overlay, QStringLiteral("presenceEntry-%1").arg(status));
+            QVERIFY2(entry, qPrintable(QString::number(status)));
+            QCOMPARE(entry->property("checked").toBool(), status == current);
+        }
+        QVERIFY(findItem(overlay, QStringLiteral("setStatusMessageEntry")));
+        QTest::keyClick(rig->window, Qt::Key_Escape);
+        QTRY_VERIFY(!menu->property("visible").toBool());
+
         rig->resize(600);
         rig->click(rig->item(QStringLiteral("mobile-top-bar-avatar")));
         QCOMPARE(profile.size(), 1);
+        auto *sheet = rig->item(QStringLiteral("profileSheetHost"))->property("sheet").value<QObject *>();
+        QVERIFY(sheet);
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QTest::keyClick(rig->window, Qt::Key_Escape);
+        QTRY_VERIFY(!sheet->property("visible").toBool());
 
-        for (const char *host : {"incomingCallBannerHost", "policyBannerHost", "profileSheetHost", "presenceMenuHost"})
-            QVERIFY2(rig->window->findChild<QQuickItem *>(QLatin1String(host)), host);
+        for (const char *host : {"incomingCallBannerHost", "policyBannerHost"})
+            QVERIFY2(rig->item(QLatin1String(host)), host);
     }
 
     void theFilesTopBarSearchesInPlace()

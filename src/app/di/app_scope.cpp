@@ -6,6 +6,7 @@
 #include "app/di/dnd_registry.h"
 #include "app/di/incoming_call_registry.h"
 #include "app/router/app_router.h"
+#include "app/session/profile_actions.h"
 #include "app/session/session_cubit.h"
 #include "app/shell/root_application.h"
 #include "app/theme/theme_cubit.h"
@@ -108,17 +109,13 @@ void AppScope::completeSignIn()
 
 void AppScope::choosePresence(int status)
 {
-    if (!m_root)
-        return;
-    m_root->sessionCubit().setPresence(status);
-    if (status != int(PresenceStatus::DoNotDisturb))
-        m_root->dependencies().dndRegistry().lever();
+    if (m_root)
+        ProfileActions::create(nullptr, nullptr)->choosePresence(&m_root->sessionCubit(), dnd(), status);
 }
 
 void AppScope::startDnd(int duration)
 {
-    if (m_root && duration >= 0 && duration <= int(DndDuree::jusquADemain))
-        m_root->dependencies().dndRegistry().activer(DndDuree(duration));
+    ProfileActions::create(nullptr, nullptr)->startDnd(dnd(), duration);
 }
 
 void AppScope::signOut()

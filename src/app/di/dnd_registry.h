@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace vesk {
 
@@ -19,6 +20,8 @@ QDateTime dndEcheance(DndDuree duree, const QDateTime &now);
 // refuses, and read again from the service on every change of a member session.
 class DndRegistry : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the container")
     Q_PROPERTY(bool actif READ actif NOTIFY changed)
 public:
     explicit DndRegistry(DndRepository &repository, QObject *parent = nullptr);

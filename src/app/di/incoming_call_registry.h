@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
 
@@ -24,6 +25,8 @@ struct IncomingCall {
 // own id is read at each event, so a later sign-in in the same process is respected.
 class IncomingCallRegistry : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the container")
     Q_PROPERTY(bool ringing READ ringing NOTIFY changed)
     Q_PROPERTY(QString callId READ callId NOTIFY changed)
     Q_PROPERTY(QString channelId READ channelId NOTIFY changed)

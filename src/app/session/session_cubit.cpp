@@ -113,37 +113,44 @@ void SessionCubit::setStatusMessage(const QString &text, StatusExpiry::Value exp
     SessionState next = state();
     next.statusMessage = trimmed;
     next.statusExpiry = expiry;
-    next.statusSaveFailed = false;
-    emitState(next);
-    enregistrerStatut(trimmed, StatusExpiry::echeance(expiry, QDateTime::currentDateTime()));
+    m_statusEnd = StatusExpiry::echeance(expiry, QDateTime::currentDateTime());
+    enregistrerStatut(next);
 }
 
 void SessionCubit::clearStatusMessage()
 {
-    if (!state().hasStatusMessage())
+    // A clearing that failed is still worth sending again, although nothing is shown any more.
+    if (!state().hasStatusMessage() && !state().statusSaveFailed)
         return;
     SessionState next = state();
     next.statusMessage.clear();
     next.statusExpiry = StatusExpiry::Never;
-    next.statusSaveFailed = false;
-    emitState(next);
-    enregistrerStatut(QString(), std::nullopt);
+    m_statusEnd.reset();
+    enregistrerStatut(next);
 }
 
 void SessionCubit::retryStatusMessage()
 {
     if (!state().statusSaveFailed)
         return;
-    SessionState next = state();
-    next.statusSaveFailed = false;
-    emitState(next);
-    if (next.hasStatusMessage())
-        enregistrerStatut(next.statusMessage, StatusExpiry::echeance(next.statusExpiry, QDateTime::currentDateTime()));
-    else
-        enregistrerStatut(QString(), std::nullopt);
+    // The end chosen with the message stays: a retry half an hour later must not make a
+    // one-hour message last longer. A message whose end has passed meanwhile is cleared instead.
+    if (m_statusEnd && *m_statusEnd <= QDateTime::currentDateTime()) {
+        clearStatusMessage();
+        return;
+    }
+    enregistrerStatut(state());
 }
 
-QCoro::Task<> SessionCubit::enregistrerStatut(QString message, std::optional<QDateTime> end)
+void SessionCubit::enregistrerStatut(SessionState next)
+{
+    next.statusSaveFailed = false;
+    next.statusSaving = m_customStatus != nullptr;
+    emitState(next);
+    envoyerStatut(next.hasStatusMessage() ? next.statusMessage : QString(), m_statusEnd);
+}
+
+QCoro::Task<> SessionCubit::envoyerStatut(QString message, std::optional<QDateTime> end)
 {
     if (!m_customStatus)
         co_return;
@@ -156,12 +163,15 @@ QCoro::Task<> SessionCubit::enregistrerStatut(QString message, std::optional<QDa
         else
             co_await m_customStatus->set(message, end);
     } catch (...) {
+        // Whatever went wrong, the message was not saved; nobody awaits this task to hear of it.
         failed = true;
     }
-    if (!failed || !guard.alive() || request != m_statusRequest)
+    // Only the latest request speaks: an older one's outcome says nothing of what is shown.
+    if (!guard.alive() || request != m_statusRequest)
         co_return;
     SessionState next = state();
-    next.statusSaveFailed = true;
+    next.statusSaving = false;
+    next.statusSaveFailed = failed;
     emitState(next);
 }
 
@@ -171,11 +181,15 @@ QCoro::Task<> SessionCubit::restaurerStatutPersonnalise()
         co_return;
     const LifetimeGuard guard(this);
     const std::optional<CustomStatus> status = co_await m_customStatus->fetchMine();
-    if (!guard.alive() || !status || status->statusText.trimmed().isEmpty() || state().hasStatusMessage())
+    // A change the member is saving now is newer than what the service answered.
+    if (!guard.alive() || !status || status->statusText.trimmed().isEmpty() || state().hasStatusMessage()
+        || state().statusSaving)
         co_return;
     SessionState next = state();
     next.statusMessage = status->statusText;
     next.statusExpiry = StatusExpiry::depuis(status->clearAfter, QDateTime::currentDateTime());
+    next.statusSaveFailed = false; // what is shown is now what the service holds
+    m_statusEnd = status->clearAfter;
     emitState(next);
 }
 
@@ -212,6 +226,7 @@ void SessionCubit::oublier()
 {
     m_lastDeclared.reset();
     ++m_statusRequest; // a save still on its way belongs to the previous member
+    m_statusEnd.reset();
     m_initialPresence = PresenceStatus::Offline;
     emitState(SessionState::sansRacine());
 }

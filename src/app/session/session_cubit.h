@@ -39,6 +39,7 @@ struct SessionState {
     Q_PROPERTY(QString statusMessage MEMBER statusMessage)
     Q_PROPERTY(vesk::StatusExpiry::Value statusExpiry MEMBER statusExpiry)
     Q_PROPERTY(bool hasStatusMessage READ hasStatusMessage)
+    Q_PROPERTY(bool statusSaving MEMBER statusSaving)
     Q_PROPERTY(bool statusSaveFailed MEMBER statusSaveFailed)
 public:
     Person user;
@@ -47,6 +48,8 @@ public:
     // The service refused or never got the last status message change; the message shown is
     // the one the member chose, not necessarily the one others see.
     bool statusSaveFailed = false;
+    // The last status message change is on its way to the service.
+    bool statusSaving = false;
 
     QString userId() const { return user.id; }
     QString name() const { return user.name; }
@@ -79,7 +82,8 @@ public:
     void setPresenceStatus(PresenceStatus status);
     Q_INVOKABLE void setStatusMessage(const QString &text, vesk::StatusExpiry::Value expiry);
     Q_INVOKABLE void clearStatusMessage();
-    // Sends the status message shown now (or its absence) again after a failed save.
+    // Sends the status message shown now (or its absence) again after a failed save, with the
+    // end time chosen at first.
     Q_INVOKABLE void retryStatusMessage();
     QCoro::Task<> restaurerStatutPersonnalise();
     QCoro::Task<> resoudreIdentite(DirectoryCache *directory);
@@ -90,15 +94,19 @@ public:
 private:
     void poser(PresenceStatus status);
     QCoro::Task<> declarer(PresenceStatus status);
-    // Sends `message` (blank: clears it) and marks the state when the request fails; only the
-    // latest request's outcome counts.
-    QCoro::Task<> enregistrerStatut(QString message, std::optional<QDateTime> end);
+    // Shows `next` as being saved and sends its message (none: clears it).
+    void enregistrerStatut(SessionState next);
+    // Sends `message` (blank: clears it); the latest request's outcome ends the saving and tells
+    // whether it failed.
+    QCoro::Task<> envoyerStatut(QString message, std::optional<QDateTime> end);
 
     PresenceRegistry *m_presence;
     CustomStatusRepository *m_customStatus;
     PresenceStatus m_initialPresence;
     std::optional<PresenceStatus> m_lastDeclared;
     quint64 m_statusRequest = 0;
+    // The end time sent with the message shown now; none for a message that never expires.
+    std::optional<QDateTime> m_statusEnd;
 };
 
 } // namespace vesk

@@ -28,35 +28,39 @@ ApplicationWindow {
         phone: Breakpoints.isPhone(window.width)
     }
 
-    // Hook: the incoming call banner, shown over the routed page (its registry is
-    // AppScope.incomingCalls).
-    Item {
+    // A ringing call, over the routed page.
+    IncomingCallBanner {
         objectName: "incomingCallBannerHost"
         anchors.fill: parent
+        z: 10
     }
 
-    // Hook: the policy-denied banner, pinned to the top edge across the full width (it reads
-    // AppScope.session).
-    Item {
-        objectName: "policyBannerHost"
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        height: childrenRect.height
-    }
+    // The phone layout's profile sheet, with the status-message and sign-out dialogs it opens.
+    ProfileSheetRoute {
+        id: profileSheet
 
-    // Hook: the profile sheet, opened by ShellRequests.profileRequested (the phone top bar's
-    // avatar); the status-message and sign-out dialogs open from it.
-    Item {
         objectName: "profileSheetHost"
-        anchors.fill: parent
     }
 
-    // Hook: the presence menu, opened by ShellRequests.presenceMenuRequested(anchor) (the
-    // header's avatar button), anchored at the anchor's right edge.
-    Item {
+    // The desktop header avatar's menu.
+    PresenceMenu {
+        id: presenceMenu
+
         objectName: "presenceMenuHost"
-        anchors.fill: parent
+        statusMessageAction: () => profileSheet.statusMessageDialog.open()
+    }
+
+    // The outcome of a sign-out, kept across the move to the sign-in page.
+    SignOutNotice {
+        z: 20
+    }
+
+    // A refusal by the organisation's policy, across the top edge.
+    PolicyDeniedBanner {
+        objectName: "policyBannerHost"
+        anchors.top: parent.top
+        width: parent.width
+        z: 30
     }
 
     // The quick search palette of the search feature, made while it is open.
@@ -69,6 +73,14 @@ ApplicationWindow {
 
     Connections {
         target: ShellRequests
+
+        function onProfileRequested() {
+            profileSheet.open();
+        }
+
+        function onPresenceMenuRequested(anchor) {
+            presenceMenu.openAt(anchor);
+        }
 
         function onSearchPaletteRequested() {
             if (searchPaletteHost.status !== Loader.Ready)

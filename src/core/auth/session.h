@@ -4,6 +4,7 @@
 #include "core/auth/token_store.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
 
@@ -14,6 +15,8 @@ namespace vesk {
 // changes or the denial code changes; a token replacing a still valid one notifies nobody.
 class Session : public QObject, public TokenStore {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the container")
     Q_PROPERTY(bool isOpen READ isOpen NOTIFY changed)
     Q_PROPERTY(bool peutReprendre READ peutReprendre NOTIFY changed)
     Q_PROPERTY(QString refusPolitique READ refusPolitiqueText NOTIFY changed)

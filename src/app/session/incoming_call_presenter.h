@@ -1,0 +1,64 @@
+#pragma once
+
+#include "features/common/data/directory_cache.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+namespace vesk {
+
+class IncomingCallRegistry;
+
+// What the incoming-call banner shows of the ringing call, and its two answers. The caller's name
+// comes from the people directory (asked once per call when it is not known yet), else from the
+// conversation of the call; "" when neither knows, and the banner then says so in its words.
+class IncomingCallPresenter : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_MOC_INCLUDE("app/di/incoming_call_registry.h")
+    Q_PROPERTY(vesk::IncomingCallRegistry *registry READ registry WRITE setRegistry NOTIFY registryChanged)
+    Q_PROPERTY(bool ringing READ ringing NOTIFY changed)
+    Q_PROPERTY(QString callerId READ callerId NOTIFY changed)
+    Q_PROPERTY(QString callerName READ callerName NOTIFY changed)
+    Q_PROPERTY(QString conversationName READ conversationName NOTIFY changed)
+public:
+    explicit IncomingCallPresenter(QObject *parent = nullptr);
+
+    IncomingCallRegistry *registry() const { return m_registry; }
+    void setRegistry(IncomingCallRegistry *registry);
+    // Where callers are looked up; the window's container when none is given.
+    void setDirectory(DirectoryCache *directory) { m_directory = directory; }
+
+    bool ringing() const;
+    QString callerId() const;
+    QString callerName() const { return m_callerName; }
+    QString conversationName() const { return m_conversationName; }
+
+    // The meeting route of the call's conversation ("" without a ringing call).
+    QString joinLocation() const;
+
+    // Stops the ringing; the banner goes away.
+    Q_INVOKABLE void decline();
+    // Stops the ringing and opens the call's meeting on its pre-join page.
+    Q_INVOKABLE void join();
+
+signals:
+    void registryChanged();
+    void changed();
+    // The meeting the member chose to join, as a router location.
+    void joinRequested(const QString &location);
+
+private:
+    void follow();
+    void resolveCaller(QString callId, QString actorId);
+    DirectoryCache *directory() const;
+
+    QPointer<IncomingCallRegistry> m_registry;
+    QPointer<DirectoryCache> m_directory;
+    QMetaObject::Connection m_connection;
+    QString m_callerName;
+    QString m_conversationName;
+};
+
+} // namespace vesk
