@@ -30,6 +30,23 @@ QString userOfToken(const QString &token)
 
 IdentityEndpoints::IdentityEndpoints(StandInService &service) : m_service(service)
 {
+    service.route("POST", QStringLiteral("/api/v1/auth/login"), [this](const Request &request) {
+        const QJsonObject body = request.json().toObject();
+        const auto account = accounts.constFind(body.value(QStringLiteral("email")).toString());
+        if (account == accounts.cend() || account->password != body.value(QStringLiteral("password")).toString())
+            return Reply::failure(
+                401, QStringLiteral("invalid_credentials"), QStringLiteral("Wrong e-mail or password"));
+        if (!account->mfaCode.isEmpty()) {
+            if (!body.contains(QStringLiteral("mfaCode")))
+                return Reply::failure(401, QStringLiteral("mfa_required"));
+            if (body.value(QStringLiteral("mfaCode")).toString() != account->mfaCode)
+                return Reply::failure(401, QStringLiteral("mfa_invalid"));
+        }
+        const auto [access, refresh] = signIn(account->userId);
+        return Reply::json(
+            QJsonObject{{QStringLiteral("access_token"), access}, {QStringLiteral("refresh_token"), refresh}});
+    });
+
     service.route("POST", QStringLiteral("/api/v1/auth/refresh"), [this](const Request &request) {
         const QString presented = request.json().toObject().value(QStringLiteral("refresh_token")).toString();
         if (!refreshTokens.contains(presented))

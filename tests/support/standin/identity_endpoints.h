@@ -23,6 +23,15 @@ public:
 
     QString newAccessToken(const QString &userId, qint64 lifetimeSeconds = 3600);
 
+    // Accounts that may sign in with e-mail and password (and a code when `mfaCode` is set).
+    struct Account {
+        QString userId;
+        QString name;
+        QString password;
+        QString mfaCode;
+    };
+    QHash<QString, Account> accounts; // by e-mail address
+
     QSet<QString> accessTokens; // accepted as bearer tokens
     QHash<QString, QString> refreshTokens; // refresh token -> user
     QHash<QString, QString> appTokens; // id -> token, live ones only

@@ -1,5 +1,6 @@
 // The stand-in as a program of its own, serving the sample data, so the client can run on one
 // machine without the real service: vesk-standin [--port N] [--data DIR]
+#include "identity_endpoints.h"
 #include "sample_data.h"
 #include "standin_service.h"
 
@@ -22,8 +23,10 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     vesk::standin::StandInService service;
+    vesk::standin::IdentityEndpoints identity(service);
     QString problem;
-    if (!vesk::standin::loadSampleData(service, parser.value(dataOption), &problem)) {
+    if (!vesk::standin::loadSampleData(service, parser.value(dataOption), &problem)
+        || !vesk::standin::loadSampleAccounts(identity, parser.value(dataOption), &problem)) {
         std::fprintf(stderr, "vesk-standin: %s\n", qPrintable(problem));
         return 2;
     }

@@ -1,5 +1,6 @@
 #include "sample_data.h"
 
+#include "identity_endpoints.h"
 #include "standin_service.h"
 
 #include <QFile>
@@ -50,6 +51,23 @@ bool loadSampleData(StandInService &service, const QString &dir, QString *proble
         }
         service.routeJson(route.value(QStringLiteral("method")).toString().toLatin1(),
             route.value(QStringLiteral("path")).toString(), body, route.value(QStringLiteral("status")).toInt(200));
+    }
+    return true;
+}
+
+bool loadSampleAccounts(IdentityEndpoints &identity, const QString &dir, QString *problem)
+{
+    if (!QFile::exists(dir + QStringLiteral("/accounts.json")))
+        return true;
+    QJsonDocument accounts;
+    if (!readJson(dir + QStringLiteral("/accounts.json"), &accounts, problem))
+        return false;
+    for (const QJsonValue &entry : accounts.array()) {
+        const QJsonObject account = entry.toObject();
+        identity.accounts.insert(account.value(QStringLiteral("email")).toString(),
+            IdentityEndpoints::Account{account.value(QStringLiteral("userId")).toString(),
+                account.value(QStringLiteral("name")).toString(), account.value(QStringLiteral("password")).toString(),
+                account.value(QStringLiteral("mfaCode")).toString()});
     }
     return true;
 }

@@ -1,0 +1,153 @@
+// The container against the stand-in: restoring a session at start, a detached call window, and
+// a second member signing in in the same process after a sign-out.
+#include "app/di/app_dependencies.h"
+#include "app/di/badge_counts.h"
+#include "app/di/incoming_call_registry.h"
+#include "app/di/presence_registry.h"
+#include "await.h"
+#include "core/auth/device_app_token_store.h"
+#include "core/auth/session.h"
+#include "core/platform/credential_sealer.h"
+#include "core/platform/device_credential_store.h"
+#include "core/platform/in_memory_secure_store.h"
+#include "core/platform/secure_store.h"
+#include "core/realtime/stomp_vesk_event_stream.h"
+#include "features/chat/data/chat_store.h"
+#include "identity_endpoints.h"
+#include "realtime_endpoint.h"
+#include "standin_service.h"
+#include "test_main.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using namespace vesk;
+using namespace vesk::standin;
+using vesk::test::await;
+
+namespace {
+
+struct Rig {
+    StandInService service;
+    std::unique_ptr<IdentityEndpoints> identity;
+    std::shared_ptr<InMemorySecureStore> secrets = std::make_shared<InMemorySecureStore>();
+    QTemporaryDir folder;
+
+    Rig()
+    {
+        service.start();
+        identity = std::make_unique<IdentityEndpoints>(service);
+        qputenv("VESK_API_BASE_URL", service.apiBaseUrl().toString().toUtf8());
+    }
+    ~Rig() { qunsetenv("VESK_API_BASE_URL"); }
+
+    std::unique_ptr<AppDependencies> container(bool detached = false)
+    {
+        return AppDependencies::fromEnvironment(AppDependencies::Options{detached, secrets, folder.path()});
+    }
+
+    // Lets the stores' background writes land.
+    static void settle() { QTest::qWait(50); }
+};
+
+} // namespace
+
+class TestContainer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void restoresFromTheStoredRefreshToken()
+    {
+        Rig rig;
+        const auto [access, refresh] = rig.identity->signIn(QStringLiteral("u1"));
+        Q_UNUSED(access);
+        rig.secrets->values.insert(secure_keys::refreshToken, refresh);
+        auto container = rig.container();
+        QVERIFY(!container->hasSession());
+        QVERIFY(await(container->restaurerSession()));
+        QCOMPARE(container->ownUserId(), QStringLiteral("u1"));
+    }
+
+    void restoresFromTheDeviceCredentialAndForgetsARejectedOne()
+    {
+        Rig rig;
+        const auto [id, token] = rig.identity->issueAppToken(QStringLiteral("u2"));
+        {
+            SecretBoxSealer sealer(*rig.secrets);
+            FileDeviceCredentialStore store(sealer, rig.folder.path());
+            DeviceAppTokenStore deviceTokens(store);
+            QVERIFY(await(deviceTokens.ecrire(id, token)));
+        }
+        auto container = rig.container();
+        QVERIFY(await(container->restaurerSession()));
+        QCOMPARE(container->ownUserId(), QStringLiteral("u2"));
+
+        // The service no longer knows the token: the start is signed out and the token is gone.
+        rig.identity->appTokens.clear();
+        rig.identity->appTokenUsers.clear();
+        auto later = rig.container();
+        QVERIFY(!await(later->restaurerSession()));
+        SecretBoxSealer sealer(*rig.secrets);
+        FileDeviceCredentialStore store(sealer, rig.folder.path());
+        DeviceAppTokenStore deviceTokens(store);
+        QVERIFY(!await(deviceTokens.lire()));
+    }
+
+    void aDetachedWindowNeverPersistsOrRelaysTokens()
+    {
+        Rig rig;
+        const QString access = rig.identity->newAccessToken(QStringLiteral("u3"));
+        rig.secrets->values.insert(secure_keys::accessTokenRelay, access);
+        auto container = rig.container(true);
+        QVERIFY(await(container->reprendreDuRelais()));
+        QVERIFY(
+            container->session().openWith(rig.identity->newAccessToken(QStringLiteral("u3")), QStringLiteral("r-9")));
+        Rig::settle();
+        QVERIFY(!rig.secrets->values.contains(secure_keys::refreshToken));
+        QCOMPARE(rig.secrets->values.value(secure_keys::accessTokenRelay), access); // read, never rewritten
+    }
+
+    void aSecondMemberGetsLiveEventsAndNothingOfTheFirst()
+    {
+        Rig rig;
+        auto container = rig.container();
+        RealtimeEndpoint *realtime = rig.service.realtime();
+        IncomingCallRegistry &calls = container->incomingCalls();
+
+        const auto first = rig.identity->signIn(QStringLiteral("ada"));
+        QVERIFY(container->session().openWith(first.first, first.second));
+        container->demarrerPourLeMembre();
+        QTRY_VERIFY(container->eventStream().peutEmettre());
+        QTRY_COMPARE(realtime->subscriptions().size(), 3);
+        realtime->push("/user/queue/calls",
+            R"({"type":"CALL_STARTED","data":{"channelId":"c1","callId":"k1","actorUserId":"bo"}})");
+        QTRY_VERIFY(calls.ringing());
+        ChatStore::instance()->add(Conversation{});
+        container->badgeCounts().setActivityUnread(4);
+
+        QVERIFY(await(container->signOut()));
+        QVERIFY(!container->session().peutReprendre());
+        QVERIFY(!calls.ringing());
+        QVERIFY(!container->eventStream().peutEmettre());
+        QCOMPARE(container->badgeCounts().activityUnread(), 0);
+        QVERIFY(ChatStore::instance()->conversations().isEmpty());
+        QTRY_COMPARE(realtime->sessionCount(), 0);
+
+        // The next member signs in in the same process: the link comes back, the own id is theirs.
+        const auto second = rig.identity->signIn(QStringLiteral("bo"));
+        QVERIFY(container->session().openWith(second.first, second.second));
+        container->demarrerPourLeMembre();
+        QTRY_VERIFY(container->eventStream().peutEmettre());
+        QTRY_COMPARE(realtime->subscriptions().size(), 3);
+        realtime->push("/user/queue/calls",
+            R"({"type":"CALL_STARTED","data":{"channelId":"c1","callId":"k2","actorUserId":"bo"}})");
+        QTest::qWait(50);
+        QVERIFY(!calls.ringing()); // bo's own call does not ring for bo
+        realtime->push("/user/queue/calls",
+            R"({"type":"CALL_STARTED","data":{"channelId":"c1","callId":"k3","actorUserId":"ada"}})");
+        QTRY_VERIFY(calls.ringing());
+    }
+};
+
+VESK_TEST_MAIN(TestContainer)
+#include "tst_container.moc"
