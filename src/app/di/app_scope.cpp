@@ -97,6 +97,12 @@ LoginCubit *AppScope::createLoginCubit()
     Session *current = m_root ? &m_root->dependencies().session() : nullptr;
     auto *cubit = new LoginCubit(repository, current);
     QJSEngine::setObjectOwnership(cubit, QJSEngine::JavaScriptOwnership);
+    // Completed here rather than by the page: opening the session already moves the router
+    // away from "/login", and the page may be on its way out when the attempt ends.
+    connect(cubit, &CubitBase::stateChanged, this, [this, cubit] {
+        if (cubit->state().status == LoginTypes::Status::Succeeded)
+            completeSignIn();
+    });
     return cubit;
 }
 

@@ -70,8 +70,9 @@ public:
     IncomingCallRegistry *incomingCalls() const;
     CapabilitiesRegistry *capabilities() const;
 
-    // A sign-in state holder for the sign-in page, which owns it; null without a container's
-    // identity service means every attempt is "unavailable".
+    // A sign-in state holder for the sign-in page, which owns it and closes it when it goes;
+    // without a container's identity service every attempt is "unavailable". Each attempt that
+    // succeeds is completed with `completeSignIn`.
     Q_INVOKABLE vesk::LoginCubit *createLoginCubit();
     // What follows a successful sign-in: identity, device provisioning, live events, "/chat".
     Q_INVOKABLE void completeSignIn();
