@@ -86,6 +86,12 @@ TestCase {
     function test_layout(data) {
         const page = testCase.openPage(data.width);
         compare(findChild(page, "login-top-bar").visible, data.topBar);
+        if (data.topBar)
+            compare(findChild(page, "login-top-bar").height, 48);
+        compare(findChild(page, "login-top-bar-brand").width, 24);
+        compare(findChild(page, "login-top-bar-brand").height, 24);
+        compare(findChild(page, "login-brand").width, 48);
+        compare(findChild(page, "login-brand").height, 48);
         const card = findChild(page, "login-card");
         compare(card.width, data.cardWidth);
         const centre = card.mapToItem(page, card.width / 2, 0);

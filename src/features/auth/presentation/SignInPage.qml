@@ -39,6 +39,9 @@ Rectangle {
 
         width: size
         height: size
+        // An image's implicit size is its source's (twice as large here, for sharpness).
+        Layout.preferredWidth: size
+        Layout.preferredHeight: size
         source: "qrc:/assets/brand/quenorvesk.png"
         sourceSize: Qt.size(size * 2, size * 2)
         fillMode: Image.PreserveAspectFit
@@ -68,6 +71,7 @@ Rectangle {
                     spacing: 0
 
                     Marque {
+                        objectName: "login-top-bar-brand"
                         Layout.leftMargin: 12
                         size: 24
                     }
@@ -142,6 +146,7 @@ Rectangle {
                         spacing: 16
 
                         Marque {
+                            objectName: "login-brand"
                             Layout.alignment: Qt.AlignHCenter
                             size: 48
                         }
