@@ -271,6 +271,19 @@ TestCase {
         compare(findChild(page, "login-progress").opacity, 0);
     }
 
+    // Leaving the page while the request runs drops its answer: nobody is signed in behind it.
+    function test_leavingDropsTheAnswer() {
+        SignInRig.setSignInDelay(300);
+        const page = testCase.openPage(1280);
+        testCase.fill(page, "ada@quenorvesk.test", testCase.password);
+        keyClick(Qt.Key_Return);
+        tryVerify(() => SignInRig.signInRequests() === 1, 5000);
+        page.destroy();
+        wait(600);
+        verify(!SignInRig.signedIn);
+        compare(SignInRig.location, "/login");
+    }
+
     function test_passwordVisibility() {
         const page = testCase.openPage(1280);
         testCase.typeInto(page, "login-password", "hunter2hunter2");

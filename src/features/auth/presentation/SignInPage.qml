@@ -15,8 +15,8 @@ Rectangle {
 
     objectName: "SignInPage"
 
-    // The state holder of this page, closed when the page goes.
-    readonly property LoginCubit cubit: AppScope.createLoginCubit()
+    // The state holder of this page, which goes with it.
+    readonly property LoginCubit cubit: AppScope.createLoginCubit(page)
     readonly property loginState attempt: page.cubit.state
     // The page fills the window, so its width is the window's.
     readonly property bool phone: Breakpoints.isPhone(page.width)
@@ -32,7 +32,6 @@ Rectangle {
     }
 
     color: FluentTheme.colors.background3
-    Component.onDestruction: page.cubit.close()
 
     component Marque: Image {
         required property real size
@@ -43,7 +42,8 @@ Rectangle {
         Layout.preferredWidth: size
         Layout.preferredHeight: size
         source: "qrc:/assets/brand/quenorvesk.png"
-        sourceSize: Qt.size(size * 2, size * 2)
+        sourceSize.width: size * 2
+        sourceSize.height: size * 2
         fillMode: Image.PreserveAspectFit
         smooth: true
         mipmap: true
