@@ -4,6 +4,8 @@
 #include "core/auth/session.h"
 #include "features/auth/application/login_cubit.h"
 #include "features/auth/data/auth_repository.h"
+#include "features/auth/presentation/login_wording.h"
+#include "l10n/app_l10n.h"
 #include "standin_service.h"
 #include "test_main.h"
 #include "tokens.h"
@@ -17,6 +19,16 @@ using Refusal = LoginTypes::Refusal;
 using Status = LoginTypes::Status;
 
 Q_DECLARE_METATYPE(std::optional<Fault>)
+
+namespace {
+
+LoginState failedWith(std::optional<Fault> fault, std::optional<Refusal> refusal = std::nullopt,
+    std::optional<QString> message = std::nullopt, std::optional<std::chrono::milliseconds> retryAfter = std::nullopt)
+{
+    return LoginState{Status::Failed, fault, refusal, std::move(message), retryAfter, false};
+}
+
+} // namespace
 
 class TestLogin : public QObject {
     Q_OBJECT
@@ -219,6 +231,88 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(cubit.state().status, Status::Submitting);
         QVERIFY(!session.isOpen());
+    }
+
+    // What the page says about each outcome, in both languages.
+    void wordsTheNotice_data()
+    {
+        QTest::addColumn<LoginState>("state");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("french");
+
+        const QString words = QStringLiteral("Workspace <b>moved</b>");
+        QTest::newRow("email fault") << failedWith(Fault::Email) << "Enter a valid email address."
+                                     << "Saisissez une adresse e-mail valide.";
+        QTest::newRow("password fault") << failedWith(Fault::Password)
+                                        << "The password must be 8 to 128 characters long."
+                                        << "Le mot de passe doit contenir entre 8 et 128 caractères.";
+        QTest::newRow("code fault") << failedWith(Fault::MfaCode) << "The verification code is 6 digits long."
+                                    << "Le code de vérification compte 6 chiffres.";
+        QTest::newRow("credentials, the service's words unused")
+            << failedWith(std::nullopt, Refusal::InvalidCredentials, words) << "Incorrect email address or password."
+            << "Adresse e-mail ou mot de passe incorrect.";
+        QTest::newRow("code asked for") << failedWith(std::nullopt, Refusal::MfaRequired)
+                                        << "Enter the verification code from your authenticator app."
+                                        << "Saisissez le code de vérification de votre application d'authentification.";
+        QTest::newRow("code refused") << failedWith(std::nullopt, Refusal::MfaInvalid)
+                                      << "Incorrect or expired verification code."
+                                      << "Code de vérification incorrect ou expiré.";
+        QTest::newRow("not verified")
+            << failedWith(std::nullopt, Refusal::EmailNotVerified)
+            << "Your email address is not verified yet. Open the verification message, enter the code, then try again."
+            << "Votre adresse e-mail n'est pas encore vérifiée. Ouvrez le message de vérification reçu, saisissez le "
+               "code, puis réessayez.";
+        QTest::newRow("policy") << failedWith(std::nullopt, Refusal::PolicyDenied)
+                                << "Your organisation refused this sign-in: network not allowed, or second factor "
+                                   "required. Contact your administrator."
+                                << "Votre organisation refuse cette connexion : réseau non autorisé, ou second "
+                                   "facteur exigé. Adressez-vous à votre administrateur.";
+        QTest::newRow("throttled") << failedWith(std::nullopt, Refusal::RateLimited)
+                                   << "Too many attempts. Try again in a moment."
+                                   << "Trop de tentatives. Réessayez dans quelques instants.";
+        QTest::newRow("throttled 30 s") << failedWith(std::nullopt, Refusal::RateLimited, std::nullopt,
+            std::chrono::seconds(30)) << "Too many attempts. Try again in 30 seconds."
+                                        << "Trop de tentatives. Réessayez dans 30 secondes.";
+        QTest::newRow("throttled 1.5 s") << failedWith(
+            std::nullopt, Refusal::RateLimited, std::nullopt, std::chrono::milliseconds(1500))
+                                         << "Too many attempts. Try again in 1 seconds."
+                                         << "Trop de tentatives. Réessayez dans 1 secondes.";
+        QTest::newRow("server") << failedWith(std::nullopt, Refusal::Server)
+                                << "The authentication service is unavailable. Try again in a moment."
+                                << "Le service d'authentification est indisponible. Réessayez dans un instant.";
+        QTest::newRow("network") << failedWith(std::nullopt, Refusal::Network)
+                                 << "No response from the service. Check your network connection."
+                                 << "Aucune réponse du service. Vérifiez votre connexion réseau.";
+        QTest::newRow("unavailable")
+            << failedWith(std::nullopt, Refusal::Unavailable)
+            << "This build has no identity address configured, so it cannot request a token."
+            << "Ce build ne sait pas où demander un jeton : aucune adresse d'identité n'est configurée.";
+        QTest::newRow("unknown with words, as they came")
+            << failedWith(std::nullopt, Refusal::Unknown, words) << words << words;
+        QTest::newRow("unknown with blank words")
+            << failedWith(std::nullopt, Refusal::Unknown, QStringLiteral(" \t ")) << "Sign-in failed."
+            << "La connexion a échoué.";
+        QTest::newRow("unknown without words") << failedWith(std::nullopt, Refusal::Unknown) << "Sign-in failed."
+                                               << "La connexion a échoué.";
+        QTest::newRow("not failed") << LoginState{} << ""
+                                    << "";
+    }
+
+    void wordsTheNotice()
+    {
+        QFETCH(LoginState, state);
+        QFETCH(QString, english);
+        QFETCH(QString, french);
+        QCOMPARE(LoginWording::failureText(lookupAppL10n(QStringLiteral("en")), state), english);
+        QCOMPARE(LoginWording::failureText(lookupAppL10n(QStringLiteral("fr-CA")), state), french);
+        QCOMPARE(LoginWording::informative(state), state.refusal == Refusal::MfaRequired);
+    }
+
+    void theButtonWantsAnAddressAndAPassword()
+    {
+        QVERIFY(LoginWording::complete(QStringLiteral(" a "), QStringLiteral(" ")));
+        QVERIFY(!LoginWording::complete(QStringLiteral("   "), QStringLiteral("password1")));
+        QVERIFY(!LoginWording::complete(QStringLiteral("ada@vesk.test"), QString()));
     }
 };
 

@@ -1,11 +1,13 @@
 #include "example_scope.h"
+#include "sign_in_rig.h"
 #include "test_main.h"
 
 #include <QQmlEngine>
 #include <QtQuickTest>
 
-// Prepares every engine of the run: the application fonts, the containers QML borrows, and any
-// QML warning turned into a failure on the spot (after the test functions would be too late).
+// Prepares every engine of the run: the application fonts, the containers QML borrows (the
+// examples' scope, and the application against the stand-in for the sign-in page), and any QML
+// warning turned into a failure on the spot (after the test functions would be too late).
 class QuickTestSetup : public QObject {
     Q_OBJECT
 
@@ -15,6 +17,7 @@ public slots:
         vesk::test::prepareApplication();
         vesk::examples::ExampleScope::install(&m_examples);
         m_examples.repository.notes = {{QStringLiteral("1"), QStringLiteral("first"), false}};
+        vesk::test::SignInRig::start();
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)
@@ -25,6 +28,9 @@ public slots:
                 qFatal("QML warning: %s", qPrintable(error.toString()));
         });
     }
+
+    // Before the application object goes: the rig holds sockets and the container.
+    void cleanupTestCase() { vesk::test::SignInRig::stop(); }
 
 private:
     vesk::examples::ExampleScope m_examples{nullptr};

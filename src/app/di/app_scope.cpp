@@ -92,12 +92,18 @@ CapabilitiesRegistry *AppScope::capabilities() const
     return m_root ? &m_root->dependencies().capabilitiesRegistry() : nullptr;
 }
 
-LoginCubit *AppScope::createLoginCubit()
+LoginCubit *AppScope::createLoginCubit(QObject *owner)
 {
     AuthRepository *repository = m_root ? m_root->dependencies().authRepository() : nullptr;
     Session *current = m_root ? &m_root->dependencies().session() : nullptr;
-    auto *cubit = new LoginCubit(repository, current);
-    QJSEngine::setObjectOwnership(cubit, QJSEngine::JavaScriptOwnership);
+    auto *cubit = new LoginCubit(repository, current, owner);
+    QJSEngine::setObjectOwnership(cubit, QJSEngine::CppOwnership);
+    // Completed here rather than by the page: opening the session already moves the router
+    // away from "/login", and the page may be on its way out when the attempt ends.
+    connect(cubit, &CubitBase::stateChanged, this, [this, cubit] {
+        if (cubit->state().status == LoginTypes::Status::Succeeded)
+            completeSignIn();
+    });
     return cubit;
 }
 

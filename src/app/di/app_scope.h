@@ -70,9 +70,10 @@ public:
     IncomingCallRegistry *incomingCalls() const;
     CapabilitiesRegistry *capabilities() const;
 
-    // A sign-in state holder for the sign-in page, which owns it; null without a container's
-    // identity service means every attempt is "unavailable".
-    Q_INVOKABLE vesk::LoginCubit *createLoginCubit();
+    // A sign-in state holder for the sign-in page `owner`, destroyed with it (an answer that
+    // arrives later changes nothing); without a container's identity service every attempt is
+    // "unavailable". Each attempt that succeeds is completed with `completeSignIn`.
+    Q_INVOKABLE vesk::LoginCubit *createLoginCubit(QObject *owner);
     // What follows a successful sign-in: identity, device provisioning, live events, "/chat".
     Q_INVOKABLE void completeSignIn();
     // Chooses a presence; choosing anything but do-not-disturb lifts a running period.

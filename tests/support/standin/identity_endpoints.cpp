@@ -30,22 +30,8 @@ QString userOfToken(const QString &token)
 
 IdentityEndpoints::IdentityEndpoints(StandInService &service) : m_service(service)
 {
-    service.route("POST", QStringLiteral("/api/v1/auth/login"), [this](const Request &request) {
-        const QJsonObject body = request.json().toObject();
-        const auto account = accounts.constFind(body.value(QStringLiteral("email")).toString());
-        if (account == accounts.cend() || account->password != body.value(QStringLiteral("password")).toString())
-            return Reply::failure(
-                401, QStringLiteral("invalid_credentials"), QStringLiteral("Wrong e-mail or password"));
-        if (!account->mfaCode.isEmpty()) {
-            if (!body.contains(QStringLiteral("mfaCode")))
-                return Reply::failure(401, QStringLiteral("mfa_required"));
-            if (body.value(QStringLiteral("mfaCode")).toString() != account->mfaCode)
-                return Reply::failure(401, QStringLiteral("mfa_invalid"));
-        }
-        const auto [access, refresh] = signIn(account->userId);
-        return Reply::json(
-            QJsonObject{{QStringLiteral("access_token"), access}, {QStringLiteral("refresh_token"), refresh}});
-    });
+    service.route("POST", QStringLiteral("/api/v1/auth/login"),
+        [this](const Request &request) { return login(request).after(loginDelay); });
 
     service.route("POST", QStringLiteral("/api/v1/auth/refresh"), [this](const Request &request) {
         const QString presented = request.json().toObject().value(QStringLiteral("refresh_token")).toString();
@@ -103,6 +89,43 @@ IdentityEndpoints::IdentityEndpoints(StandInService &service) : m_service(servic
         return Reply::json(QJsonObject{{QStringLiteral("access_token"), newAccessToken(appTokenUsers.value(token))},
             {QStringLiteral("token_type"), QStringLiteral("Bearer")}, {QStringLiteral("expires_in"), 3600}});
     });
+}
+
+Reply IdentityEndpoints::login(const Request &request)
+{
+    const QJsonObject body = request.json().toObject();
+    const QString email = body.value(QStringLiteral("email")).toString();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (const auto locked = lockedUntil.constFind(email); locked != lockedUntil.cend()) {
+        if (now < *locked) {
+            const qint64 wait = std::max<qint64>(1, (now.msecsTo(*locked) + 999) / 1000);
+            return Reply::failure(429, QStringLiteral("too_many_attempts"), QStringLiteral("Slow down"))
+                .withHeader("Retry-After", QByteArray::number(wait));
+        }
+        lockedUntil.remove(email);
+        failedLogins.remove(email);
+    }
+    const auto refused = [&](int status, const QString &code, const QString &message = {}) {
+        if (++failedLogins[email] >= maxFailedLogins)
+            lockedUntil.insert(email, now.addSecs(loginLockout.count()));
+        return Reply::failure(status, code, message);
+    };
+
+    const auto account = accounts.constFind(email);
+    if (account == accounts.cend() || account->password != body.value(QStringLiteral("password")).toString())
+        return refused(401, QStringLiteral("invalid_credentials"), QStringLiteral("Wrong e-mail or password"));
+    if (!account->mfaCode.isEmpty()) {
+        if (!body.contains(QStringLiteral("mfaCode")))
+            return Reply::failure(401, QStringLiteral("mfa_required"));
+        if (body.value(QStringLiteral("mfaCode")).toString() != account->mfaCode)
+            return refused(401, QStringLiteral("mfa_invalid"));
+    }
+    if (!account->refusal.isEmpty())
+        return Reply::failure(403, account->refusal);
+    failedLogins.remove(email);
+    const auto [access, refresh] = signIn(account->userId);
+    return Reply::json(
+        QJsonObject{{QStringLiteral("access_token"), access}, {QStringLiteral("refresh_token"), refresh}});
 }
 
 QString IdentityEndpoints::newAccessToken(const QString &userId, qint64 lifetimeSeconds)

@@ -2,6 +2,7 @@
 
 #include "standin_service.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -24,13 +25,24 @@ public:
     QString newAccessToken(const QString &userId, qint64 lifetimeSeconds = 3600);
 
     // Accounts that may sign in with e-mail and password (and a code when `mfaCode` is set).
+    // An account with a `refusal` code ("email_not_verified", "access_policy_denied", ...) is
+    // refused with 403 and that code once its password (and code) are right.
     struct Account {
         QString userId;
         QString name;
         QString password;
         QString mfaCode;
+        QString refusal;
     };
     QHash<QString, Account> accounts; // by e-mail address
+
+    // Sign-in throttling per address: after `maxFailedLogins` refused attempts in a row, every
+    // attempt is answered 429 with "Retry-After" until `loginLockout` has passed.
+    int maxFailedLogins = 5;
+    std::chrono::seconds loginLockout{30};
+    QHash<QString, int> failedLogins; // by e-mail address
+    QHash<QString, QDateTime> lockedUntil; // by e-mail address
+    std::chrono::milliseconds loginDelay{0}; // how long a sign-in takes to answer
 
     QSet<QString> accessTokens; // accepted as bearer tokens
     QHash<QString, QString> refreshTokens; // refresh token -> user
@@ -42,6 +54,7 @@ public:
     std::chrono::milliseconds refreshDelay{0}; // how long a refresh takes to answer
 
 private:
+    Reply login(const Request &request);
     QString bearerUser(const Request &request) const;
 
     StandInService &m_service;

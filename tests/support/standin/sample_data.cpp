@@ -67,7 +67,8 @@ bool loadSampleAccounts(IdentityEndpoints &identity, const QString &dir, QString
         identity.accounts.insert(account.value(QStringLiteral("email")).toString(),
             IdentityEndpoints::Account{account.value(QStringLiteral("userId")).toString(),
                 account.value(QStringLiteral("name")).toString(), account.value(QStringLiteral("password")).toString(),
-                account.value(QStringLiteral("mfaCode")).toString()});
+                account.value(QStringLiteral("mfaCode")).toString(),
+                account.value(QStringLiteral("refusal")).toString()});
     }
     return true;
 }

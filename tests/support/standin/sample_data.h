@@ -13,7 +13,7 @@ class StandInService;
 bool loadSampleData(StandInService &service, const QString &dir, QString *problem);
 
 // Registers the accounts of <dir>/accounts.json (when present), a list of
-//   {"email": ..., "password": ..., "userId": ..., "name": ..., "mfaCode": ...}
+//   {"email": ..., "password": ..., "userId": ..., "name": ..., "mfaCode": ..., "refusal": ...}
 bool loadSampleAccounts(IdentityEndpoints &identity, const QString &dir, QString *problem);
 
 } // namespace vesk::standin

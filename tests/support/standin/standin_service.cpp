@@ -234,6 +234,12 @@ void StandInService::script(const QByteArray &method, const QString &pattern, co
     existing->scripted.append(replies);
 }
 
+void StandInService::clearScripts()
+{
+    for (Route &route : m_routes)
+        route.scripted.clear();
+}
+
 QList<Request> StandInService::requestsTo(const QByteArray &method, const QString &pattern) const
 {
     const QStringList parts = splitPattern(pattern);

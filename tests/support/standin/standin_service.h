@@ -77,6 +77,8 @@ public:
     void removeRoute(const QByteArray &method, const QString &pattern);
     // Queues answers that the next matching requests get, one each, before the route's handler.
     void script(const QByteArray &method, const QString &pattern, const QList<Reply> &replies);
+    // Forgets every scripted answer not given yet.
+    void clearScripts();
 
     QList<Request> requests() const { return m_requests; }
     QList<Request> requestsTo(const QByteArray &method, const QString &pattern) const;

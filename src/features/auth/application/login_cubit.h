@@ -47,6 +47,8 @@ struct LoginState {
     Q_PROPERTY(QString message READ messageText)
     Q_PROPERTY(int retryAfterSeconds READ retryAfterSeconds)
     Q_PROPERTY(bool mfaStep MEMBER mfaStep)
+    Q_PROPERTY(bool submitting READ submitting)
+    Q_PROPERTY(bool failed READ failed)
 public:
     LoginTypes::Status status = LoginTypes::Status::Idle;
     std::optional<LoginTypes::Fault> fault;
@@ -58,6 +60,8 @@ public:
     LoginTypes::Fault faultValue() const { return fault.value_or(LoginTypes::Fault::NoFault); }
     LoginTypes::Refusal refusalValue() const { return refusal.value_or(LoginTypes::Refusal::NoRefusal); }
     QString messageText() const { return message.value_or(QString()); }
+    bool submitting() const { return status == LoginTypes::Status::Submitting; }
+    bool failed() const { return status == LoginTypes::Status::Failed; }
     // Whole seconds, the fraction dropped; -1 without a delay.
     int retryAfterSeconds() const { return retryAfter ? int(retryAfter->count() / 1000) : -1; }
 

@@ -18,6 +18,7 @@ class AppL10n;
 //     text: LoginWording.message(L10n.current, cubit.state)
 class LoginWording : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("l10n/app_l10n.h")
     QML_ELEMENT
     QML_SINGLETON
 public:
