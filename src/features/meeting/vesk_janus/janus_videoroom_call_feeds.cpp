@@ -297,6 +297,23 @@ QCoro::Task<> JanusVideoroomCall::removeFeed(qint64 feed)
         emit remoteGone(feed);
 }
 
+QCoro::Task<> JanusVideoroomCall::dropFeedsMissingFrom(QJsonArray publishers)
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    QSet<qint64> present;
+    for (const QJsonValue &entry : std::as_const(publishers))
+        if (entry.isObject())
+            present.insert(PublisherEntry::parse(entry.toObject()).feed);
+    const QList<qint64> known = m_publisherOrder;
+    for (qint64 feed : known) {
+        if (present.contains(feed) || !m_publisherDisplays.contains(feed))
+            continue;
+        co_await removeFeed(feed);
+        if (!*alive)
+            co_return;
+    }
+}
+
 QCoro::Task<> JanusVideoroomCall::setPreferredSubstream(int layer)
 {
     const int clamped = std::clamp(layer, 0, 2);
