@@ -37,7 +37,7 @@ std::shared_ptr<webrtc::MediaCapture> testSourceCapture()
 std::shared_ptr<webrtc::DisplayCapture> testScreenCapture()
 {
     return std::make_shared<webrtc::PipelineDisplayCapture>(
-        QStringLiteral("videotestsrc is-live=true pattern=smpte ! video/x-raw,width=640,height=360"));
+        QStringLiteral("videotestsrc is-live=true pattern=smpte ! capsfilter caps=video/x-raw,width=640,height=360"));
 }
 
 std::shared_ptr<LevelMeter> LevelMeter::attach(webrtc::MediaStreamTrack *track)

@@ -139,8 +139,10 @@ void plugTestDevice(TestDeviceKind kind, const QString &path, const QString &lab
                                                              : "Audio/Sink";
     GstStructure *properties
         = gst_structure_new("properties", "device.path", G_TYPE_STRING, path.toUtf8().constData(), nullptr);
+    GstCaps *caps = gst_caps_new_empty_simple(kind == TestDeviceKind::camera ? "video/x-raw" : "audio/x-raw");
     auto *device = reinterpret_cast<VeskTestDevice *>(g_object_new(vesk_test_device_get_type(), "display-name",
-        label.toUtf8().constData(), "device-class", deviceClass, "properties", properties, nullptr));
+        label.toUtf8().constData(), "device-class", deviceClass, "caps", caps, "properties", properties, nullptr));
+    gst_caps_unref(caps);
     gst_structure_free(properties);
     device->description = g_strdup(element.toUtf8().constData());
     device->path = g_strdup(path.toUtf8().constData());

@@ -403,7 +403,7 @@ private slots:
             std::unique_ptr<JanusVideoroomCall> call;
             std::shared_ptr<QList<JanusRemoteStream>> streams;
         };
-        QList<Side> sides;
+        std::vector<Side> sides;
         for (const QString &display : {QStringLiteral("left"), QStringLiteral("right")}) {
             Side side;
             side.transport = newTransport();
@@ -414,14 +414,14 @@ private slots:
             side.streams = collect(side.call.get());
             test::await(side.call->join());
             test::await(side.call->publishLocalMedia(true));
-            sides << std::move(side);
+            sides.push_back(std::move(side));
         }
         for (const Side &side : std::as_const(sides))
             QVERIFY(QTest::qWaitFor([&] { return firstTrack(*side.streams, true); }, 10000));
-        QSignalSpy phases(sides.first().call.get(), &JanusVideoroomCall::phaseChanged);
-        QSignalSpy gone(sides.first().call.get(), &JanusVideoroomCall::remoteGone);
-        const qint64 oldSession = *sides.first().call->sessionId();
-        const qint64 oldFeed = *sides.last().call->ownFeedId();
+        QSignalSpy phases(sides.front().call.get(), &JanusVideoroomCall::phaseChanged);
+        QSignalSpy gone(sides.front().call.get(), &JanusVideoroomCall::remoteGone);
+        const qint64 oldSession = *sides.front().call->sessionId();
+        const qint64 oldFeed = *sides.back().call->ownFeedId();
         for (Side &side : sides)
             side.streams->clear();
 
@@ -435,25 +435,25 @@ private slots:
         }
         QVERIFY(phases.count() >= 2);
         QCOMPARE(phases.first().first().value<JanusCallPhase>(), JanusCallPhase::reconnecting);
-        QVERIFY(*sides.first().call->sessionId() != oldSession);
+        QVERIFY(*sides.front().call->sessionId() != oldSession);
         // Each side publishes again and receives the other's new feed; the old one is removed.
-        const qint64 newFeed = *sides.last().call->ownFeedId();
+        const qint64 newFeed = *sides.back().call->ownFeedId();
         QVERIFY(newFeed != oldFeed);
         webrtc::MediaStreamTrack *video = nullptr;
         QVERIFY2(QTest::qWaitFor(
                      [&] {
-                         video = firstTrack(*sides.first().streams, true, newFeed);
+                         video = firstTrack(*sides.front().streams, true, newFeed);
                          return video != nullptr;
                      },
                      20000),
             "the other side's new feed was not received");
         video->addRenderer();
         QVERIFY2(QTest::qWaitFor([&] { return video->frameCount() >= 5; }, 10000), "no picture after the reconnection");
-        QVERIFY(QTest::qWaitFor([&] { return !sides.first().call->subscribedFeeds().contains(oldFeed); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !sides.front().call->subscribedFeeds().contains(oldFeed); }, 10000));
         QVERIFY(std::any_of(gone.cbegin(), gone.cend(), [oldFeed](const QList<QVariant> &each) {
             return each.first().toLongLong() == oldFeed;
         }));
-        QVERIFY(QTest::qWaitFor([&] { return firstTrack(*sides.last().streams, true); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return firstTrack(*sides.back().streams, true); }, 10000));
         for (Side &side : sides)
             test::await(side.call->leave());
     }

@@ -45,6 +45,7 @@ class MediaDevicesTest : public QObject {
 private slots:
     void initTestCase()
     {
+        test::silenceAudioOutput();
         test::plugTestDevice(TestDeviceKind::camera, QStringLiteral("t/cam-1"), QStringLiteral("Desk camera"),
             QStringLiteral("videotestsrc is-live=true pattern=ball"));
         test::plugTestDevice(TestDeviceKind::microphone, QStringLiteral("t/mic-1"), QStringLiteral("Headset microphone"),

@@ -4,8 +4,10 @@
 #include "await.h"
 #include "features/meeting/data/janus_meeting_media.h"
 #include "features/meeting/vesk_janus/janus_videoroom_call.h"
+#include "features/meeting/vesk_webrtc/device_monitor.h"
 #include "media_test_support.h"
 #include "scripted_gateway.h"
+#include "test_devices.h"
 #include "test_main.h"
 
 #include <QSignalSpy>
@@ -41,14 +43,26 @@ class MeetingMediaTest : public QObject {
 
     std::unique_ptr<Gateway> m_gateway;
     std::unique_ptr<JanusMeetingMedia> m_media;
+    std::shared_ptr<webrtc::DeviceMonitor> m_devices;
 
+    // Test sources, and a second microphone among the devices.
     JanusMeetingMedia::Engine engine() const
     {
-        return JanusMeetingMedia::Engine{test::testSourceCapture(), test::testScreenCapture(), std::nullopt, std::nullopt};
+        auto capture = std::make_shared<webrtc::PipelineMediaCapture>(
+            webrtc::PipelineMediaCapture::Sources{
+                QStringLiteral("videotestsrc is-live=true"), QStringLiteral("audiotestsrc is-live=true")},
+            m_devices);
+        return JanusMeetingMedia::Engine{capture, test::testScreenCapture(), std::nullopt, std::nullopt};
     }
 
 private slots:
-    void initTestCase() { test::silenceAudioOutput(); }
+    void initTestCase()
+    {
+        test::silenceAudioOutput();
+        test::plugTestDevice(test::TestDeviceKind::microphone, QStringLiteral("f/mic-2"), QStringLiteral("Second"),
+            QStringLiteral("audiotestsrc is-live=true wave=square"));
+        m_devices = std::make_shared<webrtc::DeviceMonitor>();
+    }
 
     void init()
     {
@@ -134,7 +148,10 @@ private slots:
         QVERIFY(m_media->localScreen());
         test::await(m_media->arreterLePartage());
         QVERIFY(!m_media->localScreen());
-        QVERIFY(test::await(m_media->selectMicrophone(QStringLiteral("mic-2"))));
+        // A microphone that is not there: refused, nothing thrown, the muted one stays.
+        QVERIFY(!test::await(m_media->selectMicrophone(QStringLiteral("audioinput:f/unplugged"))));
+        QVERIFY(!m_media->local()->audioTracks().first()->enabled());
+        QVERIFY(test::await(m_media->selectMicrophone(QStringLiteral("audioinput:f/mic-2"))));
         QVERIFY2(!m_media->local()->audioTracks().first()->enabled(), "a muted microphone came back on its new device");
         QVERIFY(test::await(m_media->setNoiseSuppression(false)));
         QVERIFY(!m_media->local()->audioTracks().first()->enabled());

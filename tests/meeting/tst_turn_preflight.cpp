@@ -45,7 +45,7 @@ class TurnPreflightTest : public QObject {
 
     test::GatewayLab m_lab;
     quint16 m_turnPort = 0;
-    std::unique_ptr<test::StandInService> m_service;
+    std::unique_ptr<standin::StandInService> m_service;
     std::unique_ptr<ApiClient> m_api;
 
     QJsonObject credentials(const QString &password, const QString &key = QStringLiteral("credential")) const
@@ -69,7 +69,7 @@ private slots:
             QSKIP("TURN tests skipped: the coturn package is not installed");
         QVERIFY2(m_lab.startTurnServer(turnUser, turnPassword, &m_turnPort, &reason), qPrintable(reason));
         // The stand-in lives in this process's (client) namespace, on its loopback.
-        m_service = std::make_unique<test::StandInService>();
+        m_service = std::make_unique<standin::StandInService>();
         QVERIFY(m_service->start());
         m_api = std::make_unique<ApiClient>(AppConfig(m_service->apiBaseUrl().toString()));
         QLoggingCategory::setFilterRules(QStringLiteral("vesk.*=true"));

@@ -518,7 +518,7 @@ private slots:
         QCOMPARE(m_gateway->messages(QStringLiteral("configure")).size(), 1);
         const webrtc::MediaConstraints asked = m_capture->asked.last();
         QCOMPARE(video ? asked.video->deviceId : asked.audio->deviceId, std::optional<QString>(device));
-        QCOMPARE(bool(video ? asked.audio : asked.video), false);
+        QVERIFY(video ? !asked.audio : !asked.video);
     }
 
     void laterCapturesUseTheStoredChoices()

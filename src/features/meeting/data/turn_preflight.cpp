@@ -41,7 +41,7 @@ public:
             }
             const QRegularExpressionMatch type = typeOf.match(candidate.candidate);
             qCDebug(lcTurnPreflight).noquote()
-                << "[TURN] preflight candidat type=" + (type.hasMatch() ? type.captured(1) : QStringLiteral("?"));
+                << QStringLiteral("[TURN] preflight candidat type=") + (type.hasMatch() ? type.captured(1) : QStringLiteral("?"));
             if (candidate.candidate.contains(QLatin1String("typ relay")))
                 finish(TurnReachability::relayed);
         });
@@ -124,7 +124,8 @@ QCoro::Task<TurnReachability> TurnPreflight::tester()
             co_return TurnReachability::unknown;
         }
         qCDebug(lcTurnPreflight).noquote()
-            << "[TURN] preflight urls=" + server->urls.join(QStringLiteral(", ")) + " user=" + server->username;
+            << QStringLiteral("[TURN] preflight urls=") + server->urls.join(QStringLiteral(", ")) + QStringLiteral(" user=")
+                + server->username;
         co_return co_await collecter(*server);
     } catch (const std::exception &failure) {
         qCDebug(lcTurnPreflight).noquote()

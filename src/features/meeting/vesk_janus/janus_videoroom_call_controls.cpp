@@ -240,17 +240,20 @@ QCoro::Task<> JanusVideoroomCall::startScreenShare(std::optional<QString> source
         throw ScreenShareUnsupportedError(QStringLiteral("Aucune piste video capturee"));
     }
     captured->setParent(this);
+    std::optional<QString> failed;
     try {
         co_await publishScreen(track, captured);
     } catch (const std::exception &failure) {
         if (!*alive)
             throw;
-        const QString text = failureText(failure);
-        qCWarning(lcVideoroomCall).noquote() << QStringLiteral("Partage ecran : echec de publication : ") + text;
+        failed = failureText(failure);
+    }
+    if (failed) {
+        qCWarning(lcVideoroomCall).noquote() << QStringLiteral("Partage ecran : echec de publication : ") + *failed;
         co_await tearDownScreenPublisher();
         track->stop();
         captured->dispose();
-        throw ScreenShareUnsupportedError(QStringLiteral("publication ecran echouee : ") + text);
+        throw ScreenShareUnsupportedError(QStringLiteral("publication ecran echouee : ") + *failed);
     }
     if (!*alive)
         co_return;

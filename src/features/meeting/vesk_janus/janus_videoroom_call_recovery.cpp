@@ -139,7 +139,7 @@ QCoro::Task<> JanusVideoroomCall::restartSubscriberIce(qint64 feed)
         co_return;
     const std::shared_ptr<bool> alive = m_alive;
     try {
-        // The subscription is made again: a new handle, a new offer, a new connection.
+        // A new handle, a new offer, a new connection.
         co_await subscribeAgain(feed, m_publisherDisplays.value(feed), m_screenFlags.value(feed),
             m_streamCounts.value(feed));
     } catch (const std::exception &failure) {

@@ -133,22 +133,28 @@ QCoro::Task<MediaStream *> portalCapture(DisplayConstraints constraints)
     QDBusInterface properties(portalService, portalPath, screenCastInterface, QDBusConnection::sessionBus());
     const uint cursorModes = properties.property("AvailableCursorModes").toUInt();
 
-    const QVariantMap created = co_await portalRequest(QStringLiteral("CreateSession"), {},
-        {{QStringLiteral("session_handle_token"), requestToken()}});
+    // Braced lists stay out of the co_await expressions below (g++ 12 miscompiles them there).
+    QVariantMap sessionOptions;
+    sessionOptions.insert(QStringLiteral("session_handle_token"), requestToken());
+    const QVariantMap created = co_await portalRequest(QStringLiteral("CreateSession"), QList<QVariant>(), sessionOptions);
     auto session = std::make_shared<PortalSession>();
     session->handle = created.value(QStringLiteral("session_handle")).toString();
     if (session->handle.isEmpty())
         throw WebRtcError(QStringLiteral("the desktop portal made no screen-cast session"));
     const QDBusObjectPath sessionPath(session->handle);
 
-    QVariantMap selection{{QStringLiteral("types"), portalMonitor | portalWindow},
-        {QStringLiteral("multiple"), false}};
+    QVariantMap selection;
+    selection.insert(QStringLiteral("types"), portalMonitor | portalWindow);
+    selection.insert(QStringLiteral("multiple"), false);
     if (constraints.showCursor && (cursorModes & portalCursorEmbedded))
         selection.insert(QStringLiteral("cursor_mode"), portalCursorEmbedded);
-    co_await portalRequest(QStringLiteral("SelectSources"), {QVariant::fromValue(sessionPath)}, selection);
+    QList<QVariant> onSession;
+    onSession << QVariant::fromValue(sessionPath);
+    co_await portalRequest(QStringLiteral("SelectSources"), onSession, selection);
 
-    const QVariantMap started
-        = co_await portalRequest(QStringLiteral("Start"), {QVariant::fromValue(sessionPath), QString()}, {});
+    QList<QVariant> startArguments = onSession;
+    startArguments << QString();
+    const QVariantMap started = co_await portalRequest(QStringLiteral("Start"), startArguments, QVariantMap());
     uint node = 0;
     bool haveNode = false;
     const QDBusArgument streams = started.value(QStringLiteral("streams")).value<QDBusArgument>();
@@ -170,7 +176,9 @@ QCoro::Task<MediaStream *> portalCapture(DisplayConstraints constraints)
 
     QDBusMessage open = QDBusMessage::createMethodCall(
         portalService, portalPath, screenCastInterface, QStringLiteral("OpenPipeWireRemote"));
-    open.setArguments({QVariant::fromValue(sessionPath), QVariantMap()});
+    QList<QVariant> openArguments = onSession;
+    openArguments << QVariantMap();
+    open.setArguments(openArguments);
     const QDBusMessage opened = co_await QDBusConnection::sessionBus().asyncCall(open);
     if (opened.type() == QDBusMessage::ErrorMessage || opened.arguments().isEmpty())
         throw WebRtcError(QStringLiteral("the desktop portal gave no PipeWire access: %1").arg(opened.errorMessage()));
