@@ -4,6 +4,8 @@
 #include "features/meeting/vesk_webrtc/media_stream.h"
 #include "features/meeting/vesk_webrtc/media_stream_track.h"
 
+#include <QMutex>
+
 #include <gst/audio/audio.h>
 
 namespace vesk::test {
@@ -61,6 +63,44 @@ void LevelMeter::consume(GstSample *sample)
     int previous = m_peak.load();
     while (peak > previous && !m_peak.compare_exchange_weak(previous, peak)) { }
     m_samples.fetch_add(int(map.size / 2));
+}
+
+namespace {
+
+QMutex recordedMutex;
+QStringList recordedLines;
+QtMessageHandler previousHandler = nullptr;
+
+void recordLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    {
+        QMutexLocker lock(&recordedMutex);
+        recordedLines << message;
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+} // namespace
+
+LogRecorder::LogRecorder()
+{
+    {
+        QMutexLocker lock(&recordedMutex);
+        recordedLines.clear();
+    }
+    previousHandler = qInstallMessageHandler(recordLine);
+}
+
+LogRecorder::~LogRecorder()
+{
+    qInstallMessageHandler(previousHandler);
+}
+
+QStringList LogRecorder::lines() const
+{
+    QMutexLocker lock(&recordedMutex);
+    return recordedLines;
 }
 
 void silenceAudioOutput()

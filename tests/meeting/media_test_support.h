@@ -3,6 +3,7 @@
 #include "features/meeting/vesk_webrtc/media_capture.h"
 #include "features/meeting/vesk_webrtc/sample_fanout.h"
 
+#include <QStringList>
 #include <atomic>
 #include <memory>
 
@@ -24,13 +25,26 @@ class LevelMeter : public webrtc::SampleConsumer {
 public:
     static std::shared_ptr<LevelMeter> attach(webrtc::MediaStreamTrack *track);
     void consume(GstSample *sample) override;
-    void reset() { m_peak.store(0); m_samples.store(0); }
+    void reset()
+    {
+        m_peak.store(0);
+        m_samples.store(0);
+    }
     int peak() const { return m_peak.load(); }
     int samples() const { return m_samples.load(); }
 
 private:
     std::atomic<int> m_peak{0};
     std::atomic<int> m_samples{0};
+};
+
+// Every log line written while it lives (then passed on as usual), to look for what must never
+// be logged.
+class LogRecorder {
+public:
+    LogRecorder();
+    ~LogRecorder();
+    QStringList lines() const;
 };
 
 // Received audio goes nowhere audible (there is no sound device on test machines).

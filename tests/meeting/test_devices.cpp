@@ -67,7 +67,8 @@ static GstElement *vesk_test_device_create_element(GstDevice *device, const gcha
         GstElement *sink = gst_element_factory_make("fakesink", name);
         g_object_set(sink, "sync", TRUE, "signal-handoffs", TRUE, nullptr);
         g_signal_connect_data(sink, "handoff", G_CALLBACK(onHandoff),
-            new std::shared_ptr<std::atomic<int>>(countFor(QString::fromUtf8(self->path))), freeCount, GConnectFlags(0));
+            new std::shared_ptr<std::atomic<int>>(countFor(QString::fromUtf8(self->path))), freeCount,
+            GConnectFlags(0));
         return sink;
     }
     return gst_parse_bin_from_description(self->description, TRUE, nullptr);
@@ -123,7 +124,8 @@ GstDeviceProvider *provider()
 {
     static GstDeviceProvider *instance = [] {
         webrtc::ensureGStreamer();
-        gst_device_provider_register(nullptr, "vesktestdevices", GST_RANK_PRIMARY, vesk_test_device_provider_get_type());
+        gst_device_provider_register(
+            nullptr, "vesktestdevices", GST_RANK_PRIMARY, vesk_test_device_provider_get_type());
         return gst_device_provider_factory_get_by_name("vesktestdevices");
     }();
     return instance;

@@ -313,8 +313,8 @@ private slots:
             QStringLiteral("audiotestsrc is-live=true wave=sine freq=660"));
         auto devices = std::make_shared<webrtc::DeviceMonitor>();
         auto capture = std::make_shared<webrtc::PipelineMediaCapture>(
-            webrtc::PipelineMediaCapture::Sources{QStringLiteral("videotestsrc is-live=true"),
-                QStringLiteral("audiotestsrc is-live=true wave=silence")},
+            webrtc::PipelineMediaCapture::Sources{
+                QStringLiteral("videotestsrc is-live=true"), QStringLiteral("audiotestsrc is-live=true wave=silence")},
             devices);
         const qint64 room = freshRoom();
         auto speakerTransport = newTransport();
@@ -371,7 +371,8 @@ private slots:
         QCOMPARE(encodings.first().maxBitrate, JanusVideoroomCall::screenBitrate);
 
         auto viewerTransport = newTransport();
-        JanusVideoroomCall viewer(config(room, QStringLiteral("viewer")), viewerTransport.get(), test::testSourceCapture());
+        JanusVideoroomCall viewer(
+            config(room, QStringLiteral("viewer")), viewerTransport.get(), test::testSourceCapture());
         const auto streams = collect(&viewer);
         test::await(viewer.join());
         const qint64 screenFeed = *presenter.ownScreenFeedId();
@@ -429,8 +430,9 @@ private slots:
         QVERIFY2(m_lab.restartGateway(&reason), qPrintable(reason));
 
         for (const Side &side : std::as_const(sides)) {
-            QVERIFY2(QTest::qWaitFor([&] { return side.call->phase() == JanusCallPhase::connected && side.call->sessionId(); },
-                         30000),
+            QVERIFY2(
+                QTest::qWaitFor(
+                    [&] { return side.call->phase() == JanusCallPhase::connected && side.call->sessionId(); }, 30000),
                 "no reconnection");
         }
         QVERIFY(phases.count() >= 2);
@@ -450,9 +452,8 @@ private slots:
         video->addRenderer();
         QVERIFY2(QTest::qWaitFor([&] { return video->frameCount() >= 5; }, 10000), "no picture after the reconnection");
         QVERIFY(QTest::qWaitFor([&] { return !sides.front().call->subscribedFeeds().contains(oldFeed); }, 10000));
-        QVERIFY(std::any_of(gone.cbegin(), gone.cend(), [oldFeed](const QList<QVariant> &each) {
-            return each.first().toLongLong() == oldFeed;
-        }));
+        QVERIFY(std::any_of(gone.cbegin(), gone.cend(),
+            [oldFeed](const QList<QVariant> &each) { return each.first().toLongLong() == oldFeed; }));
         QVERIFY(QTest::qWaitFor([&] { return firstTrack(*sides.back().streams, true); }, 10000));
         for (Side &side : sides)
             test::await(side.call->leave());

@@ -48,8 +48,8 @@ private slots:
         test::silenceAudioOutput();
         test::plugTestDevice(TestDeviceKind::camera, QStringLiteral("t/cam-1"), QStringLiteral("Desk camera"),
             QStringLiteral("videotestsrc is-live=true pattern=ball"));
-        test::plugTestDevice(TestDeviceKind::microphone, QStringLiteral("t/mic-1"), QStringLiteral("Headset microphone"),
-            QStringLiteral("audiotestsrc is-live=true"));
+        test::plugTestDevice(TestDeviceKind::microphone, QStringLiteral("t/mic-1"),
+            QStringLiteral("Headset microphone"), QStringLiteral("audiotestsrc is-live=true"));
         test::plugTestDevice(TestDeviceKind::speaker, QStringLiteral("t/spk-1"), QString(), QStringLiteral("fakesink"));
         test::plugTestDevice(TestDeviceKind::speaker, QStringLiteral("t/spk-2"), QStringLiteral("Desk speakers"),
             QStringLiteral("fakesink"));
@@ -60,10 +60,10 @@ private slots:
     {
         WebRtcDeviceEnumerator enumerator(m_monitor);
         const MediaDeviceList list = test::await(enumerator.enumerate());
-        QVERIFY(list.videoInputs.contains(
-            MediaDevice{QStringLiteral("videoinput:t/cam-1"), QStringLiteral("Desk camera"), MediaDeviceKind::videoInput}));
-        QVERIFY(list.audioInputs.contains(MediaDevice{QStringLiteral("audioinput:t/mic-1"),
-            QStringLiteral("Headset microphone"), MediaDeviceKind::audioInput}));
+        QVERIFY(list.videoInputs.contains(MediaDevice{
+            QStringLiteral("videoinput:t/cam-1"), QStringLiteral("Desk camera"), MediaDeviceKind::videoInput}));
+        QVERIFY(list.audioInputs.contains(MediaDevice{
+            QStringLiteral("audioinput:t/mic-1"), QStringLiteral("Headset microphone"), MediaDeviceKind::audioInput}));
         // A speaker without a name is listed with an empty label.
         QVERIFY(list.audioOutputs.contains(
             MediaDevice{QStringLiteral("audiooutput:t/spk-1"), QString(), MediaDeviceKind::audioOutput}));

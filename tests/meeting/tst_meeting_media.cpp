@@ -172,11 +172,13 @@ private slots:
         m_gateway->push(session,
             roomEvent(handle, {{QStringLiteral("videoroom"), QStringLiteral("talking")}, {QStringLiteral("id"), 7}}));
         m_gateway->push(session,
-            roomEvent(handle, {{QStringLiteral("videoroom"), QStringLiteral("event")}, {QStringLiteral("leaving"), 21}}));
+            roomEvent(
+                handle, {{QStringLiteral("videoroom"), QStringLiteral("event")}, {QStringLiteral("leaving"), 21}}));
         m_gateway->push(session, QJsonObject{{QStringLiteral("janus"), QStringLiteral("slowlink")}});
-        m_gateway->push(session, QJsonObject{{QStringLiteral("janus"), QStringLiteral("slowlink")},
-                                     {QStringLiteral("uplink"), true}});
-        QVERIFY(QTest::qWaitFor([&] { return alarms.count() == 2 && departs.count() == 1 && speakers.count() == 1; }, 5000));
+        m_gateway->push(session,
+            QJsonObject{{QStringLiteral("janus"), QStringLiteral("slowlink")}, {QStringLiteral("uplink"), true}});
+        QVERIFY(QTest::qWaitFor(
+            [&] { return alarms.count() == 2 && departs.count() == 1 && speakers.count() == 1; }, 5000));
         QCOMPARE(speakers.first(), (QList<QVariant>{QStringLiteral("user-9"), true}));
         QCOMPARE(departs.first().first().toLongLong(), 21);
         QCOMPARE(alarms.at(0).first().toBool(), false);

@@ -5,13 +5,13 @@
 #include "core/api/api_client.h"
 #include "features/meeting/data/turn_preflight.h"
 #include "gateway_lab.h"
+#include "media_test_support.h"
 #include "standin/standin_service.h"
 #include "test_main.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QLoggingCategory>
-#include <QMutex>
 
 using namespace vesk;
 using namespace vesk::meeting;
@@ -23,21 +23,6 @@ const QString credentialsPath = QStringLiteral("/api/v1/vesk/turn-credentials");
 const QString turnUser = QStringLiteral("preflight-user");
 const QString turnPassword = QStringLiteral("s3cret-relay-pass");
 
-// Every log line of the run, to look for secrets in.
-QMutex linesMutex;
-QStringList loggedLines;
-QtMessageHandler previousHandler = nullptr;
-
-void recordLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    {
-        QMutexLocker lock(&linesMutex);
-        loggedLines << message;
-    }
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
 } // namespace
 
 class TurnPreflightTest : public QObject {
@@ -47,6 +32,7 @@ class TurnPreflightTest : public QObject {
     quint16 m_turnPort = 0;
     std::unique_ptr<standin::StandInService> m_service;
     std::unique_ptr<ApiClient> m_api;
+    std::unique_ptr<test::LogRecorder> m_log; // every line of the run
 
     QJsonObject credentials(const QString &password, const QString &key = QStringLiteral("credential")) const
     {
@@ -73,12 +59,12 @@ private slots:
         QVERIFY(m_service->start());
         m_api = std::make_unique<ApiClient>(AppConfig(m_service->apiBaseUrl().toString()));
         QLoggingCategory::setFilterRules(QStringLiteral("vesk.*=true"));
-        previousHandler = qInstallMessageHandler(recordLine);
+        m_log = std::make_unique<test::LogRecorder>();
     }
 
     void cleanupTestCase()
     {
-        qInstallMessageHandler(previousHandler);
+        m_log.reset();
         m_api.reset();
         m_service.reset();
         m_lab.stop();
@@ -89,11 +75,13 @@ private slots:
         QTest::addColumn<QJsonValue>("answer");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("expected");
-        QTest::newRow("right credentials") << QJsonValue(credentials(turnPassword)) << 200 << int(TurnReachability::relayed);
+        QTest::newRow("right credentials")
+            << QJsonValue(credentials(turnPassword)) << 200 << int(TurnReachability::relayed);
         QTest::newRow("password instead of credential")
-            << QJsonValue(credentials(turnPassword, QStringLiteral("password"))) << 200 << int(TurnReachability::relayed);
-        QTest::newRow("wrong credentials") << QJsonValue(credentials(QStringLiteral("not-the-password"))) << 200
-                                           << int(TurnReachability::noRelay);
+            << QJsonValue(credentials(turnPassword, QStringLiteral("password"))) << 200
+            << int(TurnReachability::relayed);
+        QTest::newRow("wrong credentials")
+            << QJsonValue(credentials(QStringLiteral("not-the-password"))) << 200 << int(TurnReachability::noRelay);
         QTest::newRow("no addresses") << QJsonValue(QJsonObject{{QStringLiteral("urls"), QJsonArray{}}}) << 200
                                       << int(TurnReachability::unknown);
         QTest::newRow("service failure") << QJsonValue(QJsonObject{}) << 503 << int(TurnReachability::unknown);
@@ -115,11 +103,12 @@ private slots:
 
     void credentialNeverLogged()
     {
-        QMutexLocker lock(&linesMutex);
+        const QStringList loggedLines = m_log->lines();
         QVERIFY(std::any_of(loggedLines.cbegin(), loggedLines.cend(),
             [](const QString &line) { return line.startsWith(QLatin1String("[TURN] preflight urls=")); }));
         for (const QString &line : std::as_const(loggedLines))
-            QVERIFY2(!line.contains(turnPassword) && !line.contains(QLatin1String("not-the-password")), qPrintable(line));
+            QVERIFY2(
+                !line.contains(turnPassword) && !line.contains(QLatin1String("not-the-password")), qPrintable(line));
     }
 };
 

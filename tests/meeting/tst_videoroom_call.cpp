@@ -101,7 +101,8 @@ QJsonObject screenJoinReply(qint64 id)
         {QStringLiteral("plugindata"),
             QJsonObject{{QStringLiteral("plugin"), QStringLiteral("janus.plugin.videoroom")},
                 {QStringLiteral("data"),
-                    QJsonObject{{QStringLiteral("videoroom"), QStringLiteral("joined")}, {QStringLiteral("id"), id}}}}}};
+                    QJsonObject{
+                        {QStringLiteral("videoroom"), QStringLiteral("joined")}, {QStringLiteral("id"), id}}}}}};
 }
 
 bool isScreenJoin(const test::ScriptedGateway::Request &request)
@@ -476,8 +477,12 @@ private slots:
         QCOMPARE(configures.last().message(),
             QJsonObject({{QStringLiteral("request"), QStringLiteral("configure")}, {QStringLiteral("audio"), true},
                 {QStringLiteral("video"), true}}));
-        QVERIFY(configures.last().json.value(QLatin1String("jsep")).toObject().value(QLatin1String("sdp")).toString().contains(
-            QLatin1String("a=simulcast:send h;m;l")));
+        QVERIFY(configures.last()
+                    .json.value(QLatin1String("jsep"))
+                    .toObject()
+                    .value(QLatin1String("sdp"))
+                    .toString()
+                    .contains(QLatin1String("a=simulcast:send h;m;l")));
         QVERIFY(m_call->localStream()->hasVideo());
     }
 
@@ -500,9 +505,8 @@ private slots:
         QFETCH(bool, video);
         joined();
         test::await(m_call->publishLocalMedia(true));
-        const auto tracksOf = [&] {
-            return video ? m_call->localStream()->videoTracks() : m_call->localStream()->audioTracks();
-        };
+        const auto tracksOf
+            = [&] { return video ? m_call->localStream()->videoTracks() : m_call->localStream()->audioTracks(); };
         webrtc::MediaStreamTrack *before = tracksOf().first();
         before->setEnabled(false);
         const QString device = QStringLiteral("device-2");
@@ -574,7 +578,8 @@ private slots:
         QCOMPARE(configure.message(),
             QJsonObject({{QStringLiteral("request"), QStringLiteral("configure")}, {QStringLiteral("audio"), false},
                 {QStringLiteral("video"), true}}));
-        const QString sdp = configure.json.value(QLatin1String("jsep")).toObject().value(QLatin1String("sdp")).toString();
+        const QString sdp
+            = configure.json.value(QLatin1String("jsep")).toObject().value(QLatin1String("sdp")).toString();
         QVERIFY(!sdp.contains(QLatin1String("a=simulcast")));
         QVERIFY(!sdp.contains(QLatin1String("m=audio")));
         webrtc::RtpSender *sender = m_call->screenConnection()->senders().first();
@@ -609,7 +614,8 @@ private slots:
                 && request.message().value(QLatin1String("audio")) == QJsonValue(false))
                 return QJsonObject{{QStringLiteral("janus"), QStringLiteral("error")},
                     {QStringLiteral("error"),
-                        QJsonObject{{QStringLiteral("code"), 465}, {QStringLiteral("reason"), QStringLiteral("refused")}}}};
+                        QJsonObject{
+                            {QStringLiteral("code"), 465}, {QStringLiteral("reason"), QStringLiteral("refused")}}}};
             return std::nullopt;
         });
         joined();
@@ -618,7 +624,8 @@ private slots:
             test::await(m_call->startScreenShare());
             QFAIL("the share was published");
         } catch (const ScreenShareUnsupportedError &error) {
-            QVERIFY2(error.message().startsWith(QLatin1String("publication ecran echouee : ")), qPrintable(error.message()));
+            QVERIFY2(
+                error.message().startsWith(QLatin1String("publication ecran echouee : ")), qPrintable(error.message()));
         }
         QVERIFY(!m_call->screenStream());
         QVERIFY(!m_call->screenHandle());
@@ -645,7 +652,8 @@ private slots:
         offerInSubscriberJoinReplies();
         m_transport->setRetryDelays(20ms, 50ms);
         m_call->setReconnectDelays(20ms, 50ms);
-        const qint64 session = joined(QJsonArray{publisher(21, QStringLiteral("u21")), publisher(22, QStringLiteral("u22"))});
+        const qint64 session
+            = joined(QJsonArray{publisher(21, QStringLiteral("u21")), publisher(22, QStringLiteral("u22"))});
         test::await(m_call->publishLocalMedia(true));
         QVERIFY(QTest::qWaitFor([&] { return m_call->subscribedFeeds().size() == 2; }, 5000));
         test::await(m_call->startScreenShare());
@@ -656,7 +664,8 @@ private slots:
         m_gateway->clear();
 
         loseTheSession();
-        QVERIFY(QTest::qWaitFor([&] { return m_call->phase() == JanusCallPhase::connected && !phases.isEmpty(); }, 10000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return m_call->phase() == JanusCallPhase::connected && !phases.isEmpty(); }, 10000));
         QCOMPARE(phases.first().first().value<JanusCallPhase>(), JanusCallPhase::reconnecting);
         QCOMPARE(m_gateway->posts(QStringLiteral("destroy")).first().segments.value(0).toLongLong(), session);
         QVERIFY(*m_call->sessionId() != session);
@@ -702,15 +711,18 @@ private slots:
             if (request.request() != QLatin1String("join") || failures-- <= 0)
                 return std::nullopt;
             return QJsonObject{{QStringLiteral("janus"), QStringLiteral("error")},
-                {QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), 490}, {QStringLiteral("reason"), QStringLiteral("down")}}}};
+                {QStringLiteral("error"),
+                    QJsonObject{{QStringLiteral("code"), 490}, {QStringLiteral("reason"), QStringLiteral("down")}}}};
         });
         clock.start();
         loseTheSession();
-        QVERIFY(QTest::qWaitFor([&] { return m_call->phase() == JanusCallPhase::connected && attempts.size() == 5; }, 10000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_call->phase() == JanusCallPhase::connected && attempts.size() == 5; }, 10000));
         const QList<qint64> waits{100, 200, 250, 250};
         for (qsizetype index = 0; index < waits.size(); ++index)
             QVERIFY2(attempts.at(index + 1) - attempts.at(index) >= waits.at(index) - 5,
-                qPrintable(QStringLiteral("wait %1 was %2 ms").arg(index).arg(attempts.at(index + 1) - attempts.at(index))));
+                qPrintable(
+                    QStringLiteral("wait %1 was %2 ms").arg(index).arg(attempts.at(index + 1) - attempts.at(index))));
         // Each failed attempt's session is destroyed before the next one is made: the old one
         // plus four.
         QCOMPARE(m_gateway->posts(QStringLiteral("destroy")).size(), 5);
@@ -723,7 +735,8 @@ private slots:
         joined();
         m_gateway->scriptPost(QStringLiteral("create"), Gateway::Answer{500, {}, false});
         loseTheSession();
-        QVERIFY(QTest::qWaitFor([&] { return m_call->isReconnecting() && !m_gateway->posts(QStringLiteral("create")).isEmpty(); }, 5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_call->isReconnecting() && !m_gateway->posts(QStringLiteral("create")).isEmpty(); }, 5000));
         const qsizetype creates = m_gateway->posts(QStringLiteral("create")).size();
         test::await(m_call->leave());
         QTest::qWait(400);
@@ -751,7 +764,8 @@ private slots:
 
         const qint64 oldSubscription = *m_call->subscriberHandle(21);
         test::await(m_call->restartSubscriberIce(21));
-        QVERIFY(QTest::qWaitFor([&] { return m_call->subscriberHandle(21) && *m_call->subscriberHandle(21) != oldSubscription; }, 5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_call->subscriberHandle(21) && *m_call->subscriberHandle(21) != oldSubscription; }, 5000));
         // A feed without a subscription: nothing to restart.
         m_gateway->clear();
         test::await(m_call->restartSubscriberIce(99));
@@ -763,11 +777,13 @@ private slots:
         joined();
         m_call->updateJoinToken(QStringLiteral("join-token-2"));
         QCOMPARE(m_transport->token(), std::optional<QString>(QStringLiteral("join-token-2")));
-        m_call->updateTurnCredentials({QStringLiteral("turn:relay.example:3478")}, QStringLiteral("u2"), QStringLiteral("c2"));
+        m_call->updateTurnCredentials(
+            {QStringLiteral("turn:relay.example:3478")}, QStringLiteral("u2"), QStringLiteral("c2"));
         const QList<webrtc::IceServer> servers = m_call->config().iceServers();
         QCOMPARE(servers.size(), 1);
         QCOMPARE(servers.first().urls,
-            (QStringList{QStringLiteral("turn:relay.example:3478"), QStringLiteral("turn:relay.example:3478?transport=tcp")}));
+            (QStringList{
+                QStringLiteral("turn:relay.example:3478"), QStringLiteral("turn:relay.example:3478?transport=tcp")}));
         QCOMPARE(servers.first().username, QStringLiteral("u2"));
         QCOMPARE(servers.first().credential, QStringLiteral("c2"));
         m_gateway->clear();

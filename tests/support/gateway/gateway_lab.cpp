@@ -209,8 +209,8 @@ bool GatewayLab::startTurnServer(const QString &user, const QString &password, q
             QStringLiteral("--listening-port=%1").arg(*port), QStringLiteral("--lt-cred-mech"),
             QStringLiteral("--user=%1:%2").arg(user, password), QStringLiteral("--realm=vesk.test"),
             QStringLiteral("--no-tls"), QStringLiteral("--no-dtls"), QStringLiteral("--no-cli"),
-            QStringLiteral("--log-file=stdout"), QStringLiteral("--min-port=49152"),
-            QStringLiteral("--max-port=49300"), QStringLiteral("--pidfile=") + m_folder->filePath(QStringLiteral("turn.pid")),
+            QStringLiteral("--log-file=stdout"), QStringLiteral("--min-port=49152"), QStringLiteral("--max-port=49300"),
+            QStringLiteral("--pidfile=") + m_folder->filePath(QStringLiteral("turn.pid")),
             QStringLiteral("--userdb=") + m_folder->filePath(QStringLiteral("turndb"))});
     if (!m_turnServer->waitForStarted(5000)) {
         *reason = QStringLiteral("the TURN server did not start");
@@ -226,7 +226,8 @@ bool GatewayLab::startTurnServer(const QString &user, const QString &password, q
             break;
         QThread::msleep(20);
     }
-    *reason = QStringLiteral("the TURN server did not come up; see %1").arg(m_folder->filePath(QStringLiteral("turn.log")));
+    *reason
+        = QStringLiteral("the TURN server did not come up; see %1").arg(m_folder->filePath(QStringLiteral("turn.log")));
     return false;
 }
 

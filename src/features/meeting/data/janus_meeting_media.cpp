@@ -17,6 +17,17 @@ namespace {
 constexpr auto connectTimeout = 15s;
 constexpr auto receiveTimeout = 60s;
 
+// The call's answer, or false when it failed.
+QCoro::Task<bool> falseOnFailure(QCoro::Task<bool> operation, const char *what)
+{
+    try {
+        co_return co_await std::move(operation);
+    } catch (const std::exception &failure) {
+        qCWarning(lcMeetingMedia).noquote() << what << "failed:" << janus::describeFailure(failure);
+        co_return false;
+    }
+}
+
 } // namespace
 
 JanusMeetingMedia::JanusMeetingMedia(QString gatewayAddress, Engine engine, QObject *parent)
@@ -58,8 +69,8 @@ QCoro::Task<bool> JanusMeetingMedia::connect(CallMediaTicket ticket, bool video)
         m_call->setReconnectDelays(m_engine.reconnectDelays->first, m_engine.reconnectDelays->second);
     janus::JanusVideoroomCall *call = m_call.get();
 
-    m_subscriptions << QObject::connect(call, &janus::JanusVideoroomCall::remoteStream, this,
-        [this](const janus::JanusRemoteStream &stream) {
+    m_subscriptions << QObject::connect(
+        call, &janus::JanusVideoroomCall::remoteStream, this, [this](const janus::JanusRemoteStream &stream) {
             emit remotes(RemoteMedia{stream.feed, stream.display, stream.stream, stream.isScreen});
         });
     m_subscriptions << QObject::connect(
@@ -163,7 +174,7 @@ QCoro::Task<bool> JanusMeetingMedia::partager(std::optional<QString> sourceId)
             qCWarning(lcMeetingMedia).noquote() << "screen share failed:" << janus::describeFailure(failure);
         co_return false;
     }
-    co_return self && localScreen() != nullptr;
+    co_return self &&localScreen() != nullptr;
 }
 
 QCoro::Task<> JanusMeetingMedia::arreterLePartage()
@@ -180,36 +191,21 @@ QCoro::Task<bool> JanusMeetingMedia::selectCamera(QString deviceId)
 {
     if (!m_call)
         co_return false;
-    try {
-        co_return co_await m_call->selectVideoInput(deviceId);
-    } catch (const std::exception &failure) {
-        qCWarning(lcMeetingMedia).noquote() << "camera switch failed:" << janus::describeFailure(failure);
-        co_return false;
-    }
+    co_return co_await falseOnFailure(m_call->selectVideoInput(deviceId), "camera switch");
 }
 
 QCoro::Task<bool> JanusMeetingMedia::selectMicrophone(QString deviceId)
 {
     if (!m_call)
         co_return false;
-    try {
-        co_return co_await m_call->selectAudioInput(deviceId);
-    } catch (const std::exception &failure) {
-        qCWarning(lcMeetingMedia).noquote() << "microphone switch failed:" << janus::describeFailure(failure);
-        co_return false;
-    }
+    co_return co_await falseOnFailure(m_call->selectAudioInput(deviceId), "microphone switch");
 }
 
 QCoro::Task<bool> JanusMeetingMedia::setNoiseSuppression(bool on)
 {
     if (!m_call)
         co_return false;
-    try {
-        co_return co_await m_call->setNoiseSuppression(on);
-    } catch (const std::exception &failure) {
-        qCWarning(lcMeetingMedia).noquote() << "noise suppression change failed:" << janus::describeFailure(failure);
-        co_return false;
-    }
+    co_return co_await falseOnFailure(m_call->setNoiseSuppression(on), "noise suppression change");
 }
 
 int JanusMeetingMedia::substreamFor(int participantCount)

@@ -40,8 +40,8 @@ public:
                 return;
             }
             const QRegularExpressionMatch type = typeOf.match(candidate.candidate);
-            qCDebug(lcTurnPreflight).noquote()
-                << QStringLiteral("[TURN] preflight candidat type=") + (type.hasMatch() ? type.captured(1) : QStringLiteral("?"));
+            qCDebug(lcTurnPreflight).noquote() << QStringLiteral("[TURN] preflight candidat type=")
+                    + (type.hasMatch() ? type.captured(1) : QStringLiteral("?"));
             if (candidate.candidate.contains(QLatin1String("typ relay")))
                 finish(TurnReachability::relayed);
         });
@@ -123,9 +123,8 @@ QCoro::Task<TurnReachability> TurnPreflight::tester()
             qCDebug(lcTurnPreflight).noquote() << "[TURN] preflight : identifiants indisponibles -> unknown";
             co_return TurnReachability::unknown;
         }
-        qCDebug(lcTurnPreflight).noquote()
-            << QStringLiteral("[TURN] preflight urls=") + server->urls.join(QStringLiteral(", ")) + QStringLiteral(" user=")
-                + server->username;
+        qCDebug(lcTurnPreflight).noquote() << QStringLiteral("[TURN] preflight urls=")
+                + server->urls.join(QStringLiteral(", ")) + QStringLiteral(" user=") + server->username;
         co_return co_await collecter(*server);
     } catch (const std::exception &failure) {
         qCDebug(lcTurnPreflight).noquote()

@@ -235,8 +235,8 @@ void JanusVideoroomCall::watchConnection(
 {
     connect(connection, &webrtc::PeerConnection::iceCandidate, this,
         [this, handle](const webrtc::IceCandidate &candidate) { handleLocalCandidate(handle, candidate); });
-    connect(connection, &webrtc::PeerConnection::connectionStateChanged, this,
-        [name](webrtc::PeerConnectionState state) {
+    connect(
+        connection, &webrtc::PeerConnection::connectionStateChanged, this, [name](webrtc::PeerConnectionState state) {
             qCDebug(lcVideoroomCall).noquote()
                 << QStringLiteral("[WEBRTC] %1 CONNECTION: %2").arg(name, webrtc::stateName(state));
         });
@@ -244,8 +244,8 @@ void JanusVideoroomCall::watchConnection(
         qCDebug(lcVideoroomCall).noquote()
             << QStringLiteral("[WEBRTC] %1 SIGNALING: %2").arg(name, webrtc::stateName(state));
     });
-    connect(connection, &webrtc::PeerConnection::iceGatheringStateChanged, this,
-        [name](webrtc::IceGatheringState state) {
+    connect(
+        connection, &webrtc::PeerConnection::iceGatheringStateChanged, this, [name](webrtc::IceGatheringState state) {
             qCDebug(lcVideoroomCall).noquote()
                 << QStringLiteral("[WEBRTC] %1 ICE gathering: %2").arg(name, webrtc::stateName(state));
         });
@@ -486,6 +486,24 @@ QCoro::Task<> JanusVideoroomCall::handleEvent(QJsonObject event)
     }
 }
 
+void JanusVideoroomCall::closeSubscriptions()
+{
+    for (const auto &connection : std::as_const(m_subscriberConnections)) {
+        if (connection) {
+            connection->close();
+            connection->deleteLater();
+        }
+    }
+    m_subscriberConnections.clear();
+    m_remoteStreams.clear();
+    m_subscriberHandles.clear();
+    m_handleFeeds.clear();
+    m_negotiatedHandles.clear();
+    m_subscriptionOrder.clear();
+    m_subscribing.clear();
+    m_feedStreams.clear();
+}
+
 bool JanusVideoroomCall::isOwnFeed(qint64 feed) const
 {
     return (m_ownFeedId && feed == *m_ownFeedId) || (m_ownScreenFeedId && feed == *m_ownScreenFeedId);
@@ -517,20 +535,7 @@ QCoro::Task<> JanusVideoroomCall::leave()
     m_keepAlive.stop();
     disconnect(m_eventSubscription);
     m_eventSubscription = {};
-    for (const auto &connection : std::as_const(m_subscriberConnections)) {
-        if (connection) {
-            connection->close();
-            connection->deleteLater();
-        }
-    }
-    m_subscriberConnections.clear();
-    m_remoteStreams.clear();
-    m_subscriberHandles.clear();
-    m_handleFeeds.clear();
-    m_negotiatedHandles.clear();
-    m_subscriptionOrder.clear();
-    m_subscribing.clear();
-    m_feedStreams.clear();
+    closeSubscriptions();
     if (m_publisherConnection) {
         m_publisherConnection->close();
         m_publisherConnection->deleteLater();

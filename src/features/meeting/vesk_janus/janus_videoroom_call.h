@@ -164,6 +164,8 @@ private:
     void handleTrack(qint64 feed, const QString &display, const webrtc::TrackEvent &event);
     QCoro::Task<> askForLayer(qint64 handle);
     void forgetFeed(qint64 feed);
+    // Every subscription's connection closed and its handle forgotten, nothing emitted.
+    void closeSubscriptions();
     bool isOwnFeed(qint64 feed) const;
 
     JanusJoinConfig m_config; // TURN part renewed with the ticket

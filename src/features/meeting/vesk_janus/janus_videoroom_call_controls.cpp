@@ -33,7 +33,8 @@ void discardTrack(webrtc::MediaStream *stream, webrtc::MediaStreamTrack *track)
 
 } // namespace
 
-QCoro::Task<webrtc::MediaStreamTrack *> JanusVideoroomCall::captureTrack(webrtc::MediaConstraints constraints, bool video)
+QCoro::Task<webrtc::MediaStreamTrack *> JanusVideoroomCall::captureTrack(
+    webrtc::MediaConstraints constraints, bool video)
 {
     const std::shared_ptr<bool> alive = m_alive;
     webrtc::MediaStream *captured = co_await m_capture->getUserMedia(constraints);
@@ -162,7 +163,8 @@ QCoro::Task<bool> JanusVideoroomCall::enableCamera()
         co_return true;
     } catch (const std::exception &failure) {
         if (*alive)
-            qCWarning(lcVideoroomCall).noquote() << QStringLiteral("Activation camera echouee : ") + failureText(failure);
+            qCWarning(lcVideoroomCall).noquote()
+                << QStringLiteral("Activation camera echouee : ") + failureText(failure);
         co_return false;
     }
 }
@@ -175,9 +177,9 @@ QCoro::Task<bool> JanusVideoroomCall::switchTrack(webrtc::MediaConstraints const
         co_return false;
     if (!track)
         throw webrtc::WebRtcError(QStringLiteral("the capture gave no %1 track").arg(video ? u"video" : u"audio"));
-    const QList<webrtc::MediaStreamTrack *> current
-        = m_localStream ? (video ? m_localStream->videoTracks() : m_localStream->audioTracks())
-                        : QList<webrtc::MediaStreamTrack *>();
+    const QList<webrtc::MediaStreamTrack *> current = m_localStream
+        ? (video ? m_localStream->videoTracks() : m_localStream->audioTracks())
+        : QList<webrtc::MediaStreamTrack *>();
     // A muted microphone or a paused camera stays so on its new device.
     if (!current.isEmpty())
         track->setEnabled(current.first()->enabled());
@@ -285,8 +287,11 @@ QCoro::Task<> JanusVideoroomCall::publishScreen(webrtc::MediaStreamTrack *track,
     if (!*alive)
         co_return;
     qCDebug(lcVideoroomCall).noquote() << "Partage ecran : reponse join =" << joined;
-    const QJsonValue id
-        = joined.value(QLatin1String("plugindata")).toObject().value(QLatin1String("data")).toObject().value(QLatin1String("id"));
+    const QJsonValue id = joined.value(QLatin1String("plugindata"))
+                              .toObject()
+                              .value(QLatin1String("data"))
+                              .toObject()
+                              .value(QLatin1String("id"));
     if (id.isDouble())
         m_ownScreenFeedId = id.toInteger(qint64(id.toDouble()));
 

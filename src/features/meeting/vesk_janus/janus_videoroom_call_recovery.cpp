@@ -32,20 +32,8 @@ QCoro::Task<> JanusVideoroomCall::reconnect()
     if (!*alive)
         co_return;
 
-    for (const auto &connection : std::as_const(m_subscriberConnections)) {
-        if (connection) {
-            connection->close();
-            connection->deleteLater();
-        }
-    }
-    m_subscriberConnections.clear();
-    m_remoteStreams.clear();
-    m_subscriberHandles.clear();
-    m_handleFeeds.clear();
-    m_negotiatedHandles.clear();
-    m_subscriptionOrder.clear();
-    m_subscribing.clear();
-    m_feedStreams.clear();
+    // The remote feeds stay known (displays, screen flags, order): they are subscribed again.
+    closeSubscriptions();
 
     std::chrono::milliseconds delay = m_firstReconnectDelay;
     for (int attempt = 1; !m_left; ++attempt) {
@@ -84,7 +72,8 @@ QCoro::Task<> JanusVideoroomCall::reconnect()
                 co_return;
             m_reconnecting = false;
             setPhase(JanusCallPhase::connected);
-            qCInfo(lcVideoroomCall).noquote() << QStringLiteral("Reconnexion signaling reussie (tentative %1)").arg(attempt);
+            qCInfo(lcVideoroomCall).noquote()
+                << QStringLiteral("Reconnexion signaling reussie (tentative %1)").arg(attempt);
             co_return;
         } catch (const std::exception &failure) {
             if (!*alive)
@@ -140,12 +129,13 @@ QCoro::Task<> JanusVideoroomCall::restartSubscriberIce(qint64 feed)
     const std::shared_ptr<bool> alive = m_alive;
     try {
         // A new handle, a new offer, a new connection.
-        co_await subscribeAgain(feed, m_publisherDisplays.value(feed), m_screenFlags.value(feed),
-            m_streamCounts.value(feed));
+        co_await subscribeAgain(
+            feed, m_publisherDisplays.value(feed), m_screenFlags.value(feed), m_streamCounts.value(feed));
     } catch (const std::exception &failure) {
         if (*alive)
-            qCWarning(lcVideoroomCall).noquote()
-                << QStringLiteral("Redemarrage ICE abonnement (feed=%1) echoue : %2").arg(feed).arg(describeFailure(failure));
+            qCWarning(lcVideoroomCall).noquote() << QStringLiteral("Redemarrage ICE abonnement (feed=%1) echoue : %2")
+                                                        .arg(feed)
+                                                        .arg(describeFailure(failure));
     }
 }
 

@@ -56,7 +56,8 @@ ElementPtr buildPipeline(GstElement *source, const QString &processing)
     GstElement *rest = parseBin(processing, true);
     gst_bin_add(GST_BIN(pipeline.get()), rest);
     if (!gst_element_link(source, rest))
-        throw WebRtcError(QStringLiteral("cannot link the capture source %1").arg(QString::fromUtf8(GST_ELEMENT_NAME(source))));
+        throw WebRtcError(
+            QStringLiteral("cannot link the capture source %1").arg(QString::fromUtf8(GST_ELEMENT_NAME(source))));
     return pipeline;
 }
 
@@ -90,8 +91,7 @@ std::unique_ptr<CaptureSource> CaptureSource::startDisplay(
     // A size range: a smaller screen keeps its size, a larger one is scaled down with borders
     // that keep its proportions.
     return startPictures(track, source,
-        QStringLiteral(
-            "video/x-raw,format=I420,width=[16,%1],height=[16,%2],framerate=%3/1,pixel-aspect-ratio=1/1")
+        QStringLiteral("video/x-raw,format=I420,width=[16,%1],height=[16,%2],framerate=%3/1,pixel-aspect-ratio=1/1")
             .arg(constraints.maxWidth)
             .arg(constraints.maxHeight)
             .arg(constraints.frameRate));
@@ -180,12 +180,14 @@ QCoro::Task<MediaStream *> PipelineMediaCapture::getUserMedia(MediaConstraints c
     if (constraints.audio) {
         auto *track = new MediaStreamTrack(MediaStreamTrack::Kind::audio, QStringLiteral("microphone"));
         stream->addTrack(track);
-        track->setSource(CaptureSource::startAudio(track, source(constraints.audio->deviceId, false), *constraints.audio));
+        track->setSource(
+            CaptureSource::startAudio(track, source(constraints.audio->deviceId, false), *constraints.audio));
     }
     if (constraints.video) {
         auto *track = new MediaStreamTrack(MediaStreamTrack::Kind::video, QStringLiteral("camera"));
         stream->addTrack(track);
-        track->setSource(CaptureSource::startVideo(track, source(constraints.video->deviceId, true), *constraints.video));
+        track->setSource(
+            CaptureSource::startVideo(track, source(constraints.video->deviceId, true), *constraints.video));
     }
     co_return stream.release();
 }

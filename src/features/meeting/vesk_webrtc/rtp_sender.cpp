@@ -317,7 +317,8 @@ void RtpSender::buildAudio(GstElement *pipeline, GstPad *target)
 void RtpSender::setEncodings(const QList<SendEncoding> &encodings)
 {
     if (encodings.size() != m_encoders.size())
-        throw WebRtcError(QStringLiteral("%1 encodings given for %2 layers").arg(encodings.size()).arg(m_encoders.size()));
+        throw WebRtcError(
+            QStringLiteral("%1 encodings given for %2 layers").arg(encodings.size()).arg(m_encoders.size()));
     for (qsizetype index = 0; index < encodings.size(); ++index) {
         const SendEncoding &wanted = encodings.at(index);
         SendEncoding &layer = m_encodings[index];

@@ -40,8 +40,8 @@ bool hasFactory(const char *name)
 
 QString x11Source(const DisplayConstraints &constraints)
 {
-    QString description = QStringLiteral("ximagesrc use-damage=false show-pointer=%1")
-                              .arg(constraints.showCursor ? u"true" : u"false");
+    QString description
+        = QStringLiteral("ximagesrc use-damage=false show-pointer=%1").arg(constraints.showCursor ? u"true" : u"false");
     const QString id = constraints.sourceId.value_or(QString());
     if (id.startsWith(QLatin1String("window:"))) {
         bool ok = false;
@@ -59,11 +59,12 @@ QString x11Source(const DisplayConstraints &constraints)
         const QScreen *screen = screens.at(index);
         const QRect area(screen->geometry().topLeft() * screen->devicePixelRatio(),
             screen->geometry().size() * screen->devicePixelRatio());
-        return description + QStringLiteral(" startx=%1 starty=%2 endx=%3 endy=%4")
-                                 .arg(area.left())
-                                 .arg(area.top())
-                                 .arg(area.right())
-                                 .arg(area.bottom());
+        return description
+            + QStringLiteral(" startx=%1 starty=%2 endx=%3 endy=%4")
+                  .arg(area.left())
+                  .arg(area.top())
+                  .arg(area.right())
+                  .arg(area.bottom());
     }
     if (!id.isEmpty())
         throw WebRtcError(QStringLiteral("unknown capture source \"%1\"").arg(id));
@@ -120,8 +121,8 @@ struct PortalSession {
     {
         if (descriptor >= 0)
             ::close(descriptor);
-        QDBusMessage close = QDBusMessage::createMethodCall(
-            portalService, handle, sessionInterface, QStringLiteral("Close"));
+        QDBusMessage close
+            = QDBusMessage::createMethodCall(portalService, handle, sessionInterface, QStringLiteral("Close"));
         QDBusConnection::sessionBus().asyncCall(close);
     }
 };
@@ -129,14 +130,16 @@ struct PortalSession {
 QCoro::Task<MediaStream *> portalCapture(DisplayConstraints constraints)
 {
     if (!hasFactory("pipewiresrc"))
-        throw WebRtcError(QStringLiteral("screen capture on Wayland needs GStreamer's pipewiresrc (gstreamer1.0-pipewire)"));
+        throw WebRtcError(
+            QStringLiteral("screen capture on Wayland needs GStreamer's pipewiresrc (gstreamer1.0-pipewire)"));
     QDBusInterface properties(portalService, portalPath, screenCastInterface, QDBusConnection::sessionBus());
     const uint cursorModes = properties.property("AvailableCursorModes").toUInt();
 
     // Braced lists stay out of the co_await expressions below (g++ 12 miscompiles them there).
     QVariantMap sessionOptions;
     sessionOptions.insert(QStringLiteral("session_handle_token"), requestToken());
-    const QVariantMap created = co_await portalRequest(QStringLiteral("CreateSession"), QList<QVariant>(), sessionOptions);
+    const QVariantMap created
+        = co_await portalRequest(QStringLiteral("CreateSession"), QList<QVariant>(), sessionOptions);
     auto session = std::make_shared<PortalSession>();
     session->handle = created.value(QStringLiteral("session_handle")).toString();
     if (session->handle.isEmpty())
@@ -187,8 +190,9 @@ QCoro::Task<MediaStream *> portalCapture(DisplayConstraints constraints)
         throw WebRtcError(QStringLiteral("the desktop portal gave no PipeWire access"));
     // Our own copy: it stays open for the whole capture.
     session->descriptor = ::dup(descriptor.fileDescriptor());
-    GstElement *source = parseBin(
-        QStringLiteral("pipewiresrc fd=%1 path=%2 always-copy=true do-timestamp=true").arg(session->descriptor).arg(node),
+    GstElement *source = parseBin(QStringLiteral("pipewiresrc fd=%1 path=%2 always-copy=true do-timestamp=true")
+                                      .arg(session->descriptor)
+                                      .arg(node),
         true);
     co_return captureDisplay(source, constraints, session);
 }
