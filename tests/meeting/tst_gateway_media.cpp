@@ -160,13 +160,7 @@ class GatewayMediaTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QString reason;
-        switch (m_lab.start(&reason)) {
-        case test::GatewayLab::Outcome::started: break;
-        case test::GatewayLab::Outcome::noNamespaces:
-            QSKIP(qPrintable(QStringLiteral("media tests skipped, no network namespaces here: ") + reason));
-        case test::GatewayLab::Outcome::failed: QFAIL(qPrintable(reason));
-        }
+        VESK_START_GATEWAY_LAB(m_lab, "media tests");
         test::silenceAudioOutput();
     }
 

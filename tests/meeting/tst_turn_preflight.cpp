@@ -44,13 +44,8 @@ class TurnPreflightTest : public QObject {
 private slots:
     void initTestCase()
     {
+        VESK_START_GATEWAY_LAB(m_lab, "TURN tests");
         QString reason;
-        switch (m_lab.start(&reason)) {
-        case test::GatewayLab::Outcome::started: break;
-        case test::GatewayLab::Outcome::noNamespaces:
-            QSKIP(qPrintable(QStringLiteral("TURN tests skipped, no network namespaces here: ") + reason));
-        case test::GatewayLab::Outcome::failed: QFAIL(qPrintable(reason));
-        }
         if (!test::GatewayLab::hasTurnServer())
             QSKIP("TURN tests skipped: the coturn package is not installed");
         QVERIFY2(m_lab.startTurnServer(turnUser, turnPassword, &m_turnPort, &reason), qPrintable(reason));

@@ -64,3 +64,16 @@ private:
 };
 
 } // namespace vesk::test
+
+// In a test's initTestCase: starts `lab`, skips the test with the reason where this machine
+// cannot make namespaces, fails it when the lab could not start.
+#define VESK_START_GATEWAY_LAB(lab, what)                                                                              \
+    do {                                                                                                               \
+        QString labReason;                                                                                             \
+        switch ((lab).start(&labReason)) {                                                                             \
+        case vesk::test::GatewayLab::Outcome::started: break;                                                          \
+        case vesk::test::GatewayLab::Outcome::noNamespaces:                                                            \
+            QSKIP(qPrintable(QStringLiteral(what " skipped, no network namespaces here: ") + labReason));              \
+        case vesk::test::GatewayLab::Outcome::failed: QFAIL(qPrintable(labReason));                                    \
+        }                                                                                                              \
+    } while (false)

@@ -293,11 +293,18 @@ QCoro::Task<> JanusVideoroomCall::publishOnNewConnection(bool video)
     co_await connection->setLocalDescription(offer);
     if (!*alive || !guard || !m_publisherHandle)
         co_return;
+    co_await configurePublisher(offer, true, video);
+}
+
+QCoro::Task<> JanusVideoroomCall::configurePublisher(webrtc::SessionDescription offer, bool audio, bool video)
+{
+    const std::shared_ptr<bool> alive = m_alive;
     const QJsonObject configure{{QStringLiteral("request"), QStringLiteral("configure")},
-        {QStringLiteral("audio"), true}, {QStringLiteral("video"), video}};
+        {QStringLiteral("audio"), audio}, {QStringLiteral("video"), video}};
     const QJsonObject reply = co_await sendOn(*m_publisherHandle, configure, jsepOf(offer));
     if (!*alive)
         co_return;
+    // Otherwise the answer comes as an event.
     if (reply.value(QLatin1String("jsep")).isObject())
         co_await applyPublisherAnswer(reply.value(QLatin1String("jsep")).toObject());
 }

@@ -136,6 +136,7 @@ private:
     void watchConnection(webrtc::PeerConnection *connection, const QString &name, std::optional<qint64> handle);
     webrtc::MediaConstraints captureConstraints(bool audio, bool video) const;
     QCoro::Task<> publishOnNewConnection(bool video);
+    QCoro::Task<> configurePublisher(webrtc::SessionDescription offer, bool audio, bool video);
     void publishTrack(webrtc::MediaStreamTrack *track, webrtc::MediaStream *stream);
     QCoro::Task<> applyPublisherAnswer(QJsonObject jsep);
     QCoro::Task<> applyScreenAnswer(QJsonObject jsep);

@@ -88,13 +88,7 @@ QCoro::Task<> JanusVideoroomCall::renegotiatePublisher(bool audio)
     const webrtc::SessionDescription offer = co_await createPublisherOffer();
     if (!*alive || !m_publisherHandle)
         co_return;
-    const QJsonObject configure{{QStringLiteral("request"), QStringLiteral("configure")},
-        {QStringLiteral("audio"), audio}, {QStringLiteral("video"), true}};
-    const QJsonObject reply = co_await sendOn(*m_publisherHandle, configure, jsepOf(offer));
-    if (!*alive)
-        co_return;
-    if (reply.value(QLatin1String("jsep")).isObject())
-        co_await applyPublisherAnswer(reply.value(QLatin1String("jsep")).toObject());
+    co_await configurePublisher(offer, audio, true);
 }
 
 QCoro::Task<> JanusVideoroomCall::addTrackAndRenegotiate(webrtc::MediaStreamTrack *track)
