@@ -397,6 +397,7 @@ private slots:
             std::unique_ptr<LongPollHttpTransport> transport;
             std::unique_ptr<JanusVideoroomCall> call;
             std::shared_ptr<QList<JanusRemoteStream>> streams;
+            qint64 session = 0; // before the restart
         };
         std::vector<Side> sides;
         for (const QString &display : {QStringLiteral("left"), QStringLiteral("right")}) {
@@ -415,26 +416,29 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return firstTrack(*side.streams, true); }, 10000));
         QSignalSpy phases(sides.front().call.get(), &JanusVideoroomCall::phaseChanged);
         QSignalSpy gone(sides.front().call.get(), &JanusVideoroomCall::remoteGone);
-        const qint64 oldSession = *sides.front().call->sessionId();
         const qint64 oldFeed = *sides.back().call->ownFeedId();
-        for (Side &side : sides)
+        for (Side &side : sides) {
             side.streams->clear();
+            side.session = *side.call->sessionId();
+        }
 
         QString reason;
         QVERIFY2(m_lab.restartGateway(&reason), qPrintable(reason));
 
         for (const Side &side : std::as_const(sides)) {
-            QVERIFY2(
-                QTest::qWaitFor(
-                    [&] { return side.call->phase() == JanusCallPhase::connected && side.call->sessionId(); }, 30000),
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             return side.call->phase() == JanusCallPhase::connected && side.call->sessionId()
+                                 && *side.call->sessionId() != side.session;
+                         },
+                         30000),
                 "no reconnection");
         }
         QVERIFY(phases.count() >= 2);
         QCOMPARE(phases.first().first().value<JanusCallPhase>(), JanusCallPhase::reconnecting);
-        QVERIFY(*sides.front().call->sessionId() != oldSession);
         // Each side publishes again and receives the other's new feed; the old one is removed.
+        QVERIFY(QTest::qWaitFor([&] { return sides.back().call->ownFeedId() != oldFeed; }, 10000));
         const qint64 newFeed = *sides.back().call->ownFeedId();
-        QVERIFY(newFeed != oldFeed);
         webrtc::MediaStreamTrack *video = nullptr;
         QVERIFY2(QTest::qWaitFor(
                      [&] {
