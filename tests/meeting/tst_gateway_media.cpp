@@ -6,9 +6,11 @@
 #include "features/meeting/vesk_janus/transport/gateway_http_client.h"
 #include "features/meeting/vesk_janus/transport/janus_error.h"
 #include "features/meeting/vesk_janus/transport/long_poll_http_transport.h"
+#include "features/meeting/vesk_webrtc/device_monitor.h"
 #include "features/meeting/vesk_webrtc/media_stream.h"
 #include "gateway_lab.h"
 #include "media_test_support.h"
+#include "test_devices.h"
 #include "test_main.h"
 
 #include <QSignalSpy>
@@ -122,16 +124,43 @@ class GatewayMediaTest : public QObject {
 
     qint64 freshRoom() { return test::GatewayLab::room(m_nextRoom++); }
 
+    // Every stream a call received, in order.
+    static std::shared_ptr<QList<JanusRemoteStream>> collect(JanusVideoroomCall *call)
+    {
+        auto streams = std::make_shared<QList<JanusRemoteStream>>();
+        connect(call, &JanusVideoroomCall::remoteStream, call,
+            [streams](const JanusRemoteStream &stream) { *streams << stream; });
+        return streams;
+    }
+
+    static webrtc::MediaStreamTrack *firstTrack(
+        const QList<JanusRemoteStream> &streams, bool video, std::optional<qint64> feed = std::nullopt)
+    {
+        for (const JanusRemoteStream &stream : streams) {
+            if (!stream.stream || stream.isVideo != video || (feed && stream.feed != *feed))
+                continue;
+            const QList<webrtc::MediaStreamTrack *> tracks
+                = video ? stream.stream->videoTracks() : stream.stream->audioTracks();
+            if (!tracks.isEmpty())
+                return tracks.first();
+        }
+        return nullptr;
+    }
+
+    // The loudest received sample over at least `ms` of audio.
+    static int peakOver(test::LevelMeter &meter, int ms)
+    {
+        meter.reset();
+        const int wanted = 48 * 2 * ms; // 48 kHz, two channels
+        if (!QTest::qWaitFor([&] { return meter.samples() >= wanted; }, 10000))
+            return -1;
+        return meter.peak();
+    }
+
 private slots:
     void initTestCase()
     {
-        QString reason;
-        switch (m_lab.start(&reason)) {
-        case test::GatewayLab::Outcome::started: break;
-        case test::GatewayLab::Outcome::noNamespaces:
-            QSKIP(qPrintable(QStringLiteral("media tests skipped, no network namespaces here: ") + reason));
-        case test::GatewayLab::Outcome::failed: QFAIL(qPrintable(reason));
-        }
+        VESK_START_GATEWAY_LAB(m_lab, "media tests");
         test::silenceAudioOutput();
     }
 
@@ -268,6 +297,164 @@ private slots:
         QCOMPARE(gone.first().first().toLongLong(), feed);
         QVERIFY(subscriber.subscribedFeeds().isEmpty());
         test::await(subscriber.leave());
+    }
+
+    void muteSurvivesMicrophoneAndNoiseSuppressionChanges()
+    {
+        test::plugTestDevice(test::TestDeviceKind::microphone, QStringLiteral("lab/mic-a"), QStringLiteral("Mic A"),
+            QStringLiteral("audiotestsrc is-live=true wave=sine freq=440"));
+        test::plugTestDevice(test::TestDeviceKind::microphone, QStringLiteral("lab/mic-b"), QStringLiteral("Mic B"),
+            QStringLiteral("audiotestsrc is-live=true wave=sine freq=660"));
+        auto devices = std::make_shared<webrtc::DeviceMonitor>();
+        auto capture = std::make_shared<webrtc::PipelineMediaCapture>(
+            webrtc::PipelineMediaCapture::Sources{
+                QStringLiteral("videotestsrc is-live=true"), QStringLiteral("audiotestsrc is-live=true wave=silence")},
+            devices);
+        const qint64 room = freshRoom();
+        auto speakerTransport = newTransport();
+        JanusVideoroomCall speaker(config(room, QStringLiteral("speaker")), speakerTransport.get(), capture);
+        test::await(speaker.join());
+        QVERIFY(!test::await(speaker.selectAudioInput(QStringLiteral("audioinput:lab/mic-a"))));
+        test::await(speaker.publishLocalMedia(false));
+
+        auto listenerTransport = newTransport();
+        JanusVideoroomCall listener(
+            config(room, QStringLiteral("listener")), listenerTransport.get(), test::testSourceCapture());
+        const auto streams = collect(&listener);
+        test::await(listener.join());
+        QVERIFY(QTest::qWaitFor([&] { return firstTrack(*streams, false); }, 10000));
+        const auto meter = test::LevelMeter::attach(firstTrack(*streams, false));
+        QVERIFY2(QTest::qWaitFor([&] { return peakOver(*meter, 200) > 2000; }, 10000), "the microphone is not heard");
+
+        const auto setMuted = [&](bool muted) {
+            for (webrtc::MediaStreamTrack *track : speaker.localStream()->audioTracks())
+                track->setEnabled(!muted);
+        };
+        setMuted(true);
+        QVERIFY(QTest::qWaitFor([&] { return peakOver(*meter, 200) < 300; }, 5000));
+
+        webrtc::MediaStreamTrack *before = speaker.localStream()->audioTracks().first();
+        QVERIFY(test::await(speaker.selectAudioInput(QStringLiteral("audioinput:lab/mic-b"))));
+        QVERIFY(speaker.localStream()->audioTracks().first() != before);
+        QVERIFY(!speaker.localStream()->audioTracks().first()->enabled());
+        QVERIFY2(peakOver(*meter, 600) < 300, "the new microphone is heard although muted");
+        QVERIFY(test::await(speaker.setNoiseSuppression(false)));
+        QVERIFY2(peakOver(*meter, 600) < 300, "the microphone is heard after noise suppression changed");
+
+        setMuted(false);
+        QVERIFY2(QTest::qWaitFor([&] { return peakOver(*meter, 200) > 2000; }, 10000), "the new microphone is silent");
+        test::await(listener.leave());
+        test::await(speaker.leave());
+        test::unplugTestDevice(QStringLiteral("lab/mic-a"));
+        test::unplugTestDevice(QStringLiteral("lab/mic-b"));
+    }
+
+    void sharedScreenIsReceivedAsAScreen()
+    {
+        const qint64 room = freshRoom();
+        auto presenterTransport = newTransport();
+        JanusVideoroomCall presenter(config(room, QStringLiteral("presenter")), presenterTransport.get(),
+            test::testSourceCapture(), nullptr, test::testScreenCapture());
+        test::await(presenter.join());
+        test::await(presenter.publishLocalMedia(true));
+        test::await(presenter.startScreenShare());
+        QVERIFY(presenter.screenStream());
+        QVERIFY(presenter.ownScreenFeedId());
+        const QList<webrtc::SendEncoding> encodings = presenter.screenConnection()->senders().first()->encodings();
+        QCOMPARE(encodings.size(), 1);
+        QCOMPARE(encodings.first().maxBitrate, JanusVideoroomCall::screenBitrate);
+
+        auto viewerTransport = newTransport();
+        JanusVideoroomCall viewer(
+            config(room, QStringLiteral("viewer")), viewerTransport.get(), test::testSourceCapture());
+        const auto streams = collect(&viewer);
+        test::await(viewer.join());
+        const qint64 screenFeed = *presenter.ownScreenFeedId();
+        QVERIFY(QTest::qWaitFor([&] { return firstTrack(*streams, true, screenFeed); }, 10000));
+        for (const JanusRemoteStream &stream : std::as_const(*streams)) {
+            QCOMPARE(stream.display, QStringLiteral("presenter"));
+            QCOMPARE(stream.isScreen, stream.feed == screenFeed);
+        }
+        webrtc::MediaStreamTrack *screen = firstTrack(*streams, true, screenFeed);
+        screen->addRenderer();
+        QVERIFY2(QTest::qWaitFor([&] { return screen->frameCount() >= 5; }, 10000), "no picture of the screen");
+        QCOMPARE(screen->currentFrame().size(), QSize(640, 360)); // its own size, not scaled
+
+        // Withdrawn: the viewer loses that feed only.
+        QSignalSpy gone(&viewer, &JanusVideoroomCall::remoteGone);
+        test::await(presenter.stopScreenShare());
+        QVERIFY(!presenter.screenStream());
+        QVERIFY(QTest::qWaitFor([&] { return gone.count() >= 1; }, 10000));
+        QCOMPARE(gone.first().first().toLongLong(), screenFeed);
+        test::await(viewer.leave());
+        test::await(presenter.leave());
+    }
+
+    void gatewayRestartLeadsToAFullReconnection()
+    {
+        const qint64 room = freshRoom();
+        struct Side {
+            std::unique_ptr<LongPollHttpTransport> transport;
+            std::unique_ptr<JanusVideoroomCall> call;
+            std::shared_ptr<QList<JanusRemoteStream>> streams;
+            qint64 session = 0; // before the restart
+        };
+        std::vector<Side> sides;
+        for (const QString &display : {QStringLiteral("left"), QStringLiteral("right")}) {
+            Side side;
+            side.transport = newTransport();
+            side.transport->setRetryDelays(50ms, 200ms);
+            side.call = std::make_unique<JanusVideoroomCall>(
+                config(room, display), side.transport.get(), test::testSourceCapture());
+            side.call->setReconnectDelays(100ms, 400ms);
+            side.streams = collect(side.call.get());
+            test::await(side.call->join());
+            test::await(side.call->publishLocalMedia(true));
+            sides.push_back(std::move(side));
+        }
+        for (const Side &side : std::as_const(sides))
+            QVERIFY(QTest::qWaitFor([&] { return firstTrack(*side.streams, true); }, 10000));
+        QSignalSpy phases(sides.front().call.get(), &JanusVideoroomCall::phaseChanged);
+        QSignalSpy gone(sides.front().call.get(), &JanusVideoroomCall::remoteGone);
+        const qint64 oldFeed = *sides.back().call->ownFeedId();
+        for (Side &side : sides) {
+            side.streams->clear();
+            side.session = *side.call->sessionId();
+        }
+
+        QString reason;
+        QVERIFY2(m_lab.restartGateway(&reason), qPrintable(reason));
+
+        for (const Side &side : std::as_const(sides)) {
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             return side.call->phase() == JanusCallPhase::connected && side.call->sessionId()
+                                 && *side.call->sessionId() != side.session;
+                         },
+                         30000),
+                "no reconnection");
+        }
+        QVERIFY(phases.count() >= 2);
+        QCOMPARE(phases.first().first().value<JanusCallPhase>(), JanusCallPhase::reconnecting);
+        // Each side publishes again and receives the other's new feed; the old one is removed.
+        QVERIFY(QTest::qWaitFor([&] { return sides.back().call->ownFeedId() != oldFeed; }, 10000));
+        const qint64 newFeed = *sides.back().call->ownFeedId();
+        webrtc::MediaStreamTrack *video = nullptr;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         video = firstTrack(*sides.front().streams, true, newFeed);
+                         return video != nullptr;
+                     },
+                     20000),
+            "the other side's new feed was not received");
+        video->addRenderer();
+        QVERIFY2(QTest::qWaitFor([&] { return video->frameCount() >= 5; }, 10000), "no picture after the reconnection");
+        QVERIFY(QTest::qWaitFor([&] { return !sides.front().call->subscribedFeeds().contains(oldFeed); }, 10000));
+        QVERIFY(std::any_of(gone.cbegin(), gone.cend(),
+            [oldFeed](const QList<QVariant> &each) { return each.first().toLongLong() == oldFeed; }));
+        QVERIFY(QTest::qWaitFor([&] { return firstTrack(*sides.back().streams, true); }, 10000));
+        for (Side &side : sides)
+            test::await(side.call->leave());
     }
 
     void screenPublisherIsClassifiedAsScreen()

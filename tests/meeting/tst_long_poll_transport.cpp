@@ -66,19 +66,6 @@ QStringList topLevelKeys(const QByteArray &json)
     return keys;
 }
 
-QStringList recordedLines;
-QMutex recordedMutex;
-QtMessageHandler previous = nullptr;
-void recordLines(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    {
-        QMutexLocker lock(&recordedMutex);
-        recordedLines << message;
-    }
-    if (previous)
-        previous(type, context, message);
-}
-
 QJsonObject gatewayError(int code, const QString &reason)
 {
     return QJsonObject{{QStringLiteral("janus"), QStringLiteral("error")},
@@ -365,22 +352,20 @@ private slots:
     {
         const QString token = QStringLiteral("s3cr3t-room-token");
         m_transport->setToken(token);
+        QStringList lines;
         {
-            QMutexLocker lock(&recordedMutex);
-            recordedLines.clear();
+            const test::LogRecorder log;
+            const qint64 session = test::await(m_transport->createSession());
+            m_gateway->scriptPolls({Gateway::Answer{500, {}, false}, Gateway::Answer{404, {}, false},
+                Gateway::Answer::json(gatewayError(403, QStringLiteral("Unauthorized request")), 403)});
+            QSignalSpy events(m_transport->events(session), &JanusEventStream::event);
+            QVERIFY(QTest::qWaitFor([&] { return m_gateway->pollCount() >= 4; }, 5000));
+            m_gateway->scriptPosts({Gateway::Answer{500, {}, false}});
+            test::await(m_transport->destroySession(session));
+            lines = log.lines();
         }
-        previous = qInstallMessageHandler(recordLines);
-        const qint64 session = test::await(m_transport->createSession());
-        m_gateway->scriptPolls({Gateway::Answer{500, {}, false}, Gateway::Answer{404, {}, false},
-            Gateway::Answer::json(gatewayError(403, QStringLiteral("Unauthorized request")), 403)});
-        QSignalSpy events(m_transport->events(session), &JanusEventStream::event);
-        QVERIFY(QTest::qWaitFor([&] { return m_gateway->pollCount() >= 4; }, 5000));
-        m_gateway->scriptPosts({Gateway::Answer{500, {}, false}});
-        test::await(m_transport->destroySession(session));
-        qInstallMessageHandler(previous);
-        QMutexLocker lock(&recordedMutex);
-        QVERIFY(!recordedLines.isEmpty());
-        for (const QString &line : std::as_const(recordedLines))
+        QVERIFY(!lines.isEmpty());
+        for (const QString &line : std::as_const(lines))
             QVERIFY2(!line.contains(token), qPrintable(line));
     }
 };

@@ -13,6 +13,7 @@
 #include "scripted_gateway.h"
 #include "test_main.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QSignalSpy>
 
@@ -75,6 +76,41 @@ QJsonObject jsepOf(const webrtc::SessionDescription &description)
     return QJsonObject{{QStringLiteral("type"), description.type}, {QStringLiteral("sdp"), description.sdp}};
 }
 
+// The test sources, recording what each capture asked for (device ids are passed over: every
+// device is a test source here).
+class RecordingCapture : public webrtc::MediaCapture {
+public:
+    QCoro::Task<webrtc::MediaStream *> getUserMedia(webrtc::MediaConstraints constraints) override
+    {
+        asked << constraints;
+        if (constraints.audio)
+            constraints.audio->deviceId.reset();
+        if (constraints.video)
+            constraints.video->deviceId.reset();
+        co_return co_await m_sources->getUserMedia(constraints);
+    }
+    QList<webrtc::MediaConstraints> asked;
+
+private:
+    std::shared_ptr<webrtc::MediaCapture> m_sources = test::testSourceCapture();
+};
+
+QJsonObject screenJoinReply(qint64 id)
+{
+    return QJsonObject{{QStringLiteral("janus"), QStringLiteral("success")},
+        {QStringLiteral("plugindata"),
+            QJsonObject{{QStringLiteral("plugin"), QStringLiteral("janus.plugin.videoroom")},
+                {QStringLiteral("data"),
+                    QJsonObject{
+                        {QStringLiteral("videoroom"), QStringLiteral("joined")}, {QStringLiteral("id"), id}}}}}};
+}
+
+bool isScreenJoin(const test::ScriptedGateway::Request &request)
+{
+    return request.request() == QLatin1String("join")
+        && request.message().value(QLatin1String("display")).toString().endsWith(QLatin1String("#screen"));
+}
+
 } // namespace
 
 class VideoroomCallTest : public QObject {
@@ -83,6 +119,7 @@ class VideoroomCallTest : public QObject {
     std::unique_ptr<Gateway> m_gateway;
     std::unique_ptr<LongPollHttpTransport> m_transport;
     std::unique_ptr<JanusVideoroomCall> m_call;
+    std::shared_ptr<RecordingCapture> m_capture;
     webrtc::SessionDescription m_offer;
 
     JanusJoinConfig config() const
@@ -104,6 +141,13 @@ class VideoroomCallTest : public QObject {
                 QJsonObject{{QStringLiteral("videoroom"), QStringLiteral("joined")}, {QStringLiteral("id"), 7},
                     {QStringLiteral("publishers"), publishers}}));
         return session;
+    }
+
+    // Three polls in a row fail.
+    void loseTheSession()
+    {
+        const Gateway::Answer failure{500, {}, false};
+        m_gateway->scriptPolls({failure, failure, failure});
     }
 
     // The gateway answers subscriber joins with its offer at once.
@@ -138,7 +182,9 @@ private slots:
         m_gateway->setPollHold(200ms);
         m_transport = std::make_unique<LongPollHttpTransport>(
             std::make_unique<GatewayHttpClient>(m_gateway->url().toString(), 15s, 60s));
-        m_call = std::make_unique<JanusVideoroomCall>(config(), m_transport.get(), test::testSourceCapture());
+        m_capture = std::make_shared<RecordingCapture>();
+        m_call = std::make_unique<JanusVideoroomCall>(
+            config(), m_transport.get(), m_capture, nullptr, test::testScreenCapture());
     }
 
     void cleanup()
@@ -398,6 +444,352 @@ private slots:
         QCOMPARE(configure.handle(), *m_call->subscriberHandle(21));
         QCOMPARE(configure.message(),
             QJsonObject({{QStringLiteral("request"), QStringLiteral("configure")}, {QStringLiteral("substream"), 1}}));
+    }
+
+    void cameraOffAndOnWithoutANewOffer()
+    {
+        joined();
+        test::await(m_call->publishLocalMedia(true));
+        webrtc::RtpSender *sender = m_call->videoSender();
+        QVERIFY(sender && sender->track());
+        test::await(m_call->disableCamera());
+        QVERIFY(!sender->track());
+        QVERIFY(!m_call->localStream()->hasVideo());
+        QVERIFY(test::await(m_call->enableCamera()));
+        QCOMPARE(m_call->videoSender(), sender);
+        QVERIFY(sender->track());
+        QCOMPARE(sender->track(), m_call->localStream()->firstVideoTrack());
+        QCOMPARE(m_gateway->messages(QStringLiteral("configure")).size(), 1);
+        // Enabled again while its track is there: nothing captured.
+        const qsizetype captures = m_capture->asked.size();
+        QVERIFY(test::await(m_call->enableCamera()));
+        QCOMPARE(m_capture->asked.size(), captures);
+    }
+
+    void cameraAddedToACallWithoutVideo()
+    {
+        joined();
+        test::await(m_call->publishLocalMedia(false));
+        QVERIFY(!m_call->videoSender());
+        QVERIFY(test::await(m_call->enableCamera()));
+        const QList<Gateway::Request> configures = m_gateway->messages(QStringLiteral("configure"));
+        QCOMPARE(configures.size(), 2);
+        QCOMPARE(configures.last().message(),
+            QJsonObject({{QStringLiteral("request"), QStringLiteral("configure")}, {QStringLiteral("audio"), true},
+                {QStringLiteral("video"), true}}));
+        QVERIFY(configures.last()
+                    .json.value(QLatin1String("jsep"))
+                    .toObject()
+                    .value(QLatin1String("sdp"))
+                    .toString()
+                    .contains(QLatin1String("a=simulcast:send h;m;l")));
+        QVERIFY(m_call->localStream()->hasVideo());
+    }
+
+    void cameraBeforeJoin()
+    {
+        QVERIFY(!test::await(m_call->enableCamera()));
+        QVERIFY(m_capture->asked.isEmpty());
+        QVERIFY_THROWS_EXCEPTION(JanusStateError, test::await(m_call->startScreenShare()));
+    }
+
+    void deviceSwitchKeepsTheEnabledFlag_data()
+    {
+        QTest::addColumn<bool>("video");
+        QTest::newRow("microphone") << false;
+        QTest::newRow("camera") << true;
+    }
+
+    void deviceSwitchKeepsTheEnabledFlag()
+    {
+        QFETCH(bool, video);
+        joined();
+        test::await(m_call->publishLocalMedia(true));
+        const auto tracksOf
+            = [&] { return video ? m_call->localStream()->videoTracks() : m_call->localStream()->audioTracks(); };
+        webrtc::MediaStreamTrack *before = tracksOf().first();
+        before->setEnabled(false);
+        const QString device = QStringLiteral("device-2");
+        QVERIFY(test::await(video ? m_call->selectVideoInput(device) : m_call->selectAudioInput(device)));
+        QCOMPARE(tracksOf().size(), 1);
+        webrtc::MediaStreamTrack *after = tracksOf().first();
+        QVERIFY(after != before);
+        QVERIFY2(!after->enabled(), "the new device is live although its predecessor was muted");
+        bool onSender = false;
+        for (webrtc::RtpSender *sender : m_call->publisherConnection()->senders())
+            onSender = onSender || sender->track() == after;
+        QVERIFY(onSender);
+        QCOMPARE(m_gateway->messages(QStringLiteral("configure")).size(), 1);
+        const webrtc::MediaConstraints asked = m_capture->asked.last();
+        QCOMPARE(video ? asked.video->deviceId : asked.audio->deviceId, std::optional<QString>(device));
+        QVERIFY(video ? !asked.audio : !asked.video);
+    }
+
+    void laterCapturesUseTheStoredChoices()
+    {
+        joined();
+        test::await(m_call->publishLocalMedia(true));
+        QVERIFY(test::await(m_call->setNoiseSuppression(false)));
+        QVERIFY(!m_capture->asked.last().audio->noiseSuppression);
+        QVERIFY(test::await(m_call->selectAudioInput(QStringLiteral("mic-2"))));
+        QCOMPARE(m_capture->asked.last().audio->deviceId, std::optional<QString>(QStringLiteral("mic-2")));
+        QVERIFY(!m_capture->asked.last().audio->noiseSuppression);
+
+        // While a screen is shared, a camera choice is only stored; the next camera capture uses it.
+        test::await(m_call->startScreenShare());
+        const qsizetype captures = m_capture->asked.size();
+        QVERIFY(!test::await(m_call->selectVideoInput(QStringLiteral("cam-2"))));
+        QCOMPARE(m_capture->asked.size(), captures);
+        test::await(m_call->disableCamera());
+        QVERIFY(test::await(m_call->enableCamera()));
+        QCOMPARE(m_capture->asked.last().video->deviceId, std::optional<QString>(QStringLiteral("cam-2")));
+    }
+
+    void aSwitchWithoutSenderOfThatKindChangesNothing()
+    {
+        joined();
+        test::await(m_call->publishLocalMedia(false));
+        // No camera at all: nothing to switch.
+        QVERIFY(!test::await(m_call->selectVideoInput(QStringLiteral("cam-2"))));
+        QCOMPARE(m_call->selectedVideoInput(), std::optional<QString>(QStringLiteral("cam-2")));
+        QVERIFY(!m_call->localStream()->hasVideo());
+    }
+
+    void screenShareIsASecondPublisher()
+    {
+        m_gateway->setMessageHandler([](const Gateway::Request &request) -> std::optional<QJsonObject> {
+            if (isScreenJoin(request))
+                return screenJoinReply(77);
+            return std::nullopt;
+        });
+        const qint64 session = joined();
+        test::await(m_call->publishLocalMedia(true));
+        QSignalSpy talking(m_call.get(), &JanusVideoroomCall::talking);
+        test::await(m_call->startScreenShare());
+        QVERIFY(m_call->screenStream());
+        QCOMPARE(m_call->ownScreenFeedId(), std::optional<qint64>(77));
+        const qint64 screenHandle = *m_call->screenHandle();
+        QVERIFY(screenHandle != *m_call->publisherHandle());
+        const QList<Gateway::Request> joins = m_gateway->messages(QStringLiteral("join"));
+        QCOMPARE(joins.last().message().value(QLatin1String("display")).toString(), QStringLiteral("u1#screen"));
+        QCOMPARE(joins.last().handle(), screenHandle);
+        const Gateway::Request configure = m_gateway->messages(QStringLiteral("configure")).last();
+        QCOMPARE(configure.handle(), screenHandle);
+        QCOMPARE(configure.message(),
+            QJsonObject({{QStringLiteral("request"), QStringLiteral("configure")}, {QStringLiteral("audio"), false},
+                {QStringLiteral("video"), true}}));
+        const QString sdp
+            = configure.json.value(QLatin1String("jsep")).toObject().value(QLatin1String("sdp")).toString();
+        QVERIFY(!sdp.contains(QLatin1String("a=simulcast")));
+        QVERIFY(!sdp.contains(QLatin1String("m=audio")));
+        webrtc::RtpSender *sender = m_call->screenConnection()->senders().first();
+        QCOMPARE(sender->encodings().size(), 1);
+        QCOMPARE(sender->encodings().first().maxBitrate, JanusVideoroomCall::screenBitrate);
+        QCOMPARE(sender->degradationPreference(), webrtc::DegradationPreference::maintainResolution);
+        // The gateway names the share's feed when it talks about it.
+        m_gateway->push(session,
+            pluginEvent(*m_call->publisherHandle(),
+                QJsonObject{{QStringLiteral("videoroom"), QStringLiteral("talking")}, {QStringLiteral("id"), 77}}));
+        QVERIFY(talking.wait(3000));
+        QCOMPARE(talking.first().first().value<JanusTalking>(), (JanusTalking{QStringLiteral("u1"), true}));
+
+        // A second start captures nothing; stopping detaches the share's handle, once.
+        const qsizetype attaches = m_gateway->posts(QStringLiteral("attach")).size();
+        test::await(m_call->startScreenShare());
+        QCOMPARE(m_gateway->posts(QStringLiteral("attach")).size(), attaches);
+        test::await(m_call->stopScreenShare());
+        QVERIFY(!m_call->screenStream());
+        QVERIFY(!m_call->screenHandle());
+        QCOMPARE(m_gateway->posts(QStringLiteral("detach")).size(), 1);
+        QCOMPARE(m_gateway->posts(QStringLiteral("detach")).first().handle(), screenHandle);
+        test::await(m_call->stopScreenShare());
+        QCOMPARE(m_gateway->posts(QStringLiteral("detach")).size(), 1);
+    }
+
+    void aFailedScreenShareLeavesNothingBehind()
+    {
+        bool refuse = true;
+        m_gateway->setMessageHandler([&refuse](const Gateway::Request &request) -> std::optional<QJsonObject> {
+            if (refuse && request.request() == QLatin1String("configure")
+                && request.message().value(QLatin1String("audio")) == QJsonValue(false))
+                return QJsonObject{{QStringLiteral("janus"), QStringLiteral("error")},
+                    {QStringLiteral("error"),
+                        QJsonObject{
+                            {QStringLiteral("code"), 465}, {QStringLiteral("reason"), QStringLiteral("refused")}}}};
+            return std::nullopt;
+        });
+        joined();
+        test::await(m_call->publishLocalMedia(false));
+        try {
+            test::await(m_call->startScreenShare());
+            QFAIL("the share was published");
+        } catch (const ScreenShareUnsupportedError &error) {
+            QVERIFY2(
+                error.message().startsWith(QLatin1String("publication ecran echouee : ")), qPrintable(error.message()));
+        }
+        QVERIFY(!m_call->screenStream());
+        QVERIFY(!m_call->screenHandle());
+        QVERIFY(!m_call->screenConnection());
+        QCOMPARE(m_gateway->posts(QStringLiteral("detach")).size(), 1);
+        refuse = false;
+        test::await(m_call->startScreenShare());
+        QVERIFY(m_call->screenStream());
+    }
+
+    void anUnavailableScreenIsReported()
+    {
+        auto call = std::make_unique<JanusVideoroomCall>(config(), m_transport.get(), m_capture, nullptr,
+            std::make_shared<webrtc::PipelineDisplayCapture>(QStringLiteral("vesk-no-such-element")));
+        test::await(call->join());
+        QVERIFY_THROWS_EXCEPTION(ScreenShareUnsupportedError, test::await(call->startScreenShare()));
+        QVERIFY(!call->screenHandle());
+        test::await(call->leave());
+        m_call.reset(); // shared transport, disposed by that leave
+    }
+
+    void lostSessionLeadsToAFullReconnection()
+    {
+        offerInSubscriberJoinReplies();
+        m_transport->setRetryDelays(20ms, 50ms);
+        m_call->setReconnectDelays(20ms, 50ms);
+        const qint64 session
+            = joined(QJsonArray{publisher(21, QStringLiteral("u21")), publisher(22, QStringLiteral("u22"))});
+        test::await(m_call->publishLocalMedia(true));
+        QVERIFY(QTest::qWaitFor([&] { return m_call->subscribedFeeds().size() == 2; }, 5000));
+        test::await(m_call->startScreenShare());
+        webrtc::MediaStream *local = m_call->localStream();
+        QSignalSpy phases(m_call.get(), &JanusVideoroomCall::phaseChanged);
+        QSignalSpy shareEnded(m_call.get(), &JanusVideoroomCall::screenShareEnded);
+        QSignalSpy gone(m_call.get(), &JanusVideoroomCall::remoteGone);
+        m_gateway->clear();
+
+        loseTheSession();
+        QVERIFY(
+            QTest::qWaitFor([&] { return m_call->phase() == JanusCallPhase::connected && !phases.isEmpty(); }, 10000));
+        QCOMPARE(phases.first().first().value<JanusCallPhase>(), JanusCallPhase::reconnecting);
+        QCOMPARE(m_gateway->posts(QStringLiteral("destroy")).first().segments.value(0).toLongLong(), session);
+        QVERIFY(*m_call->sessionId() != session);
+        const QList<Gateway::Request> joins = m_gateway->messages(QStringLiteral("join"));
+        QCOMPARE(joins.first().message().value(QLatin1String("display")).toString(), QStringLiteral("u1"));
+        QCOMPARE(m_call->localStream(), local); // the same camera and microphone, published again
+        QCOMPARE(m_gateway->messages(QStringLiteral("configure")).size(), 1);
+        QCOMPARE(shareEnded.count(), 1);
+        QVERIFY(!m_call->screenStream());
+        QList<qint64> subscribed;
+        for (const Gateway::Request &join : joins)
+            if (join.message().value(QLatin1String("ptype")) == QLatin1String("subscriber"))
+                subscribed << join.message().value(QLatin1String("feed")).toInteger();
+        QCOMPARE(subscribed, (QList<qint64>{21, 22}));
+        QVERIFY(gone.isEmpty());
+
+        // The room's list after the new join no longer has 21: it left during the break.
+        m_gateway->push(*m_call->sessionId(),
+            pluginEvent(*m_call->publisherHandle(),
+                QJsonObject{{QStringLiteral("videoroom"), QStringLiteral("joined")}, {QStringLiteral("id"), 8},
+                    {QStringLiteral("publishers"), QJsonArray{publisher(22, QStringLiteral("u22"))}}}));
+        QVERIFY(gone.wait(3000));
+        QCOMPARE(gone.first().first().toLongLong(), 21);
+        QCOMPARE(m_call->subscribedFeeds(), QList<qint64>{22});
+    }
+
+    void reconnectionBacksOff()
+    {
+        m_transport->setRetryDelays(20ms, 50ms);
+        m_call->setReconnectDelays(100ms, 250ms);
+        joined();
+        test::await(m_call->publishLocalMedia(false));
+        m_gateway->clear();
+        QElapsedTimer clock;
+        QList<qint64> attempts;
+        connect(m_gateway.get(), &Gateway::received, this, [&](const Gateway::Request &request) {
+            if (request.janus() == QLatin1String("create"))
+                attempts << clock.elapsed();
+        });
+        // Four attempts fail after making their session, the fifth succeeds.
+        int failures = 4;
+        m_gateway->setMessageHandler([&failures](const Gateway::Request &request) -> std::optional<QJsonObject> {
+            if (request.request() != QLatin1String("join") || failures-- <= 0)
+                return std::nullopt;
+            return QJsonObject{{QStringLiteral("janus"), QStringLiteral("error")},
+                {QStringLiteral("error"),
+                    QJsonObject{{QStringLiteral("code"), 490}, {QStringLiteral("reason"), QStringLiteral("down")}}}};
+        });
+        clock.start();
+        loseTheSession();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_call->phase() == JanusCallPhase::connected && attempts.size() == 5; }, 10000));
+        const QList<qint64> waits{100, 200, 250, 250};
+        for (qsizetype index = 0; index < waits.size(); ++index)
+            QVERIFY2(attempts.at(index + 1) - attempts.at(index) >= waits.at(index) - 5,
+                qPrintable(
+                    QStringLiteral("wait %1 was %2 ms").arg(index).arg(attempts.at(index + 1) - attempts.at(index))));
+        // Each failed attempt's session is destroyed before the next one is made: the old one
+        // plus four.
+        QCOMPARE(m_gateway->posts(QStringLiteral("destroy")).size(), 5);
+    }
+
+    void leavingDuringTheBackOffEndsTheReconnection()
+    {
+        m_transport->setRetryDelays(20ms, 50ms);
+        m_call->setReconnectDelays(300ms, 300ms);
+        joined();
+        m_gateway->scriptPost(QStringLiteral("create"), Gateway::Answer{500, {}, false});
+        loseTheSession();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_call->isReconnecting() && !m_gateway->posts(QStringLiteral("create")).isEmpty(); }, 5000));
+        const qsizetype creates = m_gateway->posts(QStringLiteral("create")).size();
+        test::await(m_call->leave());
+        QTest::qWait(400);
+        QCOMPARE(m_call->phase(), JanusCallPhase::closed);
+        QVERIFY(!m_call->isReconnecting());
+        QCOMPARE(m_gateway->posts(QStringLiteral("create")).size(), creates);
+    }
+
+    void iceFailureRebuildsTheConnection()
+    {
+        offerInSubscriberJoinReplies();
+        joined(QJsonArray{publisher(21, QStringLiteral("u21"))});
+        test::await(m_call->publishLocalMedia(true));
+        QVERIFY(QTest::qWaitFor([&] { return m_call->subscriberHandle(21).has_value(); }, 5000));
+        const qint64 oldHandle = *m_call->publisherHandle();
+        webrtc::PeerConnection *oldConnection = m_call->publisherConnection();
+        m_gateway->clear();
+        test::await(m_call->restartPublisherIce());
+        QCOMPARE(m_gateway->posts(QStringLiteral("detach")).first().handle(), oldHandle);
+        QVERIFY(*m_call->publisherHandle() != oldHandle);
+        QVERIFY(m_call->publisherConnection() != oldConnection);
+        const Gateway::Request configure = m_gateway->messages(QStringLiteral("configure")).first();
+        QCOMPARE(configure.handle(), *m_call->publisherHandle());
+        QVERIFY(configure.json.value(QLatin1String("jsep")).isObject());
+
+        const qint64 oldSubscription = *m_call->subscriberHandle(21);
+        test::await(m_call->restartSubscriberIce(21));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_call->subscriberHandle(21) && *m_call->subscriberHandle(21) != oldSubscription; }, 5000));
+        // A feed without a subscription: nothing to restart.
+        m_gateway->clear();
+        test::await(m_call->restartSubscriberIce(99));
+        QVERIFY(m_gateway->requests().isEmpty() || m_gateway->posts(QStringLiteral("attach")).isEmpty());
+    }
+
+    void renewedCredentialsServeLaterConnections()
+    {
+        joined();
+        m_call->updateJoinToken(QStringLiteral("join-token-2"));
+        QCOMPARE(m_transport->token(), std::optional<QString>(QStringLiteral("join-token-2")));
+        m_call->updateTurnCredentials(
+            {QStringLiteral("turn:relay.example:3478")}, QStringLiteral("u2"), QStringLiteral("c2"));
+        const QList<webrtc::IceServer> servers = m_call->config().iceServers();
+        QCOMPARE(servers.size(), 1);
+        QCOMPARE(servers.first().urls,
+            (QStringList{
+                QStringLiteral("turn:relay.example:3478"), QStringLiteral("turn:relay.example:3478?transport=tcp")}));
+        QCOMPARE(servers.first().username, QStringLiteral("u2"));
+        QCOMPARE(servers.first().credential, QStringLiteral("c2"));
+        m_gateway->clear();
+        test::await(m_call->publishLocalMedia(false));
+        QCOMPARE(m_gateway->messages(QStringLiteral("configure")).first().json.value(QLatin1String("token")).toString(),
+            QStringLiteral("join-token-2"));
     }
 
     void leaveReleasesEverythingOnce()

@@ -144,15 +144,7 @@ GatewayLab::Outcome GatewayLab::start(QString *reason)
         stop();
         return Outcome::failed;
     }
-    m_gateway = std::make_unique<QProcess>();
-    m_gateway->setStandardOutputFile(gatewayLog());
-    m_gateway->setStandardErrorFile(gatewayLog(), QIODevice::Append);
-    const QString config = m_folder->path();
-    m_gateway->start(QStringLiteral("ip"),
-        {QStringLiteral("netns"), QStringLiteral("exec"), g, QStringLiteral("janus"), QStringLiteral("-F"), config,
-            QStringLiteral("-C"), config + QStringLiteral("/janus.jcfg")});
-    if (!m_gateway->waitForStarted(5000)) {
-        *reason = QStringLiteral("the gateway did not start");
+    if (!startGatewayProcess(reason)) {
         stop();
         return Outcome::failed;
     }
@@ -165,6 +157,78 @@ GatewayLab::Outcome GatewayLab::start(QString *reason)
         return Outcome::failed;
     }
     return Outcome::started;
+}
+
+bool GatewayLab::startGatewayProcess(QString *reason)
+{
+    m_gateway = std::make_unique<QProcess>();
+    m_gateway->setStandardOutputFile(gatewayLog(), QIODevice::Append);
+    m_gateway->setStandardErrorFile(gatewayLog(), QIODevice::Append);
+    const QString config = m_folder->path();
+    m_gateway->start(QStringLiteral("ip"),
+        {QStringLiteral("netns"), QStringLiteral("exec"), m_gatewayNamespace, QStringLiteral("janus"),
+            QStringLiteral("-F"), config, QStringLiteral("-C"), config + QStringLiteral("/janus.jcfg")});
+    if (!m_gateway->waitForStarted(5000)) {
+        *reason = QStringLiteral("the gateway did not start");
+        return false;
+    }
+    return true;
+}
+
+bool GatewayLab::restartGateway(QString *reason)
+{
+    if (!m_gateway) {
+        *reason = QStringLiteral("the gateway is not running");
+        return false;
+    }
+    m_gateway->kill();
+    m_gateway->waitForFinished(5000);
+    m_gateway.reset();
+    return startGatewayProcess(reason) && waitUntilAnswering(reason);
+}
+
+bool GatewayLab::hasTurnServer()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("turnserver")).isEmpty();
+}
+
+bool GatewayLab::startTurnServer(const QString &user, const QString &password, quint16 *port, QString *reason)
+{
+    if (!hasTurnServer()) {
+        *reason = QStringLiteral("the TURN tests need the coturn package");
+        return false;
+    }
+    *port = 3478;
+    m_turnServer = std::make_unique<QProcess>();
+    m_turnServer->setProcessChannelMode(QProcess::MergedChannels);
+    m_turnServer->setStandardOutputFile(m_folder->filePath(QStringLiteral("turn.log")));
+    const QString address = gatewayAddress();
+    m_turnServer->start(QStringLiteral("ip"),
+        {QStringLiteral("netns"), QStringLiteral("exec"), m_gatewayNamespace, QStringLiteral("turnserver"),
+            QStringLiteral("-n"), QStringLiteral("--listening-ip=") + address, QStringLiteral("--relay-ip=") + address,
+            QStringLiteral("--listening-port=%1").arg(*port), QStringLiteral("--lt-cred-mech"),
+            QStringLiteral("--user=%1:%2").arg(user, password), QStringLiteral("--realm=vesk.test"),
+            QStringLiteral("--no-tls"), QStringLiteral("--no-dtls"), QStringLiteral("--no-cli"),
+            QStringLiteral("--log-file=stdout"), QStringLiteral("--min-port=49152"), QStringLiteral("--max-port=49300"),
+            QStringLiteral("--pidfile=") + m_folder->filePath(QStringLiteral("turn.pid")),
+            QStringLiteral("--userdb=") + m_folder->filePath(QStringLiteral("turndb"))});
+    if (!m_turnServer->waitForStarted(5000)) {
+        *reason = QStringLiteral("the TURN server did not start");
+        return false;
+    }
+    // It listens within a few tens of milliseconds; its log says when.
+    const QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        QFile log(m_folder->filePath(QStringLiteral("turn.log")));
+        if (log.open(QIODevice::ReadOnly) && log.readAll().contains("(auth thread)"))
+            return true;
+        if (m_turnServer->state() == QProcess::NotRunning)
+            break;
+        QThread::msleep(20);
+    }
+    *reason
+        = QStringLiteral("the TURN server did not come up; see %1").arg(m_folder->filePath(QStringLiteral("turn.log")));
+    return false;
 }
 
 bool GatewayLab::writeConfiguration(QString *reason)
@@ -306,6 +370,14 @@ void GatewayLab::stop()
         QDir().mkpath(folder);
         QFile::remove(folder + QStringLiteral("/") + m_gatewayNamespace + QStringLiteral(".log"));
         QFile::copy(gatewayLog(), folder + QStringLiteral("/") + m_gatewayNamespace + QStringLiteral(".log"));
+    }
+    if (m_turnServer) {
+        m_turnServer->terminate();
+        if (!m_turnServer->waitForFinished(3000)) {
+            m_turnServer->kill();
+            m_turnServer->waitForFinished(3000);
+        }
+        m_turnServer.reset();
     }
     if (m_gateway) {
         if (m_gateway->state() != QProcess::NotRunning) {

@@ -36,10 +36,19 @@ public:
     static constexpr int roomCount = 24;
     QString gatewayLog() const;
 
+    // Kills the gateway at once (as a crash would) and starts it again with the same rooms;
+    // returns when it answers again.
+    bool restartGateway(QString *reason);
+
+    // A TURN server (coturn) in the gateway's namespace, with one user; `port` when it answers.
+    bool startTurnServer(const QString &user, const QString &password, quint16 *port, QString *reason);
+    static bool hasTurnServer();
+
 private:
     bool run(const QStringList &arguments, QString *reason);
     bool writeConfiguration(QString *reason);
     bool waitUntilAnswering(QString *reason);
+    bool startGatewayProcess(QString *reason);
     bool enterClientNamespace(QString *reason);
     void leaveClientNamespace();
     static void removeStaleNamespaces();
@@ -49,8 +58,22 @@ private:
     quint16 m_port = 8088;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<QProcess> m_gateway;
+    std::unique_ptr<QProcess> m_turnServer;
     int m_homeNamespace = -1; // this process's namespace before it moved
     bool m_namespacesMade = false;
 };
 
 } // namespace vesk::test
+
+// In a test's initTestCase: starts `lab`, skips the test with the reason where this machine
+// cannot make namespaces, fails it when the lab could not start.
+#define VESK_START_GATEWAY_LAB(lab, what)                                                                              \
+    do {                                                                                                               \
+        QString labReason;                                                                                             \
+        switch ((lab).start(&labReason)) {                                                                             \
+        case vesk::test::GatewayLab::Outcome::started: break;                                                          \
+        case vesk::test::GatewayLab::Outcome::noNamespaces:                                                            \
+            QSKIP(qPrintable(QStringLiteral(what " skipped, no network namespaces here: ") + labReason));              \
+        case vesk::test::GatewayLab::Outcome::failed: QFAIL(qPrintable(labReason));                                    \
+        }                                                                                                              \
+    } while (false)

@@ -1,5 +1,6 @@
 #include "janus_videoroom_call.h"
 
+#include "features/meeting/vesk_webrtc/system_display_capture.h"
 #include "features/meeting/vesk_webrtc/webrtc_error.h"
 #include "transport/janus_error.h"
 
@@ -48,12 +49,13 @@ QString candidateType(const QString &candidate)
 
 } // namespace
 
-JanusVideoroomCall::JanusVideoroomCall(
-    JanusJoinConfig config, JanusTransport *transport, std::shared_ptr<webrtc::MediaCapture> capture, QObject *parent)
+JanusVideoroomCall::JanusVideoroomCall(JanusJoinConfig config, JanusTransport *transport,
+    std::shared_ptr<webrtc::MediaCapture> capture, QObject *parent, std::shared_ptr<webrtc::DisplayCapture> display)
     : QObject(parent),
       m_config(std::move(config)),
       m_transport(transport),
       m_capture(capture ? std::move(capture) : std::make_shared<webrtc::PipelineMediaCapture>()),
+      m_display(display ? std::move(display) : std::make_shared<webrtc::SystemDisplayCapture>()),
       m_joinToken(m_config.joinToken)
 {
     m_keepAlive.setInterval(keepAliveInterval);
@@ -149,7 +151,16 @@ QCoro::Task<> JanusVideoroomCall::establishSignalling()
     disconnect(m_eventSubscription);
     m_eventSubscription = connect(transport->events(session), &JanusEventStream::event, this,
         [this](const QJsonObject &event) { handleEvent(event); });
-    const qint64 handle = co_await transport->attachPlugin(session, QString::fromLatin1(plugin), m_joinToken);
+    co_await attachPublisher(session);
+    if (!*alive || m_left)
+        co_return;
+    m_keepAlive.start();
+}
+
+QCoro::Task<> JanusVideoroomCall::attachPublisher(qint64 session)
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    const qint64 handle = co_await m_transport->attachPlugin(session, QString::fromLatin1(plugin), m_joinToken);
     if (!*alive || m_left)
         co_return;
     m_publisherHandle = handle;
@@ -157,9 +168,6 @@ QCoro::Task<> JanusVideoroomCall::establishSignalling()
         {QStringLiteral("ptype"), QStringLiteral("publisher")}, {QStringLiteral("room"), m_config.room},
         {QStringLiteral("display"), m_config.display}};
     co_await sendOn(handle, joinRequest);
-    if (!*alive || m_left)
-        co_return;
-    m_keepAlive.start();
 }
 
 QCoro::Task<> JanusVideoroomCall::keepAliveTick()
@@ -179,9 +187,8 @@ void JanusVideoroomCall::onTransportState(JanusTransportState state)
 {
     if (state != JanusTransportState::disconnected || m_left || m_reconnecting)
         return;
-    // The gateway session is gone or unreachable. Rebuilding the session, the publisher and the
-    // subscriptions belongs to the reconnection, which builds on this call.
-    qCInfo(lcVideoroomCall) << "Gateway session lost";
+    qCInfo(lcVideoroomCall) << "Gateway session lost, reconnecting";
+    reconnect();
 }
 
 webrtc::PeerConnection *JanusVideoroomCall::createConnection()
@@ -213,11 +220,6 @@ QCoro::Task<> JanusVideoroomCall::publishLocalMedia(bool video)
     if (!m_sessionId || !m_publisherHandle)
         throw JanusStateError(QStringLiteral("Call join() before publishLocalMedia()"));
     const std::shared_ptr<bool> alive = m_alive;
-    if (m_publisherConnection) {
-        m_publisherConnection->close();
-        m_publisherConnection->deleteLater();
-        m_publisherConnection = nullptr;
-    }
     if (m_screenStream) {
         co_await stopScreenShare();
         if (!*alive)
@@ -225,30 +227,50 @@ QCoro::Task<> JanusVideoroomCall::publishLocalMedia(bool video)
         if (m_streamsOpen)
             emit screenShareEnded();
     }
+    co_await publishOnNewConnection(video);
+}
+
+void JanusVideoroomCall::watchConnection(
+    webrtc::PeerConnection *connection, const QString &name, std::optional<qint64> handle)
+{
+    connect(connection, &webrtc::PeerConnection::iceCandidate, this,
+        [this, handle](const webrtc::IceCandidate &candidate) { handleLocalCandidate(handle, candidate); });
+    connect(
+        connection, &webrtc::PeerConnection::connectionStateChanged, this, [name](webrtc::PeerConnectionState state) {
+            qCDebug(lcVideoroomCall).noquote()
+                << QStringLiteral("[WEBRTC] %1 CONNECTION: %2").arg(name, webrtc::stateName(state));
+        });
+    connect(connection, &webrtc::PeerConnection::signalingStateChanged, this, [name](webrtc::SignalingState state) {
+        qCDebug(lcVideoroomCall).noquote()
+            << QStringLiteral("[WEBRTC] %1 SIGNALING: %2").arg(name, webrtc::stateName(state));
+    });
+    connect(
+        connection, &webrtc::PeerConnection::iceGatheringStateChanged, this, [name](webrtc::IceGatheringState state) {
+            qCDebug(lcVideoroomCall).noquote()
+                << QStringLiteral("[WEBRTC] %1 ICE gathering: %2").arg(name, webrtc::stateName(state));
+        });
+}
+
+QCoro::Task<> JanusVideoroomCall::publishOnNewConnection(bool video)
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    if (m_publisherConnection) {
+        m_publisherConnection->close();
+        m_publisherConnection->deleteLater();
+        m_publisherConnection = nullptr;
+    }
     m_videoSender = nullptr;
     m_publisherAnswerApplied = false;
 
     webrtc::PeerConnection *connection = createConnection();
     m_publisherConnection = connection;
-    const std::optional<qint64> handle = m_publisherHandle;
-    connect(connection, &webrtc::PeerConnection::iceCandidate, this,
-        [this, handle](const webrtc::IceCandidate &candidate) { handleLocalCandidate(handle, candidate); });
-    connect(
-        connection, &webrtc::PeerConnection::iceConnectionStateChanged, this, [this](webrtc::IceConnectionState state) {
+    watchConnection(connection, QStringLiteral("publisher"), m_publisherHandle);
+    connect(connection, &webrtc::PeerConnection::iceConnectionStateChanged, this,
+        [this, connection](webrtc::IceConnectionState state) {
             qCDebug(lcVideoroomCall).noquote() << "[WEBRTC] publisher ICE:" << webrtc::stateName(state);
-            qCDebug(lcVideoroomCall).noquote() << "Publisher ICE state :" << webrtc::stateName(state);
-            if (state == webrtc::IceConnectionState::failed)
+            if (state == webrtc::IceConnectionState::failed && connection == m_publisherConnection)
                 restartPublisherIce();
         });
-    connect(connection, &webrtc::PeerConnection::connectionStateChanged, this, [](webrtc::PeerConnectionState state) {
-        qCDebug(lcVideoroomCall).noquote() << "[WEBRTC] publisher CONNECTION:" << webrtc::stateName(state);
-    });
-    connect(connection, &webrtc::PeerConnection::signalingStateChanged, this, [](webrtc::SignalingState state) {
-        qCDebug(lcVideoroomCall).noquote() << "[WEBRTC] publisher SIGNALING:" << webrtc::stateName(state);
-    });
-    connect(connection, &webrtc::PeerConnection::iceGatheringStateChanged, this, [](webrtc::IceGatheringState state) {
-        qCDebug(lcVideoroomCall).noquote() << "[WEBRTC] publisher ICE gathering:" << webrtc::stateName(state);
-    });
 
     if (!m_localStream) {
         webrtc::MediaStream *captured = co_await m_capture->getUserMedia(captureConstraints(true, video));
@@ -271,11 +293,18 @@ QCoro::Task<> JanusVideoroomCall::publishLocalMedia(bool video)
     co_await connection->setLocalDescription(offer);
     if (!*alive || !guard || !m_publisherHandle)
         co_return;
+    co_await configurePublisher(offer, true, video);
+}
+
+QCoro::Task<> JanusVideoroomCall::configurePublisher(webrtc::SessionDescription offer, bool audio, bool video)
+{
+    const std::shared_ptr<bool> alive = m_alive;
     const QJsonObject configure{{QStringLiteral("request"), QStringLiteral("configure")},
-        {QStringLiteral("audio"), true}, {QStringLiteral("video"), video}};
+        {QStringLiteral("audio"), audio}, {QStringLiteral("video"), video}};
     const QJsonObject reply = co_await sendOn(*m_publisherHandle, configure, jsepOf(offer));
     if (!*alive)
         co_return;
+    // Otherwise the answer comes as an event.
     if (reply.value(QLatin1String("jsep")).isObject())
         co_await applyPublisherAnswer(reply.value(QLatin1String("jsep")).toObject());
 }
@@ -374,17 +403,6 @@ QCoro::Task<> JanusVideoroomCall::handleLocalCandidate(std::optional<qint64> han
     }
 }
 
-void JanusVideoroomCall::restartPublisherIce()
-{
-    // An ICE restart needs a fresh connection with this engine; the reconnection work does it.
-    qCInfo(lcVideoroomCall) << "Publisher ICE failed";
-}
-
-void JanusVideoroomCall::restartSubscriberIce(qint64 feed)
-{
-    qCInfo(lcVideoroomCall) << "Subscriber ICE failed, feed" << feed;
-}
-
 QCoro::Task<> JanusVideoroomCall::handleEvent(QJsonObject event)
 {
     const std::shared_ptr<bool> alive = m_alive;
@@ -400,6 +418,14 @@ QCoro::Task<> JanusVideoroomCall::handleEvent(QJsonObject event)
                            .arg(sender ? QString::number(*sender) : QStringLiteral("null"))
                            .arg(data.value(QLatin1String("error_code")).toVariant().toString())
                            .arg(data.value(QLatin1String("error")).toString());
+                // A subscription to a feed that is no longer there (it left while we were away):
+                // the participant is gone.
+                if (data.value(QLatin1String("error_code")).toInt() == noSuchFeed && sender
+                    && m_handleFeeds.contains(*sender)) {
+                    co_await removeFeed(m_handleFeeds.value(*sender));
+                    if (!*alive)
+                        co_return;
+                }
             }
             const std::optional<qint64> id = integerOf(data.value(QLatin1String("id")));
             if (kind == QLatin1String("joined") && id) {
@@ -416,6 +442,13 @@ QCoro::Task<> JanusVideoroomCall::handleEvent(QJsonObject event)
                     display = m_publisherDisplays.value(*id);
                 if (display && m_streamsOpen)
                     emit talking(JanusTalking{*display, kind == QLatin1String("talking")});
+            }
+            if (kind == QLatin1String("joined") && sender && m_publisherHandle && *sender == *m_publisherHandle) {
+                // The list of a join is the room's whole list: whoever we knew and is not on it
+                // left while we were not listening (during a reconnection).
+                co_await dropFeedsMissingFrom(data.value(QLatin1String("publishers")).toArray());
+                if (!*alive)
+                    co_return;
             }
             if (kind == QLatin1String("joined") || kind == QLatin1String("event")) {
                 const QJsonValue publishers = data.value(QLatin1String("publishers"));
@@ -460,6 +493,24 @@ QCoro::Task<> JanusVideoroomCall::handleEvent(QJsonObject event)
     }
 }
 
+void JanusVideoroomCall::closeSubscriptions()
+{
+    for (const auto &connection : std::as_const(m_subscriberConnections)) {
+        if (connection) {
+            connection->close();
+            connection->deleteLater();
+        }
+    }
+    m_subscriberConnections.clear();
+    m_remoteStreams.clear();
+    m_subscriberHandles.clear();
+    m_handleFeeds.clear();
+    m_negotiatedHandles.clear();
+    m_subscriptionOrder.clear();
+    m_subscribing.clear();
+    m_feedStreams.clear();
+}
+
 bool JanusVideoroomCall::isOwnFeed(qint64 feed) const
 {
     return (m_ownFeedId && feed == *m_ownFeedId) || (m_ownScreenFeedId && feed == *m_ownScreenFeedId);
@@ -491,20 +542,7 @@ QCoro::Task<> JanusVideoroomCall::leave()
     m_keepAlive.stop();
     disconnect(m_eventSubscription);
     m_eventSubscription = {};
-    for (const auto &connection : std::as_const(m_subscriberConnections)) {
-        if (connection) {
-            connection->close();
-            connection->deleteLater();
-        }
-    }
-    m_subscriberConnections.clear();
-    m_remoteStreams.clear();
-    m_subscriberHandles.clear();
-    m_handleFeeds.clear();
-    m_negotiatedHandles.clear();
-    m_subscriptionOrder.clear();
-    m_subscribing.clear();
-    m_feedStreams.clear();
+    closeSubscriptions();
     if (m_publisherConnection) {
         m_publisherConnection->close();
         m_publisherConnection->deleteLater();

@@ -9,6 +9,7 @@
 #include "transport/janus_transport.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QObject>
@@ -35,10 +36,15 @@ public:
     static constexpr auto plugin = "janus.plugin.videoroom";
     static constexpr std::chrono::seconds keepAliveInterval{30};
 
-    // `capture` opens the camera and microphone (the system's devices when null). The transport
-    // is not owned; it is disposed by `leave`.
+    static constexpr int screenBitrate = 2'500'000;
+    static constexpr int noSuchFeed = 428; // the gateway's error for a subscription to an absent feed
+
+    // `capture` opens the camera and microphone (the system's devices when null), `display` the
+    // shared screen (the desktop's screen capture when null). The transport is not owned; it is
+    // disposed by `leave`.
     JanusVideoroomCall(JanusJoinConfig config, JanusTransport *transport,
-        std::shared_ptr<webrtc::MediaCapture> capture = nullptr, QObject *parent = nullptr);
+        std::shared_ptr<webrtc::MediaCapture> capture = nullptr, QObject *parent = nullptr,
+        std::shared_ptr<webrtc::DisplayCapture> display = nullptr);
     ~JanusVideoroomCall() override;
 
     // Completes when the gateway answered the publisher join (the "joined" event may follow).
@@ -54,6 +60,37 @@ public:
     // 0 (lowest layer) to 2 (highest) for every received video; clamped.
     QCoro::Task<> setPreferredSubstream(int layer);
 
+    // Local devices. The camera and microphone are switched on the existing senders, without a
+    // new offer; a replacement track keeps the enabled flag (mute) of the track it replaces.
+    QCoro::Task<bool> enableCamera();
+    QCoro::Task<> disableCamera();
+    QCoro::Task<bool> selectVideoInput(QString deviceId);
+    QCoro::Task<bool> selectAudioInput(QString deviceId);
+    QCoro::Task<bool> setNoiseSuppression(bool enabled);
+    std::optional<QString> selectedAudioInput() const { return m_selectedAudioInput; }
+    std::optional<QString> selectedVideoInput() const { return m_selectedVideoInput; }
+    bool noiseSuppression() const { return m_noiseSuppression; }
+
+    // A second publisher, display + "#screen", with one video track of the screen (or window)
+    // `sourceId`. Throws JanusStateError before `join` and ScreenShareUnsupportedError for every
+    // failure to capture or publish.
+    QCoro::Task<> startScreenShare(std::optional<QString> sourceId = std::nullopt);
+    QCoro::Task<> stopScreenShare();
+
+    // Recovery. This engine can neither make an ICE-restart offer nor change a connection's
+    // servers, so an ICE failure rebuilds the connection: the publisher on a new handle, a
+    // subscription by subscribing again.
+    QCoro::Task<> restartPublisherIce();
+    QCoro::Task<> restartSubscriberIce(qint64 feed);
+    void updateJoinToken(const QString &token);
+    // Connections made from now on use these (with the TCP variants of the addresses); the live
+    // ones keep the path they have until it fails.
+    void updateTurnCredentials(const QStringList &urls, const QString &username, const QString &credential);
+    const JanusJoinConfig &config() const { return m_config; }
+    // The back-off of the reconnection: `first`, doubling up to `ceiling`.
+    void setReconnectDelays(std::chrono::milliseconds first, std::chrono::milliseconds ceiling);
+    bool isReconnecting() const { return m_reconnecting; }
+
     webrtc::MediaStream *localStream() const { return m_localStream; }
     webrtc::MediaStream *screenStream() const { return m_screenStream; }
     JanusCallPhase phase() const { return m_phase; }
@@ -67,6 +104,10 @@ public:
     std::optional<qint64> ownFeedId() const { return m_ownFeedId; }
     QList<qint64> subscribedFeeds() const { return m_subscriptionOrder; }
     webrtc::PeerConnection *publisherConnection() const { return m_publisherConnection; }
+    webrtc::PeerConnection *screenConnection() const { return m_screenConnection; }
+    std::optional<qint64> screenHandle() const { return m_screenHandle; }
+    std::optional<qint64> ownScreenFeedId() const { return m_ownScreenFeedId; }
+    webrtc::RtpSender *videoSender() const { return m_videoSender; }
     webrtc::PeerConnection *subscriberConnection(qint64 feed) const { return m_subscriberConnections.value(feed); }
     std::optional<qint64> subscriberHandle(qint64 feed) const;
 
@@ -85,20 +126,31 @@ private:
     QCoro::Task<> establishSignalling();
     void setPhase(JanusCallPhase phase);
     void onTransportState(JanusTransportState state);
+    QCoro::Task<> reconnect();
+    QCoro::Task<> attachPublisher(qint64 session);
     QCoro::Task<> keepAliveTick();
     QCoro::Task<QJsonObject> sendOn(qint64 handle, QJsonObject body, std::optional<QJsonObject> jsep = std::nullopt);
 
     // Publishing.
     webrtc::PeerConnection *createConnection();
+    void watchConnection(webrtc::PeerConnection *connection, const QString &name, std::optional<qint64> handle);
     webrtc::MediaConstraints captureConstraints(bool audio, bool video) const;
+    QCoro::Task<> publishOnNewConnection(bool video);
+    QCoro::Task<> configurePublisher(webrtc::SessionDescription offer, bool audio, bool video);
     void publishTrack(webrtc::MediaStreamTrack *track, webrtc::MediaStream *stream);
     QCoro::Task<> applyPublisherAnswer(QJsonObject jsep);
     QCoro::Task<> applyScreenAnswer(QJsonObject jsep);
-    QCoro::Task<> stopScreenShare();
     QCoro::Task<> tearDownScreenPublisher();
+    QCoro::Task<> publishScreen(webrtc::MediaStreamTrack *track, webrtc::MediaStream *stream);
     QCoro::Task<> handleLocalCandidate(std::optional<qint64> handle, webrtc::IceCandidate candidate);
-    void restartPublisherIce();
-    void restartSubscriberIce(qint64 feed);
+
+    // Device controls.
+    QCoro::Task<webrtc::MediaStreamTrack *> captureTrack(webrtc::MediaConstraints constraints, bool video);
+    QCoro::Task<> addTrackAndRenegotiate(webrtc::MediaStreamTrack *track);
+    QCoro::Task<> renegotiatePublisher(bool audio);
+    QCoro::Task<webrtc::SessionDescription> createPublisherOffer();
+    bool replaceTrackOnPublisher(webrtc::MediaStreamTrack *track);
+    QCoro::Task<bool> switchTrack(webrtc::MediaConstraints constraints, bool video);
 
     // Events.
     QCoro::Task<> handleEvent(QJsonObject event);
@@ -109,14 +161,18 @@ private:
     QCoro::Task<> subscribeToNewStreams(qint64 feed, QStringList mids, QList<bool> flags, int streamCount);
     QCoro::Task<> subscribeAgain(qint64 feed, QString display, QList<bool> flags, int streamCount);
     QCoro::Task<> removeFeed(qint64 feed);
+    QCoro::Task<> dropFeedsMissingFrom(QJsonArray publishers);
     void handleTrack(qint64 feed, const QString &display, const webrtc::TrackEvent &event);
     QCoro::Task<> askForLayer(qint64 handle);
     void forgetFeed(qint64 feed);
+    // Every subscription's connection closed and its handle forgotten, nothing emitted.
+    void closeSubscriptions();
     bool isOwnFeed(qint64 feed) const;
 
-    const JanusJoinConfig m_config;
+    JanusJoinConfig m_config; // TURN part renewed with the ticket
     QPointer<JanusTransport> m_transport;
     std::shared_ptr<webrtc::MediaCapture> m_capture;
+    std::shared_ptr<webrtc::DisplayCapture> m_display;
     std::optional<QString> m_joinToken;
     QPointer<webrtc::PeerConnection> m_publisherConnection;
     QHash<qint64, QPointer<webrtc::PeerConnection>> m_subscriberConnections;
@@ -161,6 +217,9 @@ private:
     QList<qint64> m_subscriptionOrder;
     QHash<qint64, QPointer<webrtc::MediaStream>> m_feedStreams; // for tracks that name no stream
     bool m_joining = false;
+    bool m_rebuildingPublisher = false;
+    std::chrono::milliseconds m_firstReconnectDelay{1000};
+    std::chrono::milliseconds m_reconnectCeiling{30000};
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -248,9 +248,16 @@ QCoro::Task<> JanusVideoroomCall::subscribeAgain(qint64 feed, QString display, Q
     if (m_left)
         co_return;
     const std::shared_ptr<bool> alive = m_alive;
+    // Only the subscription goes: the participant stays known as it was.
+    const bool screenPublisher = m_screenPublishers.value(feed);
+    const qsizetype position = m_publisherOrder.indexOf(feed);
     co_await removeFeed(feed);
     if (!*alive || m_left)
         co_return;
+    m_publisherDisplays.insert(feed, display);
+    m_screenPublishers.insert(feed, screenPublisher);
+    if (position >= 0 && !m_publisherOrder.contains(feed))
+        m_publisherOrder.insert(std::min(position, m_publisherOrder.size()), feed);
     m_screenFlags.insert(feed, flags);
     m_videoTrackCounts.insert(feed, 0);
     m_streamCounts.insert(feed, streamCount);
@@ -295,6 +302,26 @@ QCoro::Task<> JanusVideoroomCall::removeFeed(qint64 feed)
     }
     if (m_streamsOpen)
         emit remoteGone(feed);
+}
+
+QCoro::Task<> JanusVideoroomCall::dropFeedsMissingFrom(QJsonArray publishers)
+{
+    const std::shared_ptr<bool> alive = m_alive;
+    QSet<qint64> present;
+    for (const QJsonValue &entry : std::as_const(publishers)) {
+        const QJsonValue id = entry.toObject().value(QLatin1String("id"));
+        if (!id.isDouble())
+            co_return; // a list we cannot read whole removes nobody
+        present.insert(id.toInteger(qint64(id.toDouble())));
+    }
+    const QList<qint64> known = m_publisherOrder;
+    for (qint64 feed : known) {
+        if (present.contains(feed) || !m_publisherDisplays.contains(feed))
+            continue;
+        co_await removeFeed(feed);
+        if (!*alive)
+            co_return;
+    }
 }
 
 QCoro::Task<> JanusVideoroomCall::setPreferredSubstream(int layer)

@@ -111,29 +111,48 @@ void AudioOutput::build()
     gst_bin_add_many(
         GST_BIN(m_pipeline.get()), silence, m_mixer, convert, resample, format, m_split, queue, m_probe, nullptr);
     gst_element_link_many(silence, m_mixer, convert, resample, format, m_split, queue, m_probe, nullptr);
-    rebuildSink();
+    rebuildSink(nullptr);
 }
 
-void AudioOutput::rebuildSink()
+void AudioOutput::rebuildSink(GstElement *sink)
 {
     if (m_sinkBin) {
         gst_element_unlink(m_probe, m_sinkBin);
         gst_bin_remove(GST_BIN(m_pipeline.get()), m_sinkBin);
         m_sinkBin = nullptr;
     }
-    m_sinkBin = parseBin(QStringLiteral("audioconvert ! audioresample ! ") + m_sinkDescription, true);
+    if (!sink) {
+        m_sinkBin = parseBin(QStringLiteral("audioconvert ! audioresample ! ") + m_sinkDescription, true);
+    } else {
+        m_sinkBin = gst_bin_new(nullptr);
+        GstElement *convert = makeElement("audioconvert");
+        GstElement *resample = makeElement("audioresample");
+        gst_bin_add_many(GST_BIN(m_sinkBin), convert, resample, sink, nullptr);
+        gst_element_link_many(convert, resample, sink, nullptr);
+        PadPtr input(gst_element_get_static_pad(convert, "sink"));
+        gst_element_add_pad(m_sinkBin, gst_ghost_pad_new("sink", input.get()));
+    }
     gst_bin_add(GST_BIN(m_pipeline.get()), m_sinkBin);
     gst_element_link(m_probe, m_sinkBin);
 }
 
 void AudioOutput::setSinkDescription(const QString &description)
 {
-    if (description == m_sinkDescription)
+    if (description == m_sinkDescription && !m_deviceSink)
         return;
+    setSink(description, {});
+}
+
+void AudioOutput::setSink(const QString &description, std::function<GstElement *()> makeSink)
+{
+    GstElement *sink = makeSink ? makeSink() : nullptr;
+    if (makeSink && !sink)
+        throw WebRtcError(QStringLiteral("the audio output %1 could not be made").arg(description));
     const bool playing = !m_inputs.isEmpty();
     gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
     m_sinkDescription = description;
-    rebuildSink();
+    m_deviceSink = sink != nullptr;
+    rebuildSink(sink);
     if (playing)
         gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING);
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 namespace vesk::webrtc {
@@ -24,6 +25,9 @@ public:
     // "fakesink sync=true"). Takes effect at once.
     void setSinkDescription(const QString &description);
     QString sinkDescription() const { return m_sinkDescription; }
+    // Plays on the sink that `makeSink` makes (a floating element; a device's own sink), named
+    // `description` for diagnostics. Takes effect at once for every received track.
+    void setSink(const QString &description, std::function<GstElement *()> makeSink);
 
     // An echo probe for one microphone capture with echo cancellation (each probe serves one
     // capture; two exist at once while a microphone is being replaced). Released when the
@@ -39,7 +43,7 @@ public:
 private:
     AudioOutput();
     void build();
-    void rebuildSink();
+    void rebuildSink(GstElement *sink);
 
     struct Input;
     std::shared_ptr<UiBridge> m_bridge;
@@ -52,6 +56,7 @@ private:
     QHash<QString, GstElement *> m_extraProbes; // branches of their own, name -> branch bin
     int m_nextProbe = 1;
     QString m_sinkDescription = QStringLiteral("autoaudiosink");
+    bool m_deviceSink = false;
     QHash<MediaStreamTrack *, std::shared_ptr<Input>> m_inputs;
 };
 

@@ -20,19 +20,17 @@ GstElement *element(GstElement *bin, const char *name)
     return found;
 }
 
-QString videoPipeline(const VideoConstraints &constraints)
+// `rawCaps`: what the senders get, I420 at a size and rate.
+QString videoPipeline(const QString &rawCaps)
 {
     return QStringLiteral(
-        "videoconvert ! videoscale ! videorate ! "
-        "video/x-raw,format=I420,width=%1,height=%2,framerate=%3/1,pixel-aspect-ratio=1/1 ! "
+        "videoconvert ! videoscale ! videorate ! %1 ! "
         "tee name=split "
         "split. ! queue leaky=downstream max-size-buffers=2 ! appsink name=raw sync=false async=false "
         "split. ! queue leaky=downstream max-size-buffers=2 ! valve name=preview drop=true ! "
         "videoconvert ! video/x-raw,format=RGBA ! appsink name=frames sync=false async=false max-buffers=1 "
         "drop=true")
-        .arg(constraints.idealWidth)
-        .arg(constraints.idealHeight)
-        .arg(constraints.idealFrameRate);
+        .arg(rawCaps);
 }
 
 QString audioPipeline(const AudioConstraints &constraints, const QString &echoProbe)
@@ -51,25 +49,25 @@ QString audioPipeline(const AudioConstraints &constraints, const QString &echoPr
     return description + QStringLiteral("appsink name=raw sync=false async=false");
 }
 
-ElementPtr buildPipeline(const QString &sourceDescription, const QString &processing)
+ElementPtr buildPipeline(GstElement *source, const QString &processing)
 {
     ElementPtr pipeline(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
-    GstElement *source = parseBin(sourceDescription, true);
     gst_bin_add(GST_BIN(pipeline.get()), source);
     GstElement *rest = parseBin(processing, true);
     gst_bin_add(GST_BIN(pipeline.get()), rest);
     if (!gst_element_link(source, rest))
-        throw WebRtcError(QStringLiteral("cannot link the capture source \"%1\"").arg(sourceDescription));
+        throw WebRtcError(
+            QStringLiteral("cannot link the capture source %1").arg(QString::fromUtf8(GST_ELEMENT_NAME(source))));
     return pipeline;
 }
 
 } // namespace
 
-std::unique_ptr<CaptureSource> CaptureSource::startVideo(
-    MediaStreamTrack *track, const QString &sourceDescription, const VideoConstraints &constraints)
+std::unique_ptr<CaptureSource> CaptureSource::startPictures(
+    MediaStreamTrack *track, GstElement *source, const QString &rawCaps)
 {
     std::unique_ptr<CaptureSource> capture(new CaptureSource());
-    capture->m_pipeline = buildPipeline(sourceDescription, videoPipeline(constraints));
+    capture->m_pipeline = buildPipeline(source, videoPipeline(rawCaps));
     capture->m_previewValve = element(capture->m_pipeline.get(), "preview");
     feedAppSink(element(capture->m_pipeline.get(), "frames"),
         [frames = track->frames()](GstSample *sample) { frames->push(sample); });
@@ -77,13 +75,35 @@ std::unique_ptr<CaptureSource> CaptureSource::startVideo(
     return capture;
 }
 
+std::unique_ptr<CaptureSource> CaptureSource::startVideo(
+    MediaStreamTrack *track, GstElement *source, const VideoConstraints &constraints)
+{
+    return startPictures(track, source,
+        QStringLiteral("video/x-raw,format=I420,width=%1,height=%2,framerate=%3/1,pixel-aspect-ratio=1/1")
+            .arg(constraints.idealWidth)
+            .arg(constraints.idealHeight)
+            .arg(constraints.idealFrameRate));
+}
+
+std::unique_ptr<CaptureSource> CaptureSource::startDisplay(
+    MediaStreamTrack *track, GstElement *source, const DisplayConstraints &constraints)
+{
+    // A size range: a smaller screen keeps its size, a larger one is scaled down with borders
+    // that keep its proportions.
+    return startPictures(track, source,
+        QStringLiteral("video/x-raw,format=I420,width=[16,%1],height=[16,%2],framerate=%3/1,pixel-aspect-ratio=1/1")
+            .arg(constraints.maxWidth)
+            .arg(constraints.maxHeight)
+            .arg(constraints.frameRate));
+}
+
 std::unique_ptr<CaptureSource> CaptureSource::startAudio(
-    MediaStreamTrack *track, const QString &sourceDescription, const AudioConstraints &constraints)
+    MediaStreamTrack *track, GstElement *source, const AudioConstraints &constraints)
 {
     std::unique_ptr<CaptureSource> capture(new CaptureSource());
     if (constraints.echoCancellation)
         capture->m_echoProbe = AudioOutput::instance().acquireEchoProbe();
-    capture->m_pipeline = buildPipeline(sourceDescription, audioPipeline(constraints, capture->m_echoProbe));
+    capture->m_pipeline = buildPipeline(source, audioPipeline(constraints, capture->m_echoProbe));
     capture->start(track);
     return capture;
 }
@@ -127,6 +147,32 @@ void CaptureSource::setRendering(bool rendering)
         g_object_set(m_previewValve, "drop", rendering ? FALSE : TRUE, nullptr);
 }
 
+GstElement *PipelineMediaCapture::source(const std::optional<QString> &deviceId, bool video) const
+{
+    if (!deviceId)
+        return parseBin(video ? m_sources.video : m_sources.audio, true);
+    GstElement *element = m_devices ? m_devices->createSource(*deviceId, video) : nullptr;
+    if (!element)
+        throw WebRtcError(QStringLiteral("no %1 with the id \"%2\"")
+                              .arg(video ? QStringLiteral("camera") : QStringLiteral("microphone"), *deviceId));
+    return element;
+}
+
+bool PipelineMediaCapture::canOpen(bool video, const std::optional<QString> &deviceId) const
+{
+    ensureGStreamer();
+    try {
+        ElementPtr element(GST_ELEMENT(gst_object_ref_sink(source(deviceId, video))));
+        // Ready is where a source opens its device.
+        const bool opened = gst_element_set_state(element.get(), GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+        gst_element_set_state(element.get(), GST_STATE_NULL);
+        return opened;
+    } catch (const WebRtcError &failure) {
+        qCInfo(lcWebRtc).noquote() << "device check:" << failure.message();
+        return false;
+    }
+}
+
 QCoro::Task<MediaStream *> PipelineMediaCapture::getUserMedia(MediaConstraints constraints)
 {
     ensureGStreamer();
@@ -134,14 +180,33 @@ QCoro::Task<MediaStream *> PipelineMediaCapture::getUserMedia(MediaConstraints c
     if (constraints.audio) {
         auto *track = new MediaStreamTrack(MediaStreamTrack::Kind::audio, QStringLiteral("microphone"));
         stream->addTrack(track);
-        track->setSource(CaptureSource::startAudio(track, m_sources.audio, *constraints.audio));
+        track->setSource(
+            CaptureSource::startAudio(track, source(constraints.audio->deviceId, false), *constraints.audio));
     }
     if (constraints.video) {
         auto *track = new MediaStreamTrack(MediaStreamTrack::Kind::video, QStringLiteral("camera"));
         stream->addTrack(track);
-        track->setSource(CaptureSource::startVideo(track, m_sources.video, *constraints.video));
+        track->setSource(
+            CaptureSource::startVideo(track, source(constraints.video->deviceId, true), *constraints.video));
     }
     co_return stream.release();
+}
+
+MediaStream *captureDisplay(GstElement *source, const DisplayConstraints &constraints, std::shared_ptr<void> held)
+{
+    ensureGStreamer();
+    auto stream = std::make_unique<MediaStream>(QStringLiteral("screen"));
+    auto *track = new MediaStreamTrack(MediaStreamTrack::Kind::video, QStringLiteral("screen"));
+    stream->addTrack(track);
+    std::unique_ptr<CaptureSource> capture = CaptureSource::startDisplay(track, source, constraints);
+    capture->holdWhileRunning(std::move(held));
+    track->setSource(std::move(capture));
+    return stream.release();
+}
+
+QCoro::Task<MediaStream *> PipelineDisplayCapture::getDisplayMedia(DisplayConstraints constraints)
+{
+    co_return captureDisplay(parseBin(m_source, true), constraints, nullptr);
 }
 
 } // namespace vesk::webrtc

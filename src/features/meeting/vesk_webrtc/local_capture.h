@@ -11,11 +11,16 @@ namespace vesk::webrtc {
 // while one shows the track.
 class CaptureSource : public TrackSource {
 public:
-    // Builds and starts the pipeline for `track`; throws WebRtcError when it cannot start.
+    // Build and start the pipeline for `track` from `source` (a floating element, taken);
+    // throw WebRtcError when it cannot start.
     static std::unique_ptr<CaptureSource> startVideo(
-        MediaStreamTrack *track, const QString &sourceDescription, const VideoConstraints &constraints);
+        MediaStreamTrack *track, GstElement *source, const VideoConstraints &constraints);
+    static std::unique_ptr<CaptureSource> startDisplay(
+        MediaStreamTrack *track, GstElement *source, const DisplayConstraints &constraints);
     static std::unique_ptr<CaptureSource> startAudio(
-        MediaStreamTrack *track, const QString &sourceDescription, const AudioConstraints &constraints);
+        MediaStreamTrack *track, GstElement *source, const AudioConstraints &constraints);
+    // Keeps `resource` (a portal session, a descriptor) open as long as the capture runs.
+    void holdWhileRunning(std::shared_ptr<void> resource) { m_held = std::move(resource); }
     ~CaptureSource() override;
 
     void stop() override;
@@ -23,11 +28,18 @@ public:
 
 private:
     CaptureSource() = default;
+    static std::unique_ptr<CaptureSource> startPictures(
+        MediaStreamTrack *track, GstElement *source, const QString &rawCaps);
     void start(MediaStreamTrack *track);
 
     ElementPtr m_pipeline;
     GstElement *m_previewValve = nullptr;
     QString m_echoProbe; // held while the capture runs
+    std::shared_ptr<void> m_held;
 };
+
+// A stream with one screen track captured from `source` (a floating element, taken); `held`
+// lives as long as the capture.
+MediaStream *captureDisplay(GstElement *source, const DisplayConstraints &constraints, std::shared_ptr<void> held);
 
 } // namespace vesk::webrtc

@@ -2,7 +2,10 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <memory>
 #include <optional>
+
+typedef struct _GstElement GstElement;
 
 namespace vesk::webrtc {
 
@@ -39,9 +42,18 @@ public:
     virtual QCoro::Task<MediaStream *> getUserMedia(MediaConstraints constraints) = 0;
 };
 
+// Opens a device by the id its listing gave it.
+class CaptureDevices {
+public:
+    virtual ~CaptureDevices() = default;
+    // A new source element (floating reference) for the device, or null when no device of that
+    // kind has the id.
+    virtual GstElement *createSource(const QString &deviceId, bool video) const = 0;
+};
+
 // Captures from GStreamer source descriptions: the system's default devices unless told
 // otherwise ("videotestsrc is-live=true" and "audiotestsrc is-live=true" stand in where a
-// machine has none).
+// machine has none). A device id in the constraints is opened through `devices`.
 class PipelineMediaCapture : public MediaCapture {
 public:
     struct Sources {
@@ -50,12 +62,50 @@ public:
     };
 
     PipelineMediaCapture() = default;
-    explicit PipelineMediaCapture(Sources sources) : m_sources(std::move(sources)) { }
+    explicit PipelineMediaCapture(Sources sources, std::shared_ptr<const CaptureDevices> devices = nullptr)
+        : m_sources(std::move(sources)), m_devices(std::move(devices))
+    {
+    }
 
     QCoro::Task<MediaStream *> getUserMedia(MediaConstraints constraints) override;
+    // Whether the camera (or microphone) that a capture would use opens, checked by opening and
+    // closing it at once.
+    bool canOpen(bool video, const std::optional<QString> &deviceId = std::nullopt) const;
 
 private:
+    GstElement *source(const std::optional<QString> &deviceId, bool video) const;
+
     Sources m_sources;
+    std::shared_ptr<const CaptureDevices> m_devices;
+};
+
+// What a screen or window capture is asked for.
+struct DisplayConstraints {
+    std::optional<QString> sourceId; // absent: the whole screen, or the user's pick
+    int frameRate = 30;
+    bool showCursor = true;
+    int maxWidth = 1920;
+    int maxHeight = 1080;
+    friend bool operator==(const DisplayConstraints &, const DisplayConstraints &) = default;
+};
+
+// Captures a screen or a window as one video track, scaled down within the maximum size with
+// its proportions kept. Throws WebRtcError when nothing can be captured.
+class DisplayCapture {
+public:
+    virtual ~DisplayCapture() = default;
+    virtual QCoro::Task<MediaStream *> getDisplayMedia(DisplayConstraints constraints) = 0;
+};
+
+// A display capture from a GStreamer source description (a test source where there is no
+// display).
+class PipelineDisplayCapture : public DisplayCapture {
+public:
+    explicit PipelineDisplayCapture(QString sourceDescription) : m_source(std::move(sourceDescription)) { }
+    QCoro::Task<MediaStream *> getDisplayMedia(DisplayConstraints constraints) override;
+
+private:
+    QString m_source;
 };
 
 } // namespace vesk::webrtc

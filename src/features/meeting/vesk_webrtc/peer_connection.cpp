@@ -424,6 +424,8 @@ void PeerConnection::applyConfiguration(const RtcConfiguration &configuration)
             }
         }
     }
+    if (configuration.iceTransportPolicy == IceTransportPolicy::relay)
+        gst_util_set_object_arg(G_OBJECT(m_webrtcbin), "ice-transport-policy", "relay");
     if (configuration.localAddresses.isEmpty())
         return;
     GObject *agent = nullptr;
@@ -570,6 +572,16 @@ QList<RtpSender *> PeerConnection::senders() const
     return m_senders;
 }
 
+void PeerConnection::createDataChannel(const QString &label)
+{
+    throwIfClosed();
+    GObject *channel = nullptr;
+    g_signal_emit_by_name(m_webrtcbin, "create-data-channel", label.toUtf8().constData(), nullptr, &channel);
+    if (!channel)
+        throw WebRtcError(QStringLiteral("no data channel could be made"));
+    m_dataChannels << channel;
+}
+
 QList<MediaStreamTrack *> PeerConnection::remoteTracks() const
 {
     QList<MediaStreamTrack *> tracks;
@@ -605,6 +617,9 @@ void PeerConnection::close()
         m_handlers.clear();
         unwatchPipelineErrors(m_pipeline.get());
     }
+    for (GObject *channel : std::as_const(m_dataChannels))
+        g_object_unref(channel);
+    m_dataChannels.clear();
     for (const auto &track : std::as_const(m_remoteTracks))
         if (track)
             track->markEnded();

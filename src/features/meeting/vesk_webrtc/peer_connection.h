@@ -56,6 +56,9 @@ public:
     // when the engine cannot.
     RtpSender *addTransceiver(MediaStreamTrack *track, const TransceiverInit &init);
     QList<RtpSender *> senders() const;
+    // A data channel with default options (its media section is part of the next offer).
+    // Throws WebRtcError when the engine has no data channels.
+    void createDataChannel(const QString &label);
 
     std::optional<SessionDescription> localDescription() const { return m_localDescription; }
     std::optional<SessionDescription> remoteDescription() const { return m_remoteDescription; }
@@ -108,6 +111,7 @@ private:
     GstElement *m_webrtcbin = nullptr; // owned by the pipeline
     QList<gulong> m_handlers;
     QList<RtpSender *> m_senders;
+    QList<GObject *> m_dataChannels; // owned references
     QList<QPointer<MediaStreamTrack>> m_remoteTracks;
     QHash<QString, QPointer<MediaStream>> m_remoteStreams; // by stream id
     std::vector<std::shared_ptr<PendingReply>> m_pending;

@@ -249,9 +249,15 @@ void RtpSender::buildVideo(GstElement *pipeline, GstPad *target, bool simulcast)
         GstElement *encoder = makeVp8Encoder(layer, index == 0);
         GstElement *payloader = makePayloader("rtpvp8pay", videoPayloadType);
         gst_util_set_object_arg(G_OBJECT(payloader), "picture-id-mode", "15-bit");
-        addAll(pipeline, {queue, scale, size, encoder, payloader});
+        // An inactive layer sends nothing.
+        GstElement *valve = makeElement("valve");
+        g_object_set(valve, "drop", layer.active ? FALSE : TRUE, nullptr);
+        addAll(pipeline, {queue, valve, scale, size, encoder, payloader});
+        m_encoders << encoder;
+        m_layerValves << valve;
         linkOrThrow(split, queue);
-        linkOrThrow(queue, scale);
+        linkOrThrow(queue, valve);
+        linkOrThrow(valve, scale);
         linkOrThrow(scale, size);
         linkOrThrow(size, encoder);
         linkOrThrow(encoder, payloader);
@@ -306,6 +312,31 @@ void RtpSender::buildAudio(GstElement *pipeline, GstPad *target)
     PadPtr source(gst_element_get_static_pad(payloader, "src"));
     if (gst_pad_link(source.get(), target) != GST_PAD_LINK_OK)
         throw WebRtcError(QStringLiteral("cannot link the audio branch to the connection"));
+}
+
+void RtpSender::setEncodings(const QList<SendEncoding> &encodings)
+{
+    if (encodings.size() != m_encoders.size())
+        throw WebRtcError(
+            QStringLiteral("%1 encodings given for %2 layers").arg(encodings.size()).arg(m_encoders.size()));
+    for (qsizetype index = 0; index < encodings.size(); ++index) {
+        const SendEncoding &wanted = encodings.at(index);
+        SendEncoding &layer = m_encodings[index];
+        layer.maxBitrate = wanted.maxBitrate > 0 ? wanted.maxBitrate : layer.maxBitrate;
+        layer.active = wanted.active;
+        g_object_set(m_encoders.at(index), "target-bitrate", layer.maxBitrate, nullptr);
+        g_object_set(m_layerValves.at(index), "drop", layer.active ? FALSE : TRUE, nullptr);
+    }
+}
+
+void RtpSender::setDegradationPreference(DegradationPreference preference)
+{
+    m_degradation = preference;
+    // The encoder never scales on its own; keeping the resolution means dropping frames instead
+    // of blurring them when the bitrate runs short.
+    const int dropThreshold = preference == DegradationPreference::maintainResolution ? 30 : 0;
+    for (GstElement *encoder : std::as_const(m_encoders))
+        g_object_set(encoder, "resize-allowed", FALSE, "dropframe-threshold", dropThreshold, nullptr);
 }
 
 void RtpSender::addAll(GstElement *pipeline, std::initializer_list<GstElement *> elements)

@@ -29,6 +29,11 @@ public:
     MediaStreamTrack *track() const { return m_track; }
     QString kind() const { return m_kind; }
     QList<SendEncoding> encodings() const { return m_encodings; }
+    // New bitrates and active flags for the existing layers (as many as the sender has; their
+    // number and scaling stay). Throws WebRtcError for a different number of layers.
+    void setEncodings(const QList<SendEncoding> &encodings);
+    DegradationPreference degradationPreference() const { return m_degradation; }
+    void setDegradationPreference(DegradationPreference preference);
     // The media section of the transceiver, once an offer or answer placed it.
     std::optional<int> mediaIndex() const;
     QString mid() const { return m_mid; }
@@ -67,6 +72,9 @@ private:
     QString m_mid;
     PadPtr m_layerRequests;
     QList<GstElement *> m_elements; // owned by the pipeline
+    QList<GstElement *> m_encoders; // one per layer, owned by the pipeline
+    QList<GstElement *> m_layerValves; // idem
+    DegradationPreference m_degradation = DegradationPreference::balanced;
 };
 
 } // namespace vesk::webrtc

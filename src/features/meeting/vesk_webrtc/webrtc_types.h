@@ -35,8 +35,12 @@ struct IceServer {
     friend bool operator==(const IceServer &, const IceServer &) = default;
 };
 
+// "relay": only candidates through a TURN server are gathered.
+enum class IceTransportPolicy { all, relay };
+
 struct RtcConfiguration {
     QList<IceServer> iceServers;
+    IceTransportPolicy iceTransportPolicy = IceTransportPolicy::all;
     // When not empty, host candidates are gathered on these addresses only.
     QStringList localAddresses;
     friend bool operator==(const RtcConfiguration &, const RtcConfiguration &) = default;
@@ -77,6 +81,9 @@ struct SendEncoding {
     int numTemporalLayers = 1;
     friend bool operator==(const SendEncoding &, const SendEncoding &) = default;
 };
+
+// What a video sender gives up first when the bitrate is short.
+enum class DegradationPreference { balanced, maintainFramerate, maintainResolution };
 
 } // namespace vesk::webrtc
 

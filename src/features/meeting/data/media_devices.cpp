@@ -1,0 +1,57 @@
+#include "media_devices.h"
+
+#include "features/meeting/vesk_webrtc/audio_output.h"
+#include "features/meeting/vesk_webrtc/device_monitor.h"
+#include "features/meeting/vesk_webrtc/webrtc_error.h"
+
+namespace vesk::meeting {
+
+WebRtcDeviceEnumerator::WebRtcDeviceEnumerator(std::shared_ptr<webrtc::DeviceMonitor> monitor)
+    : m_monitor(std::move(monitor))
+{
+}
+
+std::optional<MediaDeviceKind> WebRtcDeviceEnumerator::kindOf(const QString &kind)
+{
+    if (kind == QLatin1String("audioinput"))
+        return MediaDeviceKind::audioInput;
+    if (kind == QLatin1String("audiooutput"))
+        return MediaDeviceKind::audioOutput;
+    if (kind == QLatin1String("videoinput"))
+        return MediaDeviceKind::videoInput;
+    return std::nullopt;
+}
+
+QCoro::Task<MediaDeviceList> WebRtcDeviceEnumerator::enumerate()
+{
+    const std::shared_ptr<webrtc::DeviceMonitor> monitor = m_monitor ? m_monitor : webrtc::DeviceMonitor::shared();
+    QList<MediaDevice> devices;
+    for (const webrtc::DeviceInfo &device : monitor->devices())
+        if (const std::optional<MediaDeviceKind> kind = kindOf(device.kind))
+            devices << MediaDevice{device.deviceId, device.label, *kind};
+    co_return MediaDeviceList::partition(devices);
+}
+
+QCoro::Task<> WebRtcDeviceEnumerator::selectAudioOutput(QString deviceId)
+{
+    const std::shared_ptr<webrtc::DeviceMonitor> monitor = m_monitor ? m_monitor : webrtc::DeviceMonitor::shared();
+    webrtc::AudioOutput::instance().setSink(deviceId, [monitor, deviceId] { return monitor->createSink(deviceId); });
+    co_return;
+}
+
+SystemPermissionGate::SystemPermissionGate(std::shared_ptr<const webrtc::PipelineMediaCapture> capture)
+    : m_capture(capture ? std::move(capture) : std::make_shared<webrtc::PipelineMediaCapture>())
+{
+}
+
+QCoro::Task<bool> SystemPermissionGate::ensure(bool camera, bool microphone)
+{
+    // No prompt on this platform: what would refuse is a device that does not open.
+    if (microphone && !m_capture->canOpen(false))
+        co_return false;
+    if (camera && !m_capture->canOpen(true))
+        co_return false;
+    co_return true;
+}
+
+} // namespace vesk::meeting

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "call_media_ticket.h"
+#include "features/meeting/vesk_webrtc/media_stream.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <optional>
+
+namespace vesk::meeting {
+
+// One received stream of a remote publisher; `display` is that participant's user id.
+struct RemoteMedia {
+    qint64 feed = 0;
+    QString display;
+    QPointer<webrtc::MediaStream> stream;
+    bool isScreen = false;
+    friend bool operator==(const RemoteMedia &, const RemoteMedia &) = default;
+};
+
+// The one door of the meeting to the media of a call. Its signals are broadcasts that outlive
+// every call: whoever listens when an event happens gets it, nothing is replayed. No operation
+// throws: failures answer false or do nothing.
+class MeetingMedia : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual QCoro::Task<bool> connect(CallMediaTicket ticket, bool video) = 0;
+    virtual QCoro::Task<> leave() = 0;
+
+    virtual webrtc::MediaStream *local() const = 0;
+    virtual webrtc::MediaStream *localScreen() const = 0;
+
+    virtual void setMicrophone(bool on) = 0;
+    virtual void setCamera(bool on) = 0;
+    virtual QCoro::Task<bool> publierLaCamera() = 0;
+    virtual QCoro::Task<bool> partagerLEcran() = 0;
+    virtual QCoro::Task<bool> partager(std::optional<QString> sourceId) = 0;
+    virtual QCoro::Task<> arreterLePartage() = 0;
+    virtual QCoro::Task<bool> selectCamera(QString deviceId) = 0;
+    virtual QCoro::Task<bool> selectMicrophone(QString deviceId) = 0;
+    virtual QCoro::Task<bool> setNoiseSuppression(bool on) = 0;
+    virtual void ajusterLaQualite(int participantCount) = 0;
+    virtual void forcerLaQualite(int substream) = 0;
+    virtual QCoro::Task<> renouvelerLeBillet(CallMediaTicket ticket) = 0;
+
+signals:
+    void remotes(const vesk::meeting::RemoteMedia &media);
+    void departs(qint64 feed);
+    // The call stopped the local screen share by itself (publishing the camera again after a
+    // reconnection).
+    void partageInterrompu();
+    void orateurs(const QString &display, bool speaking);
+    // A link-quality alarm of the gateway; true: the trouble is with what we send.
+    void coupures(bool uplink);
+};
+
+} // namespace vesk::meeting
+
+Q_DECLARE_METATYPE(vesk::meeting::RemoteMedia)

@@ -1,0 +1,159 @@
+// What repairs a call: the full reconnection when the gateway session is lost, the rebuilt
+// connection when ICE fails, and the renewed join token and TURN credentials.
+
+#include "janus_videoroom_call.h"
+
+#include "features/meeting/vesk_webrtc/webrtc_error.h"
+#include "transport/janus_error.h"
+
+#include <QCoro/QCoroTimer>
+
+namespace vesk::janus {
+
+void JanusVideoroomCall::setReconnectDelays(std::chrono::milliseconds first, std::chrono::milliseconds ceiling)
+{
+    m_firstReconnectDelay = first;
+    m_reconnectCeiling = ceiling;
+}
+
+QCoro::Task<> JanusVideoroomCall::reconnect()
+{
+    if (m_reconnecting || m_left)
+        co_return;
+    const std::shared_ptr<bool> alive = m_alive;
+    m_reconnecting = true;
+    setPhase(JanusCallPhase::reconnecting);
+    m_keepAlive.stop();
+    disconnect(m_eventSubscription);
+    m_eventSubscription = {};
+    m_publisherHandle.reset();
+    if (const std::optional<qint64> old = std::exchange(m_sessionId, std::nullopt); old && m_transport)
+        co_await m_transport->destroySession(*old);
+    if (!*alive)
+        co_return;
+
+    // The remote feeds stay known (displays, screen flags, order): they are subscribed again.
+    closeSubscriptions();
+
+    std::chrono::milliseconds delay = m_firstReconnectDelay;
+    for (int attempt = 1; !m_left; ++attempt) {
+        try {
+            if (const std::optional<qint64> failed = std::exchange(m_sessionId, std::nullopt); failed && m_transport) {
+                // What a failed attempt left behind.
+                m_keepAlive.stop();
+                disconnect(m_eventSubscription);
+                m_eventSubscription = {};
+                m_publisherHandle.reset();
+                co_await m_transport->destroySession(*failed);
+                if (!*alive)
+                    co_return;
+            }
+            if (!m_transport)
+                throw JanusStateError(QStringLiteral("no transport"));
+            co_await establishSignalling();
+            if (!*alive)
+                co_return;
+            if (m_left)
+                break;
+            co_await publishLocalMedia(true);
+            if (!*alive)
+                co_return;
+            const QList<qint64> feeds = m_publisherOrder;
+            for (qint64 feed : feeds) {
+                // Gone meanwhile: its departure or the new join's list removed it.
+                if (!m_publisherDisplays.contains(feed) || m_left)
+                    continue;
+                m_videoTrackCounts.insert(feed, 0);
+                co_await subscribeRemote(feed, m_publisherDisplays.value(feed));
+                if (!*alive)
+                    co_return;
+            }
+            if (m_left)
+                co_return;
+            m_reconnecting = false;
+            setPhase(JanusCallPhase::connected);
+            qCInfo(lcVideoroomCall).noquote()
+                << QStringLiteral("Reconnexion signaling reussie (tentative %1)").arg(attempt);
+            co_return;
+        } catch (const std::exception &failure) {
+            if (!*alive)
+                co_return;
+            qCWarning(lcVideoroomCall).noquote()
+                << QStringLiteral("Reconnexion tentative %1 echouee : %2").arg(attempt).arg(describeFailure(failure));
+        }
+        if (m_left)
+            break;
+        co_await QCoro::sleepFor(delay);
+        if (!*alive)
+            co_return;
+        delay = std::min(delay * 2, m_reconnectCeiling);
+    }
+    m_reconnecting = false;
+}
+
+QCoro::Task<> JanusVideoroomCall::restartPublisherIce()
+{
+    if (!m_sessionId || !m_publisherHandle || !m_publisherConnection || m_left || m_rebuildingPublisher)
+        co_return;
+    const std::shared_ptr<bool> alive = m_alive;
+    m_rebuildingPublisher = true;
+    const qint64 session = *m_sessionId;
+    const qint64 old = *m_publisherHandle;
+    try {
+        // A new connection cannot take the old one's place on the same handle (the gateway keeps
+        // its DTLS session), so the camera and microphone are published again on a new handle.
+        try {
+            co_await m_transport->detachPlugin(session, old, m_joinToken);
+        } catch (const std::exception &) {
+        }
+        if (*alive && !m_left && m_sessionId == session) {
+            m_publisherHandle.reset();
+            m_ownFeedId.reset();
+            co_await attachPublisher(session);
+            if (*alive && !m_left && m_localStream)
+                co_await publishOnNewConnection(m_localStream->hasVideo());
+        }
+    } catch (const std::exception &failure) {
+        if (*alive)
+            qCWarning(lcVideoroomCall).noquote()
+                << QStringLiteral("Redemarrage ICE publisher echoue : ") + describeFailure(failure);
+    }
+    if (*alive)
+        m_rebuildingPublisher = false;
+}
+
+QCoro::Task<> JanusVideoroomCall::restartSubscriberIce(qint64 feed)
+{
+    if (!m_sessionId || !m_subscriberHandles.contains(feed) || m_left)
+        co_return;
+    const std::shared_ptr<bool> alive = m_alive;
+    try {
+        // A new handle, a new offer, a new connection.
+        co_await subscribeAgain(
+            feed, m_publisherDisplays.value(feed), m_screenFlags.value(feed), m_streamCounts.value(feed));
+    } catch (const std::exception &failure) {
+        if (*alive)
+            qCWarning(lcVideoroomCall).noquote() << QStringLiteral("Redemarrage ICE abonnement (feed=%1) echoue : %2")
+                                                        .arg(feed)
+                                                        .arg(describeFailure(failure));
+    }
+}
+
+void JanusVideoroomCall::updateJoinToken(const QString &token)
+{
+    m_joinToken = token;
+    if (m_transport)
+        m_transport->setToken(token);
+}
+
+void JanusVideoroomCall::updateTurnCredentials(
+    const QStringList &urls, const QString &username, const QString &credential)
+{
+    m_config.turnUrls = urls;
+    m_config.username = username;
+    m_config.credential = credential;
+    qCInfo(lcVideoroomCall).noquote()
+        << QStringLiteral("TURN credentials renewed for the connections to come (%1 addresses)").arg(urls.size());
+}
+
+} // namespace vesk::janus

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "gst_handles.h"
+#include "media_capture.h"
+#include "ui_dispatch.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+namespace vesk::webrtc {
+
+// One device as the platform lists it: kind "audioinput", "audiooutput" or "videoinput".
+struct DeviceInfo {
+    QString deviceId;
+    QString label;
+    QString kind;
+    friend bool operator==(const DeviceInfo &, const DeviceInfo &) = default;
+};
+
+// The cameras, microphones and speakers that GStreamer's device providers see (v4l2 or
+// PipeWire cameras, PulseAudio sources and sinks), kept current as devices come and go. A
+// device's id stays the same while it is plugged in and when it comes back: it is made of its
+// kind and the provider's own name for it (the sound server's name, the PipeWire object path or
+// the device node), not of its position in the list.
+class DeviceMonitor : public QObject, public CaptureDevices {
+    Q_OBJECT
+public:
+    // The process's monitor, started on first use.
+    static std::shared_ptr<DeviceMonitor> shared();
+
+    DeviceMonitor();
+    ~DeviceMonitor() override;
+
+    QList<DeviceInfo> devices() const;
+
+    GstElement *createSource(const QString &deviceId, bool video) const override;
+    // A new sink element (floating) for an output device, or null.
+    GstElement *createSink(const QString &deviceId) const;
+
+    static QString idOf(GstDevice *device);
+    static QString kindOf(GstDevice *device);
+
+signals:
+    void devicesChanged();
+
+private:
+    struct Entry {
+        DeviceInfo info;
+        GstDevice *device = nullptr; // owned reference
+    };
+    bool insert(GstDevice *device);
+    void added(GstDevice *device);
+    void removed(const QString &deviceId);
+    GstDevice *find(const QString &deviceId, const QString &kind) const;
+
+    std::shared_ptr<UiBridge> m_bridge;
+    GstDeviceMonitor *m_monitor = nullptr;
+    QList<Entry> m_entries;
+};
+
+} // namespace vesk::webrtc

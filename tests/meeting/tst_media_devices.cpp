@@ -1,0 +1,173 @@
+// Devices through the real device monitor, with GStreamer's test elements standing in for
+// cameras, microphones and speakers (plugged and unplugged by a test device provider): listing,
+// stable ids across hot-plug, capture by id, the audio output choice and the permission gate.
+
+#include "await.h"
+#include "features/meeting/data/media_devices.h"
+#include "features/meeting/vesk_webrtc/audio_output.h"
+#include "features/meeting/vesk_webrtc/device_monitor.h"
+#include "features/meeting/vesk_webrtc/media_stream.h"
+#include "features/meeting/vesk_webrtc/webrtc_error.h"
+#include "media_test_support.h"
+#include "test_devices.h"
+#include "test_main.h"
+
+#include <QSignalSpy>
+
+using namespace vesk;
+using namespace vesk::meeting;
+using test::TestDeviceKind;
+
+namespace {
+
+// Counts the samples a track hands on.
+class SampleCount : public webrtc::SampleConsumer {
+public:
+    void consume(GstSample *) override { count.fetch_add(1); }
+    std::atomic<int> count{0};
+};
+
+QStringList idsOf(const QList<MediaDevice> &devices)
+{
+    QStringList ids;
+    for (const MediaDevice &device : devices)
+        ids << device.deviceId;
+    return ids;
+}
+
+} // namespace
+
+class MediaDevicesTest : public QObject {
+    Q_OBJECT
+
+    std::shared_ptr<webrtc::DeviceMonitor> m_monitor;
+
+private slots:
+    void initTestCase()
+    {
+        test::silenceAudioOutput();
+        test::plugTestDevice(TestDeviceKind::camera, QStringLiteral("t/cam-1"), QStringLiteral("Desk camera"),
+            QStringLiteral("videotestsrc is-live=true pattern=ball"));
+        test::plugTestDevice(TestDeviceKind::microphone, QStringLiteral("t/mic-1"),
+            QStringLiteral("Headset microphone"), QStringLiteral("audiotestsrc is-live=true"));
+        test::plugTestDevice(TestDeviceKind::speaker, QStringLiteral("t/spk-1"), QString(), QStringLiteral("fakesink"));
+        test::plugTestDevice(TestDeviceKind::speaker, QStringLiteral("t/spk-2"), QStringLiteral("Desk speakers"),
+            QStringLiteral("fakesink"));
+        m_monitor = std::make_shared<webrtc::DeviceMonitor>();
+    }
+
+    void listsDevicesByKindWithTheirLabels()
+    {
+        WebRtcDeviceEnumerator enumerator(m_monitor);
+        const MediaDeviceList list = test::await(enumerator.enumerate());
+        QVERIFY(list.videoInputs.contains(MediaDevice{
+            QStringLiteral("videoinput:t/cam-1"), QStringLiteral("Desk camera"), MediaDeviceKind::videoInput}));
+        QVERIFY(list.audioInputs.contains(MediaDevice{
+            QStringLiteral("audioinput:t/mic-1"), QStringLiteral("Headset microphone"), MediaDeviceKind::audioInput}));
+        // A speaker without a name is listed with an empty label.
+        QVERIFY(list.audioOutputs.contains(
+            MediaDevice{QStringLiteral("audiooutput:t/spk-1"), QString(), MediaDeviceKind::audioOutput}));
+        QVERIFY(idsOf(list.audioOutputs).indexOf(QStringLiteral("audiooutput:t/spk-1"))
+            < idsOf(list.audioOutputs).indexOf(QStringLiteral("audiooutput:t/spk-2")));
+        QCOMPARE(WebRtcDeviceEnumerator::kindOf(QStringLiteral("audiooutput")), MediaDeviceKind::audioOutput);
+        QCOMPARE(WebRtcDeviceEnumerator::kindOf(QStringLiteral("screen")), std::nullopt);
+    }
+
+    void hotPlugKeepsIds()
+    {
+        WebRtcDeviceEnumerator enumerator(m_monitor);
+        QSignalSpy changed(m_monitor.get(), &webrtc::DeviceMonitor::devicesChanged);
+        test::plugTestDevice(TestDeviceKind::camera, QStringLiteral("t/cam-2"), QStringLiteral("USB camera"),
+            QStringLiteral("videotestsrc is-live=true"));
+        QVERIFY(changed.wait(3000));
+        QVERIFY(idsOf(test::await(enumerator.enumerate()).videoInputs).contains(QStringLiteral("videoinput:t/cam-2")));
+
+        changed.clear();
+        test::unplugTestDevice(QStringLiteral("t/cam-2"));
+        QVERIFY(changed.wait(3000));
+        QVERIFY(!idsOf(test::await(enumerator.enumerate()).videoInputs).contains(QStringLiteral("videoinput:t/cam-2")));
+
+        // Plugged in again, it has the id it had: a selection made before still finds it.
+        changed.clear();
+        test::plugTestDevice(TestDeviceKind::camera, QStringLiteral("t/cam-2"), QStringLiteral("USB camera"),
+            QStringLiteral("videotestsrc is-live=true"));
+        QVERIFY(changed.wait(3000));
+        QVERIFY(idsOf(test::await(enumerator.enumerate()).videoInputs).contains(QStringLiteral("videoinput:t/cam-2")));
+        QVERIFY(idsOf(test::await(enumerator.enumerate()).videoInputs).contains(QStringLiteral("videoinput:t/cam-1")));
+    }
+
+    void capturesTheDeviceOfAnId()
+    {
+        webrtc::PipelineMediaCapture capture(
+            {QStringLiteral("videotestsrc is-live=true"), QStringLiteral("audiotestsrc is-live=true")}, m_monitor);
+        webrtc::MediaConstraints constraints;
+        constraints.video = webrtc::VideoConstraints{320, 180, 15, QStringLiteral("videoinput:t/cam-1")};
+        constraints.audio = webrtc::AudioConstraints{false, false, false, QStringLiteral("audioinput:t/mic-1")};
+        std::unique_ptr<webrtc::MediaStream> stream(test::await(capture.getUserMedia(constraints)));
+        auto video = std::make_shared<SampleCount>();
+        auto audio = std::make_shared<SampleCount>();
+        stream->videoTracks().first()->samples()->add(video);
+        stream->audioTracks().first()->samples()->add(audio);
+        QVERIFY(QTest::qWaitFor([&] { return video->count >= 3 && audio->count >= 3; }, 5000));
+        stream->dispose();
+        stream.release();
+
+        // An id that no device has is an error of the capture (the call reports it).
+        constraints.video->deviceId = QStringLiteral("videoinput:t/unplugged");
+        QVERIFY_THROWS_EXCEPTION(webrtc::WebRtcError, test::await(capture.getUserMedia(constraints)));
+    }
+
+    void theChosenSpeakerPlaysEveryReceivedTrack()
+    {
+        WebRtcDeviceEnumerator enumerator(m_monitor);
+        std::unique_ptr<webrtc::MediaStream> stream(test::await(test::testSourceCapture()->getUserMedia(
+            webrtc::MediaConstraints{webrtc::AudioConstraints{false, false, false, std::nullopt}, std::nullopt})));
+        webrtc::AudioOutput &output = webrtc::AudioOutput::instance();
+        output.addTrack(stream->audioTracks().first());
+        test::await(enumerator.selectAudioOutput(QStringLiteral("audiooutput:t/spk-1")));
+        QVERIFY(QTest::qWaitFor([] { return test::playedBuffers(QStringLiteral("t/spk-1")) >= 5; }, 5000));
+
+        test::await(enumerator.selectAudioOutput(QStringLiteral("audiooutput:t/spk-2")));
+        const int firstSpeaker = test::playedBuffers(QStringLiteral("t/spk-1"));
+        QVERIFY(QTest::qWaitFor([] { return test::playedBuffers(QStringLiteral("t/spk-2")) >= 5; }, 5000));
+        QCOMPARE(test::playedBuffers(QStringLiteral("t/spk-1")), firstSpeaker);
+
+        // An unknown speaker is refused and the current one stays.
+        QVERIFY_THROWS_EXCEPTION(
+            webrtc::WebRtcError, test::await(enumerator.selectAudioOutput(QStringLiteral("audiooutput:t/none"))));
+        const int secondSpeaker = test::playedBuffers(QStringLiteral("t/spk-2"));
+        QVERIFY(QTest::qWaitFor([&] { return test::playedBuffers(QStringLiteral("t/spk-2")) > secondSpeaker; }, 5000));
+        output.removeTrack(stream->audioTracks().first());
+        stream->dispose();
+        stream.release();
+        test::silenceAudioOutput();
+    }
+
+    void permissionGate_data()
+    {
+        QTest::addColumn<bool>("camera");
+        QTest::addColumn<bool>("microphone");
+        QTest::addColumn<QString>("cameraSource");
+        QTest::addColumn<bool>("granted");
+        const QString working = QStringLiteral("videotestsrc is-live=true");
+        const QString missing = QStringLiteral("v4l2src device=/dev/vesk-no-such-camera");
+        QTest::newRow("nothing asked") << false << false << missing << true;
+        QTest::newRow("microphone only, camera missing") << false << true << missing << true;
+        QTest::newRow("camera that opens") << true << true << working << true;
+        QTest::newRow("camera that does not open") << true << true << missing << false;
+    }
+
+    void permissionGate()
+    {
+        QFETCH(bool, camera);
+        QFETCH(bool, microphone);
+        QFETCH(QString, cameraSource);
+        QFETCH(bool, granted);
+        SystemPermissionGate gate(std::make_shared<webrtc::PipelineMediaCapture>(
+            webrtc::PipelineMediaCapture::Sources{cameraSource, QStringLiteral("audiotestsrc is-live=true")}));
+        QCOMPARE(test::await(gate.ensure(camera, microphone)), granted);
+    }
+};
+
+VESK_TEST_MAIN(MediaDevicesTest)
+#include "tst_media_devices.moc"
