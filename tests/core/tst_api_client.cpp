@@ -305,6 +305,28 @@ private slots:
         QCOMPARE(service->requests().size(), sent);
     }
 
+    // A client that goes away with a request on its way fails that request as cancelled at once;
+    // nothing resumes later into the destroyed client.
+    void destroyedClientCancelsItsRequests()
+    {
+        service->script(
+            "GET", QStringLiteral("/api/v1/held"), {Reply::json(QJsonObject{}).after(std::chrono::milliseconds(3000))});
+        auto http = std::make_unique<HttpClient>(service->apiBaseUrl().toString());
+        HttpRequest request;
+        request.path = QStringLiteral("/held");
+        QCoro::Task<HttpResponse> held = http->send(request);
+        QTRY_COMPARE(service->requests().size(), 1);
+        QElapsedTimer clock;
+        clock.start();
+        http.reset();
+        const auto failure = awaitFailure<HttpError>(std::move(held));
+        QVERIFY(failure);
+        QCOMPARE(failure->failure.type, HttpFailure::Type::cancelled);
+        QVERIFY(clock.elapsed() < 1000);
+        // The held answer arriving later finds nothing to resume.
+        QTest::qWait(50);
+    }
+
     void refusedConnectionIsANetworkFailure()
     {
         QTcpServer closed;

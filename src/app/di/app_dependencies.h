@@ -8,6 +8,10 @@
 
 namespace vesk {
 
+namespace meeting {
+class MeetingMedia;
+}
+
 class AccessTokenRelay;
 class ActivityRepository;
 class ApiClient;
@@ -78,6 +82,8 @@ public:
     BadgeCounts &badgeCounts() const { return *m_badgeCounts; }
     CapabilitiesRegistry &capabilitiesRegistry() const { return *m_capabilities; }
     IncomingCallRegistry &incomingCalls() const { return *m_incomingCalls; }
+    // The media bridge of meetings to the video-room gateway.
+    meeting::MeetingMedia &meetingMedia() const { return *m_meetingMedia; }
     IncomingMessageRegistry &incomingMessages() const { return *m_incomingMessages; }
     ScheduledMessageFailureRegistry &scheduledMessageFailures() const { return *m_scheduledFailures; }
     ActivityRepository &activityRepository() const { return *m_activityRepository; }
@@ -145,6 +151,7 @@ private:
     std::unique_ptr<DndRegistry> m_dndRegistry;
     std::unique_ptr<SonnerieAudio> m_ringtone;
     std::unique_ptr<IncomingCallRegistry> m_incomingCalls;
+    std::unique_ptr<meeting::MeetingMedia> m_meetingMedia;
     std::unique_ptr<ScheduledMessageFailureRegistry> m_scheduledFailures;
     std::unique_ptr<IncomingMessageRegistry> m_incomingMessages;
     std::unique_ptr<CapabilitiesRepository> m_capabilitiesRepository;

@@ -126,6 +126,15 @@ HttpClient::HttpClient(QString baseUrl, HttpClientOptions options, HttpIntercept
         m_baseUrl.chop(1);
 }
 
+HttpClient::~HttpClient()
+{
+    *m_alive = false;
+    // Each abort resumes its request at once, while the members it reads still exist.
+    const QList<QNetworkReply *> replies = m_inFlight;
+    for (QNetworkReply *reply : replies)
+        reply->abort();
+}
+
 QNetworkAccessManager &HttpClient::network()
 {
     static QNetworkAccessManager *manager = [] {
@@ -157,11 +166,13 @@ bool HttpClient::hasDotSegment(const HttpRequest &request) const
 
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 {
+    const std::shared_ptr<bool> alive = m_alive;
     std::optional<HttpError> failed;
     try {
         co_return co_await sendDirect(std::move(request));
     } catch (const HttpError &error) {
-        if (!m_interceptor)
+        // A client being destroyed takes its interceptor with it: no replay.
+        if (!*alive || !m_interceptor)
             throw;
         failed = error;
     }
@@ -192,8 +203,9 @@ QCoro::Task<HttpResponse> HttpClient::sendDirect(HttpRequest request)
         refused.description = QStringLiteral("path with a dot segment not sent");
         throw HttpError(refused, prepared);
     }
+    const std::shared_ptr<bool> alive = m_alive;
     HttpResponse response = co_await transmit(prepared);
-    if (m_interceptor)
+    if (*alive && m_interceptor)
         m_interceptor->onResponse(response);
     co_return response;
 }
@@ -222,9 +234,10 @@ QCoro::Task<HttpResponse> HttpClient::transmit(HttpRequest request)
     timer.setSingleShot(true);
     std::optional<HttpFailure::Type> timedOut;
     bool sent = false;
+    const auto receiveTimeout = m_options.receiveTimeout;
     const auto restartReceiveTimer = [&] {
         sent = true;
-        timer.start(m_options.receiveTimeout);
+        timer.start(receiveTimeout);
     };
     QObject::connect(&timer, &QTimer::timeout, raw, [&] {
         timedOut = sent ? HttpFailure::Type::receiveTimeout : HttpFailure::Type::connectTimeout;
@@ -242,11 +255,15 @@ QCoro::Task<HttpResponse> HttpClient::transmit(HttpRequest request)
     const std::shared_ptr<HttpCancellation> cancellation = request.cancellation;
     if (cancellation)
         cancellation->m_inFlight.append(raw);
+    m_inFlight.append(raw);
+    const std::shared_ptr<bool> alive = m_alive;
     if (!raw->isFinished())
         co_await qCoro(raw).waitForFinished(std::chrono::milliseconds(-1));
     timer.stop();
     if (cancellation)
         cancellation->m_inFlight.removeOne(raw);
+    if (*alive)
+        m_inFlight.removeOne(raw);
 
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     HttpFailure failure;

@@ -97,6 +97,10 @@ struct HttpClientOptions {
 class HttpClient {
 public:
     HttpClient(QString baseUrl, HttpClientOptions options = {}, HttpInterceptor *interceptor = nullptr);
+    // Requests still on their way fail as cancelled, before the client is gone.
+    ~HttpClient();
+    HttpClient(const HttpClient &) = delete;
+    HttpClient &operator=(const HttpClient &) = delete;
 
     const QString &baseUrl() const { return m_baseUrl; }
     const HttpClientOptions &options() const { return m_options; }
@@ -120,6 +124,9 @@ private:
     QString m_baseUrl;
     HttpClientOptions m_options;
     HttpInterceptor *m_interceptor;
+    QList<QNetworkReply *> m_inFlight;
+    // Read by requests that resume while the client is being destroyed.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // Encodes a query the same way for every request: each key and value fully percent-encoded, lists
