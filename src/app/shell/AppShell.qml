@@ -37,11 +37,22 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        AppHeader {
+        // Made only once the shell frames a page: the sign-in page starts without it.
+        Loader {
+            id: headerLoader
+
             objectName: "appHeader"
             visible: root.desktopShell
+            active: root.framed
             Layout.fillWidth: true
-            location: root.location
+            sourceComponent: AppHeader {}
+        }
+
+        Binding {
+            target: headerLoader.item
+            property: "location"
+            value: root.location
+            when: headerLoader.item !== null
         }
 
         RealtimeBanner {
@@ -66,8 +77,15 @@ Rectangle {
 
                 objectName: "pageLoader"
                 anchors.fill: parent
+                // The first page shows at once; later ones fade in.
+                property bool replacing: false
+
                 source: root.pageSource
-                onLoaded: pageFade.restart()
+                onLoaded: {
+                    if (pageLoader.replacing)
+                        pageFade.restart();
+                    pageLoader.replacing = true;
+                }
 
                 NumberAnimation {
                     id: pageFade
@@ -81,11 +99,21 @@ Rectangle {
             }
         }
 
-        MobileTabBar {
+        Loader {
+            id: tabBarLoader
+
             objectName: "mobileTabBar"
             visible: root.phoneShell && !AppDestination.isDetail(root.location)
+            active: root.framed
             Layout.fillWidth: true
-            location: root.location
+            sourceComponent: MobileTabBar {}
+        }
+
+        Binding {
+            target: tabBarLoader.item
+            property: "location"
+            value: root.location
+            when: tabBarLoader.item !== null
         }
     }
 }
