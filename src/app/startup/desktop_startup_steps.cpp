@@ -34,11 +34,11 @@ DesktopStartupSteps::~DesktopStartupSteps()
     m_dependencies.reset();
 }
 
-PlatformSecureStore &DesktopStartupSteps::secureStore()
+const std::shared_ptr<PlatformSecureStore> &DesktopStartupSteps::secureStore()
 {
     if (!m_secureStore)
         m_secureStore = std::make_shared<SecretServiceStore>();
-    return *m_secureStore;
+    return m_secureStore;
 }
 
 std::unique_ptr<QTcpServer> DesktopStartupSteps::tryBindInstancePort()
@@ -48,7 +48,7 @@ std::unique_ptr<QTcpServer> DesktopStartupSteps::tryBindInstancePort()
 
 QCoro::Task<std::optional<InstanceChannelSecret>> DesktopStartupSteps::loadChannelSecret(bool create)
 {
-    co_return co_await InstanceChannelSecret::load(secureStore(), create);
+    co_return co_await InstanceChannelSecret::load(*secureStore(), create);
 }
 
 QCoro::Task<bool> DesktopStartupSteps::forwardToRunningInstance(QStringList arguments, InstanceChannelSecret secret)
@@ -121,11 +121,7 @@ void DesktopStartupSteps::listenForForwardedArguments(
 void DesktopStartupSteps::buildDependencies(bool detachedCallWindow)
 {
     // The call window keeps no secrets of its own: its token is relayed by the main window.
-    std::shared_ptr<PlatformSecureStore> store;
-    if (!detachedCallWindow) {
-        secureStore();
-        store = m_secureStore;
-    }
+    std::shared_ptr<PlatformSecureStore> store = detachedCallWindow ? nullptr : secureStore();
     m_dependencies
         = AppDependencies::fromEnvironment(AppDependencies::Options{detachedCallWindow, store, std::nullopt});
 }

@@ -38,7 +38,8 @@ public:
     void runCallWindowApplication(CallWindowArguments arguments) override;
 
 private:
-    PlatformSecureStore &secureStore();
+    // Made at first use: the call window never needs one.
+    const std::shared_ptr<PlatformSecureStore> &secureStore();
 
     std::shared_ptr<PlatformSecureStore> m_secureStore;
     std::unique_ptr<QQmlApplicationEngine> m_engine;

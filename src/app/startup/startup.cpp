@@ -21,11 +21,7 @@ Startup::Startup(QStringList arguments, std::unique_ptr<StartupSteps> steps, QOb
 {
 }
 
-Startup::~Startup()
-{
-    // The application and its window go before the inbox and the server they use.
-    m_steps.reset();
-}
+Startup::~Startup() = default;
 
 QCoro::Task<> Startup::run()
 {

@@ -34,7 +34,8 @@ private:
     QStringList m_arguments;
     std::unique_ptr<DeepLinkInbox> m_inbox;
     std::unique_ptr<QTcpServer> m_server;
-    // Last member: it owns the window and the application, which go first.
+    // Last member, so destroyed first: it owns the window and the application, which use the
+    // inbox and the server.
     std::unique_ptr<StartupSteps> m_steps;
 };
 

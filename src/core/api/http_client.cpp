@@ -128,7 +128,7 @@ HttpClient::HttpClient(QString baseUrl, HttpClientOptions options, HttpIntercept
 
 HttpClient::~HttpClient()
 {
-    *m_alive = false;
+    m_destroying = true;
     // Each abort resumes its request at once, while the members it reads still exist.
     const QList<QNetworkReply *> replies = m_inFlight;
     for (QNetworkReply *reply : replies)
@@ -166,13 +166,12 @@ bool HttpClient::hasDotSegment(const HttpRequest &request) const
 
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 {
-    const std::shared_ptr<bool> alive = m_alive;
     std::optional<HttpError> failed;
     try {
         co_return co_await sendDirect(std::move(request));
     } catch (const HttpError &error) {
         // A client being destroyed takes its interceptor with it: no replay.
-        if (!*alive || !m_interceptor)
+        if (m_destroying || !m_interceptor)
             throw;
         failed = error;
     }
@@ -203,9 +202,8 @@ QCoro::Task<HttpResponse> HttpClient::sendDirect(HttpRequest request)
         refused.description = QStringLiteral("path with a dot segment not sent");
         throw HttpError(refused, prepared);
     }
-    const std::shared_ptr<bool> alive = m_alive;
     HttpResponse response = co_await transmit(prepared);
-    if (*alive && m_interceptor)
+    if (m_interceptor)
         m_interceptor->onResponse(response);
     co_return response;
 }
@@ -256,14 +254,13 @@ QCoro::Task<HttpResponse> HttpClient::transmit(HttpRequest request)
     if (cancellation)
         cancellation->m_inFlight.append(raw);
     m_inFlight.append(raw);
-    const std::shared_ptr<bool> alive = m_alive;
     if (!raw->isFinished())
         co_await qCoro(raw).waitForFinished(std::chrono::milliseconds(-1));
     timer.stop();
     if (cancellation)
         cancellation->m_inFlight.removeOne(raw);
-    if (*alive)
-        m_inFlight.removeOne(raw);
+    // Also right while the client is being destroyed: its destructor aborts from a copy.
+    m_inFlight.removeOne(raw);
 
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     HttpFailure failure;

@@ -125,8 +125,8 @@ private:
     HttpClientOptions m_options;
     HttpInterceptor *m_interceptor;
     QList<QNetworkReply *> m_inFlight;
-    // Read by requests that resume while the client is being destroyed.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Set once destruction has begun: a request failing then must not reach the interceptor.
+    bool m_destroying = false;
 };
 
 // Encodes a query the same way for every request: each key and value fully percent-encoded, lists
