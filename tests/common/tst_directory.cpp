@@ -2,6 +2,7 @@
 #include "await.h"
 #include "core/api/api_client.h"
 #include "core/api/api_failure.h"
+#include "core/async/completion.h"
 #include "features/common/data/directory_cache.h"
 #include "features/common/data/directory_repository.h"
 #include "standin_service.h"
@@ -36,6 +37,39 @@ Reply knownPeople(const Request &request, const QHash<QString, QJsonObject> &kno
     }
     return Reply::json(answer);
 }
+
+// Holds every lookup until the test answers them all in one go, so several resolutions end in
+// the same turn of the event loop while callers wait for them.
+class HeldDirectory final : public DirectoryRepository {
+public:
+    QList<QStringList> asked;
+
+    QCoro::Task<QHash<QString, Person>> resolve(QStringList ids) override
+    {
+        asked.append(ids);
+        const auto answer = std::make_shared<Completion<>>();
+        m_held.append(answer);
+        co_await answer->wait();
+        QHash<QString, Person> found;
+        for (const QString &id : std::as_const(ids)) {
+            Person person;
+            person.id = id;
+            person.name = id.toUpper();
+            found.insert(id, person);
+        }
+        co_return found;
+    }
+    QCoro::Task<QList<Person>> search(QString, int) override { co_return QList<Person>(); }
+
+    void answerAll()
+    {
+        for (const auto &answer : std::exchange(m_held, {}))
+            answer->complete();
+    }
+
+private:
+    QList<std::shared_ptr<Completion<>>> m_held;
+};
 
 } // namespace
 
@@ -113,6 +147,43 @@ private slots:
         QCOMPARE(service->requests().size(), 2);
         QCOMPARE(service->requests().at(1).json().toObject().value(QLatin1String("ids")).toArray(),
             QJsonArray{QStringLiteral("c")});
+    }
+
+    void everyCallerWakesOnceWhenResolutionsEndTogether()
+    {
+        HeldDirectory held;
+        auto heldCache = std::make_unique<DirectoryCache>(held);
+        std::optional<QHash<QString, Person>> onlyA, onlyB, both;
+        const QStringList a{QStringLiteral("a")}, b{QStringLiteral("b")}, ab{QStringLiteral("a"), QStringLiteral("b")};
+        const auto ensureInto
+            = [&](const QStringList &ids, std::optional<QHash<QString, Person>> &into) -> QCoro::Task<> {
+            into = co_await heldCache->ensure(ids);
+        };
+        QCoro::Task<> first = ensureInto(a, onlyA);
+        QCoro::Task<> second = ensureInto(b, onlyB);
+        // Waits for both resolutions above, which end in the same turn.
+        QCoro::Task<> third = ensureInto(ab, both);
+        QCOMPARE(held.asked, (QList<QStringList>{a, b}));
+
+        held.answerAll();
+        QTRY_VERIFY(onlyA && onlyB && both);
+        // Whatever was posted for the callers runs now; a caller woken twice would resume a
+        // frame that is gone.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(onlyA->keys(), a);
+        QCOMPARE(onlyB->keys(), b);
+        QCOMPARE(both->size(), 2);
+        QCOMPARE(both->value(QStringLiteral("b")).name, QStringLiteral("B"));
+
+        // Callers still waiting when the cache goes are answered with nothing.
+        std::optional<QHash<QString, Person>> orphan;
+        const QStringList c{QStringLiteral("c")};
+        QCoro::Task<> fourth = ensureInto(c, orphan);
+        heldCache.reset();
+        held.answerAll();
+        QTRY_VERIFY(orphan);
+        QVERIFY(orphan->isEmpty());
     }
 
     void asksAgainForWhatStayedUnknown()

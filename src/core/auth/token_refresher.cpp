@@ -1,14 +1,19 @@
 #include "core/auth/token_refresher.h"
 
-#include <QCoro/QCoroSignal>
+#include <QPointer>
 
 namespace vesk {
 
 QCoro::Task<bool> SingleFlight::run(std::function<QCoro::Task<bool>()> job)
 {
-    if (m_running)
-        co_return co_await qCoro(this, &SingleFlight::finished);
-    m_running = true;
+    if (m_current) {
+        // Held here too, so the flight's answer reaches this caller even if the owner goes first.
+        const std::shared_ptr<Completion<bool>> current = m_current;
+        co_return (co_await current->wait()).value_or(false);
+    }
+    const auto current = std::make_shared<Completion<bool>>();
+    m_current = current;
+    const QPointer<SingleFlight> self(this);
     bool result = false;
     std::exception_ptr failure;
     try {
@@ -16,8 +21,9 @@ QCoro::Task<bool> SingleFlight::run(std::function<QCoro::Task<bool>()> job)
     } catch (...) {
         failure = std::current_exception();
     }
-    m_running = false;
-    emit finished(result);
+    if (self)
+        m_current.reset();
+    current->complete(result);
     if (failure)
         std::rethrow_exception(failure);
     co_return result;

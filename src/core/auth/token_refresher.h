@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/async/completion.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <functional>
+#include <memory>
 
 namespace vesk {
 
@@ -13,16 +16,15 @@ class SingleFlight : public QObject {
 public:
     using QObject::QObject;
 
-    bool running() const { return m_running; }
+    bool running() const { return m_current != nullptr; }
     // Starts `job` unless one runs already; either way answers the running job's result.
     // A job that throws answers false to everyone and rethrows to the caller that started it.
     QCoro::Task<bool> run(std::function<QCoro::Task<bool>()> job);
 
-signals:
-    void finished(bool result);
-
 private:
-    bool m_running = false;
+    // The running job's answer; each flight has its own, so callers of one flight never get
+    // the next one's.
+    std::shared_ptr<Completion<bool>> m_current;
 };
 
 // What renews the access token after a refusal; true when a new token is now held.

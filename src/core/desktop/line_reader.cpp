@@ -1,7 +1,6 @@
 #include "core/desktop/line_reader.h"
 
 #include <QAbstractSocket>
-#include <QCoro/QCoroSignal>
 #include <QDeadlineTimer>
 
 namespace vesk {
@@ -49,7 +48,7 @@ void LineReader::readAvailable()
         m_partial.remove(0, start);
     }
     if (arrived)
-        emit changed();
+        m_changes.wakeAll();
 }
 
 void LineReader::end()
@@ -57,7 +56,7 @@ void LineReader::end()
     if (m_ended)
         return;
     m_ended = true;
-    emit changed();
+    m_changes.wakeAll();
 }
 
 void LineReader::cancel()
@@ -73,6 +72,7 @@ void LineReader::cancel()
 QCoro::Task<std::optional<QString>> LineReader::next(std::chrono::milliseconds timeout)
 {
     const QDeadlineTimer deadline(timeout);
+    const QPointer<LineReader> self(this);
     while (true) {
         if (!m_lines.isEmpty()) {
             const Line line = m_lines.dequeue();
@@ -84,8 +84,8 @@ QCoro::Task<std::optional<QString>> LineReader::next(std::chrono::milliseconds t
         const qint64 remaining = deadline.remainingTime();
         if (remaining <= 0)
             co_return std::nullopt;
-        const auto signalled = co_await qCoro(this, &LineReader::changed, std::chrono::milliseconds(remaining));
-        if (!signalled)
+        const std::optional<std::monostate> changed = co_await m_changes.wait(std::chrono::milliseconds(remaining));
+        if (!changed || !self)
             co_return std::nullopt;
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/completion.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -32,10 +34,6 @@ public:
 
     [[nodiscard]] bool overflowed() const { return m_overflowed; }
 
-signals:
-    // A line arrived or the stream ended.
-    void changed();
-
 private:
     void readAvailable();
     void end();
@@ -51,6 +49,8 @@ private:
     qsizetype m_queuedBytes = 0;
     bool m_ended = false;
     bool m_overflowed = false;
+    // Woken when a line arrives or the stream ends.
+    WaitQueue<> m_changes;
 };
 
 } // namespace vesk

@@ -1,11 +1,11 @@
 #include "core/desktop/single_instance.h"
 
+#include "core/async/completion.h"
 #include "core/desktop/line_reader.h"
 
-#include <QCoro/QCoroAbstractSocket>
-#include <QCoro/QCoroSignal>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -134,9 +134,10 @@ QCoro::Task<bool> SingleInstance::forwardTo(
 {
     const LaterPtr<QTcpSocket> socket(new QTcpSocket);
     try {
-        const bool connected
-            = co_await qCoro(socket.get())
-                  .connectToHost(QHostAddress(QHostAddress::LocalHost), port, QIODevice::ReadWrite, limits.readTimeout);
+        QCoro::Task<std::optional<std::monostate>> connecting
+            = nextSignal(socket.get(), &QAbstractSocket::connected, limits.readTimeout);
+        socket->connectToHost(QHostAddress(QHostAddress::LocalHost), port, QIODevice::ReadWrite);
+        const bool connected = (co_await std::move(connecting)).has_value();
         if (!connected) {
             socket->abort();
             co_return false;
@@ -165,7 +166,9 @@ QCoro::Task<bool> SingleInstance::forwardTo(
         reader->cancel();
         // Let the lines leave before closing; the caller may end the process right after.
         while (socket->bytesToWrite() > 0 && socket->state() == QAbstractSocket::ConnectedState) {
-            if (!co_await qCoro(socket.get(), &QTcpSocket::bytesWritten, limits.readTimeout))
+            const std::optional<qint64> written
+                = co_await nextSignal(socket.get(), &QIODevice::bytesWritten, limits.readTimeout);
+            if (!written)
                 break;
         }
         socket->disconnectFromHost();

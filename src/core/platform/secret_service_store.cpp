@@ -1,8 +1,8 @@
 #include "core/platform/secret_service_store.h"
 
+#include "core/async/completion.h"
 #include "core/platform/storage_failure.h"
 
-#include <QCoro/QCoroSignal>
 #include <memory>
 #include <qt6keychain/keychain.h>
 
@@ -27,11 +27,9 @@ std::unique_ptr<JobType, JobDeleter> makeJob(const QString &service, const QStri
 // Starts the job and waits for its end; a job that finishes during start() is not missed.
 QCoro::Task<> run(QKeychain::Job &job)
 {
-    bool finished = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &job, [&finished] { finished = true; });
+    QCoro::Task<std::optional<QKeychain::Job *>> finished = nextSignal(&job, &QKeychain::Job::finished);
     job.start();
-    if (!finished)
-        co_await qCoro(&job, &QKeychain::Job::finished);
+    co_await std::move(finished);
 }
 
 StorageFailure failureOf(const QKeychain::Job &job)

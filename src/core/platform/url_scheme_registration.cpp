@@ -1,9 +1,8 @@
 #include "core/platform/url_scheme_registration.h"
 
+#include "core/async/completion.h"
 #include "core/platform/desktop_entry.h"
 
-#include <QCoro/QCoroProcess>
-#include <QCoro/QCoroSignal>
 #include <QDebug>
 #include <QFile>
 #include <QProcess>
@@ -33,7 +32,9 @@ QCoro::Task<CommandResult> runCommand(QStringList command, QStringList arguments
     process.start(program, command + arguments, QIODevice::ReadOnly);
     // Waits for the start or its failure (a missing program fails at once).
     while (process.state() == QProcess::Starting) {
-        if (!co_await qCoro(&process, &QProcess::stateChanged, timeout))
+        const std::optional<QProcess::ProcessState> changed
+            = co_await nextSignal(&process, &QProcess::stateChanged, timeout);
+        if (!changed)
             break;
     }
     if (process.state() == QProcess::NotRunning && process.error() == QProcess::FailedToStart) {
@@ -41,8 +42,11 @@ QCoro::Task<CommandResult> runCommand(QStringList command, QStringList arguments
         co_return result;
     }
     bool finished = process.state() == QProcess::NotRunning;
-    if (!finished)
-        finished = co_await qCoro(process).waitForFinished(timeout);
+    if (!finished) {
+        const std::optional<std::tuple<int, QProcess::ExitStatus>> ended
+            = co_await nextSignal(&process, &QProcess::finished, timeout);
+        finished = ended.has_value();
+    }
     if (!finished) {
         process.kill();
         process.waitForFinished(1000);

@@ -3,10 +3,8 @@
 #include "core/api/api_failure.h"
 #include "features/common/data/directory_repository.h"
 
-#include <QCoro/QCoroSignal>
 #include <QPointer>
 #include <QSet>
-#include <algorithm>
 
 namespace vesk {
 
@@ -50,11 +48,9 @@ QCoro::Task<QHash<QString, Person>> DirectoryCache::ensure(QStringList userIds)
             pending.append(resolution);
     }
     const QPointer<DirectoryCache> self(this);
-    const auto allDone = [&pending] {
-        return std::all_of(pending.cbegin(), pending.cend(), [](const auto &resolution) { return resolution->done; });
-    };
-    while (!allDone()) {
-        co_await qCoro(this, &DirectoryCache::resolutionFinished);
+    // Each resolution wakes each of its callers once, however many end in the same turn.
+    for (const std::shared_ptr<Resolution> &resolution : std::as_const(pending)) {
+        co_await resolution->done.wait();
         if (!self)
             co_return {};
     }
@@ -77,17 +73,15 @@ QCoro::Task<> DirectoryCache::resoudre(QStringList userIds, std::shared_ptr<Reso
     } catch (...) {
         // The identifiers stay unknown; the next ensure asks for them again.
     }
-    if (!self)
-        co_return;
-    if (generation == m_generation) {
+    if (self && generation == m_generation) {
         store(found.values());
         for (const QString &id : std::as_const(userIds)) {
             if (m_inFlight.value(id) == resolution)
                 m_inFlight.remove(id);
         }
     }
-    resolution->done = true;
-    emit resolutionFinished();
+    // Also when the cache is gone: its callers then end with nothing instead of waiting forever.
+    resolution->done.complete();
 }
 
 QCoro::Task<QList<Person>> DirectoryCache::searchOrFail(QString query, int limit)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/completion.h"
 #include "core/models/chat_records.h"
 
 #include <QCoro/QCoroTask>
@@ -38,13 +39,9 @@ public:
     // are not stored: they belong to the previous session.
     void vider();
 
-signals:
-    // A resolution ended (people may have been learned).
-    void resolutionFinished();
-
 private:
     struct Resolution {
-        bool done = false;
+        Completion<> done;
     };
 
     QCoro::Task<> resoudre(QStringList userIds, std::shared_ptr<Resolution> resolution, quint64 generation);

@@ -2,9 +2,9 @@
 
 #include "core/api/api_client.h"
 #include "core/api/api_failure.h"
+#include "core/async/completion.h"
 #include "features/meeting/vesk_webrtc/peer_connection.h"
 
-#include <QCoro/QCoroSignal>
 #include <QJsonArray>
 #include <QPointer>
 #include <QRegularExpression>
@@ -53,19 +53,14 @@ public:
         });
     }
     void start() { m_timer.start(); }
-    std::optional<TurnReachability> result;
-
-signals:
-    void decided();
+    // The first answer decides.
+    Completion<TurnReachability> decided;
 
 private:
     void finish(TurnReachability reachability)
     {
-        if (result)
-            return; // the first answer decides
-        result = reachability;
-        m_timer.stop();
-        emit decided();
+        if (decided.complete(reachability))
+            m_timer.stop();
     }
     QTimer m_timer;
 };
@@ -108,11 +103,10 @@ QCoro::Task<TurnReachability> TurnPreflight::collecter(webrtc::IceServer server)
     connection->createDataChannel(QStringLiteral("preflight"));
     const webrtc::SessionDescription offer = co_await connection->createOffer();
     co_await connection->setLocalDescription(offer);
-    if (!watch.result) {
+    if (!watch.decided.isComplete())
         watch.start();
-        co_await qCoro(&watch, &RelayWatch::decided);
-    }
-    co_return *watch.result;
+    const std::optional<TurnReachability> decided = co_await watch.decided.wait();
+    co_return decided.value_or(TurnReachability::noRelay);
 }
 
 QCoro::Task<TurnReachability> TurnPreflight::tester()

@@ -5,7 +5,6 @@
 #include "webrtc_error.h"
 
 #include <QCoro/QCoroDBus>
-#include <QCoro/QCoroSignal>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusInterface>
@@ -103,7 +102,7 @@ QCoro::Task<QVariantMap> portalRequest(const QString &method, QList<QVariant> ar
             SLOT(onResponse(uint, QVariantMap)));
         throw WebRtcError(QStringLiteral("the desktop portal refused %1: %2").arg(method, reply.errorMessage()));
     }
-    co_await qCoro(&response, &detail::PortalResponse::answered);
+    co_await response.answered.wait();
     bus.disconnect(portalService, requestPath(token), requestInterface, QStringLiteral("Response"), &response,
         SLOT(onResponse(uint, QVariantMap)));
     if (response.code == 1)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/completion.h"
 #include "media_capture.h"
 
 #include <QList>
@@ -32,22 +33,24 @@ public:
 
 namespace detail {
 
-// Receives the answer of one portal request.
+// Receives the answer of one portal request. The first answer counts, also one that comes
+// before anybody waits for it.
 class PortalResponse : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
     uint code = 2;
     QVariantMap results;
+    Completion<> answered;
 public slots:
     void onResponse(uint response, const QVariantMap &answer)
     {
+        if (answered.isComplete())
+            return;
         code = response;
         results = answer;
-        emit answered();
+        answered.complete();
     }
-signals:
-    void answered();
 };
 
 } // namespace detail
