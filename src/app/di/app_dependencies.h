@@ -104,9 +104,11 @@ public:
     QCoro::Task<bool> reprendreDuRelais();
     // After each interactive sign-in: gives the device a durable app token.
     QCoro::Task<> provisionnerAppareil();
-    // Everything that follows a sign-in made while the process runs: live events, presence
-    // heartbeat, identity and badges start for the new member.
+    // Everything that follows the opening of a member session (at start-up, after a renewal
+    // that comes later, after a sign-in): live events, presence heartbeat, badges and
+    // capabilities start, once per member session (a sign-out ends it).
     void demarrerPourLeMembre();
+    bool membreEstDemarre() const;
     // Signs the member out: service, live events, member state, device token, session. Answers
     // whether the service took the logout.
     QCoro::Task<bool> signOut();
@@ -120,6 +122,8 @@ private:
 
     AppConfig m_config;
     bool m_detached = false;
+    // The session generation for which the member's live work started.
+    std::optional<quint64> m_demarrePour;
 
     std::shared_ptr<PlatformSecureStore> m_secureStore;
     std::unique_ptr<RefreshTokenStore> m_refreshTokenStore;
