@@ -263,14 +263,14 @@ QCoro::Task<> AppDependencies::provisionnerAppareil()
 
 bool AppDependencies::membreEstDemarre() const
 {
-    return m_demarrePour == m_session->generation();
+    return m_demarrePour == std::pair(m_session->generation(), m_session->userId());
 }
 
 void AppDependencies::demarrerPourLeMembre()
 {
     if (!hasSession() || isGuest() || membreEstDemarre())
         return;
-    m_demarrePour = m_session->generation();
+    m_demarrePour = std::pair(m_session->generation(), m_session->userId());
     m_eventStream->connect();
     m_presenceRegistry->startHeartbeat();
     m_badgeCounts->refreshActivity();

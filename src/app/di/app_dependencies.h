@@ -5,6 +5,8 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace vesk {
 
@@ -122,8 +124,8 @@ private:
 
     AppConfig m_config;
     bool m_detached = false;
-    // The session generation for which the member's live work started.
-    std::optional<quint64> m_demarrePour;
+    // The session generation and the member for which the member's live work started.
+    std::optional<std::pair<quint64, QString>> m_demarrePour;
 
     std::shared_ptr<PlatformSecureStore> m_secureStore;
     std::unique_ptr<RefreshTokenStore> m_refreshTokenStore;
