@@ -2,12 +2,17 @@
 // a second member signing in in the same process after a sign-out.
 #include "app/di/app_dependencies.h"
 #include "app/di/badge_counts.h"
+#include "app/di/capabilities_registry.h"
 #include "app/di/incoming_call_registry.h"
 #include "app/di/presence_registry.h"
+#include "app/shell/root_application.h"
 #include "await.h"
 #include "container_rig.h"
+#include "core/api/api_client.h"
+#include "core/api/api_failure.h"
 #include "core/auth/device_app_token_store.h"
 #include "core/auth/session.h"
+#include "core/auth/token_refresher.h"
 #include "core/platform/credential_sealer.h"
 #include "core/platform/device_credential_store.h"
 #include "core/platform/in_memory_secure_store.h"
@@ -19,6 +24,8 @@
 #include "standin_service.h"
 #include "test_main.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -42,6 +49,95 @@ private slots:
         QVERIFY(!container->hasSession());
         QVERIFY(await(container->restaurerSession()));
         QCOMPARE(container->ownUserId(), QStringLiteral("u1"));
+    }
+
+    // At start with a stored refresh token, nothing that needs the bearer goes out before the
+    // renewal: the do-not-disturb read waits for the open session and carries its token.
+    void nothingNeedingTheBearerGoesOutBeforeTheRenewal()
+    {
+        Rig rig;
+        const auto [access, refresh] = rig.identity->signIn(QStringLiteral("u1"));
+        Q_UNUSED(access);
+        rig.secrets->values.insert(secure_keys::refreshToken, refresh);
+        rig.service.routeJson("GET", QStringLiteral("/api/v1/me/vesk/dnd"), QJsonObject{{"active", false}});
+        auto container = rig.container();
+        QVERIFY(await(container->restaurerSession()));
+        QTRY_COMPARE(rig.service.requestsTo("GET", QStringLiteral("/api/v1/me/vesk/dnd")).size(), 1);
+        for (const Request &request : rig.service.requests()) {
+            if (!request.path.startsWith(QStringLiteral("/api/v1/auth/")))
+                QVERIFY2(request.header("authorization").startsWith("Bearer "), qPrintable(request.path));
+        }
+
+        // A request made while the session waits for its renewal waits with it.
+        const auto next = rig.identity->signIn(QStringLiteral("u1"));
+        auto later = rig.container();
+        later->session().adopterRenouvellement(next.second);
+        QVERIFY(later->session().attendUnRenouvellement());
+        await(later->apiClient().getJson(QStringLiteral("/me/vesk/dnd")));
+        QVERIFY(later->session().isOpen());
+        QVERIFY(rig.service.requests().last().header("authorization").startsWith("Bearer "));
+
+        // When the renewal fails, the request is not sent at all.
+        later->session().close();
+        const auto third = rig.identity->signIn(QStringLiteral("u1"));
+        later->session().adopterRenouvellement(third.second);
+        rig.service.script("POST", QStringLiteral("/api/v1/auth/refresh"), {Reply::failure(503)});
+        const qsizetype before = rig.service.requestsTo("GET", QStringLiteral("/api/v1/me/vesk/dnd")).size();
+        const auto failure
+            = vesk::test::awaitFailure<ApiFailure>(later->apiClient().getJson(QStringLiteral("/me/vesk/dnd")));
+        QVERIFY(failure);
+        QCOMPARE(failure->kind(), ApiFailureKind::network);
+        QCOMPARE(rig.service.requestsTo("GET", QStringLiteral("/api/v1/me/vesk/dnd")).size(), before);
+        QVERIFY(later->session().peutReprendre()); // a passing failure keeps the session
+    }
+
+    // A restoration that fails for a passing reason starts nothing; when the session opens later
+    // (a retry, a renewal), the realtime link, the presence heartbeat, the badge counts and the
+    // capabilities start then, and the first heartbeat goes out as soon as the link is up.
+    void aSessionThatOpensAfterStartUpStartsTheMembersWork()
+    {
+        Rig rig;
+        const auto [access, refresh] = rig.identity->signIn(QStringLiteral("u1"));
+        Q_UNUSED(access);
+        rig.secrets->values.insert(secure_keys::refreshToken, refresh);
+        rig.service.script("POST", QStringLiteral("/api/v1/auth/refresh"), {Reply::failure(503)});
+        rig.service.routeJson("GET", QStringLiteral("/api/v1/me/vesk/dnd"), QJsonObject{{"active", false}});
+        rig.service.routeJson("GET", QStringLiteral("/api/v1/me/vesk/activity"),
+            QJsonObject{{"items", QJsonArray{}}, {"unreadCount", 3}});
+        rig.service.routeJson("GET", QStringLiteral("/api/v1/vesk/capabilities"),
+            QJsonObject{{"features", QJsonArray{"recording-pipeline"}}});
+        auto container = rig.container();
+        container->presenceRegistry().setHeartbeatPeriod(std::chrono::minutes(5));
+        QVERIFY(!await(container->restaurerSession()));
+        QVERIFY(container->peutReprendre());
+
+        RootApplication root(*container, nullptr, false);
+        root.start();
+        QVERIFY(!container->presenceRegistry().heartbeatRunning());
+        QVERIFY(!container->membreEstDemarre());
+        QVERIFY(rig.service.realtime()->upgradeRequests().isEmpty());
+
+        QVERIFY(await(container->tokenRefresher()->refresh()));
+        QVERIFY(container->membreEstDemarre());
+        QVERIFY(container->presenceRegistry().heartbeatRunning());
+        QTRY_VERIFY(container->eventStream().peutEmettre());
+        const auto heartbeats = [&rig] {
+            int count = 0;
+            for (const StompFrame &frame : rig.service.realtime()->receivedFrames("SEND"))
+                count += frame.header("destination") == "/app/presence/heartbeat";
+            return count;
+        };
+        QTRY_COMPARE(heartbeats(), 1); // not a period later
+        QTRY_VERIFY(container->capabilitiesRegistry().recordingPipelineDisponible());
+        QTRY_COMPARE(rig.service.requestsTo("GET", QStringLiteral("/api/v1/me/vesk/activity")).size(), 1);
+        QTRY_COMPARE(rig.service.requestsTo("GET", QStringLiteral("/api/v1/me/vesk/dnd")).size(), 1);
+
+        // A renewal of a session already started starts nothing twice.
+        container->session().open(rig.identity->newAccessToken(QStringLiteral("u1"), 7200));
+        root.completeSignIn();
+        QCOMPARE(rig.service.requestsTo("GET", QStringLiteral("/api/v1/me/vesk/activity")).size(), 1);
+        QCOMPARE(rig.service.realtime()->upgradeRequests().size(), 1);
+        await(container->signOut());
     }
 
     void restoresFromTheDeviceCredentialAndForgetsARejectedOne()

@@ -327,6 +327,17 @@ private slots:
         registry.suivreLeSilence(session);
         QCOMPARE(service.reads, 0); // nobody signed in
 
+        // A stored refresh token makes the session resumable, not usable: no read before the
+        // renewal opens it, then one.
+        session.adopterRenouvellement(QStringLiteral("stored-refresh"));
+        QCOMPARE(service.reads, 0);
+        QVERIFY(session.open(vesk::test::memberToken(QStringLiteral("u"))));
+        QCOMPARE(service.reads, 1);
+        QVERIFY(session.open(vesk::test::memberToken(QStringLiteral("u"), 1200))); // still open: no read
+        QCOMPARE(service.reads, 1);
+        session.close();
+        service.reads = 0;
+
         const QString guest = vesk::test::makeToken(
             {{"sub", "g"}, {"scope", "guest"}, {"exp", double(QDateTime::currentSecsSinceEpoch() + 600)}});
         QVERIFY(session.open(guest));

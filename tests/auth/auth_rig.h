@@ -25,22 +25,27 @@
 
 namespace vesk::test {
 
-// Device credentials kept in memory; `failure` makes every call fail.
+// Device credentials kept in memory; `failure` makes every call fail, `locked` only those that
+// need the sealing key (reads and writes of values), as a locked keyring does to the file store.
 class MemoryCredentialStore final : public DeviceCredentialStore {
 public:
     QHash<QString, QString> values;
     std::optional<QString> failure;
+    bool locked = false;
     int writes = 0;
 
     QCoro::Task<std::optional<QString>> read(QString key) override
     {
         check();
+        if (values.contains(key)) // nothing to open otherwise
+            checkKey();
         const auto found = values.constFind(key);
         co_return found == values.constEnd() ? std::nullopt : std::optional<QString>(*found);
     }
     QCoro::Task<> write(QString key, QString value) override
     {
         check();
+        checkKey();
         ++writes;
         values.insert(key, value);
         co_return;
@@ -52,11 +57,26 @@ public:
         co_return;
     }
 
+    QCoro::Task<> move(QString from, QString to) override
+    {
+        check();
+        if (!values.contains(from))
+            co_return;
+        if (values.contains(to))
+            throw StorageFailure(QStringLiteral("the target key is taken"));
+        values.insert(to, values.take(from));
+    }
+
 private:
     void check() const
     {
         if (failure)
             throw StorageFailure(*failure);
+    }
+    void checkKey() const
+    {
+        if (locked)
+            throw StorageFailure(QStringLiteral("secure store: the keyring is locked"));
     }
 };
 

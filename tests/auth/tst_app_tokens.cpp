@@ -161,12 +161,36 @@ private slots:
         QCOMPARE(await(store.lire()), (QStringList{"k", "m"}));
     }
 
+    // Entries remember whose token they are; entries written before that stay readable and are
+    // written back as they were.
+    void pendingRevocationsRememberTheirOwner()
+    {
+        InMemorySecureStore secrets;
+        secrets.values.insert(kQueueKey, QStringLiteral("[\"old-1\"]"));
+        PendingRevocationStore store(secrets);
+        await(store.ajouter(QStringLiteral("at-2"), QStringLiteral("u2")));
+        await(store.ajouter(QStringLiteral("at-3"), QString())); // an empty owner is no owner
+        QCOMPARE(await(store.entrees()),
+            (QList<PendingRevocation>{{QStringLiteral("old-1"), std::nullopt},
+                {QStringLiteral("at-2"), QStringLiteral("u2")}, {QStringLiteral("at-3"), std::nullopt}}));
+        QCOMPARE(QJsonDocument::fromJson(secrets.values.value(kQueueKey).toUtf8()).array(),
+            (QJsonArray{"old-1", QJsonObject{{"id", "at-2"}, {"owner", "u2"}}, "at-3"}));
+        await(store.retirer(QStringLiteral("at-2")));
+        QCOMPARE(await(store.lire()), (QStringList{"old-1", "at-3"}));
+        secrets.values.insert(kQueueKey, QStringLiteral("[{\"id\":\"k\",\"owner\":7}, {\"owner\":\"u\"}, \"m\"]"));
+        QCOMPARE(await(store.entrees()),
+            (QList<PendingRevocation>{{QStringLiteral("k"), std::nullopt}, {QStringLiteral("m"), std::nullopt}}));
+    }
+
     void deviceRecord()
     {
         vesk::test::MemoryCredentialStore credentials;
         DeviceAppTokenStore store(credentials, {});
         QVERIFY(await(store.ecrire(QStringLiteral("at-1"), QStringLiteral("t1"))));
         QCOMPARE(await(store.lire()), (DeviceAppToken{QStringLiteral("t1"), QStringLiteral("at-1")}));
+        QVERIFY(await(store.ecrire(QStringLiteral("at-1"), QStringLiteral("t1"), QStringLiteral("u1"))));
+        QCOMPARE(
+            await(store.lire()), (DeviceAppToken{QStringLiteral("t1"), QStringLiteral("at-1"), QStringLiteral("u1")}));
 
         credentials.values.insert(DeviceAppTokenStore::kKey, QStringLiteral("{\"token\":\"t2\",\"id\":42}"));
         QCOMPARE(await(store.lire()), (DeviceAppToken{QStringLiteral("t2"), std::nullopt}));
@@ -175,6 +199,7 @@ private slots:
 
         credentials.failure = QStringLiteral("sealed with another key");
         QCOMPARE(await(store.lire()), std::nullopt);
+        QVERIFY(await(store.consulter()).illisible); // there, but not readable: not "no record"
         QVERIFY(!await(store.ecrire(QStringLiteral("at-3"), QStringLiteral("t3"))));
         QVERIFY(!await(store.effacer()));
     }
@@ -185,21 +210,38 @@ private slots:
         QVERIFY(rig.session.open(rig.identity->signIn(QStringLiteral("u1")).first));
         const auto [oldId, oldToken] = rig.identity->issueAppToken(QStringLiteral("u1"));
         QVERIFY(await(rig.deviceTokens.ecrire(oldId, oldToken)));
-        await(rig.pending.ajouter(QStringLiteral("lost-1")));
-        await(rig.pending.ajouter(QStringLiteral("lost-2")));
-        rig.identity->appTokens.insert(QStringLiteral("lost-1"), QStringLiteral("x1"));
-        rig.identity->appTokens.insert(QStringLiteral("lost-2"), QStringLiteral("x2"));
+        await(rig.pending.ajouter(QStringLiteral("lost-1"))); // queued before owners were kept
+        await(rig.pending.ajouter(QStringLiteral("other-1"), QStringLiteral("u2")));
+        await(rig.pending.ajouter(QStringLiteral("lost-2"), QStringLiteral("u1")));
+        for (const auto &[id, user] : {std::pair{"lost-1", "u1"}, {"lost-2", "u1"}, {"other-1", "u2"}}) {
+            rig.identity->appTokens.insert(QLatin1String(id), QLatin1String(id) + QStringLiteral("-token"));
+            rig.identity->appTokenUsers.insert(QLatin1String(id) + QStringLiteral("-token"), QLatin1String(user));
+        }
 
-        DeviceProvisioning provisioning(*rig.appTokens, rig.deviceTokens, rig.pending);
+        DeviceProvisioning provisioning(
+            *rig.appTokens, rig.deviceTokens, rig.pending, [&rig] { return rig.session.userId(); });
         await(provisioning.provisionnerAppareil());
 
-        // The previous token first, then the queue in its order, then the new token.
+        // The previous token first, then this member's queue in its order, then the new token;
+        // another member's entry is never sent with this member's bearer.
         QCOMPARE(rig.identity->revokedAppTokenIds, (QStringList{oldId, "lost-1", "lost-2"}));
-        QCOMPARE(await(rig.pending.lire()), QStringList());
+        QCOMPARE(await(rig.pending.entrees()),
+            (QList<PendingRevocation>{{QStringLiteral("other-1"), QStringLiteral("u2")}}));
         const std::optional<DeviceAppToken> stored = await(rig.deviceTokens.lire());
         QVERIFY(stored && stored->id);
-        QCOMPARE(rig.identity->appTokens.keys(), QStringList{*stored->id});
+        QCOMPARE(stored->owner, std::optional<QString>(QStringLiteral("u1")));
+        const QStringList live = rig.identity->appTokens.keys();
+        QCOMPARE(QSet<QString>(live.cbegin(), live.cend()), (QSet<QString>{"other-1", *stored->id}));
         QCOMPARE(rig.identity->appTokens.value(*stored->id), stored->token);
+
+        // A device record of another member is queued for them, not revoked by this one.
+        QVERIFY(await(
+            rig.deviceTokens.ecrire(QStringLiteral("other-1"), QStringLiteral("other-1-token"), QStringLiteral("u2"))));
+        rig.identity->revokedAppTokenIds.clear();
+        await(provisioning.provisionnerAppareil());
+        QVERIFY(rig.identity->revokedAppTokenIds.isEmpty());
+        QCOMPARE(await(rig.pending.entrees()),
+            (QList<PendingRevocation>{{QStringLiteral("other-1"), QStringLiteral("u2")}}));
     }
 
     void provisioningQueuesWhatItCannotRevoke()

@@ -206,6 +206,31 @@ private slots:
             QVERIFY(awaitFailure<StorageFailure>(reader.read(key)));
     }
 
+    // A value whose key is locked away can still be set aside, sealed as it was, and opens
+    // under its new name once the key is back; a taken name is never overwritten.
+    void aValueMovesWithoutItsKey()
+    {
+        InMemorySecureStore secrets;
+        SecretBoxSealer sealer(secrets);
+        await(FileDeviceCredentialStore(sealer).write(QStringLiteral("app_token"), kSecret));
+        await(FileDeviceCredentialStore(sealer).write(QStringLiteral("taken"), QStringLiteral("other")));
+
+        secrets.failure = QStringLiteral("locked");
+        SecretBoxSealer locked(secrets);
+        FileDeviceCredentialStore lockedStore(locked);
+        QVERIFY(awaitFailure<StorageFailure>(lockedStore.read(QStringLiteral("app_token"))));
+        QVERIFY(awaitFailure<StorageFailure>(lockedStore.move(QStringLiteral("app_token"), QStringLiteral("taken"))));
+        await(lockedStore.move(QStringLiteral("app_token"), QStringLiteral("app_token.set_aside")));
+        await(lockedStore.move(QStringLiteral("absent"), QStringLiteral("elsewhere"))); // nothing to move
+        secrets.failure.reset();
+
+        FileDeviceCredentialStore reader(sealer);
+        QCOMPARE(await(reader.read(QStringLiteral("app_token"))), std::nullopt);
+        QCOMPARE(await(reader.read(QStringLiteral("app_token.set_aside"))), kSecret);
+        QCOMPARE(await(reader.read(QStringLiteral("taken"))), QStringLiteral("other"));
+        QCOMPARE(await(reader.read(QStringLiteral("elsewhere"))), std::nullopt);
+    }
+
     void damagedFilesReadAsEmptyAndAreReplacedWhole_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -3,7 +3,9 @@
 #include "await.h"
 #include "core/auth/device_provisioning.h"
 #include "core/auth/sign_out.h"
+#include "core/realtime/stomp_vesk_event_stream.h"
 #include "log_capture.h"
+#include "realtime_endpoint.h"
 #include "test_main.h"
 #include "tokens.h"
 
@@ -65,7 +67,7 @@ struct SignOutRig : AuthRig {
         const auto [access, refresh] = identity->signIn(QStringLiteral("u1"), lifetime);
         QVERIFY(session.openWith(access, refresh));
         std::tie(deviceId, deviceToken) = identity->issueAppToken(QStringLiteral("u1"));
-        QVERIFY(await(deviceTokens.ecrire(deviceId, deviceToken)));
+        QVERIFY(await(deviceTokens.ecrire(deviceId, deviceToken, QStringLiteral("u1"))));
         settle();
     }
 
@@ -102,9 +104,15 @@ private slots:
         SignOut signOut = rig.signOut();
         QVERIFY(await(signOut.signOut()));
 
+        // The app token goes while the bearer still works: the logout ends it.
         QCOMPARE(rig.journal,
-            (QStringList{"logout", "realtime", "chat store", "directory", "badges", "revoke " + rig.deviceId,
+            (QStringList{"revoke " + rig.deviceId, "logout", "realtime", "chat store", "directory", "badges",
                 "session closed"}));
+        QCOMPARE(rig.service.requestsTo("DELETE", QStringLiteral("/api/v1/users/me/app-tokens/:id"))
+                     .first()
+                     .header("authorization"),
+            "Bearer " + access.toUtf8());
+        QVERIFY(rig.service.requestsTo("POST", QStringLiteral("/api/v1/auth/refresh")).isEmpty());
         const Request logout = rig.identity->logouts.first();
         QCOMPARE(logout.header("authorization"), "Bearer " + access.toUtf8());
         QCOMPARE(logout.json().toObject(), (QJsonObject{{"refresh_token", refresh}}));
@@ -178,11 +186,14 @@ private slots:
         const auto [access, refresh] = rig.identity->signIn(QStringLiteral("u2"));
         QVERIFY(rig.session.openWith(access, refresh));
         QCOMPARE(rig.session.userId(), QStringLiteral("u2"));
-        DeviceProvisioning provisioning(*rig.appTokens, rig.deviceTokens, rig.pending);
+        DeviceProvisioning provisioning(
+            *rig.appTokens, rig.deviceTokens, rig.pending, [&rig] { return rig.session.userId(); });
         await(provisioning.provisionnerAppareil());
 
-        QVERIFY(!rig.identity->appTokens.contains(firstDevice)); // taken back at the next sign-in
-        QCOMPARE(await(rig.pending.lire()), QStringList());
+        // u1's token is not u2's to revoke: it waits, with its owner, for u1's next sign-in.
+        QVERIFY(rig.identity->appTokens.contains(firstDevice));
+        QVERIFY(!rig.identity->revokedAppTokenIds.contains(firstDevice));
+        QCOMPARE(await(rig.pending.entrees()), (QList<PendingRevocation>{{firstDevice, QStringLiteral("u1")}}));
         const std::optional<DeviceAppToken> device = await(rig.deviceTokens.lire());
         QVERIFY(device && device->id);
         QCOMPARE(rig.identity->appTokenUsers.value(device->token), QStringLiteral("u2"));
@@ -194,6 +205,89 @@ private slots:
         await(signOut.signOut());
         QVERIFY(rig.journal.contains(QStringLiteral("realtime")) && rig.journal.contains(QStringLiteral("chat store")));
         rig.verifyNothingLeft();
+
+        // u1 comes back: their queued revocation goes out with their own bearer.
+        const auto again = rig.identity->signIn(QStringLiteral("u1"));
+        QVERIFY(rig.session.openWith(again.first, again.second));
+        await(provisioning.provisionnerAppareil());
+        QVERIFY(!rig.identity->appTokens.contains(firstDevice));
+        QCOMPARE(await(rig.pending.lire()), QStringList());
+    }
+
+    // A device record whose secret is locked away cannot be read: it is neither erased (the token
+    // would live on with nobody able to revoke it) nor left where a restoration would sign the
+    // member back in. It is set aside and revoked by its owner once it can be read.
+    void anUnreadableDeviceRecordIsKeptAndRevokedOnceReadable()
+    {
+        SignOutRig rig;
+        rig.signIn();
+        const QString stored = rig.credentials.values.value(DeviceAppTokenStore::kKey);
+        rig.credentials.locked = true;
+
+        SignOut signOut = rig.signOut();
+        QVERIFY(await(signOut.signOut()));
+        QVERIFY(!rig.session.peutReprendre());
+        QVERIFY(!rig.credentials.values.contains(DeviceAppTokenStore::kKey));
+        QCOMPARE(rig.credentials.values.value(DeviceAppTokenStore::kSetAsideKey), stored);
+        QVERIFY(rig.identity->appTokens.contains(rig.deviceId));
+        QVERIFY(rig.identity->revokedAppTokenIds.isEmpty());
+
+        // The next start finds no device record to sign anyone in with.
+        rig.credentials.locked = false;
+        QVERIFY(!await(openSessionFromDevice(rig.session, rig.deviceTokens, rig.exchangeClient.get(), false)));
+        QVERIFY(rig.service.requestsTo("POST", QStringLiteral("/api/v1/auth/app-token/exchange")).isEmpty());
+
+        // Another member's sign-in queues it for its owner; the owner's revokes it.
+        DeviceProvisioning provisioning(
+            *rig.appTokens, rig.deviceTokens, rig.pending, [&rig] { return rig.session.userId(); });
+        const auto other = rig.identity->signIn(QStringLiteral("u2"));
+        QVERIFY(rig.session.openWith(other.first, other.second));
+        await(provisioning.provisionnerAppareil());
+        QVERIFY(rig.identity->appTokens.contains(rig.deviceId));
+        QCOMPARE(await(rig.pending.entrees()), (QList<PendingRevocation>{{rig.deviceId, QStringLiteral("u1")}}));
+        QVERIFY(!rig.credentials.values.contains(DeviceAppTokenStore::kSetAsideKey));
+        await(signOut.signOut());
+
+        const auto owner = rig.identity->signIn(QStringLiteral("u1"));
+        QVERIFY(rig.session.openWith(owner.first, owner.second));
+        await(provisioning.provisionnerAppareil());
+        QVERIFY(!rig.identity->appTokens.contains(rig.deviceId));
+        QCOMPARE(await(rig.pending.lire()), QStringList());
+    }
+
+    // A renewal still on its way at sign-out belongs to the member who left: when it comes back
+    // it neither reopens the session nor reconnects the realtime link with that member's token.
+    void aRenewalHeldBackAtSignOutBringsNothingBack()
+    {
+        SignOutRig rig;
+        rig.signIn();
+        RealtimeTimings timings;
+        timings.backoffUnit = std::chrono::milliseconds(5);
+        StompVeskEventStream stream(*rig.config, rig.refresher.get(), &rig.session, timings);
+        rig.participants.add(
+            SignOutParticipants::Stage::liveEvents, QStringLiteral("stream"), [&stream]() -> QCoro::Task<> {
+                stream.deconnecter();
+                co_return;
+            });
+        RealtimeEndpoint *realtime = rig.service.realtime();
+        realtime->refuseConnect("Invalid token");
+        rig.identity->refreshDelay = std::chrono::milliseconds(400);
+
+        stream.connect();
+        QTRY_COMPARE(rig.service.requestsTo("POST", QStringLiteral("/api/v1/auth/refresh")).size(), 1);
+        realtime->acceptConnect();
+        SignOut signOut = rig.signOut();
+        await(signOut.signOut());
+        QVERIFY(!rig.session.peutReprendre());
+
+        // The held answer comes back (a success: the service renewed before the logout).
+        QCOMPARE(await(rig.refresher->refresh()), false);
+        QTest::qWait(100); // what it would start would be on its way by now
+        QVERIFY(!rig.session.peutReprendre());
+        QCOMPARE(realtime->receivedFrames("CONNECT").size(), 1);
+        QCOMPARE(realtime->upgradeRequests().size(), 1);
+        AuthRig::settle();
+        QVERIFY(!rig.secrets.values.contains(QStringLiteral("vesk_v2.refresh_token")));
     }
 
     void withoutIdentityServiceTheLocalStepsStillRun()

@@ -363,6 +363,57 @@ private slots:
         QVERIFY(!malformed->statusCode());
     }
 
+    // A redirect is a failure: nothing is sent to its target, so no bearer leaves for another
+    // origin, whichever client and method.
+    void redirectsAreNeverFollowed_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("method");
+        QTest::newRow("301 GET") << 301 << QByteArray("GET");
+        QTest::newRow("302 GET") << 302 << QByteArray("GET");
+        QTest::newRow("303 POST") << 303 << QByteArray("POST");
+        QTest::newRow("307 POST") << 307 << QByteArray("POST");
+        QTest::newRow("308 DELETE") << 308 << QByteArray("DELETE");
+    }
+
+    void redirectsAreNeverFollowed()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, method);
+        StandInService elsewhere;
+        QVERIFY(elsewhere.start());
+        const QByteArray target = elsewhere.origin().toString().toUtf8() + "/collect";
+        service->route(method, QStringLiteral("/api/v1/moved"),
+            [&](const Request &) { return Reply::empty(status).withHeader("Location", target); });
+        service->route(method, QStringLiteral("/api/v1/here"),
+            [&](const Request &) { return Reply::empty(status).withHeader("Location", "/api/v1/moved"); });
+        MutableTokens tokens;
+        tokens.token = QStringLiteral("secret-bearer");
+        ApiClient client(config(), &tokens);
+
+        for (const QString &path : {QStringLiteral("/moved"), QStringLiteral("/here")}) {
+            std::optional<ApiFailure> failure;
+            if (method == "GET")
+                failure = awaitFailure<ApiFailure>(client.getJson(path));
+            else if (method == "POST")
+                failure = awaitFailure<ApiFailure>(client.postJson(path, QJsonObject{}));
+            else
+                failure = awaitFailure<ApiFailure>(client.deleteRequest(path));
+            QVERIFY(failure);
+            QCOMPARE(failure->kind(), ApiFailureKind::malformed);
+            QCOMPARE(failure->statusCode(), std::optional<int>(status));
+        }
+        HttpRequest raw;
+        raw.method = method;
+        raw.path = QStringLiteral("/moved");
+        const auto rawFailure = awaitFailure<HttpError>(client.rawClient().send(raw));
+        QVERIFY(rawFailure);
+        QCOMPARE(rawFailure->failure.statusCode, std::optional<int>(status));
+
+        QCOMPARE(service->requests().size(), 3); // each request once, never its target
+        QVERIFY(elsewhere.requests().isEmpty());
+    }
+
     void deleteIgnoresTheBody()
     {
         service->route(

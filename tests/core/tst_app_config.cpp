@@ -35,6 +35,16 @@ private slots:
                                          << "https://vesk.test/api/v1/calendar"
                                          << "https://vesk.test/ws/vesk"
                                          << "https://vesk.test:8088/janus";
+        QTest::newRow("IPv6 with port") << "http://[::1]:8443/api/v1"
+                                        << "http://[::1]:8443/api/v1"
+                                        << "http://[::1]:8443/api/v1/calendar"
+                                        << "http://[::1]:8443/ws/vesk"
+                                        << "http://[::1]:8088/janus";
+        QTest::newRow("IPv6 default port") << "https://[2001:db8::7]/api/v1"
+                                           << "https://[2001:db8::7]/api/v1"
+                                           << "https://[2001:db8::7]/api/v1/calendar"
+                                           << "https://[2001:db8::7]/ws/vesk"
+                                           << "https://[2001:db8::7]:8088/janus";
         QTest::newRow("no scheme") << "vesk.test/api/v1"
                                    << ""
                                    << ""

@@ -290,6 +290,38 @@ private slots:
         QCOMPARE(destinations(realtime()->receivedFrames("SUBSCRIBE")).mid(8), kQueues + channelTopics("c1"));
     }
 
+    // A renewal still on its way when the member leaves (the stream is reset, or the session
+    // closed) belongs to that member: even when it brings a token back, the link stays down.
+    void aRenewalThatEndsAfterTheMemberLeftIsDropped_data()
+    {
+        QTest::addColumn<bool>("closeTheSession");
+        QTest::newRow("stream reset") << false;
+        QTest::newRow("session closed") << true;
+    }
+
+    void aRenewalThatEndsAfterTheMemberLeftIsDropped()
+    {
+        QFETCH(bool, closeTheSession);
+        realtime()->refuseConnect("Invalid token");
+        refresher->delay = 150ms;
+        const QString previousMembersToken = memberToken(QStringLiteral("u1"), 7200);
+        refresher->outcome = [&] { return session->open(previousMembersToken); };
+        makeStream(refresher.get());
+        stream->connect();
+        QTRY_COMPARE(refresher->calls, 1);
+        realtime()->acceptConnect();
+        if (closeTheSession)
+            session->close();
+        else
+            stream->deconnecter();
+
+        QVERIFY(QTest::qWaitFor([&] { return !refresher->running(); }, 5000));
+        QTest::qWait(100); // a reconnection would have started by now
+        QCOMPARE(realtime()->upgradeRequests().size(), 1);
+        QCOMPARE(realtime()->receivedFrames("CONNECT").size(), 1);
+        QVERIFY(!stream->peutEmettre());
+    }
+
     void aServiceThatKeepsRefusingRenewedTokensGetsTheBackOff()
     {
         realtime()->refuseConnect("Invalid token");

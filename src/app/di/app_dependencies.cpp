@@ -106,7 +106,9 @@ AppDependencies::AppDependencies(AppConfig config, Options options)
     m_pendingRevocations = std::make_unique<PendingRevocationStore>(*m_secureStore);
     if (identityBase && origin) {
         m_appTokens = std::make_unique<AppTokenClient>(m_identityClient->rawClient(), *origin);
-        m_provisioning = std::make_unique<DeviceProvisioning>(*m_appTokens, *m_deviceAppTokens, *m_pendingRevocations);
+        Session *member = m_session.get();
+        m_provisioning = std::make_unique<DeviceProvisioning>(
+            *m_appTokens, *m_deviceAppTokens, *m_pendingRevocations, [member] { return member->userId(); });
     }
 
     Session *session = m_session.get();
@@ -259,10 +261,16 @@ QCoro::Task<> AppDependencies::provisionnerAppareil()
         co_await m_provisioning->provisionnerAppareil();
 }
 
+bool AppDependencies::membreEstDemarre() const
+{
+    return m_demarrePour == std::pair(m_session->generation(), m_session->userId());
+}
+
 void AppDependencies::demarrerPourLeMembre()
 {
-    if (!hasSession() || isGuest())
+    if (!hasSession() || isGuest() || membreEstDemarre())
         return;
+    m_demarrePour = std::pair(m_session->generation(), m_session->userId());
     m_eventStream->connect();
     m_presenceRegistry->startHeartbeat();
     m_badgeCounts->refreshActivity();

@@ -5,6 +5,8 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace vesk {
 
@@ -104,9 +106,11 @@ public:
     QCoro::Task<bool> reprendreDuRelais();
     // After each interactive sign-in: gives the device a durable app token.
     QCoro::Task<> provisionnerAppareil();
-    // Everything that follows a sign-in made while the process runs: live events, presence
-    // heartbeat, identity and badges start for the new member.
+    // Everything that follows the opening of a member session (at start-up, after a renewal
+    // that comes later, after a sign-in): live events, presence heartbeat, badges and
+    // capabilities start, once per member session (a sign-out ends it).
     void demarrerPourLeMembre();
+    bool membreEstDemarre() const;
     // Signs the member out: service, live events, member state, device token, session. Answers
     // whether the service took the logout.
     QCoro::Task<bool> signOut();
@@ -120,6 +124,8 @@ private:
 
     AppConfig m_config;
     bool m_detached = false;
+    // The session generation and the member for which the member's live work started.
+    std::optional<std::pair<quint64, QString>> m_demarrePour;
 
     std::shared_ptr<PlatformSecureStore> m_secureStore;
     std::unique_ptr<RefreshTokenStore> m_refreshTokenStore;

@@ -68,8 +68,9 @@ QCoro::Task<> DndRegistry::relire()
 
 void DndRegistry::relireSiPossible(Session &session)
 {
+    // Only with a usable bearer: a read sent before the renewal would only earn a 401.
     const auto token = session.token();
-    if (!session.peutReprendre() || (token && token->isGuest))
+    if (!session.isOpen() || (token && token->isGuest))
         return;
     [](DndRegistry *registry) -> QCoro::Task<> {
         try {
@@ -82,7 +83,7 @@ void DndRegistry::relireSiPossible(Session &session)
 void DndRegistry::suivreLeSilence(Session &session)
 {
     relireSiPossible(session);
-    connect(&session, &Session::changed, this, [this, &session] { relireSiPossible(session); });
+    connect(&session, &Session::ouverte, this, [this, &session] { relireSiPossible(session); });
 }
 
 void DndRegistry::reset()

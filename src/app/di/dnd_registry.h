@@ -33,7 +33,8 @@ public:
     QCoro::Task<bool> activer(DndDuree duree);
     QCoro::Task<bool> lever();
     QCoro::Task<> relire();
-    // Reads now and on every change of `session` while a member session can be resumed.
+    // Reads now when a member session is open, and again each time one opens (sign-in,
+    // renewal, restoration): never before the session has a usable token.
     void suivreLeSilence(Session &session);
     void reset();
 

@@ -119,6 +119,12 @@ void PresenceRegistry::surConnexion()
 {
     if (m_lastDeclared)
         declare(*m_lastDeclared);
+    // The heart-beat sent when it started went nowhere while the link was down: send one now
+    // rather than a period later, and count the period from here.
+    if (m_heartbeat.isActive()) {
+        battre();
+        m_heartbeat.start(m_period);
+    }
 }
 
 void PresenceRegistry::reset()

@@ -81,16 +81,20 @@ void RootApplication::start()
     if (m_inbox)
         connect(m_inbox, &DeepLinkInbox::delivered, this, &RootApplication::ouvrirLeLien);
     m_themeCubit->restore();
-    if (m_dependencies.hasSession() && !m_dependencies.isGuest()) {
-        m_sessionCubit->resoudreIdentite(&m_dependencies.directoryCache());
-        m_sessionCubit->restaurerStatutPersonnalise();
-        demarrerPourLeMembre();
-    }
+    // A session may open after start-up too: a restoration that failed for a passing reason
+    // and a later renewal, or a sign-in.
+    connect(&m_dependencies.session(), &Session::ouverte, this, &RootApplication::demarrerPourLeMembre);
+    demarrerPourLeMembre();
 }
 
 void RootApplication::demarrerPourLeMembre()
 {
-    // Also after a sign-in made while the process runs, not only at start.
+    // Once per member session, whichever of start-up, renewal or sign-in opened it.
+    if (!m_dependencies.hasSession() || m_dependencies.isGuest() || m_dependencies.membreEstDemarre())
+        return;
+    m_sessionCubit->identifier(SessionState::deSession(m_dependencies.session()).user);
+    m_sessionCubit->resoudreIdentite(&m_dependencies.directoryCache());
+    m_sessionCubit->restaurerStatutPersonnalise();
     m_dependencies.demarrerPourLeMembre();
 }
 
@@ -124,12 +128,8 @@ void RootApplication::ouvrirLeLien()
 
 void RootApplication::completeSignIn()
 {
-    Session &session = m_dependencies.session();
-    m_sessionCubit->identifier(SessionState::deSession(session).user);
-    m_sessionCubit->resoudreIdentite(&m_dependencies.directoryCache());
-    m_sessionCubit->restaurerStatutPersonnalise();
+    demarrerPourLeMembre(); // already done when opening the session started it
     m_dependencies.provisionnerAppareil();
-    demarrerPourLeMembre();
     m_router->go(QStringLiteral("/chat"));
 }
 

@@ -44,6 +44,25 @@ class ApiClient::Hooks final : public HttpInterceptor {
 public:
     explicit Hooks(ApiClient &client) : m_client(client) { }
 
+    // A session that can be resumed but holds no usable token is renewed first: a request sent
+    // without its bearer would only earn a 401. When the renewal does not give one, the request
+    // is not sent at all.
+    QCoro::Task<> beforeSend(const HttpRequest &request) override
+    {
+        if (!m_client.m_tokens || !m_client.m_refresher || !m_client.m_tokens->attendUnRenouvellement())
+            co_return;
+        try {
+            co_await m_client.m_refresher->refresh();
+        } catch (...) {
+        }
+        if (m_client.m_tokens->attendUnRenouvellement()) {
+            HttpFailure failure;
+            failure.type = HttpFailure::Type::connectionError;
+            failure.description = QStringLiteral("no usable access token: the renewal failed");
+            throw HttpError(failure, request);
+        }
+    }
+
     void onRequest(HttpRequest &request) override
     {
         request.setHeader("X-Request-Id", newRequestId());

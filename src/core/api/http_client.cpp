@@ -47,6 +47,11 @@ void HttpCancellation::cancel()
         reply->abort();
 }
 
+QCoro::Task<> HttpInterceptor::beforeSend(const HttpRequest &)
+{
+    co_return;
+}
+
 QCoro::Task<std::optional<HttpResponse>> HttpInterceptor::onError(const HttpError &, HttpClient &)
 {
     co_return std::nullopt;
@@ -139,7 +144,8 @@ QNetworkAccessManager &HttpClient::network()
 {
     static QNetworkAccessManager *manager = [] {
         auto *created = new QNetworkAccessManager();
-        created->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        // A redirect would carry our headers, the bearer among them, to wherever it points.
+        created->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
         return created;
     }();
     return *manager;
@@ -166,6 +172,8 @@ bool HttpClient::hasDotSegment(const HttpRequest &request) const
 
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 {
+    if (m_interceptor)
+        co_await m_interceptor->beforeSend(request);
     std::optional<HttpError> failed;
     try {
         co_return co_await sendDirect(std::move(request));
@@ -221,6 +229,8 @@ QCoro::Task<HttpResponse> HttpClient::transmit(HttpRequest request)
         networkRequest.setRawHeader(name, value);
     // Our own timers decide time-outs; Qt's transfer time-out stays off.
     networkRequest.setTransferTimeout(0);
+    // Never followed: a 3xx is an answer like any other that is not 2xx.
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
     QNetworkReply *raw = request.body ? network().sendCustomRequest(networkRequest, request.method, *request.body)
                                       : network().sendCustomRequest(networkRequest, request.method);

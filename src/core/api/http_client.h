@@ -78,6 +78,9 @@ class HttpClient;
 class HttpInterceptor {
 public:
     virtual ~HttpInterceptor() = default;
+    // Runs before a request is first sent (not before a resend); may wait, or fail the request
+    // by throwing HttpError so that it is never sent.
+    virtual QCoro::Task<> beforeSend(const HttpRequest &request);
     virtual void onRequest(HttpRequest &request) { Q_UNUSED(request); }
     virtual void onResponse(const HttpResponse &response) { Q_UNUSED(response); }
     // May turn a failure into a response (for example by resending the request); nothing lets

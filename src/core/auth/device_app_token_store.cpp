@@ -16,20 +16,30 @@ DeviceAppTokenStore::DeviceAppTokenStore(DeviceCredentialStore &store, QList<std
 
 QCoro::Task<std::optional<DeviceAppToken>> DeviceAppTokenStore::lire()
 {
+    co_return (co_await consulter(kKey)).record;
+}
+
+QCoro::Task<DeviceAppTokenStore::Lecture> DeviceAppTokenStore::consulter(QString key)
+{
     std::optional<QString> stored;
     try {
-        stored = co_await m_store.read(kKey);
+        stored = co_await m_store.read(key);
     } catch (...) {
-        co_return std::nullopt;
+        co_return Lecture{std::nullopt, true};
     }
     if (!stored || stored->isEmpty())
-        co_return std::nullopt;
+        co_return Lecture{};
     const QJsonObject record = QJsonDocument::fromJson(stored->toUtf8()).object();
     const QJsonValue token = record.value(QLatin1String("token"));
     if (!token.isString())
-        co_return std::nullopt;
-    const QJsonValue id = record.value(QLatin1String("id"));
-    co_return DeviceAppToken{token.toString(), id.isString() ? std::optional<QString>(id.toString()) : std::nullopt};
+        co_return Lecture{};
+    const auto optionalText = [&record](QLatin1String name) {
+        const QJsonValue value = record.value(name);
+        return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+    };
+    co_return Lecture{
+        DeviceAppToken{token.toString(), optionalText(QLatin1String("id")), optionalText(QLatin1String("owner"))},
+        false};
 }
 
 QCoro::Task<bool> DeviceAppTokenStore::withRetries(std::function<QCoro::Task<>()> attempt)
@@ -52,19 +62,27 @@ QCoro::Task<bool> DeviceAppTokenStore::withRetries(std::function<QCoro::Task<>()
     }
 }
 
-QCoro::Task<bool> DeviceAppTokenStore::ecrire(QString id, QString token)
+QCoro::Task<bool> DeviceAppTokenStore::ecrire(QString id, QString token, std::optional<QString> owner)
 {
-    const QString record = QString::fromUtf8(QJsonDocument(
-        QJsonObject{{QStringLiteral("token"), token},
-            {QStringLiteral("id"), id}}).toJson(QJsonDocument::Compact));
+    QJsonObject fields{{QStringLiteral("token"), token}, {QStringLiteral("id"), id}};
+    if (owner && !owner->isEmpty())
+        fields.insert(QStringLiteral("owner"), *owner);
+    const QString record = QString::fromUtf8(QJsonDocument(fields).toJson(QJsonDocument::Compact));
     // A local, not a temporary inside co_await: g++ 12 destroys such a lambda's captures twice.
     std::function<QCoro::Task<>()> attempt = [this, record]() { return m_store.write(kKey, record); };
     co_return co_await withRetries(std::move(attempt));
 }
 
-QCoro::Task<bool> DeviceAppTokenStore::effacer()
+QCoro::Task<bool> DeviceAppTokenStore::effacer(QString key)
 {
-    co_return co_await withRetries([this]() { return m_store.remove(kKey); });
+    std::function<QCoro::Task<>()> attempt = [this, key]() { return m_store.remove(key); };
+    co_return co_await withRetries(std::move(attempt));
+}
+
+QCoro::Task<bool> DeviceAppTokenStore::mettreDeCote()
+{
+    std::function<QCoro::Task<>()> attempt = [this]() { return m_store.move(kKey, kSetAsideKey); };
+    co_return co_await withRetries(std::move(attempt));
 }
 
 } // namespace vesk

@@ -13,6 +13,8 @@ QCoro::Task<bool> openSessionFromDevice(
 {
     if (!appTokens)
         co_return false;
+    // A sign-out while the exchange runs wins: its answer opens nothing.
+    const quint64 generation = session.generation();
     const std::optional<DeviceAppToken> device = co_await deviceTokens.lire();
     if (!device)
         co_return false;
@@ -23,7 +25,8 @@ QCoro::Task<bool> openSessionFromDevice(
     } catch (const AppTokenRejectedException &) {
         rejected = true;
     } catch (const AppTokenPolicyDeniedException &denied) {
-        session.signalerRefusPolitique(denied.error());
+        if (session.generation() == generation)
+            session.signalerRefusPolitique(denied.error());
         co_return false;
     } catch (const std::exception &failure) {
         if (logFailures)
@@ -34,10 +37,12 @@ QCoro::Task<bool> openSessionFromDevice(
         co_await deviceTokens.effacer();
         co_return false;
     }
+    if (session.generation() != generation)
+        co_return false;
     co_return session.open(exchanged->accessToken);
 }
 
-QCoro::Task<> DeviceProvisioning::revoquerOuEnfiler(QString id)
+QCoro::Task<> DeviceRevocations::revoquerOuEnfiler(QString id, std::optional<QString> owner)
 {
     bool revoked = false;
     try {
@@ -48,7 +53,48 @@ QCoro::Task<> DeviceProvisioning::revoquerOuEnfiler(QString id)
     if (revoked)
         co_await m_pending.retirer(id);
     else
-        co_await m_pending.ajouter(id);
+        co_await m_pending.ajouter(id, owner);
+}
+
+QCoro::Task<> DeviceRevocations::retirerLeCredential(
+    DeviceAppToken record, QString member, std::optional<QString> presumedOwner)
+{
+    if (!record.id || record.id->isEmpty())
+        co_return;
+    std::optional<QString> owner = record.owner && !record.owner->isEmpty() ? record.owner : presumedOwner;
+    if (owner && owner->isEmpty())
+        owner.reset();
+    if (owner && *owner != member)
+        co_await m_pending.ajouter(*record.id, owner); // this member's bearer would be refused
+    else
+        co_await revoquerOuEnfiler(*record.id, owner);
+}
+
+QCoro::Task<> DeviceRevocations::reprendreLeCredentialMisDeCote(QString member)
+{
+    const DeviceAppTokenStore::Lecture aside = co_await m_deviceTokens.consulter(DeviceAppTokenStore::kSetAsideKey);
+    if (aside.illisible)
+        co_return;
+    const std::optional<QString> unknownOwner;
+    if (aside.record)
+        co_await retirerLeCredential(*aside.record, member, unknownOwner);
+    co_await m_deviceTokens.effacer(DeviceAppTokenStore::kSetAsideKey);
+}
+
+QCoro::Task<> DeviceRevocations::rejouer(QString member)
+{
+    const QList<PendingRevocation> queued = co_await m_pending.entrees();
+    for (const PendingRevocation &entry : queued) {
+        if (!entry.owner || *entry.owner == member)
+            co_await revoquerOuEnfiler(entry.id, entry.owner);
+    }
+}
+
+QCoro::Task<> DeviceProvisioning::revoquerOuEnfiler(QString id)
+{
+    const QString owner = member();
+    const std::optional<QString> known = owner.isEmpty() ? std::nullopt : std::optional<QString>(owner);
+    co_await m_revocations.revoquerOuEnfiler(id, known);
 }
 
 QCoro::Task<> DeviceProvisioning::provisionnerAppareil()
@@ -57,18 +103,20 @@ QCoro::Task<> DeviceProvisioning::provisionnerAppareil()
     const auto turn = co_await m_running.enter();
     std::exception_ptr failure;
     try {
+        const QString owner = member();
         const std::optional<DeviceAppToken> previous = co_await m_deviceTokens.lire();
-        if (previous && previous->id && !previous->id->isEmpty())
-            co_await revoquerOuEnfiler(*previous->id);
-        const QStringList queued = co_await m_pending.lire();
-        for (const QString &id : queued)
-            co_await revoquerOuEnfiler(id);
+        const std::optional<QString> unknownOwner; // the last member who signed in here, or not
+        if (previous)
+            co_await m_revocations.retirerLeCredential(*previous, owner, unknownOwner);
+        co_await m_revocations.reprendreLeCredentialMisDeCote(owner);
+        co_await m_revocations.rejouer(owner);
         const CreatedAppToken created = co_await m_appTokens.create();
-        if (!co_await m_deviceTokens.ecrire(created.id, created.token)) {
+        const std::optional<QString> storedOwner = owner.isEmpty() ? std::nullopt : std::optional<QString>(owner);
+        if (!co_await m_deviceTokens.ecrire(created.id, created.token, storedOwner)) {
             // Nobody would hold this live credential: take it back now or later.
             authLog(
                 QStringLiteral("creation du credential d appareil echouee (credential non enregistre, jeton revoque)"));
-            co_await revoquerOuEnfiler(created.id);
+            co_await m_revocations.revoquerOuEnfiler(created.id, storedOwner);
         }
     } catch (...) {
         failure = std::current_exception();

@@ -46,6 +46,9 @@ QCoro::Task<bool> IdentityTokenRefresher::renouveler()
     if (!refreshToken || refreshToken->isEmpty())
         co_return co_await openSessionFromDevice(m_session, m_deviceTokens, m_appTokens, false);
 
+    // An answer that arrives after a sign-out belongs to the member who left: it neither opens
+    // nor closes anything.
+    const quint64 generation = m_session.generation();
     HttpRequest request;
     request.method = "POST";
     request.path = QStringLiteral("/auth/refresh");
@@ -57,6 +60,8 @@ QCoro::Task<bool> IdentityTokenRefresher::renouveler()
     } catch (const HttpError &failure) {
         verdict = estUnVerdict(failure);
     }
+    if (m_session.generation() != generation)
+        co_return false;
     if (verdict)
         co_return co_await abandonner();
     if (!answer)

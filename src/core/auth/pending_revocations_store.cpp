@@ -5,10 +5,36 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
 
 namespace vesk {
 
-QCoro::Task<std::optional<QStringList>> PendingRevocationStore::readList()
+namespace {
+
+std::optional<PendingRevocation> entryFrom(const QJsonValue &element)
+{
+    if (element.isString() && !element.toString().isEmpty())
+        return PendingRevocation{element.toString(), std::nullopt};
+    const QJsonObject object = element.toObject();
+    const QJsonValue id = object.value(QLatin1String("id"));
+    if (!id.isString() || id.toString().isEmpty())
+        return std::nullopt;
+    const QJsonValue owner = object.value(QLatin1String("owner"));
+    return PendingRevocation{id.toString(),
+        owner.isString() && !owner.toString().isEmpty() ? std::optional<QString>(owner.toString()) : std::nullopt};
+}
+
+QJsonValue toJson(const PendingRevocation &entry)
+{
+    if (!entry.owner)
+        return entry.id;
+    return QJsonObject{{QStringLiteral("id"), entry.id}, {QStringLiteral("owner"), *entry.owner}};
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QList<PendingRevocation>>> PendingRevocationStore::readList()
 {
     std::optional<QString> stored;
     try {
@@ -16,53 +42,69 @@ QCoro::Task<std::optional<QStringList>> PendingRevocationStore::readList()
     } catch (const StorageFailure &) {
         co_return std::nullopt; // logged by the store
     }
-    QStringList ids;
+    QList<PendingRevocation> entries;
     if (!stored || stored->isEmpty())
-        co_return ids;
+        co_return entries;
     const QJsonArray list = QJsonDocument::fromJson(stored->toUtf8()).array();
     for (const QJsonValue &element : list) {
-        if (element.isString() && !element.toString().isEmpty())
-            ids.append(element.toString());
+        if (const std::optional<PendingRevocation> entry = entryFrom(element))
+            entries.append(*entry);
     }
-    co_return ids;
+    co_return entries;
+}
+
+QCoro::Task<QList<PendingRevocation>> PendingRevocationStore::entrees()
+{
+    co_return (co_await readList()).value_or(QList<PendingRevocation>());
 }
 
 QCoro::Task<QStringList> PendingRevocationStore::lire()
 {
-    co_return (co_await readList()).value_or(QStringList());
+    const QList<PendingRevocation> entries = co_await entrees();
+    QStringList ids;
+    for (const PendingRevocation &entry : entries)
+        ids.append(entry.id);
+    co_return ids;
 }
 
-QCoro::Task<> PendingRevocationStore::ajouter(QString id)
+QCoro::Task<> PendingRevocationStore::ajouter(QString id, std::optional<QString> owner)
 {
     if (id.isEmpty())
         co_return;
+    if (owner && owner->isEmpty())
+        owner.reset();
     const auto turn = co_await m_changes.enter();
-    std::optional<QStringList> ids = co_await readList();
-    if (!ids || ids->contains(id))
+    std::optional<QList<PendingRevocation>> entries = co_await readList();
+    if (!entries
+        || std::any_of(entries->cbegin(), entries->cend(), [&id](const PendingRevocation &e) { return e.id == id; }))
         co_return;
-    ids->append(id);
-    while (ids->size() > kLimit)
-        ids->removeFirst();
-    co_await ecrire(*ids);
+    entries->append(PendingRevocation{id, owner});
+    while (entries->size() > kLimit)
+        entries->removeFirst();
+    co_await ecrire(*entries);
 }
 
 QCoro::Task<> PendingRevocationStore::retirer(QString id)
 {
     const auto turn = co_await m_changes.enter();
-    std::optional<QStringList> ids = co_await readList();
-    if (!ids || ids->removeAll(id) == 0)
+    std::optional<QList<PendingRevocation>> entries = co_await readList();
+    if (!entries || entries->removeIf([&id](const PendingRevocation &e) { return e.id == id; }) == 0)
         co_return;
-    co_await ecrire(*ids);
+    co_await ecrire(*entries);
 }
 
-QCoro::Task<> PendingRevocationStore::ecrire(QStringList ids)
+QCoro::Task<> PendingRevocationStore::ecrire(QList<PendingRevocation> entries)
 {
     try {
-        if (ids.isEmpty())
+        if (entries.isEmpty()) {
             co_await m_store.remove(secure_keys::pendingAppTokenRevocations);
-        else
-            co_await m_store.write(secure_keys::pendingAppTokenRevocations,
-                QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact)));
+        } else {
+            QJsonArray list;
+            for (const PendingRevocation &entry : entries)
+                list.append(toJson(entry));
+            const QString text = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+            co_await m_store.write(secure_keys::pendingAppTokenRevocations, text);
+        }
     } catch (const StorageFailure &) {
         // Logged by the store; the queue stays as it was.
     }

@@ -12,13 +12,14 @@ QCoro::Task<bool> RelayTokenRefresher::refresh()
 
 QCoro::Task<bool> RelayTokenRefresher::relire()
 {
+    const quint64 generation = m_session.generation();
     std::optional<QString> relayed;
     try {
         relayed = co_await m_relay.lire();
     } catch (...) {
         co_return false;
     }
-    if (!relayed || relayed->isEmpty() || relayed == m_session.accessToken())
+    if (m_session.generation() != generation || !relayed || relayed->isEmpty() || relayed == m_session.accessToken())
         co_return false;
     co_return m_session.open(*relayed);
 }

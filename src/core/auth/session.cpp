@@ -24,6 +24,11 @@ bool Session::peutReprendre() const
     return isOpen() || (m_refreshToken && !m_refreshToken->isEmpty());
 }
 
+bool Session::attendUnRenouvellement() const
+{
+    return !isOpen() && m_refreshToken && !m_refreshToken->isEmpty();
+}
+
 void Session::notifyIfResumabilityChanged(bool before)
 {
     if (peutReprendre() != before)
@@ -36,6 +41,7 @@ bool Session::open(const QString &rawAccessToken)
     if (!parsed)
         return false;
     const bool before = peutReprendre();
+    const bool wasOpen = isOpen();
     const std::optional<QString> previous = accessToken();
     m_token = parsed;
     if (m_refusPolitique) {
@@ -45,6 +51,8 @@ bool Session::open(const QString &rawAccessToken)
     if (previous != rawAccessToken && m_onAccessTokenChanged)
         m_onAccessTokenChanged(rawAccessToken);
     notifyIfResumabilityChanged(before);
+    if (!wasOpen && isOpen())
+        emit ouverte();
     return true;
 }
 
@@ -76,6 +84,7 @@ void Session::close()
     const bool before = peutReprendre();
     const bool hadToken = m_token.has_value();
     const bool hadRefreshToken = m_refreshToken.has_value();
+    ++m_generation;
     m_token.reset();
     m_refusPolitique.reset();
     if (hadToken && m_onAccessTokenChanged)

@@ -37,6 +37,11 @@ public:
     QString userId() const { return m_token ? m_token->userId : QString(); }
     bool isOpen() const;
     bool peutReprendre() const;
+    // Resumable, but without a usable access token (none, or an expired one).
+    bool attendUnRenouvellement() const override;
+    // Changes at every close: work started before a sign-out compares it when it completes and
+    // drops its result, so nothing of the previous member comes back.
+    quint64 generation() const { return m_generation; }
 
     bool open(const QString &rawAccessToken);
     bool openWith(const QString &rawAccessToken, const std::optional<QString> &refreshToken);
@@ -48,6 +53,9 @@ public:
 
 signals:
     void changed();
+    // A usable access token is open where there was none (sign-in, renewal, restoration):
+    // `changed` alone does not say it when the session was already resumable.
+    void ouverte();
 
 private:
     void notifyIfResumabilityChanged(bool before);
@@ -55,6 +63,7 @@ private:
     std::optional<AccessToken> m_token;
     std::optional<QString> m_refreshToken;
     std::optional<QString> m_refusPolitique;
+    quint64 m_generation = 0;
     TokenCallback m_onRefreshTokenChanged;
     TokenCallback m_onAccessTokenChanged;
 };

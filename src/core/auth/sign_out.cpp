@@ -4,6 +4,7 @@
 #include "core/auth/app_token_client.h"
 #include "core/auth/auth_log.h"
 #include "core/auth/device_app_token_store.h"
+#include "core/auth/device_provisioning.h"
 #include "core/auth/pending_revocations_store.h"
 #include "core/auth/session.h"
 
@@ -76,16 +77,31 @@ QCoro::Task<> SignOut::forgetDeviceToken()
 {
     if (!m_parts.deviceTokens || !m_parts.appTokens)
         co_return;
-    const std::optional<DeviceAppToken> device = co_await m_parts.deviceTokens->lire();
-    if (device && device->id && !device->id->isEmpty()) {
-        bool revoked = false;
+    const QString member = m_parts.session.userId();
+    std::optional<DeviceRevocations> revocations;
+    if (m_parts.pendingRevocations)
+        revocations.emplace(*m_parts.appTokens, *m_parts.deviceTokens, *m_parts.pendingRevocations);
+    const DeviceAppTokenStore::Lecture device = co_await m_parts.deviceTokens->consulter();
+    if (device.illisible) {
+        // Its secret is locked away: erasing it would leave a live credential that nobody can
+        // revoke. It is set aside, where no restoration uses it, until it can be read.
+        if (!co_await m_parts.deviceTokens->mettreDeCote())
+            authLog(QStringLiteral("deconnexion : credential d appareil illisible, conserve"));
+        else
+            authLog(QStringLiteral("deconnexion : credential d appareil illisible, mis de cote"));
+        co_return;
+    }
+    if (revocations) {
+        // A record written before owners were kept is the member's who signs out.
+        const std::optional<QString> presumed = member.isEmpty() ? std::nullopt : std::optional<QString>(member);
+        if (device.record)
+            co_await revocations->retirerLeCredential(*device.record, member, presumed);
+        co_await revocations->reprendreLeCredentialMisDeCote(member);
+    } else if (device.record && device.record->id && !device.record->id->isEmpty()) {
         try {
-            co_await m_parts.appTokens->revoke(*device->id);
-            revoked = true;
+            co_await m_parts.appTokens->revoke(*device.record->id);
         } catch (...) {
         }
-        if (!revoked && m_parts.pendingRevocations)
-            co_await m_parts.pendingRevocations->ajouter(*device->id);
     }
     if (!co_await m_parts.deviceTokens->effacer())
         authLog(QStringLiteral("deconnexion : credential d appareil non efface"));
@@ -94,16 +110,19 @@ QCoro::Task<> SignOut::forgetDeviceToken()
 QCoro::Task<bool> SignOut::signOut()
 {
     Session &session = m_parts.session;
+    // The app token goes first, while the member's bearer is still valid: after the logout
+    // nothing could revoke it but a later sign-in of the same member.
+    try {
+        co_await forgetDeviceToken();
+    } catch (...) {
+    }
+    // Read now: a renewal during the revocation may have replaced them.
     const std::optional<QString> accessToken = session.accessToken();
     const std::optional<QString> refreshToken = session.refreshToken();
 
     const bool answered = co_await logout(accessToken, refreshToken);
     co_await m_parts.participants.run(SignOutParticipants::Stage::liveEvents);
     co_await m_parts.participants.run(SignOutParticipants::Stage::memberState);
-    try {
-        co_await forgetDeviceToken();
-    } catch (...) {
-    }
     session.close();
     co_return answered;
 }

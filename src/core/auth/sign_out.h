@@ -50,11 +50,12 @@ private:
     QList<Participant> m_participants;
 };
 
-// Ends the member's session on this device, in this order: read both tokens; tell the identity
-// service (logout); stop live events; empty what the member left in memory; revoke the device
-// app token (queuing the revocation when the service cannot be reached) and erase it; close
-// the session, which erases the stored refresh token and the relayed access token. Every step
-// runs even when the ones before it failed. Answers whether the service took the logout.
+// Ends the member's session on this device, in this order: revoke the device app token while
+// the member's bearer is still valid (queuing the revocation, with its owner, when the service
+// cannot be reached) and erase it, or set it aside when it cannot be read; read both tokens;
+// tell the identity service (logout); stop live events; empty what the member left in memory;
+// close the session, which erases the stored refresh token and the relayed access token. Every
+// step runs even when the ones before it failed. Answers whether the service took the logout.
 class SignOut {
 public:
     struct Parts {

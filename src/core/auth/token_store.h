@@ -10,6 +10,9 @@ class TokenStore {
 public:
     virtual ~TokenStore() = default;
     virtual std::optional<QString> accessToken() const = 0;
+    // True while no usable token is held but a renewal may give one: a request that needs the
+    // bearer waits for that renewal instead of going out without it.
+    virtual bool attendUnRenouvellement() const { return false; }
 };
 
 // Holds one fixed token, such as the guest token of a guest join.

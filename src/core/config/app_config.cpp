@@ -6,6 +6,13 @@ namespace vesk {
 
 namespace {
 
+// The host as it is written in an address: an IPv6 literal keeps its brackets.
+QString hostInAddress(const QUrl &url)
+{
+    const QString host = url.host(QUrl::FullyEncoded);
+    return host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
+}
+
 QString environment(const char *name, const QString &fallback)
 {
     const QString value = qEnvironmentVariable(name).trimmed();
@@ -50,7 +57,7 @@ std::optional<QString> AppConfig::origin() const
     const QUrl url(m_baseUrl, QUrl::TolerantMode);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
         return std::nullopt;
-    QString result = url.scheme() + QStringLiteral("://") + url.host(QUrl::FullyEncoded);
+    QString result = url.scheme() + QStringLiteral("://") + hostInAddress(url);
     // QUrl drops a scheme's default port only when told to; keep the port only when it is not
     // the scheme's own.
     const int port = url.port();
@@ -84,7 +91,7 @@ QString AppConfig::janusHttpUrl() const
     const QUrl url(m_baseUrl, QUrl::TolerantMode);
     if (!url.isValid() || url.host().isEmpty())
         return {};
-    return url.scheme() + QStringLiteral("://") + url.host(QUrl::FullyEncoded) + QStringLiteral(":8088/janus");
+    return url.scheme() + QStringLiteral("://") + hostInAddress(url) + QStringLiteral(":8088/janus");
 }
 
 std::optional<QString> AppConfig::meetingLink(const QString &number, const QString &accessCode) const

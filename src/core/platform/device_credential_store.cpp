@@ -244,4 +244,28 @@ QCoro::Task<> FileDeviceCredentialStore::remove(QString key)
     co_return;
 }
 
+QCoro::Task<> FileDeviceCredentialStore::move(QString from, QString to)
+{
+    changeUnderLock([&](Content &content) {
+        if (!content.contains(from))
+            return false;
+        if (content.contains(to))
+            throw StorageFailure(QStringLiteral("device credential file: the target key is taken"));
+        content.insert(to, content.take(from));
+        return true;
+    });
+    co_return;
+}
+
+QCoro::Task<> DeviceCredentialStore::move(QString from, QString to)
+{
+    const std::optional<QString> value = co_await read(from);
+    if (!value)
+        co_return;
+    if (co_await read(to))
+        throw StorageFailure(QStringLiteral("device credential store: the target key is taken"));
+    co_await write(to, *value);
+    co_await remove(from);
+}
+
 } // namespace vesk

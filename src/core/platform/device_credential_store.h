@@ -16,6 +16,10 @@ public:
     virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
     virtual QCoro::Task<> write(QString key, QString value) = 0;
     virtual QCoro::Task<> remove(QString key) = 0;
+    // Moves the value of `from` to `to` (which must be free) without reading it where the store
+    // can: a value it cannot open (its key locked away) can still be set aside. Nothing under
+    // `from`: nothing happens.
+    virtual QCoro::Task<> move(QString from, QString to);
 };
 
 // One JSON object in "device_credentials.json" under the user's data folder
@@ -38,6 +42,7 @@ public:
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<> write(QString key, QString value) override;
     QCoro::Task<> remove(QString key) override;
+    QCoro::Task<> move(QString from, QString to) override; // moves the sealed bytes
 
     QString storePath() const;
 

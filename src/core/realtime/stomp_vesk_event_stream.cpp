@@ -187,13 +187,17 @@ QCoro::Task<> StompVeskEventStream::refreshThenRetry()
         co_return;
     }
     const QPointer<StompVeskEventStream> self(this);
+    const quint64 generation = m_generation;
+    const QPointer<Session> session = m_session;
+    const quint64 sessionGeneration = session->generation();
     bool renewed = false;
     try {
         renewed = co_await m_refresher->refresh();
     } catch (...) {
         renewed = false;
     }
-    if (!self || m_disposed)
+    // Signed out meanwhile (by the stream's reset or by the session's close): drop it all.
+    if (!self || m_disposed || generation != m_generation || !session || session->generation() != sessionGeneration)
         co_return;
     if (renewed) {
         if (m_renewalsSinceConnected++ == 0)
@@ -386,6 +390,7 @@ void StompVeskEventStream::deconnecter()
 {
     if (m_disposed)
         return;
+    ++m_generation;
     m_reconnectTimer.stop();
     unsubscribeAll(m_channelSubscriptions);
     unsubscribeAll(m_callSubscriptions);

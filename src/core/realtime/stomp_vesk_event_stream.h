@@ -118,6 +118,9 @@ private:
     // Renewals since the last CONNECTED: a service that keeps refusing fresh tokens gets the
     // back-off instead of an immediate retry.
     int m_renewalsSinceConnected = 0;
+    // Changes at every `deconnecter`: a renewal still running then belongs to the member who
+    // left, and what it brings back must not reconnect.
+    quint64 m_generation = 0;
 
     std::optional<QString> m_watchedChannel;
     QList<QByteArray> m_channelSubscriptions;

@@ -53,8 +53,9 @@ IdentityEndpoints::IdentityEndpoints(StandInService &service) : m_service(servic
         const QString bearer = QString::fromLatin1(request.header("authorization")).mid(7);
         if (!accessTokens.contains(bearer))
             return Reply::failure(401, QStringLiteral("invalid_token"));
-        // The refresh token dies; the access token lives out its short life.
+        // Both die: the refresh token given and the bearer that ended the session.
         refreshTokens.remove(request.json().toObject().value(QStringLiteral("refresh_token")).toString());
+        accessTokens.remove(bearer);
         return Reply::empty(204);
     });
 
@@ -72,11 +73,13 @@ IdentityEndpoints::IdentityEndpoints(StandInService &service) : m_service(servic
     });
 
     service.route("DELETE", QStringLiteral("/api/v1/users/me/app-tokens/:id"), [this](const Request &request) {
-        if (bearerUser(request).isEmpty())
+        const QString user = bearerUser(request);
+        if (user.isEmpty())
             return Reply::failure(401, QStringLiteral("invalid_token"));
         const QString id = request.params.value(QStringLiteral("id"));
         revokedAppTokenIds.append(id);
-        if (!appTokens.contains(id))
+        // "users/me": only the member the token was made for can revoke it.
+        if (!appTokens.contains(id) || appTokenUsers.value(appTokens.value(id)) != user)
             return Reply::failure(404, QStringLiteral("not_found"));
         appTokenUsers.remove(appTokens.take(id));
         return Reply::empty(204);
