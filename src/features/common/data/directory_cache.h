@@ -41,6 +41,8 @@ public:
 signals:
     // A resolution ended (people may have been learned).
     void resolutionFinished();
+    // People were learned, changed or forgotten.
+    void peopleChanged();
 
 private:
     struct Resolution {
