@@ -1,4 +1,5 @@
 #include "app/startup/startup.h"
+#include "core/desktop/application_identity.h"
 #include "design/fonts/application_fonts.h"
 
 #include <QApplication>
@@ -10,7 +11,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuenorVesk"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.1"));
-    QApplication::setDesktopFileName(QStringLiteral("quenorvesk"));
+    QApplication::setDesktopFileName(vesk::desktopEntryId());
 
     // Our controls draw themselves; the Basic style is the lightest base for them.
     QQuickStyle::setStyle(QStringLiteral("Basic"));

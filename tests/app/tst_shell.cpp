@@ -12,10 +12,20 @@
 #include "app/theme/theme_cubit.h"
 #include "container_rig.h"
 #include "core/auth/session.h"
+#include "core/desktop/desktop_window_ready.h"
+#include "design/theme/fluent_colors.h"
+#include "features/common/data/directory_cache.h"
 #include "sample_data.h"
 #include "screenshot.h"
 #include "test_main.h"
 
+#include <QBuffer>
+#include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -85,6 +95,10 @@ struct ShellRig : vesk::test::ContainerRig {
         QVERIFY(target);
         QTest::mouseClick(window, Qt::LeftButton, {}, target->mapToScene(target->boundingRect().center()).toPoint());
     }
+
+    QObject *object(const QString &name) const { return window->findChild<QObject *>(name); }
+    bool fading(const QString &name) const { return object(name)->property("running").toBool(); }
+    QColor pixel(QPoint at) const { return window->grabWindow().pixelColor(at); }
 
     bool paletteOpen() const
     {
@@ -439,6 +453,161 @@ private slots:
         QCOMPARE(chat->property("label").toString(), QStringLiteral("Chat"));
     }
 
+    // The free part of the bar and the strip of destinations (outside their buttons) both
+    // maximise and restore the window; the destinations themselves keep their clicks.
+    void doubleClickingTheHeaderMaximises_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("beside the destinations") << "beside";
+        QTest::newRow("above a destination's button") << "above";
+    }
+
+    void doubleClickingTheHeaderMaximises()
+    {
+        QFETCH(QString, where);
+        DesktopWindowReady::instance().markReady();
+        QQuickItem *strip = rig->item(QStringLiteral("headerNav"));
+        QQuickItem *files = rig->item(QStringLiteral("headerNav-files"));
+        const QPoint point = where == QLatin1String("beside")
+            ? strip->mapToScene(QPointF(strip->width() + 40, 26)).toPoint()
+            : files->mapToScene(QPointF(files->width() / 2, 3)).toPoint();
+        QVERIFY(point.x() < rig->item(QStringLiteral("title-bar-search-button"))->mapToScene({}).x());
+
+        QTest::mouseDClick(rig->window, Qt::LeftButton, {}, point);
+        QTRY_COMPARE(rig->window->visibility(), QWindow::Maximized);
+        QTest::mouseDClick(rig->window, Qt::LeftButton, {}, point);
+        QTRY_COMPARE(rig->window->visibility(), QWindow::Windowed);
+        QCOMPARE(rig->router().location(), QStringLiteral("/chat"));
+    }
+
+    // The window controls are the kit's pressables: its hover fill, its tooltip, its palette.
+    void windowControlsFollowTheKit()
+    {
+        QQuickItem *minimize = rig->item(QStringLiteral("minimizeButton"));
+        QVERIFY(minimize->inherits("QQuickControl"));
+        QTest::mouseMove(rig->window, minimize->mapToScene(QPointF(24, 24)).toPoint());
+        QTRY_VERIFY(minimize->property("hovered").toBool());
+        QCOMPARE(minimize->property("fill").value<QColor>(), FluentColors::light().headerBackgroundHover());
+        QObject *tooltip = findItem(minimize, QStringLiteral("tooltipLoader"))->property("object").value<QObject *>();
+        QVERIFY(tooltip);
+        QCOMPARE(tooltip->property("text").toString(), QStringLiteral("Minimize"));
+        QTRY_VERIFY(tooltip->property("opened").toBool());
+        rig->root->themeCubit().setDarkMode(true);
+        QCOMPARE(minimize->property("fill").value<QColor>(), FluentColors::dark().headerBackgroundHover());
+        QTest::mouseMove(rig->window, QPoint(640, 500));
+        QTRY_VERIFY(!minimize->property("hovered").toBool());
+    }
+
+    // The dialog's field takes the keys at once, and its underline shows it has the focus.
+    void theStatusMessageDialogTakesTypingWithoutAClick()
+    {
+        rig->click(rig->item(QStringLiteral("title-bar-avatar")));
+        auto *menu = rig->object(QStringLiteral("presenceMenuHost"));
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QQuickItem *overlay = menu->property("contentItem").value<QQuickItem *>()->parentItem();
+        rig->click(findItem(overlay, QStringLiteral("setStatusMessageEntry")));
+        QTRY_VERIFY(
+            rig->window->activeFocusItem() && rig->window->activeFocusItem()->objectName() == QLatin1String("editor"));
+        QQuickItem *input = findItem(rig->window->contentItem()->parentItem(), QStringLiteral("statusMessageInput"));
+        QVERIFY(input);
+        QVERIFY(input->property("editing").toBool());
+        QQuickItem *line = findItem(input, QStringLiteral("focusLine"));
+        QTRY_COMPARE(line->height(), 2.0);
+        QCOMPARE(line->property("color").value<QColor>(), FluentColors::light().brandStroke1());
+
+        typeText(QStringLiteral("Back at two"));
+        QTRY_COMPARE(input->property("text").toString(), QStringLiteral("Back at two"));
+        const QPointer<QQuickItem> shown(input);
+        QTest::keyClick(rig->window, Qt::Key_Escape);
+        QTRY_VERIFY(!shown || !shown->isVisible());
+    }
+
+    // The presence glyphs sit inside the menu, level with their labels; screenshots in both themes.
+    void thePresenceMenuKeepsItsGlyphsInside()
+    {
+        for (const bool dark : {false, true}) {
+            rig->root->themeCubit().setDarkMode(dark);
+            QTRY_VERIFY(!rig->fading(QStringLiteral("themeTransition")));
+            rig->click(rig->item(QStringLiteral("title-bar-avatar")));
+            auto *menu = rig->object(QStringLiteral("presenceMenuHost"));
+            QTRY_VERIFY(menu->property("opened").toBool());
+            QQuickItem *overlay = menu->property("contentItem").value<QQuickItem *>()->parentItem();
+            const QRectF box = overlay->mapRectToScene(QRectF(0, 0, overlay->width(), overlay->height()));
+            for (int status = 0; status < 6; ++status) {
+                QQuickItem *entry = findItem(overlay, QStringLiteral("presenceEntry-%1").arg(status));
+                QQuickItem *glyph = findItem(entry, QStringLiteral("presenceGlyph"));
+                QQuickItem *label = findItem(entry, QStringLiteral("menuItemLabel"));
+                const QRectF glyphBox = glyph->mapRectToScene(QRectF(0, 0, glyph->width(), glyph->height()));
+                const QRectF labelBox = label->mapRectToScene(QRectF(0, 0, label->width(), label->height()));
+                QVERIFY2(box.adjusted(4, 4, -4, -4).contains(glyphBox), qPrintable(QString::number(status)));
+                QVERIFY(qAbs(glyphBox.center().y() - labelBox.center().y()) <= 1);
+                QVERIFY(glyphBox.left() >= labelBox.right());
+            }
+            QTRY_COMPARE(overlay->opacity(), 1.0);
+            QTest::mouseMove(rig->window, QPoint(400, 600));
+            QVERIFY(!vesk::test::saveScreenshot(
+                rig->window, QStringLiteral("presence-menu-%1").arg(dark ? "dark" : "light"))
+                         .isEmpty());
+            QTest::keyClick(rig->window, Qt::Key_Escape);
+            QTRY_VERIFY(!menu->property("visible").toBool());
+        }
+    }
+
+    // An avatar made before its person was known shows the photo once the directory learns it.
+    void photosLearnedLaterShow()
+    {
+        QImage red(32, 32, QImage::Format_ARGB32);
+        red.fill(QColor(200, 30, 30));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "PNG");
+        rig->service.route("GET", QStringLiteral("/avatars/:name"),
+            [png](const Request &) { return Reply::text(png, 200, "image/png"); });
+        QQmlComponent component(rig->engine.get());
+        component.setData("import QtQuick\nimport Vesk.Design\n"
+                          "FluentAvatar { name: \"Late Comer\"; userId: \"u-late\"; size: 32 }",
+            QUrl(QStringLiteral("qrc:/late.qml")));
+        std::unique_ptr<QObject> avatar(component.create());
+        QVERIFY2(avatar, qPrintable(component.errorString()));
+        QVERIFY(!avatar->property("photoShown").toBool());
+
+        rig->service.script("POST", QStringLiteral("/api/v1/users/resolve"),
+            {Reply::json(QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("u-late")},
+                {QStringLiteral("firstName"), QStringLiteral("Late")},
+                {QStringLiteral("lastName"), QStringLiteral("Comer")},
+                {QStringLiteral("avatarUrl"),
+                    rig->service.origin().toString() + QStringLiteral("/avatars/late.png")}}})});
+        QCoro::waitFor(rig->dependencies->directoryCache().ensure({QStringLiteral("u-late")}));
+        QTRY_VERIFY(avatar->property("photoShown").toBool());
+    }
+
+    // A theme change fades the old look out over 200 ms; a new page fades the old one out.
+    void themeAndPageChangesFade()
+    {
+        rig->router().go(QStringLiteral("/teams"));
+        QTRY_VERIFY(!rig->fading(QStringLiteral("pageFadeOut")));
+        QTRY_VERIFY(!rig->fading(QStringLiteral("themeTransition")));
+        QCOMPARE(rig->object(QStringLiteral("themeTransition"))->property("duration").toInt(), 200);
+        const QPoint inPage = rig->item(QStringLiteral("pageArea"))->mapToScene(QPointF(600, 500)).toPoint();
+        const QColor light = rig->pixel(inPage);
+
+        QElapsedTimer fade;
+        fade.start();
+        rig->root->themeCubit().setDarkMode(true);
+        QVERIFY(rig->fading(QStringLiteral("themeTransition")));
+        QCOMPARE(rig->pixel(inPage), light); // the old look is on top at first
+        QTRY_VERIFY(!rig->fading(QStringLiteral("themeTransition")));
+        QVERIFY(fade.elapsed() >= 180);
+        QVERIFY(rig->pixel(inPage) != light);
+
+        rig->router().go(QStringLiteral("/calendar"));
+        QVERIFY(rig->fading(QStringLiteral("pageFadeOut")));
+        QCOMPARE(rig->page()->objectName(), QStringLiteral("CalendarPage")); // the new page is there at once
+        QCOMPARE(rig->object(QStringLiteral("pageFadeOut"))->property("duration").toInt(), 100);
+        QTRY_VERIFY(!rig->fading(QStringLiteral("pageFadeOut")));
+    }
+
     void screenshots()
     {
         rig->dependencies->badgeCounts().setActivityUnread(3);
@@ -449,6 +618,7 @@ private slots:
                 // Away from every control, so nothing shows its hover look.
                 QTest::mouseMove(rig->window, QPoint(width / 2, 500));
                 QTest::qWait(200); // the page's fade-in
+                QTRY_VERIFY(!rig->fading(QStringLiteral("themeTransition")));
                 const QString name = QStringLiteral("shell-%1-%2").arg(width).arg(dark ? "dark" : "light");
                 QVERIFY(!vesk::test::saveScreenshot(rig->window, name).isEmpty());
             }

@@ -54,7 +54,7 @@ class TestWindowControls : public QObject {
         QTest::mouseDClick(m_window, Qt::LeftButton, {}, QPoint(100, 24));
     }
 
-    QString glyph(const char *name) { return item(name)->property("glyph").toString(); }
+    int glyph(const char *name) { return item(name)->property("glyph").toInt(); }
     QString label(const char *name) { return item(name)->property("text").toString(); }
 
 private slots:
@@ -104,9 +104,9 @@ private slots:
             x = button->mapToScene({}).x();
         }
         QCOMPARE(item("closeButton")->mapToScene({48, 0}).x(), qreal(m_window->width()));
-        QCOMPARE(glyph("minimizeButton"), QStringLiteral("\uEBCF"));
-        QCOMPARE(glyph("maximizeButton"), QStringLiteral("\uF533"));
-        QCOMPARE(glyph("closeButton"), QStringLiteral("\uF368"));
+        QCOMPARE(glyph("minimizeButton"), 0xEBCF);
+        QCOMPARE(glyph("maximizeButton"), 0xF533);
+        QCOMPARE(glyph("closeButton"), 0xF368);
         QCOMPARE(label("minimizeButton"), QStringLiteral("Minimize"));
         QCOMPARE(label("closeButton"), QStringLiteral("Close"));
 
@@ -120,7 +120,7 @@ private slots:
     {
         click("maximizeButton");
         QTRY_COMPARE(m_window->visibility(), QWindow::Maximized);
-        QTRY_COMPARE(glyph("maximizeButton"), QStringLiteral("\uEB95"));
+        QTRY_COMPARE(glyph("maximizeButton"), 0xEB95);
         QCOMPARE(label("maximizeButton"), QStringLiteral("Restore"));
 
         click("maximizeButton");
@@ -133,7 +133,7 @@ private slots:
         QTRY_COMPARE(label("maximizeButton"), QStringLiteral("Restore"));
         doubleClickBar();
         QTRY_COMPARE(m_window->visibility(), QWindow::Windowed);
-        QTRY_COMPARE(glyph("maximizeButton"), QStringLiteral("\uF533"));
+        QTRY_COMPARE(glyph("maximizeButton"), 0xF533);
     }
 
     void hoveringCloseTurnsItRed()

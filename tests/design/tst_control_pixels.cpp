@@ -534,6 +534,20 @@ private slots:
         QTRY_COMPARE(line(u"plain"_s)->height(), 2.0);
         QTRY_COMPARE(line(u"plain"_s)->property("color").value<QColor>(), c.brandStroke1());
 
+        // A multi-line field gives the focus to its text, not to the scroller around it: keys
+        // go in, and the underline is thick while they do and thin once the focus moves on.
+        QMetaObject::invokeMethod(scene.find(u"multi"_s), "focusEditor");
+        QTRY_COMPARE(scene.view().activeFocusItem(), multiEditor);
+        QTRY_COMPARE(line(u"multi"_s)->height(), 2.0);
+        QTRY_COMPARE(line(u"plain"_s)->height(), 1.0);
+        scene.view().requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&scene.view()));
+        QTest::keyClick(&scene.view(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&scene.view(), Qt::Key_6);
+        QTRY_COMPARE(scene.find(u"multi"_s)->property("text").toString(), u"1\n2\n3\n4\n56"_s);
+        QMetaObject::invokeMethod(scene.find(u"plain"_s), "focusEditor");
+        QTRY_COMPARE(line(u"multi"_s)->height(), 1.0);
+
         QCOMPARE(scene.find(u"search"_s)->width(), 300.0); // fills its parent
         QCOMPARE(scene.find(u"search"_s)->height(), 32.0);
         QCOMPARE(scene.find(u"narrowSearch"_s)->width(), 240.0);

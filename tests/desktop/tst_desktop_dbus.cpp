@@ -1,3 +1,4 @@
+#include "core/desktop/application_identity.h"
 #include "core/desktop/desktop_window_ready.h"
 #include "core/desktop/native_desktop_shell_hooks.h"
 #include "core/desktop/system_notifier.h"
@@ -126,7 +127,7 @@ private slots:
         // The service reads markup in bodies: ours is shown as written.
         QCOMPARE(shown.body, QStringLiteral("a &lt; b &amp; &lt;b&gt;c&lt;/b&gt;"));
         QCOMPARE(shown.actions.constFirst(), QStringLiteral("default"));
-        QCOMPARE(shown.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("quenorvesk"));
+        QCOMPARE(shown.hints.value(QStringLiteral("desktop-entry")).toString(), desktopEntryId());
         QVERIFY(!shown.hints.value(QStringLiteral("suppress-sound")).toBool());
         m_desktop.notifications.clear();
     }
@@ -190,17 +191,17 @@ private slots:
 
     void unreadCountReachesTheLauncher()
     {
-        LauncherBadge badge(client(), QStringLiteral("quenorvesk.desktop"));
+        LauncherBadge badge(client(), desktopEntryFileName());
         QVERIFY(badge.setCount(7));
         QTRY_COMPARE(m_desktop.launcherUpdates.size(), 1);
         const auto [appUri, properties] = m_desktop.launcherUpdates.constFirst();
-        QCOMPARE(appUri, QStringLiteral("application://quenorvesk.desktop"));
+        QCOMPARE(appUri, QStringLiteral("application://") + desktopEntryFileName());
         QCOMPARE(properties.value(QStringLiteral("count")).toLongLong(), 7);
         QCOMPARE(properties.value(QStringLiteral("count-visible")).toBool(), true);
 
         // Through the shell hooks, and cleared.
         QWindow window;
-        NativeDesktopShellHooks hooks(&window, LauncherBadge(client(), QStringLiteral("quenorvesk.desktop")));
+        NativeDesktopShellHooks hooks(&window, LauncherBadge(client(), desktopEntryFileName()));
         hooks.setOverlayBadge(120, QStringLiteral("QuenorVesk (99+)"));
         hooks.clearOverlayBadge();
         QTRY_COMPARE(m_desktop.launcherUpdates.size(), 3);

@@ -47,7 +47,6 @@ public:
     void quitApp() override { calls << QStringLiteral("quit"); }
     void showWindow() override { calls << QStringLiteral("show"); }
     void hideWindow() override { calls << QStringLiteral("hide"); }
-    void minimizeWindow() override { calls << QStringLiteral("minimize"); }
     void setLaunchAtStartup(bool enabled) override { calls << QStringLiteral("launchAtStartup %1").arg(enabled); }
     bool launchAtStartupEnabled() override { return true; }
     void flashTaskbar() override { calls << QStringLiteral("flash"); }
@@ -130,12 +129,10 @@ private slots:
         hooks.setTitle(QStringLiteral("after"));
         hooks.preventClose(true);
         hooks.initTray(DesktopShellIntegration::kTrayIconPath);
-        hooks.minimizeWindow();
         hooks.hideWindow();
         QCOMPARE(window.title(), QStringLiteral("before"));
         QVERIFY(!hooks.trayIcon());
         QVERIFY(window.isVisible());
-        QVERIFY(!(window.windowStates() & Qt::WindowMinimized));
         window.close();
         QVERIFY(!window.isVisible());
         hooks.showWindow();
@@ -221,10 +218,11 @@ private slots:
         emit fixture.hooks->closeRequested();
         QCOMPARE(fixture.hooks->take(), QStringList{QStringLiteral("hide")});
 
-        // Without a tray the hidden window could not be found again.
+        // Without a tray the hidden window could not be found again: closing quits.
         fixture.hooks->tray = false;
         emit fixture.hooks->closeRequested();
-        QCOMPARE(fixture.hooks->take(), QStringList{QStringLiteral("minimize")});
+        QCOMPARE(fixture.hooks->take(), QStringList{QStringLiteral("quit")});
+        fixture.hooks->tray = true;
 
         AppSettings off = saved;
         off.closeToTray = false;
@@ -294,10 +292,6 @@ private slots:
         QVERIFY(!window.isVisible());
         hooks.showWindow();
         QVERIFY(window.isVisible());
-        hooks.minimizeWindow();
-        QTRY_VERIFY(window.windowStates() & Qt::WindowMinimized);
-        hooks.showWindow();
-        QTRY_VERIFY(!(window.windowStates() & Qt::WindowMinimized));
         hooks.flashTaskbar();
         hooks.stopFlash();
         hooks.setOverlayBadge(4, QStringLiteral("QuenorVesk (4)"));
@@ -452,6 +446,26 @@ private slots:
         ringtone->jouer();
         ringtone->arreter();
         QVERIFY(!ringtone->isPlaying());
+    }
+
+    // No tray icon can be shown here (no tray host, no window manager): a close request with
+    // close-to-tray on must still end the window instead of leaving it unreachable. Last: quitting
+    // stops the application's event loops for good.
+    void withoutATrayClosingTheWindowQuits()
+    {
+        QWindow window;
+        window.resize(640, 480);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        UnreadCounts counts;
+        DesktopShellIntegration integration(std::make_unique<NativeDesktopShellHooks>(&window, offlineBadge()),
+            {&counts, QMetaMethod::fromSignal(&UnreadCounts::changed), [&counts] { return counts.count; }},
+            [] { return true; });
+        integration.ensureInitialized(QStringLiteral("Open QuenorVesk"), QStringLiteral("Quit"));
+
+        window.close();
+        QTRY_VERIFY(!window.isVisible());
+        QVERIFY(!(window.windowStates() & Qt::WindowMinimized));
     }
 };
 

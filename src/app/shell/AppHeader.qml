@@ -50,12 +50,17 @@ Rectangle {
                 }
             }
 
+            // As wide as its items, so the free part of the bar stays a drag handle; it scrolls,
+            // and takes the pointer, only when the items do not fit.
             Flickable {
                 objectName: "headerNav"
                 Layout.leftMargin: 8
                 Layout.fillWidth: true
+                Layout.preferredWidth: navRow.width
+                Layout.maximumWidth: navRow.width
                 Layout.fillHeight: true
                 contentWidth: navRow.width
+                interactive: contentWidth > width
                 flickableDirection: Flickable.HorizontalFlick
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
@@ -78,6 +83,10 @@ Rectangle {
                         }
                     }
                 }
+            }
+
+            Item {
+                Layout.fillWidth: true
             }
 
             TitleBarSearchButton {

@@ -22,7 +22,16 @@ Rectangle {
     readonly property bool phoneShell: root.framed && root.phone
     readonly property QtObject page: pageLoader.item
 
+    // The page of a new location: the one it replaces fades out over it.
+    function showPage() {
+        if (pageLoader.item !== null)
+            pageFadeOut.capture(pageArea);
+        pageLoader.source = root.pageSource;
+    }
+
     color: root.desktopShell ? FluentTheme.colors.background4 : FluentTheme.colors.background1
+    onPageSourceChanged: root.showPage()
+    Component.onCompleted: pageLoader.source = root.pageSource
 
     // Ctrl+E, not Ctrl+Shift+E; held-key repeats open it too.
     Shortcut {
@@ -66,6 +75,8 @@ Rectangle {
         }
 
         Rectangle {
+            id: pageArea
+
             objectName: "pageArea"
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -80,7 +91,6 @@ Rectangle {
                 // The first page shows at once; later ones fade in.
                 property bool replacing: false
 
-                source: root.pageSource
                 onLoaded: {
                     if (pageLoader.replacing)
                         pageFade.restart();
@@ -115,5 +125,14 @@ Rectangle {
             value: root.location
             when: tabBarLoader.item !== null
         }
+    }
+
+    // Over the whole frame: the page replaced may have filled the window.
+    FluentFadeOut {
+        id: pageFadeOut
+
+        objectName: "pageFadeOut"
+        anchors.fill: parent
+        duration: 100
     }
 }

@@ -63,6 +63,16 @@ ApplicationWindow {
         z: 30
     }
 
+    // Theme changes fade from the old look to the new one over 200 ms, popups included.
+    FluentFadeOut {
+        objectName: "themeTransition"
+        parent: Overlay.overlay
+        anchors.fill: parent
+        z: 1000
+        duration: 200
+        followTheme: true
+    }
+
     // The quick search palette of the search feature, made while it is open.
     Loader {
         id: searchPaletteHost

@@ -1,19 +1,21 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Vesk.App
+import Vesk.Design
+import Vesk.L10n
 
 // Minimise, maximise-or-restore and close buttons for the right end of a title bar drawn by
-// the client. They do nothing until the window is ready.
+// the client: the kit's pressables, with its tooltip. They do nothing until the window is ready.
 Row {
     id: root
 
     // Colour of the three glyphs.
-    property color glyphColor: "#FF242424"
+    property color glyphColor: FluentTheme.colors.foreground1
     // Fills of the minimise and maximise buttons; a bar with its own hover fill sets both.
-    property color hoverFill: "#FFF5F5F5"
-    property color pressedFill: "#FFE0E0E0"
-    // The active language; the shell binds it to its localisation.
-    property bool french: false
+    property color hoverFill: FluentTheme.colors.subtleBackgroundHover
+    property color pressedFill: FluentTheme.colors.subtleBackgroundPressed
+    // The active language.
+    property bool french: L10n.french
 
     spacing: 0
 
@@ -22,58 +24,56 @@ Row {
         window: root.Window.window
     }
 
-    component WindowButton: AbstractButton {
+    component WindowButton: FluentPressable {
         id: button
 
-        property string glyph
-        property color fill: "transparent"
-        property color glyphFill
+        // A code point of the icon font's regular face.
+        property int glyph
+        property string text
+        property var command: null
+        property color glyphFill: root.glyphColor
 
         implicitWidth: 48
         implicitHeight: 48
-        hoverEnabled: true
-        ToolTip.visible: hovered
-        ToolTip.delay: 400
-        ToolTip.text: text
-        Accessible.name: text
-
-        background: Rectangle {
-            color: button.fill
-        }
-        contentItem: Text {
-            text: button.glyph
-            font.family: "FluentSystemIcons-Regular"
-            font.pixelSize: 10
+        padding: 0
+        borderRadius: 0
+        restBackground: "transparent"
+        hoverBackground: root.hoverFill
+        pressedBackground: root.pressedFill
+        tooltip: button.text
+        semanticLabel: button.text
+        // Before the window is ready the buttons look alive but do nothing.
+        tapAction: () => { if (commands.ready) button.command.call(null); }
+        contentItem: FluentIcon {
+            glyph: button.glyph
+            size: 10
             color: button.glyphFill
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
         }
     }
 
     WindowButton {
         objectName: "minimizeButton"
-        glyph: "\uEBCF"
+        glyph: 0xEBCF
         text: root.french ? "Réduire" : "Minimize"
-        fill: pressed ? root.pressedFill : hovered ? root.hoverFill : "transparent"
-        glyphFill: root.glyphColor
-        onClicked: commands.minimize()
+        command: () => commands.minimize()
     }
 
     WindowButton {
         objectName: "maximizeButton"
-        glyph: commands.maximized ? "\uEB95" : "\uF533"
+        glyph: commands.maximized ? 0xEB95 : 0xF533
         text: commands.maximized ? (root.french ? "Restaurer" : "Restore") : (root.french ? "Agrandir" : "Maximize")
-        fill: pressed ? root.pressedFill : hovered ? root.hoverFill : "transparent"
-        glyphFill: root.glyphColor
-        onClicked: commands.maximized ? commands.restore() : commands.maximize()
+        command: () => commands.maximized ? commands.restore() : commands.maximize()
     }
 
     WindowButton {
+        id: closeButton
+
         objectName: "closeButton"
-        glyph: "\uF368"
+        glyph: 0xF368
         text: root.french ? "Fermer" : "Close"
-        fill: pressed ? "#FFB2271A" : hovered ? "#FFC42B1C" : "transparent"
-        glyphFill: pressed || hovered ? "#FFFFFFFF" : root.glyphColor
-        onClicked: commands.close()
+        command: () => commands.close()
+        hoverBackground: "#FFC42B1C"
+        pressedBackground: "#FFB2271A"
+        glyphFill: closeButton.pressed || closeButton.hovered ? "#FFFFFFFF" : root.glyphColor
     }
 }

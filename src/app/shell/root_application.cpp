@@ -61,6 +61,8 @@ RootApplication::RootApplication(AppDependencies &dependencies, DeepLinkInbox *i
             return std::nullopt;
         return QUrl(person->avatarUrl);
     });
+    // Avatars made before their person was learned show the photo once it is.
+    connect(directory, &DirectoryCache::peopleChanged, this, [] { AvatarUrlLookup::instance().refresh(); });
 
     // A sign-out while the window lives sends everyone back to nobody.
     connect(&dependencies.session(), &Session::changed, this, [this] {

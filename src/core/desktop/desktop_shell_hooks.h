@@ -31,7 +31,6 @@ public:
     // Shows the window, raises it and gives it the focus.
     virtual void showWindow() = 0;
     virtual void hideWindow() = 0;
-    virtual void minimizeWindow() = 0;
     virtual void setLaunchAtStartup(bool enabled) = 0;
     // False when the facility fails.
     virtual bool launchAtStartupEnabled() = 0;

@@ -78,15 +78,12 @@ void DesktopShellIntegration::applyUnreadCount()
 
 void DesktopShellIntegration::onCloseRequested()
 {
-    if (!m_closeToTray || !m_closeToTray()) {
-        m_hooks->quitApp();
-        return;
-    }
-    // Hidden without a tray icon the window could not be found again: minimise it instead.
-    if (m_hooks->trayAvailable())
+    // Hidden without a tray icon, the window could not be found again (and minimising needs a
+    // window manager, which may be missing): closing quits instead.
+    if (m_closeToTray && m_closeToTray() && m_hooks->trayAvailable())
         m_hooks->hideWindow();
     else
-        m_hooks->minimizeWindow();
+        m_hooks->quitApp();
 }
 
 void DesktopShellIntegration::setLaunchAtStartup(bool enabled)

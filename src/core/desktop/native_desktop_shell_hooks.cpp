@@ -1,5 +1,6 @@
 #include "core/desktop/native_desktop_shell_hooks.h"
 
+#include "core/desktop/application_identity.h"
 #include "core/desktop/desktop_window_ready.h"
 #include "core/desktop/window_activation.h"
 
@@ -26,7 +27,7 @@ NativeDesktopShellHooks::NativeDesktopShellHooks(QWindow *window, LauncherBadge 
 std::unique_ptr<NativeDesktopShellHooks> NativeDesktopShellHooks::forMainWindow(QWindow *window)
 {
     return std::make_unique<NativeDesktopShellHooks>(
-        window, LauncherBadge(QDBusConnection::sessionBus(), QStringLiteral("quenorvesk.desktop")));
+        window, LauncherBadge(QDBusConnection::sessionBus(), desktopEntryFileName()));
 }
 
 NativeDesktopShellHooks::~NativeDesktopShellHooks()
@@ -137,12 +138,6 @@ void NativeDesktopShellHooks::hideWindow()
 {
     if (desktopWindowReady() && m_window)
         m_window->hide();
-}
-
-void NativeDesktopShellHooks::minimizeWindow()
-{
-    if (desktopWindowReady() && m_window)
-        m_window->showMinimized();
 }
 
 void NativeDesktopShellHooks::setAutostartEntry(AutostartEntry entry)

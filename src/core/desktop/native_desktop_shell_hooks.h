@@ -26,7 +26,7 @@ public:
     static inline const QString kApplicationName = QStringLiteral("QuenorVesk");
 
     NativeDesktopShellHooks(QWindow *window, LauncherBadge badge, QObject *parent = nullptr);
-    // The hooks of the main window, with the badge of "quenorvesk.desktop" on the session bus.
+    // The hooks of the main window, with the badge of the installed desktop entry on the session bus.
     static std::unique_ptr<NativeDesktopShellHooks> forMainWindow(QWindow *window);
     ~NativeDesktopShellHooks() override;
 
@@ -41,7 +41,6 @@ public:
     void quitApp() override;
     void showWindow() override;
     void hideWindow() override;
-    void minimizeWindow() override;
     void setLaunchAtStartup(bool enabled) override;
     bool launchAtStartupEnabled() override;
     void flashTaskbar() override;

@@ -1,5 +1,6 @@
 #include "core/desktop/system_notifier.h"
 
+#include "core/desktop/application_identity.h"
 #include "core/desktop/window_activation.h"
 
 #include <QCoro/QCoroDBusPendingCall>
@@ -79,7 +80,7 @@ QCoro::Task<> SystemNotifier::notify(QString title, QString body)
     try {
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
         const QVariantMap hints{
-            {QStringLiteral("desktop-entry"), QStringLiteral("quenorvesk")},
+            {QStringLiteral("desktop-entry"), desktopEntryId()},
             {QStringLiteral("sound-name"), QStringLiteral("message-new-instant")},
             {QStringLiteral("suppress-sound"), false},
         };

@@ -10,7 +10,7 @@ namespace vesk {
 // simply dropped.
 class LauncherBadge {
 public:
-    // `desktopFileName`: the application's desktop entry, such as "quenorvesk.desktop".
+    // `desktopFileName`: the application's desktop entry, `desktopEntryFileName()` for ours.
     LauncherBadge(QDBusConnection connection, const QString &desktopFileName);
 
     // False when the signal could not be sent (no session bus); callers ignore it.

@@ -11,6 +11,11 @@ AvatarUrlLookup &AvatarUrlLookup::instance()
 void AvatarUrlLookup::install(Function function)
 {
     m_function = std::move(function);
+    refresh();
+}
+
+void AvatarUrlLookup::refresh()
+{
     emit changed();
 }
 

@@ -12,7 +12,8 @@
 namespace vesk {
 
 // How avatars find a person's photo without being handed it. The root installs its function
-// once; without one no avatar shows a photo.
+// once, and calls `refresh` whenever the function's answers may have changed (people learned);
+// without one no avatar shows a photo.
 class AvatarUrlLookup : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +24,8 @@ public:
 
     // Replaces the function (none: no photos anywhere) and tells every avatar.
     void install(Function function);
+    // Tells every avatar to ask again.
+    void refresh();
     // The photo address of a user, or none.
     std::optional<QUrl> urlOf(const QString &userId) const;
 

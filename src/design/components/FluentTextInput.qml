@@ -26,7 +26,9 @@ ColumnLayout {
     property bool obscureText: false
 
     readonly property bool multiLine: root.maxLines > 1
-    readonly property bool editing: editor.item !== null && editor.item.activeFocus
+    // The text element itself: the multi-line one sits in a scroller that must not take the focus.
+    property Item editorItem: null
+    readonly property bool editing: root.editorItem !== null && root.editorItem.activeFocus
 
     function edited(value) {
         root.text = value;
@@ -35,12 +37,13 @@ ColumnLayout {
     }
 
     function focusEditor() {
-        if (editor.item !== null)
-            editor.item.forceActiveFocus();
+        if (root.editorItem !== null)
+            root.editorItem.forceActiveFocus();
     }
 
     spacing: 0
     Component.onCompleted: if (root.autofocus) root.focusEditor()
+    onEditorItemChanged: if (root.autofocus) root.focusEditor()
 
     FluentFieldLabel {
         visible: root.label !== ""
@@ -103,8 +106,12 @@ ColumnLayout {
         id: singleLineEditor
 
         FluentLineEdit {
+            id: line
+
             objectName: "editor"
             focus: true
+            Component.onCompleted: root.editorItem = line
+            Component.onDestruction: if (root.editorItem === line) root.editorItem = null
             text: root.text
             hint: root.hint
             leftPadding: 2
@@ -125,7 +132,6 @@ ColumnLayout {
         Flickable {
             id: scroller
 
-            focus: true
             // The editor's own line height (the font's), the unit of minLines and maxLines.
             readonly property real lineHeight: Math.max(1, edit.contentHeight) / Math.max(1, edit.lineCount)
             readonly property int shownLines: Math.max(root.minLines, Math.min(root.maxLines, edit.lineCount))
@@ -141,7 +147,10 @@ ColumnLayout {
 
                 objectName: "editor"
                 focus: true
+                activeFocusOnTab: true
                 width: scroller.width
+                Component.onCompleted: root.editorItem = edit
+                Component.onDestruction: if (root.editorItem === edit) root.editorItem = null
                 text: root.text
                 font: FluentTypography.body1.font
                 color: FluentTheme.colors.foreground1

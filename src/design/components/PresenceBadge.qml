@@ -10,8 +10,11 @@ Rectangle {
     // Size of the glyph; the ring adds one pixel on every side.
     property real size: 10
 
-    width: root.size + 2
-    height: root.size + 2
+    // Implicit too, so layouts and slots that place it make room for it.
+    implicitWidth: root.size + 2
+    implicitHeight: root.size + 2
+    width: root.implicitWidth
+    height: root.implicitHeight
     radius: width / 2
     color: FluentTheme.colors.background1
 

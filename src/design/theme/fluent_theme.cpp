@@ -1,5 +1,7 @@
 #include "design/theme/fluent_theme.h"
 
+#include "design/theme/theme_change_notice.h"
+
 #include "core/state/qml_singleton.h"
 
 namespace vesk {
@@ -117,10 +119,28 @@ bool FluentTheme::isDark() const
     return m_systemDark;
 }
 
+ThemeChangeNotice &ThemeChangeNotice::instance()
+{
+    static ThemeChangeNotice notice;
+    return notice;
+}
+
+namespace {
+
+void announceChange(const FluentThemeData &next, const FluentThemeData &shown)
+{
+    if (!(next == shown))
+        emit ThemeChangeNotice::instance().aboutToChange();
+}
+
+} // namespace
+
 void FluentTheme::setThemes(const FluentThemeData &light, const FluentThemeData &dark, ThemeMode mode)
 {
     if (light == m_light && dark == m_dark && mode == m_mode)
         return;
+    const bool nextDark = mode == ThemeMode::System ? m_systemDark : mode == ThemeMode::Dark;
+    announceChange(nextDark ? dark : light, current());
     m_light = light;
     m_dark = dark;
     m_mode = mode;
@@ -131,6 +151,8 @@ void FluentTheme::setSystemDark(bool systemDark)
 {
     if (systemDark == m_systemDark)
         return;
+    if (m_mode == ThemeMode::System)
+        announceChange(systemDark ? m_dark : m_light, current());
     m_systemDark = systemDark;
     if (m_mode == ThemeMode::System)
         emit changed();

@@ -113,14 +113,28 @@ QCoro::Task<QList<Person>> DirectoryCache::search(QString query, int limit)
 void DirectoryCache::vider()
 {
     ++m_generation;
-    m_persons.clear();
     m_inFlight.clear();
+    if (m_persons.isEmpty())
+        return;
+    m_persons.clear();
+    emit peopleChanged();
 }
 
 void DirectoryCache::store(const QList<Person> &persons)
 {
-    for (const Person &person : persons)
-        m_persons.insert(person.id, person);
+    bool changed = false;
+    for (const Person &person : persons) {
+        auto known = m_persons.find(person.id);
+        if (known == m_persons.end()) {
+            m_persons.insert(person.id, person);
+            changed = true;
+        } else if (!(known.value() == person)) {
+            known.value() = person;
+            changed = true;
+        }
+    }
+    if (changed)
+        emit peopleChanged();
 }
 
 } // namespace vesk

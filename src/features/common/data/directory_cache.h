@@ -39,6 +39,10 @@ public:
     // are not stored: they belong to the previous session.
     void vider();
 
+signals:
+    // People were learned, changed or forgotten.
+    void peopleChanged();
+
 private:
     struct Resolution {
         Completion<> done;
