@@ -87,7 +87,8 @@ private slots:
         QCOMPARE(font.weight(), QFont::DemiBold);
         QCOMPARE(QFontInfo(font).family(), QStringLiteral("Inter"));
         // What QML reads through the singleton is the ramp's own style, with its own values.
-        const FluentTextStyle caption = FluentTypography::create(nullptr, nullptr)->property("caption1").value<FluentTextStyle>();
+        const FluentTextStyle caption
+            = FluentTypography::create(nullptr, nullptr)->property("caption1").value<FluentTextStyle>();
         QCOMPARE(caption, FluentTypography::caption1());
         QCOMPARE(caption.size, 12.0);
         QCOMPARE(caption.lineHeight, 16.0);
