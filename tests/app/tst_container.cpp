@@ -211,13 +211,15 @@ private slots:
         container->demarrerPourLeMembre();
         QTRY_VERIFY(container->eventStream().peutEmettre());
         QTRY_COMPARE(realtime->subscriptions().size(), 3);
+        QSignalSpy rang(&calls, &IncomingCallRegistry::changed);
         realtime->push("/user/queue/calls",
             R"({"type":"CALL_STARTED","data":{"channelId":"c1","callId":"k2","actorUserId":"bo"}})");
-        QTest::qWait(50);
-        QVERIFY(!calls.ringing()); // bo's own call does not ring for bo
         realtime->push("/user/queue/calls",
             R"({"type":"CALL_STARTED","data":{"channelId":"c1","callId":"k3","actorUserId":"ada"}})");
         QTRY_VERIFY(calls.ringing());
+        // Events come in order: bo's own call, before ada's, did not ring for bo.
+        QCOMPARE(rang.count(), 1);
+        QCOMPARE(calls.callId(), QStringLiteral("k3"));
     }
 };
 

@@ -80,6 +80,21 @@ class TestMemberSurfaces : public QObject {
         return item ? item->property(property).toString() : u"<missing>"_s;
     }
 
+    // The visible item named `objectName` whose text is `text` (menu entries share one name).
+    static QQuickItem *labelledItem(QQuickItem *root, const QString &objectName, const QString &text)
+    {
+        if (!root || !root->isVisible())
+            return nullptr;
+        if (root->objectName() == objectName && root->property("text").toString() == text)
+            return root;
+        const QList<QQuickItem *> children = root->childItems();
+        for (QQuickItem *child : children) {
+            if (QQuickItem *found = labelledItem(child, objectName, text))
+                return found;
+        }
+        return nullptr;
+    }
+
     static bool shown(test::QmlScene &scene, const QString &objectName)
     {
         QQuickItem *item = scene.find(objectName);
@@ -154,6 +169,14 @@ private slots:
         for (const char key : QByteArrayLiteral("In a workshop"))
             QTest::keyClick(&scene.view(), key);
         QTRY_COMPARE(textOf(scene, u"statusMessageInput"_s), u"In a workshop"_s);
+        // An end an hour from now, so the message has an end time the retry must keep.
+        QQuickItem *expiry = scene.find(u"statusExpiryChoice"_s);
+        QVERIFY(expiry);
+        click(scene, test::findItem(expiry, u"dropdownField"_s));
+        QQuickItem *oneHour = nullptr;
+        QTRY_VERIFY((oneHour = labelledItem(scene.view().contentItem(), u"menuItemLabel"_s, u"1 hour"_s)));
+        click(scene, oneHour);
+        QTRY_COMPARE(textOf(scene, u"dropdownText"_s), u"1 hour"_s);
 
         service->script("PUT", kMine, {Reply::failure(503).after(std::chrono::milliseconds(100))});
         click(scene, u"doneStatusMessage"_s);
@@ -165,15 +188,22 @@ private slots:
         QCOMPARE(textOf(scene, u"statusSaveFailure"_s), u"Your status message couldn't be saved."_s);
         QCOMPARE(session().state().statusMessage, u"In a workshop"_s);
 
-        QTest::qWait(30); // the retry must keep the first end time, not take a new one
+        const QList<Request> refused = service->requestsTo("PUT", kMine);
+        QCOMPARE(refused.size(), 1);
+        const QJsonValue firstEnd = refused.at(0).json().toObject().value(u"clearAfter"_s);
+        QVERIFY2(firstEnd.isString(), "the chosen end time was not sent");
+        const QDateTime end = QDateTime::fromString(firstEnd.toString(), Qt::ISODateWithMs);
+        QVERIFY(end.isValid());
+        QVERIFY(std::abs(QDateTime::currentDateTimeUtc().secsTo(end) - 3600) < 60);
+        // The retry must keep the first end time: wait until a new one would differ from it.
+        QTRY_VERIFY(QDateTime::currentDateTimeUtc().addSecs(3600) > end);
         click(scene, u"statusSaveRetry"_s);
         QTRY_VERIFY(!route->property("visible").toBool());
         QVERIFY(!session().state().statusSaveFailed);
         const QList<Request> puts = service->requestsTo("PUT", kMine);
         QCOMPARE(puts.size(), 2);
         QCOMPARE(puts.at(1).json().toObject().value(u"statusText"_s).toString(), u"In a workshop"_s);
-        QCOMPARE(
-            puts.at(1).json().toObject().value(u"clearAfter"_s), puts.at(0).json().toObject().value(u"clearAfter"_s));
+        QCOMPARE(puts.at(1).json().toObject().value(u"clearAfter"_s), firstEnd);
     }
 
     // The sheet's second line: the status message, else the member's own address, else nothing.

@@ -107,16 +107,25 @@ private slots:
     {
         CountingRingtone ringtone;
         IncomingCallRegistry registry([this] { return me; }, &ringtone);
-        registry.setRingTimeout(std::chrono::milliseconds(150));
+        using namespace std::chrono_literals;
+        QCOMPARE(registry.ringTimeLeft(), -1ms); // nothing rings
+        registry.setRingTimeout(20s);
         registry.surEvenement(realtimeEvent(
             VeskEventType::callStarted, QStringLiteral("c1"), call(QStringLiteral("k1"), QStringLiteral("ada"))));
-        QTest::qWait(100);
+        QVERIFY(registry.ringTimeLeft() > 19s);
+        QTRY_VERIFY(registry.ringTimeLeft() < 20s - 100ms);
         registry.surEvenement(realtimeEvent(
             VeskEventType::callRinging, QStringLiteral("c1"), call(QStringLiteral("k1"), QStringLiteral("ada"))));
-        QTest::qWait(100);
+        QVERIFY(registry.ringTimeLeft() > 20s - 100ms); // the ring started the time-out again
         QVERIFY(registry.current());
-        QTRY_VERIFY_WITH_TIMEOUT(!registry.current(), 1000);
+        QCOMPARE(ringtone.stops, 0);
+
+        registry.setRingTimeout(50ms);
+        registry.surEvenement(realtimeEvent(
+            VeskEventType::callRinging, QStringLiteral("c1"), call(QStringLiteral("k1"), QStringLiteral("ada"))));
+        QTRY_VERIFY(!registry.current());
         QCOMPARE(ringtone.stops, 1);
+        QCOMPARE(registry.ringTimeLeft(), -1ms);
     }
 
     void picksTheMessagesToNotify_data()

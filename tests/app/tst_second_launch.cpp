@@ -59,8 +59,8 @@ class SecondLaunchTest : public QObject {
 private slots:
     void initTestCase()
     {
-        if (qEnvironmentVariable("VESK_PRIVATE_KEYRING") != QLatin1String("1"))
-            QSKIP("runs only under with-private-keyring.sh (the channel's secret lives in the Secret Service)");
+        VESK_REQUIRE_PREREQUISITE(qEnvironmentVariable("VESK_PRIVATE_KEYRING") == QLatin1String("1"),
+            "runs only under tests/auth/with-private-keyring.sh (the channel's secret lives in the Secret Service)");
     }
 
     void secondLaunchHandsItsLinkToTheFirst()

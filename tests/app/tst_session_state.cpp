@@ -33,6 +33,7 @@ public:
     QList<bool> results; // one per declaration, taken when it starts; `accepts` once empty
     int heartbeats = 0;
     int latencyMs = 0;
+    int answered = 0; // declarations whose answer came back
 
     QCoro::Task<QHash<QString, PresenceStatus>> fetchPresence(QStringList userIds) override
     {
@@ -45,6 +46,7 @@ public:
         const bool result = results.isEmpty() ? accepts : results.takeFirst();
         if (latencyMs)
             co_await pause(latencyMs);
+        ++answered;
         co_return result;
     }
     QCoro::Task<bool> heartbeat() override
@@ -132,7 +134,7 @@ private slots:
         service.results = {false, true};
         cubit.setPresenceStatus(PresenceStatus::Busy);
         cubit.setPresenceStatus(PresenceStatus::Away);
-        QTest::qWait(100);
+        QTRY_COMPARE(service.answered, 3); // both answers are back
         QCOMPARE(cubit.state().user.presence, PresenceStatus::Away);
         QCOMPARE(service.declared.size(), 3);
     }
@@ -173,7 +175,7 @@ private slots:
         QVERIFY(!cubit.state().statusSaveFailed);
         QTRY_COMPARE(service.sets.size(), 2);
         QCOMPARE(service.sets.last().first, QStringLiteral("Travelling"));
-        QTest::qWait(10);
+        QTRY_VERIFY(!cubit.state().statusSaving);
         QVERIFY(!cubit.state().statusSaveFailed);
 
         // A refused clear is marked too; a sign-out forgets the mark.
@@ -341,12 +343,11 @@ private slots:
         const QString guest = vesk::test::makeToken(
             {{"sub", "g"}, {"scope", "guest"}, {"exp", double(QDateTime::currentSecsSinceEpoch() + 600)}});
         QVERIFY(session.open(guest));
-        QTest::qWait(20);
-        QCOMPARE(service.reads, 0); // a guest
         session.close();
         QVERIFY(session.open(vesk::test::memberToken(QStringLiteral("u"))));
-        QTRY_COMPARE(service.reads, 1);
+        // Once the member's read has come back, it is the only one: a guest's would have come first.
         QTRY_VERIFY(registry.actif());
+        QCOMPARE(service.reads, 1);
 
         // A period whose end is past reads as off.
         service.onService = DndStatus{true, QDateTime::currentDateTime().addSecs(-1)};

@@ -18,10 +18,14 @@ using namespace vesk;
 using vesk::test::await;
 using vesk::test::awaitFailure;
 
-// Never against the user's own keyring: only inside the script.
+// The binary has two ctest entries: straight, with a bus that leads nowhere (VESK_NO_KEYRING), and
+// through the script (VESK_PRIVATE_KEYRING). Each function runs in one of them and leaves the
+// other at once; anywhere else the keyring is missing, and never the user's own is used.
 #define REQUIRE_PRIVATE_KEYRING()                                                                                      \
-    if (qEnvironmentVariable("VESK_PRIVATE_KEYRING") != QLatin1String("1"))                                            \
-    QSKIP("runs only inside with-private-keyring.sh")
+    if (qEnvironmentVariable("VESK_NO_KEYRING") == QLatin1String("1"))                                                 \
+        QSKIP("runs in tst_secret_service_keyring");                                                                   \
+    VESK_REQUIRE_PREREQUISITE(qEnvironmentVariable("VESK_PRIVATE_KEYRING") == QLatin1String("1"),                      \
+        "runs only inside tests/auth/with-private-keyring.sh")
 
 class TestSecretService : public QObject {
     Q_OBJECT
@@ -103,8 +107,10 @@ private slots:
     // Run by its own ctest entry with a bus address that leads nowhere.
     void failsAtOnceWithoutAKeyring()
     {
-        if (qEnvironmentVariable("VESK_NO_KEYRING") != QLatin1String("1"))
-            QSKIP("runs only with an unreachable session bus");
+        if (qEnvironmentVariable("VESK_PRIVATE_KEYRING") == QLatin1String("1"))
+            QSKIP("runs in tst_secret_service, with an unreachable session bus");
+        VESK_REQUIRE_PREREQUISITE(qEnvironmentVariable("VESK_NO_KEYRING") == QLatin1String("1"),
+            "runs only with an unreachable session bus (its ctest entry sets one)");
         SecretServiceStore store;
         QElapsedTimer clock;
         clock.start();

@@ -3,12 +3,16 @@
 # activation) and an unlocked gnome-keyring, with home, data and runtime folders in a temporary
 # folder. Both daemons are stopped and the folder removed when the command ends, whatever
 # happens; the user's own bus and keyring are never reached. Exits 77 (skip) when the daemons
-# are not installed.
+# are not installed, or fails then under VESK_REQUIRE_PEERS=1 (CI), as the C++ tests do.
 set -euo pipefail
 
 if ! command -v dbus-daemon >/dev/null || ! command -v gnome-keyring-daemon >/dev/null \
    || ! command -v dbus-send >/dev/null; then
-  echo "SKIP: dbus-daemon, dbus-send or gnome-keyring-daemon is missing"
+  if [ "${VESK_REQUIRE_PEERS:-}" = 1 ]; then
+    echo "FAIL: missing prerequisite (VESK_REQUIRE_PEERS=1): dbus-daemon, dbus-send or gnome-keyring-daemon"
+    exit 1
+  fi
+  echo "SKIP: missing prerequisite: dbus-daemon, dbus-send or gnome-keyring-daemon"
   exit 77
 fi
 

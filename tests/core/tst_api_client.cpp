@@ -310,7 +310,8 @@ private slots:
     void destroyedClientCancelsItsRequests()
     {
         service->script(
-            "GET", QStringLiteral("/api/v1/held"), {Reply::json(QJsonObject{}).after(std::chrono::milliseconds(3000))});
+            "GET", QStringLiteral("/api/v1/held"), {Reply::json(QJsonObject{}).after(std::chrono::milliseconds(1500))});
+        QSignalSpy due(service, &StandInService::answerDue);
         auto http = std::make_unique<HttpClient>(service->apiBaseUrl().toString());
         HttpRequest request;
         request.path = QStringLiteral("/held");
@@ -323,8 +324,16 @@ private slots:
         QVERIFY(failure);
         QCOMPARE(failure->failure.type, HttpFailure::Type::cancelled);
         QVERIFY(clock.elapsed() < 1000);
-        // The held answer arriving later finds nothing to resume.
-        QTest::qWait(50);
+        QCOMPARE(due.count(), 0); // the answer is still held
+        // The held answer comes after all; nothing resumes into the destroyed client, and the
+        // shared network stack still serves the next client.
+        QTRY_COMPARE_WITH_TIMEOUT(due.count(), 1, 5000);
+        QCoreApplication::processEvents();
+        service->routeJson("GET", QStringLiteral("/api/v1/after"), QJsonObject{{QStringLiteral("ok"), true}});
+        HttpClient next(service->apiBaseUrl().toString());
+        HttpRequest after;
+        after.path = QStringLiteral("/after");
+        QCOMPARE(await(next.send(after)).statusCode, 200);
     }
 
     void refusedConnectionIsANetworkFailure()

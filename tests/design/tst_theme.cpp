@@ -86,8 +86,14 @@ private slots:
         QCOMPARE(font.pixelSize(), 14);
         QCOMPARE(font.weight(), QFont::DemiBold);
         QCOMPARE(QFontInfo(font).family(), QStringLiteral("Inter"));
-        // The same style object every time.
-        QCOMPARE(&FluentTypography::caption1(), &FluentTypography::caption1());
+        // What QML reads through the singleton is the ramp's own style, with its own values.
+        const FluentTextStyle caption
+            = FluentTypography::create(nullptr, nullptr)->property("caption1").value<FluentTextStyle>();
+        QCOMPARE(caption, FluentTypography::caption1());
+        QCOMPARE(caption.size, 12.0);
+        QCOMPARE(caption.lineHeight, 16.0);
+        QCOMPARE(caption.weight, 400);
+        QVERIFY(caption != FluentTypography::caption1Strong());
     }
 
     void textThemeColoursTwoSmallRolesWithTheSecondaryColour()

@@ -76,6 +76,16 @@ class TestDesktopDBus : public QObject {
     QDBusConnection service() const { return QDBusConnection(QStringLiteral("vesk-test-service")); }
     QDBusConnection client() const { return QDBusConnection(QStringLiteral("vesk-test-client")); }
 
+    // Everything sent so far on `senders` has reached the client and been handled: a call
+    // through the bus and back on each sender, then on the client, then the events it queued.
+    void drainBus(const QList<QDBusConnection> &senders) const
+    {
+        for (const QDBusConnection &sender : senders)
+            sender.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus"));
+        client().interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus"));
+        QCoreApplication::processEvents();
+    }
+
 private slots:
     // A private session bus for this test only.
     void initTestCase()
@@ -147,7 +157,7 @@ private slots:
         intruder.send(notificationSignal(QStringLiteral("ActionInvoked"), {id, QStringLiteral("default")}));
         service().send(notificationSignal(QStringLiteral("ActionInvoked"), {id + 100, QStringLiteral("default")}));
         service().send(notificationSignal(QStringLiteral("ActionInvoked"), {id, QStringLiteral("reply")}));
-        QTest::qWait(100);
+        drainBus({intruder, service()});
         QCOMPARE(activated.size(), 0);
         QVERIFY(!window.isVisible());
 
@@ -158,7 +168,7 @@ private slots:
         // Once closed it is forgotten.
         service().send(notificationSignal(QStringLiteral("NotificationClosed"), {id, 2u}));
         service().send(notificationSignal(QStringLiteral("ActionInvoked"), {id, QStringLiteral("default")}));
-        QTest::qWait(100);
+        drainBus({service()});
         QCOMPARE(activated.size(), 1);
         m_desktop.notifications.clear();
     }

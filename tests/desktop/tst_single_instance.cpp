@@ -247,8 +247,11 @@ private slots:
         Listener listener(secretOf('s'));
         QVERIFY(!QCoro::waitFor(
             SingleInstance::forwardTo(listener.port(), {QStringLiteral("x")}, secretOf('t'), kQuickLimits)));
-        QTest::qWait(50);
-        QVERIFY(listener.received.isEmpty());
+        // A forward with the right secret afterwards is the only thing received.
+        QVERIFY(QCoro::waitFor(
+            SingleInstance::forwardTo(listener.port(), {QStringLiteral("y")}, secretOf('s'), kQuickLimits)));
+        QTRY_COMPARE(listener.received.size(), 1);
+        QCOMPARE(listener.received, QList<QStringList>{{QStringLiteral("y")}});
     }
 
     void forwarderChecksTheAcknowledgement_data()
@@ -296,7 +299,8 @@ private slots:
         QVERIFY(!QCoro::waitFor(
             SingleInstance::forwardTo(fake.serverPort(), {QStringLiteral("secret arg")}, secret, kQuickLimits)));
         QVERIFY(timer.elapsed() < 2000);
-        QTest::qWait(30);
+        // Once the forwarder has hung up, everything it sent has been read.
+        QTRY_VERIFY(!peer || peer->state() == QAbstractSocket::UnconnectedState);
         QVERIFY2(afterAck.isEmpty(), afterAck.constData());
     }
 
@@ -426,7 +430,15 @@ private slots:
             QVERIFY(independent.waitForFinished(5000));
             QCOMPARE(independent.exitCode(), 3);
         }
-        QTest::qWait(50);
+        // A launch with the secret afterwards is the next thing the first instance reports.
+        QProcess last;
+        last.setProcessEnvironment(environment(secret));
+        last.start(probe, {QStringLiteral("--last")});
+        QVERIFY(last.waitForFinished(5000));
+        QCOMPARE(last.exitCode(), 0);
+        QTRY_VERIFY(first.canReadLine());
+        QCOMPARE(QJsonDocument::fromJson(first.readLine()).object().value(QStringLiteral("arguments")).toArray(),
+            QJsonArray{QStringLiteral("--last")});
         QCOMPARE(first.bytesAvailable(), 0);
 
         first.kill();

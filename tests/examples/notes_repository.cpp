@@ -12,6 +12,7 @@ QCoro::Task<QList<Note>> NotesRepository::fetchNotes()
     timer.setSingleShot(true);
     timer.start(latency);
     co_await timer;
+    ++answered;
     if (nextFailure) {
         const ApiFailure failure = *nextFailure;
         nextFailure.reset();

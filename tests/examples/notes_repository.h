@@ -17,6 +17,7 @@ public:
     std::optional<ApiFailure> nextFailure;
     std::chrono::milliseconds latency{10};
     int calls = 0;
+    int answered = 0; // fetches whose latency is over (tests wait for these, not for a time)
 
     QCoro::Task<QList<Note>> fetchNotes();
 };

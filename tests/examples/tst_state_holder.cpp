@@ -51,7 +51,7 @@ private slots:
         cubit.close();
         QSignalSpy changes(&cubit, &CubitBase::stateChanged);
 
-        QTest::qWait(int(repository.latency.count()) * 5);
+        QTRY_COMPARE(repository.answered, 1); // the holder's wait is over
         QCOMPARE(changes.count(), 0);
         QVERIFY(cubit.state().loading);
         QCOMPARE(cubit.notes()->rowCount(), 0);
@@ -65,7 +65,7 @@ private slots:
         cubit->load();
         delete cubit;
         // The coroutine resumes after its holder is gone and must stop without touching it.
-        QTest::qWait(int(repository.latency.count()) * 5);
+        QTRY_COMPARE(repository.answered, 1);
         QCOMPARE(repository.calls, 1);
     }
 };

@@ -46,8 +46,7 @@ private slots:
     {
         VESK_START_GATEWAY_LAB(m_lab, "TURN tests");
         QString reason;
-        if (!test::GatewayLab::hasTurnServer())
-            QSKIP("TURN tests skipped: the coturn package is not installed");
+        VESK_REQUIRE_PREREQUISITE(test::GatewayLab::hasTurnServer(), "TURN tests: the coturn package is not installed");
         QVERIFY2(m_lab.startTurnServer(turnUser, turnPassword, &m_turnPort, &reason), qPrintable(reason));
         // The stand-in lives in this process's (client) namespace, on its loopback.
         m_service = std::make_unique<standin::StandInService>();

@@ -699,11 +699,12 @@ private slots:
         joined();
         test::await(m_call->publishLocalMedia(false));
         m_gateway->clear();
-        QElapsedTimer clock;
+        // The wait each attempt came after, as the call planned it (timers may fire a little
+        // early or late, so the plan is what is checked).
         QList<qint64> attempts;
         connect(m_gateway.get(), &Gateway::received, this, [&](const Gateway::Request &request) {
             if (request.janus() == QLatin1String("create"))
-                attempts << clock.elapsed();
+                attempts << m_call->reconnectDelay().count();
         });
         // Four attempts fail after making their session, the fifth succeeds.
         int failures = 4;
@@ -714,15 +715,10 @@ private slots:
                 {QStringLiteral("error"),
                     QJsonObject{{QStringLiteral("code"), 490}, {QStringLiteral("reason"), QStringLiteral("down")}}}};
         });
-        clock.start();
         loseTheSession();
         QVERIFY(QTest::qWaitFor(
             [&] { return m_call->phase() == JanusCallPhase::connected && attempts.size() == 5; }, 10000));
-        const QList<qint64> waits{100, 200, 250, 250};
-        for (qsizetype index = 0; index < waits.size(); ++index)
-            QVERIFY2(attempts.at(index + 1) - attempts.at(index) >= waits.at(index) - 5,
-                qPrintable(
-                    QStringLiteral("wait %1 was %2 ms").arg(index).arg(attempts.at(index + 1) - attempts.at(index))));
+        QCOMPARE(attempts, (QList<qint64>{0, 100, 200, 250, 250}));
         // Each failed attempt's session is destroyed before the next one is made: the old one
         // plus four.
         QCOMPARE(m_gateway->posts(QStringLiteral("destroy")).size(), 5);
@@ -731,15 +727,16 @@ private slots:
     void leavingDuringTheBackOffEndsTheReconnection()
     {
         m_transport->setRetryDelays(20ms, 50ms);
-        m_call->setReconnectDelays(300ms, 300ms);
+        m_call->setReconnectDelays(1000ms, 1000ms);
         joined();
         m_gateway->scriptPost(QStringLiteral("create"), Gateway::Answer{500, {}, false});
         loseTheSession();
         QVERIFY(QTest::qWaitFor(
             [&] { return m_call->isReconnecting() && !m_gateway->posts(QStringLiteral("create")).isEmpty(); }, 5000));
         const qsizetype creates = m_gateway->posts(QStringLiteral("create")).size();
+        QTRY_COMPARE(m_call->reconnectDelay(), 1000ms); // the attempt failed: the back-off runs
         test::await(m_call->leave());
-        QTest::qWait(400);
+        QTRY_COMPARE_WITH_TIMEOUT(m_call->reconnectDelay(), 0ms, 5000); // the back-off's wait is over
         QCOMPARE(m_call->phase(), JanusCallPhase::closed);
         QVERIFY(!m_call->isReconnecting());
         QCOMPARE(m_gateway->posts(QStringLiteral("create")).size(), creates);

@@ -281,9 +281,17 @@ private slots:
         // Without a stream the view is empty, and the camera makes no pictures for it.
         view.rootObject()->setProperty("stream", QVariant::fromValue<webrtc::MediaStream *>(nullptr));
         QVERIFY(!view.rootObject()->property("hasVideo").toBool());
+        // A second camera shown in the view measures the time in its own frames: once two came,
+        // frames of the first that were on their way have landed; ten more span two thirds of a
+        // second, in which the first camera must make none.
+        const auto witness = capture(false, true, QStringLiteral("blue"));
+        view.rootObject()->setProperty("stream", QVariant::fromValue(witness.get()));
+        QTRY_VERIFY(witness->firstVideoTrack()->frameCount() >= 2);
         const quint64 frames = stream->firstVideoTrack()->frameCount();
-        QTest::qWait(300);
+        const quint64 witnessed = witness->firstVideoTrack()->frameCount();
+        QTRY_VERIFY(witness->firstVideoTrack()->frameCount() >= witnessed + 10);
         QCOMPARE(stream->firstVideoTrack()->frameCount(), frames);
+        view.rootObject()->setProperty("stream", QVariant::fromValue<webrtc::MediaStream *>(nullptr));
     }
 };
 

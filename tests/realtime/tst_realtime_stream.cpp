@@ -570,20 +570,22 @@ private slots:
 
     void heartBeatsKeepTheLinkAndSilenceEndsIt()
     {
-        realtime()->setHeartBeat("100,100");
+        realtime()->setHeartBeat("200,200");
         RealtimeTimings timings = fast();
-        timings.heartBeat = 100ms;
+        timings.heartBeat = 200ms;
         makeStream(nullptr, timings);
         stream->connect();
         QVERIFY(connectedAndSubscribed());
-        QCOMPARE(realtime()->receivedFrames("CONNECT").first().header("heart-beat"), QByteArray("100,100"));
+        QCOMPARE(realtime()->receivedFrames("CONNECT").first().header("heart-beat"), QByteArray("200,200"));
 
+        // The client's own beats measure the time: four of them span two silence windows (twice
+        // the beat), long enough for a client that ignored the server's beats to have given up.
         QTimer serverBeats;
         QObject::connect(&serverBeats, &QTimer::timeout, this, [&] { realtime()->sendHeartBeats(); });
         serverBeats.start(40);
-        QTest::qWait(450);
+        QTRY_VERIFY(realtime()->heartBeatsReceived() >= 4);
         QCOMPARE(realtime()->upgradeRequests().size(), 1);
-        QVERIFY(realtime()->heartBeatsReceived() >= 2);
+        QVERIFY(stream->peutEmettre());
 
         serverBeats.stop();
         QTest::ignoreMessage(QtInfoMsg, "[STOMP] ERROR: the server went silent");
@@ -628,8 +630,12 @@ private slots:
         QVERIFY(!stream->declarerStatut(QStringLiteral("ONLINE")));
         QVERIFY(!stream->declarerEtatMedia(QStringLiteral("k1"), MediaFlags{.audioMuted = true}));
         await(stream->dispose());
-        QTest::qWait(50);
-        QCOMPARE(realtime()->upgradeRequests().size(), 1);
+        // A stream connecting after that reaches the stand-in after anything the disposed one
+        // would have sent.
+        StompVeskEventStream witness(AppConfig(service->apiBaseUrl().toString()), nullptr, session.get(), fast());
+        witness.connect();
+        QTRY_VERIFY(witness.peutEmettre());
+        QCOMPARE(realtime()->upgradeRequests().size(), 2);
         QCOMPARE(emitted, 0);
     }
 
@@ -642,8 +648,12 @@ private slots:
         stream->connect();
         QTRY_COMPARE(stream->currentDelay(), 60ms);
         await(stream->dispose());
-        QTest::qWait(150);
-        QCOMPARE(realtime()->upgradeRequests().size(), 1);
+        // A stream refused the same way after that plans the same reconnection later: once it
+        // has tried again, the disposed stream's planned attempt would have come too.
+        StompVeskEventStream witness(AppConfig(service->apiBaseUrl().toString()), nullptr, session.get(), timings);
+        witness.connect();
+        QTRY_COMPARE(witness.currentDelay(), 120ms);
+        QCOMPARE(realtime()->upgradeRequests().size(), 3);
     }
 
     void hasAnEndpointOnlyWithAnOpenToken()

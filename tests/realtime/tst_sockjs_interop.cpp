@@ -25,14 +25,26 @@ public:
     QList<QJsonObject> events;
     quint16 port = 0;
 
+    static QString node() { return QStandardPaths::findExecutable(QStringLiteral("node")); }
+    static QString folder()
+    {
+        return qEnvironmentVariable("VESK_SOURCE_DIR") + QStringLiteral("/tests/support/sockjs-peer");
+    }
+
+    // What this machine lacks to run the peer (empty when nothing).
+    static QString missing()
+    {
+        if (node().isEmpty())
+            return QStringLiteral("Node.js is not installed (scripts/setup installs it)");
+        if (!QFileInfo::exists(folder() + QStringLiteral("/node_modules/sockjs/package.json")))
+            return QStringLiteral("the SockJS peer is not installed: run scripts/fetch-test-peers");
+        return {};
+    }
+
     QString start()
     {
-        const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-        const QString folder = qEnvironmentVariable("VESK_SOURCE_DIR") + QStringLiteral("/tests/support/sockjs-peer");
-        if (node.isEmpty())
-            return QStringLiteral("Node.js is not installed (scripts/setup installs it)");
-        if (!QFileInfo::exists(folder + QStringLiteral("/node_modules/sockjs/package.json")))
-            return QStringLiteral("the SockJS peer is not installed: run scripts/fetch-test-peers");
+        const QString node = SockJsPeer::node();
+        const QString folder = SockJsPeer::folder();
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, this, [this] { readLines(); });
         m_process.setWorkingDirectory(folder);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -104,6 +116,7 @@ class TestSockJsInterop : public QObject {
 private slots:
     void carriesStompThroughAForeignSockJsServer()
     {
+        VESK_REQUIRE_PREREQUISITE(SockJsPeer::missing().isEmpty(), SockJsPeer::missing());
         SockJsPeer peer;
         const QString problem = peer.start();
         if (!problem.isEmpty())

@@ -57,6 +57,15 @@ void prepareApplication()
         qFatal("application fonts failed to load: %s", qPrintable(failed.join(QLatin1Char(' '))));
 }
 
+int exitCode(int failures)
+{
+    if (failures == 0 && missedPrerequisite()) {
+        qInfo("SKIP: a peer this test needs is missing (see above); VESK_REQUIRE_PEERS=1 makes that a failure");
+        return kSkippedExitCode;
+    }
+    return failures == kSkippedExitCode ? failures + 1 : failures;
+}
+
 QStringList recordedQmlWarnings()
 {
     QMutexLocker lock(&warningsMutex);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "prerequisites.h"
+
 #include <QGuiApplication>
 #include <QStringList>
 #include <QTest>
@@ -22,6 +24,10 @@ QStringList recordedQmlWarnings();
 // Makes `engine` fail the running test function at the first warning it reports.
 void failOnQmlWarnings(QQmlEngine *engine);
 
+// The process's exit code for `failures`: the skip code when nothing failed but a peer was
+// missing, and never the skip code when something failed.
+int exitCode(int failures);
+
 // Runs one QtTest class; the run fails when any QML warning was printed during it.
 // `Application` is QGuiApplication, or QApplication for tests of widgets (the tray icon).
 template<typename TestClass, typename Application = QGuiApplication>
@@ -37,9 +43,9 @@ int run(int argc, char *argv[])
         qInfo("FAIL: %lld QML warning(s) during the run:", qlonglong(warnings.size()));
         for (const QString &warning : warnings)
             qInfo("  %s", qPrintable(warning));
-        return failures + 1;
+        return exitCode(failures + 1);
     }
-    return failures;
+    return exitCode(failures);
 }
 
 // Finds an item by objectName in the visual tree under `root` (delegates of views are visual

@@ -42,6 +42,8 @@ public:
     QString channelId() const { return m_current ? m_current->channelId : QString(); }
     QString actorUserId() const { return m_current ? m_current->actorUserId : QString(); }
     void setRingTimeout(std::chrono::milliseconds timeout) { m_ringTimeout = timeout; }
+    // Time left before an unanswered call stops ringing (tests read it instead of sleeping).
+    std::chrono::milliseconds ringTimeLeft() const { return m_ringTimer.remainingTimeAsDuration(); }
 
     void sonner(const IncomingCall &call);
     Q_INVOKABLE void raccrocher();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "prerequisites.h"
+
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -65,15 +67,14 @@ private:
 
 } // namespace vesk::test
 
-// In a test's initTestCase: starts `lab`, skips the test with the reason where this machine
-// cannot make namespaces, fails it when the lab could not start.
+// In a test's initTestCase: starts `lab`; where this machine cannot make namespaces the test skips
+// with the reason (fails under VESK_REQUIRE_PEERS=1), and it fails when the lab could not start.
 #define VESK_START_GATEWAY_LAB(lab, what)                                                                              \
     do {                                                                                                               \
         QString labReason;                                                                                             \
-        switch ((lab).start(&labReason)) {                                                                             \
-        case vesk::test::GatewayLab::Outcome::started: break;                                                          \
-        case vesk::test::GatewayLab::Outcome::noNamespaces:                                                            \
-            QSKIP(qPrintable(QStringLiteral(what " skipped, no network namespaces here: ") + labReason));              \
-        case vesk::test::GatewayLab::Outcome::failed: QFAIL(qPrintable(labReason));                                    \
-        }                                                                                                              \
+        const vesk::test::GatewayLab::Outcome labOutcome = (lab).start(&labReason);                                    \
+        VESK_REQUIRE_PREREQUISITE(labOutcome != vesk::test::GatewayLab::Outcome::noNamespaces,                         \
+            QStringLiteral(what ", no network namespaces here: ") + labReason);                                        \
+        if (labOutcome == vesk::test::GatewayLab::Outcome::failed)                                                     \
+            QFAIL(qPrintable(labReason));                                                                              \
     } while (false)

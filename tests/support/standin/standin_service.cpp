@@ -308,9 +308,12 @@ void StandInService::answer(const QHttpServerRequest &request, QTcpSocket *socke
 {
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
     const QPointer<QTcpSocket> alive(socket);
-    auto send = [responder, alive, reply] {
-        if (!alive || alive->state() != QAbstractSocket::ConnectedState)
+    auto send = [this, path = request.url().path(), responder, alive, reply] {
+        if (!alive || alive->state() != QAbstractSocket::ConnectedState) {
+            emit answerDue(path, false);
             return;
+        }
+        emit answerDue(path, true);
         if (reply.dropConnection) {
             alive->abort();
             return;

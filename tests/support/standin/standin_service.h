@@ -89,6 +89,9 @@ public:
 
 signals:
     void requestReceived(const vesk::standin::Request &request);
+    // The moment an answer was due (after its delay): `delivered` is false when its connection
+    // had gone by then, so tests can wait for a late answer to have come.
+    void answerDue(const QString &path, bool delivered);
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;

@@ -90,6 +90,9 @@ public:
     // The back-off of the reconnection: `first`, doubling up to `ceiling`.
     void setReconnectDelays(std::chrono::milliseconds first, std::chrono::milliseconds ceiling);
     bool isReconnecting() const { return m_reconnecting; }
+    // The wait after the running reconnection's last failed attempt; zero before its first
+    // failure and once it has ended (a leave ends it when its wait is over).
+    std::chrono::milliseconds reconnectDelay() const { return m_reconnectDelay; }
 
     webrtc::MediaStream *localStream() const { return m_localStream; }
     webrtc::MediaStream *screenStream() const { return m_screenStream; }
@@ -220,6 +223,7 @@ private:
     bool m_rebuildingPublisher = false;
     std::chrono::milliseconds m_firstReconnectDelay{1000};
     std::chrono::milliseconds m_reconnectCeiling{30000};
+    std::chrono::milliseconds m_reconnectDelay{0};
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -36,6 +36,7 @@ QCoro::Task<> JanusVideoroomCall::reconnect()
     closeSubscriptions();
 
     std::chrono::milliseconds delay = m_firstReconnectDelay;
+    m_reconnectDelay = std::chrono::milliseconds(0);
     for (int attempt = 1; !m_left; ++attempt) {
         try {
             if (const std::optional<qint64> failed = std::exchange(m_sessionId, std::nullopt); failed && m_transport) {
@@ -71,6 +72,7 @@ QCoro::Task<> JanusVideoroomCall::reconnect()
             if (m_left)
                 co_return;
             m_reconnecting = false;
+            m_reconnectDelay = std::chrono::milliseconds(0);
             setPhase(JanusCallPhase::connected);
             qCInfo(lcVideoroomCall).noquote()
                 << QStringLiteral("Reconnexion signaling reussie (tentative %1)").arg(attempt);
@@ -83,12 +85,14 @@ QCoro::Task<> JanusVideoroomCall::reconnect()
         }
         if (m_left)
             break;
+        m_reconnectDelay = delay;
         co_await QCoro::sleepFor(delay);
         if (!*alive)
             co_return;
         delay = std::min(delay * 2, m_reconnectCeiling);
     }
     m_reconnecting = false;
+    m_reconnectDelay = std::chrono::milliseconds(0);
 }
 
 QCoro::Task<> JanusVideoroomCall::restartPublisherIce()
