@@ -75,6 +75,7 @@ bool DesktopStartupSteps::showWindow(int minimumWidth, int minimumHeight, QStrin
     m_window->setTitle(title);
     // The client draws its own title bar.
     m_window->setFlag(Qt::FramelessWindowHint, true);
+    watchWindowStart(m_window);
     m_window->show();
     m_window->requestActivate();
     return true;
@@ -142,7 +143,7 @@ void DesktopStartupSteps::runMainApplication(DeepLinkInbox *inbox)
     m_root->start();
     m_root->attachWindow(m_window);
     AppScope::instance().install(m_root.get());
-    watchFirstFrame(m_window);
+    watchFirstPageFrame(m_window);
     // A link delivered before the application existed opens after its first frame.
     RootApplication *root = m_root.get();
     QObject::connect(
@@ -155,7 +156,7 @@ void DesktopStartupSteps::runCallWindowApplication(CallWindowArguments arguments
         *m_dependencies, nullptr, false, AppRouter::forCallWindow(arguments.meetingId, arguments.video));
     m_root->start();
     AppScope::instance().install(m_root.get());
-    watchFirstFrame(m_window);
+    watchFirstPageFrame(m_window);
     const QPointer<QQuickWindow> target(m_window);
     QObject::connect(
         m_window, &QQuickWindow::frameSwapped, m_root.get(),
