@@ -61,6 +61,13 @@ QCoro::Task<> Startup::runMain()
     }
     m_steps->markWindowReady();
     co_await m_steps->nextFrame();
+    if (m_server) {
+        // Before the first page: a second launch may follow as soon as that page shows, and its
+        // hand-over needs the secret and a listener (links wait in the inbox for the application).
+        secret = co_await m_steps->loadChannelSecret(true);
+        if (secret)
+            m_steps->listenForForwardedArguments(m_server.get(), m_inbox.get(), *secret);
+    }
     m_steps->buildDependencies(false);
     co_await m_steps->restoreSession();
     m_steps->runMainApplication(m_inbox.get());
@@ -70,12 +77,8 @@ QCoro::Task<> Startup::runMain()
     m_steps->startDesktopIntegration();
     co_await m_steps->initNotifications();
     m_steps->restoreRingtone();
-    if (m_server) {
-        secret = co_await m_steps->loadChannelSecret(true);
+    if (m_server)
         m_steps->registerUrlScheme();
-        if (secret)
-            m_steps->listenForForwardedArguments(m_server.get(), m_inbox.get(), *secret);
-    }
 }
 
 QCoro::Task<> Startup::runCallWindow(CallWindowArguments arguments)
