@@ -28,12 +28,19 @@ vesk_use_precompiled_headers(vesk_pch)
 #     [QML_FILES <files>...]                  QML of presentation/, served at the module root
 #     [RESOURCES <files>...]                  other files the module's QML reads
 #     [LIBS <targets>...]                     what the area builds on (linked PUBLIC)
-#     [QML_DEPENDENCIES <URIs>...])           other QML modules the module imports
+#     [QML_DEPENDENCIES <URIs>...]            other QML modules the module imports
+#     [MEDIA])                                part of the meeting media module (see below)
 #
 # Every area is one static library. An area with a QML module also gets its plugin target
 # (<target>plugin); both join vesk_areas so the executable and the tests link everything at once.
+# MEDIA areas (the media engine and what needs GStreamer) join vesk_media_areas instead: the tests
+# link them, the executable loads them as a module when a meeting starts.
 function(vesk_add_area target)
-  cmake_parse_arguments(PARSE_ARGV 1 A "" "URI" "SOURCES;QML_FILES;RESOURCES;LIBS;QML_DEPENDENCIES")
+  cmake_parse_arguments(PARSE_ARGV 1 A "MEDIA" "URI" "SOURCES;QML_FILES;RESOURCES;LIBS;QML_DEPENDENCIES")
+  set(group vesk_areas)
+  if(A_MEDIA)
+    set(group vesk_media_areas)
+  endif()
 
   if(A_URI)
     qt_add_library(${target} STATIC)
@@ -49,10 +56,10 @@ function(vesk_add_area target)
       QML_FILES ${A_QML_FILES}
       RESOURCES ${A_RESOURCES}
       DEPENDENCIES QtQuick QtQml.Models ${A_QML_DEPENDENCIES})
-    target_link_libraries(vesk_areas INTERFACE ${target} ${target}plugin)
+    target_link_libraries(${group} INTERFACE ${target} ${target}plugin)
   else()
     add_library(${target} STATIC ${A_SOURCES})
-    target_link_libraries(vesk_areas INTERFACE ${target})
+    target_link_libraries(${group} INTERFACE ${target})
   endif()
 
   # Headers are included from src/ ("core/api/api_failure.h"); the generated QML registration

@@ -53,6 +53,11 @@ public:
         return m_script.windowBuilt;
     }
     void markWindowReady() override { record(QStringLiteral("ready")); }
+    QCoro::Task<> nextFrame() override
+    {
+        record(QStringLiteral("frame"));
+        co_return;
+    }
     QCoro::Task<> initNotifications() override
     {
         record(QStringLiteral("notifications"));
@@ -87,6 +92,7 @@ public:
     {
         record(QStringLiteral("call-app ") + arguments.meetingId);
     }
+    void startDesktopIntegration() override { record(QStringLiteral("desktop")); }
 
 private:
     void record(const QString &step) { m_log->append(step); }
@@ -118,28 +124,33 @@ private slots:
         const QString callWindow = QStringLiteral("--call-window");
         const QString ticket = CallWindowArguments{QStringLiteral("m-7"), QStringLiteral("Weekly"), true}.encode();
 
-        QTest::newRow("first instance") << QStringList{} << Script{}
-                                        << steps("bind|secret(create)|window 640x480 QuenorVesk|ready|notifications|"
-                                                 "ringtone|scheme|listen|container|restore|app");
+        // The window and its first frame come before anything that reads secrets (the keyring may
+        // prompt over it); what the first page does not need comes after that page's frame.
+        QTest::newRow("first instance")
+            << QStringList{} << Script{}
+            << steps("bind|window 640x480 QuenorVesk|ready|frame|secret(create)|listen|container|restore|app|frame|"
+                     "desktop|notifications|ringtone|scheme");
         QTest::newRow("first instance, secret store failing")
             << QStringList{} << Script{true, false, false, true}
-            << steps("bind|secret(create)|window 640x480 QuenorVesk|ready|notifications|ringtone|scheme|container|"
-                     "restore|app");
+            << steps("bind|window 640x480 QuenorVesk|ready|frame|secret(create)|container|restore|app|frame|desktop|"
+                     "notifications|ringtone|scheme");
         QTest::newRow("hand-over acknowledged") << QStringList{kLink} << Script{false, true, true, true}
                                                 << QStringList{QStringLiteral("bind"), QStringLiteral("secret"),
                                                        QStringLiteral("forward ") + kLink, QStringLiteral("exit 0")};
         QTest::newRow("hand-over refused: an independent instance")
             << QStringList{kLink} << Script{false, true, false, true}
             << QStringList{QStringLiteral("bind"), QStringLiteral("secret"), QStringLiteral("forward ") + kLink}
-                + steps("window 640x480 QuenorVesk|ready|notifications|ringtone|container|restore|app");
+                + steps("window 640x480 QuenorVesk|ready|frame|container|restore|app|frame|desktop|notifications|"
+                        "ringtone");
         QTest::newRow("no stored secret: no hand-over")
             << QStringList{} << Script{false, false, false, true}
-            << steps("bind|secret|window 640x480 QuenorVesk|ready|notifications|ringtone|container|restore|app");
-        QTest::newRow("window cannot be built") << QStringList{} << Script{true, true, false, false}
-                                                << steps("bind|secret(create)|window 640x480 QuenorVesk|exit 1");
+            << steps("bind|secret|window 640x480 QuenorVesk|ready|frame|container|restore|app|frame|desktop|"
+                     "notifications|ringtone");
+        QTest::newRow("window cannot be built")
+            << QStringList{} << Script{true, true, false, false} << steps("bind|window 640x480 QuenorVesk|exit 1");
         QTest::newRow("call window") << QStringList{callWindow, ticket} << Script{}
-                                     << steps("window 560x460 Weekly|ready|notifications|container(detached)|relay|"
-                                              "call-app m-7");
+                                     << steps("window 560x460 Weekly|ready|frame|container(detached)|relay|"
+                                              "call-app m-7|frame|notifications");
     }
 
     void runsItsStepsInOrder()

@@ -34,7 +34,7 @@
 #include "features/common/data/directory_repository.h"
 #include "features/common/data/dnd_repository.h"
 #include "features/common/data/presence_repository.h"
-#include "features/meeting/data/janus_meeting_media.h"
+#include "features/meeting/data/loaded_meeting_media.h"
 
 #include <QPointer>
 
@@ -136,7 +136,9 @@ AppDependencies::AppDependencies(AppConfig config, Options options)
     const auto ownUserId = [session] { return session->userId(); };
     m_ringtone = sonnerieDeLaPlateforme();
     m_incomingCalls = std::make_unique<IncomingCallRegistry>(ownUserId, m_ringtone.get());
-    m_meetingMedia = std::make_unique<meeting::JanusMeetingMedia>(m_config.janusHttpUrl());
+    // The media engine is loaded when a meeting starts, not with the application.
+    m_meetingMedia = std::make_unique<meeting::LoadedMeetingMedia>(
+        meeting::LoadedMeetingMedia::fromModule(m_config.janusHttpUrl()));
     m_scheduledFailures = std::make_unique<ScheduledMessageFailureRegistry>();
     m_incomingMessages = std::make_unique<IncomingMessageRegistry>(ownUserId);
     QObject::connect(

@@ -20,6 +20,9 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTcpServer>
+#include <QTimer>
+#include <coroutine>
+#include <utility>
 
 namespace vesk {
 
@@ -75,6 +78,7 @@ bool DesktopStartupSteps::showWindow(int minimumWidth, int minimumHeight, QStrin
     m_window->setTitle(title);
     // The client draws its own title bar.
     m_window->setFlag(Qt::FramelessWindowHint, true);
+    watchWindowStart(m_window);
     m_window->show();
     m_window->requestActivate();
     return true;
@@ -83,6 +87,40 @@ bool DesktopStartupSteps::showWindow(int minimumWidth, int minimumHeight, QStrin
 void DesktopStartupSteps::markWindowReady()
 {
     DesktopWindowReady::instance().markReady();
+}
+
+namespace {
+
+constexpr std::chrono::milliseconds kFrameWait{1500};
+
+// Resumes its one waiter after the window's next frame, from the event loop rather than from
+// inside the frame's signal. A window that shows nothing (hidden, never exposed) must not hold up
+// the start: after a while the waiter goes on anyway. Either way it is resumed once.
+struct NextFrame {
+    QPointer<QQuickWindow> window;
+
+    bool await_ready() const noexcept { return !window; }
+    void await_suspend(std::coroutine_handle<> waiter) const
+    {
+        const auto resumed = std::make_shared<bool>(false);
+        const auto resumeOnce = [waiter, resumed] {
+            if (std::exchange(*resumed, true))
+                return;
+            QMetaObject::invokeMethod(
+                qApp, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+        };
+        QObject::connect(window, &QQuickWindow::frameSwapped, qApp, resumeOnce, Qt::SingleShotConnection);
+        QTimer::singleShot(kFrameWait, qApp, resumeOnce);
+        window->update();
+    }
+    void await_resume() const noexcept { }
+};
+
+} // namespace
+
+QCoro::Task<> DesktopStartupSteps::nextFrame()
+{
+    co_await NextFrame{m_window};
 }
 
 QCoro::Task<> DesktopStartupSteps::initNotifications()
@@ -140,13 +178,18 @@ void DesktopStartupSteps::runMainApplication(DeepLinkInbox *inbox)
 {
     m_root = std::make_unique<RootApplication>(*m_dependencies, inbox, true);
     m_root->start();
-    m_root->attachWindow(m_window);
     AppScope::instance().install(m_root.get());
-    watchFirstFrame(m_window);
+    watchFirstPageFrame(m_window);
     // A link delivered before the application existed opens after its first frame.
     RootApplication *root = m_root.get();
     QObject::connect(
         m_window, &QQuickWindow::frameSwapped, root, [root] { root->ouvrirLeLien(); }, Qt::SingleShotConnection);
+}
+
+void DesktopStartupSteps::startDesktopIntegration()
+{
+    if (m_root)
+        m_root->attachWindow(m_window);
 }
 
 void DesktopStartupSteps::runCallWindowApplication(CallWindowArguments arguments)
@@ -155,7 +198,7 @@ void DesktopStartupSteps::runCallWindowApplication(CallWindowArguments arguments
         *m_dependencies, nullptr, false, AppRouter::forCallWindow(arguments.meetingId, arguments.video));
     m_root->start();
     AppScope::instance().install(m_root.get());
-    watchFirstFrame(m_window);
+    watchFirstPageFrame(m_window);
     const QPointer<QQuickWindow> target(m_window);
     QObject::connect(
         m_window, &QQuickWindow::frameSwapped, m_root.get(),

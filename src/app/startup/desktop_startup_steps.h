@@ -27,6 +27,7 @@ public:
     void exitProcess(int code) override;
     bool showWindow(int minimumWidth, int minimumHeight, QString title) override;
     void markWindowReady() override;
+    QCoro::Task<> nextFrame() override;
     QCoro::Task<> initNotifications() override;
     void restoreRingtone() override;
     void registerUrlScheme() override;
@@ -36,6 +37,7 @@ public:
     QCoro::Task<> takeOverRelayedCallToken() override;
     void runMainApplication(DeepLinkInbox *inbox) override;
     void runCallWindowApplication(CallWindowArguments arguments) override;
+    void startDesktopIntegration() override;
 
 private:
     // Made at first use: the call window never needs one.

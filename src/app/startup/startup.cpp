@@ -40,6 +40,7 @@ QCoro::Task<> Startup::runMain()
     m_server = m_steps->tryBindInstancePort();
     std::optional<InstanceChannelSecret> secret;
     if (!m_server) {
+        // Another process holds the port: nothing may be shown before it has had its chance.
         secret = co_await m_steps->loadChannelSecret(false);
         if (secret) {
             const QStringList forwarded = m_arguments;
@@ -50,25 +51,34 @@ QCoro::Task<> Startup::runMain()
         }
         // Not acknowledged: an independent instance that neither listens nor registers the scheme.
         secret.reset();
-    } else {
-        secret = co_await m_steps->loadChannelSecret(true);
     }
 
+    // The window first, in its loading state: reading the session's secrets may wait on the
+    // keyring (and its unlock prompt, which then shows over the window).
     if (!m_steps->showWindow(640, 480, kTitle)) {
         m_steps->exitProcess(1);
         co_return;
     }
     m_steps->markWindowReady();
+    co_await m_steps->nextFrame();
+    if (m_server) {
+        // Before the first page: a second launch may follow as soon as that page shows, and its
+        // hand-over needs the secret and a listener (links wait in the inbox for the application).
+        secret = co_await m_steps->loadChannelSecret(true);
+        if (secret)
+            m_steps->listenForForwardedArguments(m_server.get(), m_inbox.get(), *secret);
+    }
+    m_steps->buildDependencies(false);
+    co_await m_steps->restoreSession();
+    m_steps->runMainApplication(m_inbox.get());
+
+    // What the first page does not need waits until it is on screen.
+    co_await m_steps->nextFrame();
+    m_steps->startDesktopIntegration();
     co_await m_steps->initNotifications();
     m_steps->restoreRingtone();
     if (m_server)
         m_steps->registerUrlScheme();
-    if (m_server && secret)
-        m_steps->listenForForwardedArguments(m_server.get(), m_inbox.get(), *secret);
-
-    m_steps->buildDependencies(false);
-    co_await m_steps->restoreSession();
-    m_steps->runMainApplication(m_inbox.get());
 }
 
 QCoro::Task<> Startup::runCallWindow(CallWindowArguments arguments)
@@ -78,10 +88,12 @@ QCoro::Task<> Startup::runCallWindow(CallWindowArguments arguments)
         co_return;
     }
     m_steps->markWindowReady();
-    co_await m_steps->initNotifications();
+    co_await m_steps->nextFrame();
     m_steps->buildDependencies(true);
     co_await m_steps->takeOverRelayedCallToken();
     m_steps->runCallWindowApplication(arguments);
+    co_await m_steps->nextFrame();
+    co_await m_steps->initNotifications();
 }
 
 } // namespace vesk

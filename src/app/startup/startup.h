@@ -13,9 +13,11 @@ namespace vesk {
 
 class DeepLinkInbox;
 
-// The start of the process, in order: single instance hand-over, the window, notifications and
-// the ringtone choice, the URL scheme, forwarded arguments, the container, the session, then the
-// root application. A call-window argument starts the detached call window instead.
+// The start of the process, in order: single instance hand-over (only when another process holds
+// the port), the window in its loading state and its first frame, the instance channel secret and
+// the forwarded-arguments listener, the container, the session and the root application with the
+// routed page; once that page is on screen, the desktop integration, notifications, the ringtone
+// choice and the URL scheme. A call-window argument starts the detached call window instead.
 class Startup : public QObject {
     Q_OBJECT
 public:

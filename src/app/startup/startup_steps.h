@@ -30,6 +30,8 @@ public:
     // Builds, shows and focuses the window; false when it cannot be built.
     virtual bool showWindow(int minimumWidth, int minimumHeight, QString title) = 0;
     virtual void markWindowReady() = 0;
+    // Completes once the window has shown its next frame (at once when there is no window).
+    virtual QCoro::Task<> nextFrame() = 0;
     virtual QCoro::Task<> initNotifications() = 0;
     virtual void restoreRingtone() = 0;
     // Runs on its own; nobody waits for it.
@@ -43,6 +45,8 @@ public:
     virtual QCoro::Task<> takeOverRelayedCallToken() = 0;
     virtual void runMainApplication(DeepLinkInbox *inbox) = 0;
     virtual void runCallWindowApplication(CallWindowArguments arguments) = 0;
+    // The tray, the launcher badge and the title's count, once the first page is up.
+    virtual void startDesktopIntegration() = 0;
 };
 
 } // namespace vesk

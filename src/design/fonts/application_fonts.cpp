@@ -25,7 +25,15 @@ QStringList registerApplicationFonts()
     if (!bundleRegistered)
         failed << QStringLiteral(":/fonts");
     for (const char *file : files) {
-        if (QFontDatabase::addApplicationFont(QString::fromLatin1(file)) < 0)
+        // The bundle is stored uncompressed in the binary: the font database reads the faces in
+        // place, so only the pages it touches are loaded, rather than a heap copy of every face
+        // (about 7 MB) whether it is used or not.
+        const QResource resource(QString::fromLatin1(file));
+        const bool inPlace = resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression;
+        const int id = inPlace ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                           reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size())))
+                               : QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+        if (id < 0)
             failed << QString::fromLatin1(file);
     }
     QFont font(QString::fromLatin1(kTextFamily));

@@ -1,0 +1,271 @@
+// The start-up budget: the client against a bare Qt Quick window, runs alternating so both see the
+// same machine. For each run: time to the window being mapped, to its first frame and to the
+// first frame with the routed page; resident memory 5 s after the first frame; CPU time in the
+// first 10 s; CPU at idle from 15 s to 25 s. Prints medians and the client-to-bare ratios.
+//   bench_startup_budget [--runs N] [--stored-session] [--keep-logs DIR]
+// Every run gets a fresh home (HOME and the XDG folders), except with --stored-session, where the
+// client's runs share one home and start signed in: the driver signs in once on the service at
+// VESK_API_BASE_URL (the stand-in's sample account) and stores the refresh token in the Secret
+// Service, as a previous run of the client would have. The display, the bus and the keyring come
+// from the environment (bench/startup-budget sets them up).
+#include "core/auth/refresh_token_store.h"
+#include "core/platform/secret_service_store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kRssAfterFirstFrameMs = 5000;
+constexpr int kCpuWindowMs = 10000;
+constexpr int kIdleFromMs = 15000;
+constexpr int kIdleToMs = 25000;
+
+struct Sample {
+    double mappedMs = -1;
+    double firstFrameMs = -1;
+    double pageFrameMs = -1;
+    double residentMb = -1;
+    double cpuFirstSeconds = -1;
+    double idlePercent = -1;
+};
+
+// utime + stime of every thread of the process, in seconds; -1 when it is gone.
+double cpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // The command name may hold spaces; the fields that follow its ')' are fixed.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+double residentMegabytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+QProcessEnvironment environmentWithHome(const QString &home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VESK_STARTUP_PROBE"), QStringLiteral("1"));
+    if (!home.isEmpty()) {
+        QDir(home).mkpath(QStringLiteral("config"));
+        QDir(home).mkpath(QStringLiteral("data"));
+        QDir(home).mkpath(QStringLiteral("cache"));
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    }
+    return environment;
+}
+
+Sample runOnce(const QString &program, const QString &home, const QString &log)
+{
+    QProcess process;
+    process.setProcessEnvironment(environmentWithHome(home));
+    if (log.isEmpty())
+        process.setStandardErrorFile(QProcess::nullDevice());
+    else
+        process.setStandardErrorFile(log, QIODevice::Append);
+
+    Sample sample;
+    QEventLoop loop;
+    QElapsedTimer clock;
+    QByteArray pending;
+    const auto at = [&] { return double(clock.nsecsElapsed()) / 1e6; };
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, [&] {
+        pending += process.readAllStandardOutput();
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(end).trimmed();
+            pending.remove(0, end + 1);
+            if (line == "window-mapped" && sample.mappedMs < 0)
+                sample.mappedMs = at();
+            if (line == "first-frame" && sample.firstFrameMs < 0) {
+                sample.firstFrameMs = at();
+                QTimer::singleShot(
+                    kRssAfterFirstFrameMs, &loop, [&] { sample.residentMb = residentMegabytes(process.processId()); });
+            }
+            if (line == "page-frame" && sample.pageFrameMs < 0)
+                sample.pageFrameMs = at();
+        }
+    });
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+
+    double idleFrom = -1;
+    QTimer::singleShot(kCpuWindowMs, &loop, [&] { sample.cpuFirstSeconds = cpuSeconds(process.processId()); });
+    QTimer::singleShot(kIdleFromMs, &loop, [&] { idleFrom = cpuSeconds(process.processId()); });
+    QTimer::singleShot(kIdleToMs, &loop, [&] {
+        const double idleTo = cpuSeconds(process.processId());
+        if (idleFrom >= 0 && idleTo >= 0)
+            sample.idlePercent = 100.0 * (idleTo - idleFrom) / ((kIdleToMs - kIdleFromMs) / 1000.0);
+        loop.quit();
+    });
+    clock.start();
+    process.start(program, {});
+    loop.exec();
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    // A window that never reports its page shows it with its first frame (the bare window).
+    if (sample.pageFrameMs < 0)
+        sample.pageFrameMs = sample.firstFrameMs;
+    return sample;
+}
+
+// Signs the sample account in and stores its refresh token where the client looks for it.
+bool storeSession()
+{
+    const QUrl base(qEnvironmentVariable("VESK_API_BASE_URL"));
+    if (!base.isValid() || base.isEmpty()) {
+        std::fprintf(stderr, "--stored-session needs VESK_API_BASE_URL (the stand-in)\n");
+        return false;
+    }
+    QNetworkAccessManager network;
+    QNetworkRequest request(base.resolved(QUrl(QStringLiteral("/api/v1/auth/login"))));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    QNetworkReply *reply = network.post(request,
+        QJsonDocument(QJsonObject{{QStringLiteral("email"), QStringLiteral("ada@quenorvesk.test")},
+                          {QStringLiteral("password"), QStringLiteral("sample-password")}})
+            .toJson(QJsonDocument::Compact));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    reply->deleteLater();
+    const QString refreshToken
+        = QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("refresh_token")).toString();
+    if (refreshToken.isEmpty()) {
+        std::fprintf(stderr, "signing in on %s failed\n", qPrintable(base.toString()));
+        return false;
+    }
+    vesk::SecretServiceStore store;
+    vesk::SecureRefreshTokenStore tokens(store);
+    bool written = false;
+    [](vesk::SecureRefreshTokenStore &into, QString token, bool &done, QEventLoop &wait) -> QCoro::Task<> {
+        co_await into.ecrire(std::move(token));
+        done = true;
+        wait.quit();
+    }(tokens, refreshToken, written, loop);
+    if (!written)
+        loop.exec();
+    return true;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
+double medianOf(const std::vector<Sample> &samples, double Sample::*field)
+{
+    std::vector<double> values;
+    for (const Sample &sample : samples)
+        values.push_back(sample.*field);
+    return median(values);
+}
+
+bool complete(const Sample &s)
+{
+    return s.mappedMs >= 0 && s.firstFrameMs >= 0 && s.residentMb >= 0 && s.cpuFirstSeconds >= 0 && s.idlePercent >= 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    int runs = 7;
+    bool storedSession = false;
+    QString logs;
+    while (!args.isEmpty()) {
+        const QString arg = args.takeFirst();
+        if (arg == QLatin1String("--runs") && !args.isEmpty())
+            runs = std::max(1, args.takeFirst().toInt());
+        else if (arg == QLatin1String("--stored-session"))
+            storedSession = true;
+        else if (arg == QLatin1String("--keep-logs") && !args.isEmpty())
+            logs = args.takeFirst();
+        else {
+            std::fprintf(stderr, "usage: bench_startup_budget [--runs N] [--stored-session] [--keep-logs DIR]\n");
+            return 2;
+        }
+    }
+
+    QTemporaryDir homes;
+    const QString sessionHome = homes.filePath(QStringLiteral("signed-in"));
+    if (storedSession && !storeSession())
+        return 1;
+    const auto clientLog = [&] { return logs.isEmpty() ? QString() : logs + QStringLiteral("/client.log"); };
+    int fresh = 0;
+    const auto freshHome = [&] { return homes.filePath(QStringLiteral("home-%1").arg(++fresh)); };
+    const auto runClient = [&] {
+        return runOnce(QStringLiteral(VESK_CLIENT_PATH), storedSession ? sessionHome : freshHome(), clientLog());
+    };
+    const auto runBare = [&] { return runOnce(QStringLiteral(VESK_BARE_WINDOW_PATH), freshHome(), QString()); };
+
+    // One warm-up each, so the first measured run does not pay for cold caches alone.
+    runClient();
+    runBare();
+    std::vector<Sample> client, bare;
+    for (int i = 0; i < runs; ++i) {
+        client.push_back(runClient());
+        bare.push_back(runBare());
+        std::fprintf(stderr, "run %d/%d: client page %.0f ms, bare %.0f ms\n", i + 1, runs, client.back().pageFrameMs,
+            bare.back().pageFrameMs);
+    }
+    if (!std::all_of(client.begin(), client.end(), complete) || !std::all_of(bare.begin(), bare.end(), complete)) {
+        std::fprintf(stderr, "a run never showed its first frame or ended early\n");
+        return 1;
+    }
+
+    std::printf("start-up budget, %s, %d runs each (medians)\n",
+        storedSession ? "second start with a stored session" : "fresh home, sign-in page", runs);
+    std::printf("%-30s %10s %10s %10s   %s\n", "", "client", "bare", "client/bare", "goal");
+    const auto row = [&](const char *name, double Sample::*field, const char *goal, bool difference = false) {
+        const double c = medianOf(client, field), b = medianOf(bare, field);
+        char relation[32];
+        if (difference)
+            std::snprintf(relation, sizeof relation, "%+.1f", c - b);
+        else
+            std::snprintf(relation, sizeof relation, "%.2fx", b > 0 ? c / b : 0.0);
+        std::printf("%-30s %10.1f %10.1f %10s   %s\n", name, c, b, relation, goal);
+    };
+    row("window mapped (ms)", &Sample::mappedMs, "");
+    row("first frame (ms)", &Sample::firstFrameMs, "");
+    row(storedSession ? "first page frame (ms)" : "sign-in page frame (ms)", &Sample::pageFrameMs, "<= 1.5x");
+    row("resident 5 s after frame (MB)", &Sample::residentMb, "<= +35 MB", true);
+    row("CPU in first 10 s (s)", &Sample::cpuFirstSeconds, "<= 2x");
+    row("CPU at idle, 15-25 s (%)", &Sample::idlePercent, "~ cursor only", true);
+    return 0;
+}

@@ -1,0 +1,164 @@
+#include "loaded_meeting_media.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QLoggingCategory>
+
+namespace vesk::meeting {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcLoadedMedia, "vesk.meeting.LoadedMeetingMedia")
+
+// What the module exports (module/media_module.cpp).
+using MakeMedia = MeetingMedia *(*)(const QString &gatewayAddress);
+
+QCoro::Task<bool> answer(bool value)
+{
+    co_return value;
+}
+
+QCoro::Task<> nothing()
+{
+    co_return;
+}
+
+} // namespace
+
+LoadedMeetingMedia::LoadedMeetingMedia(Loader loader, QObject *parent)
+    : MeetingMedia(parent), m_loader(std::move(loader))
+{
+}
+
+LoadedMeetingMedia::~LoadedMeetingMedia() = default;
+
+LoadedMeetingMedia::Loader LoadedMeetingMedia::fromModule(QString gatewayAddress)
+{
+    return [gatewayAddress]() -> std::unique_ptr<MeetingMedia> {
+        const QString folder = QCoreApplication::applicationDirPath();
+        const QStringList places{folder + QStringLiteral("/quenorvesk-media.so"),
+            folder + QStringLiteral("/../lib/quenorvesk/quenorvesk-media.so")};
+        for (const QString &place : places) {
+            if (!QFileInfo::exists(place))
+                continue;
+            // Never unloaded: the media's objects and GStreamer's threads live until the process ends.
+            QLibrary module(place);
+            module.setLoadHints(QLibrary::PreventUnloadHint);
+            const auto make = reinterpret_cast<MakeMedia>(module.resolve("vesk_make_meeting_media"));
+            if (!make) {
+                qCWarning(lcLoadedMedia).noquote() << "cannot load the media module:" << module.errorString();
+                return nullptr;
+            }
+            return std::unique_ptr<MeetingMedia>(make(gatewayAddress));
+        }
+        qCWarning(lcLoadedMedia).noquote() << "the media module is not installed; looked at" << places;
+        return nullptr;
+    };
+}
+
+MeetingMedia *LoadedMeetingMedia::media()
+{
+    if (m_media || !m_loader)
+        return m_media.get();
+    // One attempt: a module that cannot be loaded now will not load later.
+    const Loader loader = std::exchange(m_loader, nullptr);
+    m_media = loader();
+    if (MeetingMedia *media = m_media.get()) {
+        // Its broadcasts are ours.
+        QObject::connect(media, &MeetingMedia::remotes, this, &MeetingMedia::remotes);
+        QObject::connect(media, &MeetingMedia::departs, this, &MeetingMedia::departs);
+        QObject::connect(media, &MeetingMedia::partageInterrompu, this, &MeetingMedia::partageInterrompu);
+        QObject::connect(media, &MeetingMedia::orateurs, this, &MeetingMedia::orateurs);
+        QObject::connect(media, &MeetingMedia::coupures, this, &MeetingMedia::coupures);
+    }
+    return m_media.get();
+}
+
+// A meeting starting is what loads the media; nothing else does.
+QCoro::Task<bool> LoadedMeetingMedia::connect(CallMediaTicket ticket, bool video)
+{
+    MeetingMedia *loaded = media();
+    return loaded ? loaded->connect(std::move(ticket), video) : answer(false);
+}
+
+QCoro::Task<> LoadedMeetingMedia::leave()
+{
+    return m_media ? m_media->leave() : nothing();
+}
+
+webrtc::MediaStream *LoadedMeetingMedia::local() const
+{
+    return m_media ? m_media->local() : nullptr;
+}
+
+webrtc::MediaStream *LoadedMeetingMedia::localScreen() const
+{
+    return m_media ? m_media->localScreen() : nullptr;
+}
+
+void LoadedMeetingMedia::setMicrophone(bool on)
+{
+    if (m_media)
+        m_media->setMicrophone(on);
+}
+
+void LoadedMeetingMedia::setCamera(bool on)
+{
+    if (m_media)
+        m_media->setCamera(on);
+}
+
+QCoro::Task<bool> LoadedMeetingMedia::publierLaCamera()
+{
+    return m_media ? m_media->publierLaCamera() : answer(false);
+}
+
+QCoro::Task<bool> LoadedMeetingMedia::partagerLEcran()
+{
+    return m_media ? m_media->partagerLEcran() : answer(false);
+}
+
+QCoro::Task<bool> LoadedMeetingMedia::partager(std::optional<QString> sourceId)
+{
+    return m_media ? m_media->partager(std::move(sourceId)) : answer(false);
+}
+
+QCoro::Task<> LoadedMeetingMedia::arreterLePartage()
+{
+    return m_media ? m_media->arreterLePartage() : nothing();
+}
+
+QCoro::Task<bool> LoadedMeetingMedia::selectCamera(QString deviceId)
+{
+    return m_media ? m_media->selectCamera(std::move(deviceId)) : answer(false);
+}
+
+QCoro::Task<bool> LoadedMeetingMedia::selectMicrophone(QString deviceId)
+{
+    return m_media ? m_media->selectMicrophone(std::move(deviceId)) : answer(false);
+}
+
+QCoro::Task<bool> LoadedMeetingMedia::setNoiseSuppression(bool on)
+{
+    return m_media ? m_media->setNoiseSuppression(on) : answer(false);
+}
+
+void LoadedMeetingMedia::ajusterLaQualite(int participantCount)
+{
+    if (m_media)
+        m_media->ajusterLaQualite(participantCount);
+}
+
+void LoadedMeetingMedia::forcerLaQualite(int substream)
+{
+    if (m_media)
+        m_media->forcerLaQualite(substream);
+}
+
+QCoro::Task<> LoadedMeetingMedia::renouvelerLeBillet(CallMediaTicket ticket)
+{
+    return m_media ? m_media->renouvelerLeBillet(std::move(ticket)) : nothing();
+}
+
+} // namespace vesk::meeting

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "meeting_media.h"
+
+#include <functional>
+#include <memory>
+
+namespace vesk::meeting {
+
+// The meeting's media as the application holds it. The media engine, and GStreamer under it,
+// live in a module of their own (quenorvesk-media) that the first operation needing them loads
+// (a meeting starting), so none of it is loaded before the window's first frame. Until then, and
+// when the module cannot be loaded, nothing is made: operations answer false or do nothing.
+class LoadedMeetingMedia final : public MeetingMedia {
+    Q_OBJECT
+public:
+    using Loader = std::function<std::unique_ptr<MeetingMedia>()>;
+
+    explicit LoadedMeetingMedia(Loader loader, QObject *parent = nullptr);
+    ~LoadedMeetingMedia() override;
+
+    // Loads the module installed beside the executable (or in ../lib/quenorvesk) and makes the
+    // engine's media for the gateway at `gatewayAddress`.
+    static Loader fromModule(QString gatewayAddress);
+
+    bool isLoaded() const { return m_media != nullptr; }
+
+    QCoro::Task<bool> connect(CallMediaTicket ticket, bool video) override;
+    QCoro::Task<> leave() override;
+    webrtc::MediaStream *local() const override;
+    webrtc::MediaStream *localScreen() const override;
+    void setMicrophone(bool on) override;
+    void setCamera(bool on) override;
+    QCoro::Task<bool> publierLaCamera() override;
+    QCoro::Task<bool> partagerLEcran() override;
+    QCoro::Task<bool> partager(std::optional<QString> sourceId) override;
+    QCoro::Task<> arreterLePartage() override;
+    QCoro::Task<bool> selectCamera(QString deviceId) override;
+    QCoro::Task<bool> selectMicrophone(QString deviceId) override;
+    QCoro::Task<bool> setNoiseSuppression(bool on) override;
+    void ajusterLaQualite(int participantCount) override;
+    void forcerLaQualite(int substream) override;
+    QCoro::Task<> renouvelerLeBillet(CallMediaTicket ticket) override;
+
+private:
+    // The loaded media, made at the first call; null when it cannot be.
+    MeetingMedia *media();
+
+    Loader m_loader;
+    std::unique_ptr<MeetingMedia> m_media;
+};
+
+} // namespace vesk::meeting
