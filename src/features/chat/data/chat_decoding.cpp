@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QSet>
 #include <algorithm>
+#include <vector>
 
 namespace vesk::chat {
 
@@ -63,10 +64,10 @@ std::optional<QString> sourceAuteur(const QJsonObject &message)
 
 MessagePriority priorite(const QJsonValue &value)
 {
-    const QString upper = json::textForm(value).toUpper();
-    if (upper == QLatin1String("IMPORTANT"))
+    const QString text = json::textForm(value);
+    if (text.compare(QLatin1StringView("IMPORTANT"), Qt::CaseInsensitive) == 0)
         return MessagePriority::important;
-    if (upper == QLatin1String("URGENT"))
+    if (text.compare(QLatin1StringView("URGENT"), Qt::CaseInsensitive) == 0)
         return MessagePriority::urgent;
     return MessagePriority::standard;
 }
@@ -93,28 +94,40 @@ QList<MessageAttachment> piecesJointes(const QJsonValue &value)
     return attachments;
 }
 
-QDateTime pourTri(const QJsonObject &message)
+// An entry without a usable date sorts as 1 January 1970, 00:00 local time.
+qint64 pourTri(const std::optional<qint64> &createdAt)
 {
-    static const QDateTime epoch = QDateTime(QDate(1970, 1, 1), QTime(0, 0));
-    return json::instant(message, key("createdAt")).value_or(epoch);
+    static const qint64 epoch = QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::LocalTime).toMSecsSinceEpoch();
+    return createdAt.value_or(epoch);
 }
 
-QString twoDigits(int value)
+// The "jm" skeleton of en_US: hour without padding, minutes, AM or PM ("3:07 PM").
+QString labelOf(const QTime &time)
 {
-    return QString(QChar(u'0' + value / 10)) + QChar(u'0' + value % 10);
+    const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    const int minute = time.minute();
+    QString label;
+    label.reserve(8);
+    if (hour >= 10)
+        label += QChar(u'1');
+    label += QChar(u'0' + hour % 10);
+    label += QChar(u':');
+    label += QChar(u'0' + minute / 10);
+    label += QChar(u'0' + minute % 10);
+    label += time.hour() < 12 ? QLatin1StringView(" AM") : QLatin1StringView(" PM");
+    return label;
 }
 
 } // namespace
 
 QString timeLabel(const std::optional<QDateTime> &instant)
 {
-    if (!instant)
-        return {};
-    // The "jm" skeleton of en_US: hour without padding, minutes, AM or PM.
-    const QTime time = instant->time();
-    const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
-    return QString::number(hour) + QLatin1Char(':') + twoDigits(time.minute())
-        + (time.hour() < 12 ? QLatin1String(" AM") : QLatin1String(" PM"));
+    return instant ? labelOf(instant->time()) : QString();
+}
+
+QString timeLabelAt(const std::optional<qint64> &msecs)
+{
+    return msecs ? labelOf(json::localTimeOfDay(*msecs)) : QString();
 }
 
 std::optional<QString> mimeDepuisNom(const QString &fileName)
@@ -205,12 +218,18 @@ Person ChatReader::personne(const QString &userId) const
 
 ChatMessage ChatReader::message(const QJsonObject &json) const
 {
+    return message(json, json::instantMSecs(json, key("createdAt")));
+}
+
+ChatMessage ChatReader::message(const QJsonObject &json, const std::optional<qint64> &createdAt) const
+{
     ChatMessage message;
     message.id = textOf(json, "id");
     message.author = personne(textOf(json, "authorId"));
     message.text = json::text(json, key("body"));
-    message.timeLabel = timeLabel(json::instant(json, key("createdAt")));
-    if (const auto source = sourceAuteur(json))
+    message.timeLabel = timeLabelAt(createdAt);
+    const bool hasMetadata = json.value(key("metadata")).isObject();
+    if (const auto source = hasMetadata ? sourceAuteur(json) : std::nullopt)
         message.forwardedFrom = personne(*source).name;
     message.attachments = piecesJointes(json.value(key("attachments")));
     const QJsonValue editedAt = json.value(key("editedAt"));
@@ -221,7 +240,7 @@ ChatMessage ChatReader::message(const QJsonObject &json) const
     if (messageType.startsWith(QLatin1String("SYSTEM_"))) {
         MessageSystemEvent event;
         event.messageType = messageType;
-        if (const auto target = cibleSysteme(json))
+        if (const auto target = hasMetadata ? cibleSysteme(json) : std::nullopt)
             event.targetName = personne(*target).name;
         message.systemEvent = event;
     }
@@ -232,43 +251,50 @@ ChatMessage ChatReader::message(const QJsonObject &json) const
 
 QList<ChatMessage> ChatReader::page(QList<QJsonObject> entries, bool withQuotes) const
 {
-    // Sort keys computed once per entry, not once per comparison.
-    QList<std::pair<QDateTime, qsizetype>> order;
-    order.reserve(entries.size());
-    for (qsizetype i = 0; i < entries.size(); ++i)
-        order.append({pourTri(entries.at(i)), i});
-    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    // Each date is read once: for the order and for the time label.
+    struct Entry {
+        qint64 sortKey;
+        qsizetype index;
+        std::optional<qint64> createdAt;
+    };
+    std::vector<Entry> order;
+    order.reserve(size_t(entries.size()));
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const std::optional<qint64> createdAt = json::instantMSecs(entries.at(i), key("createdAt"));
+        order.push_back(Entry{pourTri(createdAt), i, createdAt});
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Entry &a, const Entry &b) { return a.sortKey < b.sortKey; });
 
     QList<ChatMessage> messages;
     messages.reserve(entries.size());
-    QHash<QString, QString> replies;
-    for (const auto &[when, index] : order) {
-        Q_UNUSED(when);
-        const QJsonObject &entry = entries.at(index);
-        messages.append(message(entry));
+    QList<std::pair<qsizetype, QString>> replies; // position in `messages`, replied message id
+    for (const Entry &entry : order) {
+        const QJsonObject &json = entries.at(entry.index);
+        messages.append(message(json, entry.createdAt));
         if (withQuotes) {
-            const QString replyTo = textOf(entry, "replyToId");
+            QString replyTo = textOf(json, "replyToId");
             if (!replyTo.isEmpty() && !messages.last().id.isEmpty())
-                replies.insert(messages.last().id, replyTo);
+                replies.append({messages.size() - 1, std::move(replyTo)});
         }
     }
     if (replies.isEmpty())
         return messages;
     QHash<QString, qsizetype> byId;
+    byId.reserve(messages.size());
     for (qsizetype i = 0; i < messages.size(); ++i)
         byId.insert(messages.at(i).id, i);
-    const QList<ChatMessage> originals = messages;
-    for (ChatMessage &message : messages) {
-        const auto reply = replies.constFind(message.id);
-        if (reply == replies.cend())
-            continue;
-        const auto target = byId.constFind(*reply);
+    // Quotes are built from the messages as decoded, before any of them gets its own quote.
+    QList<std::pair<qsizetype, MessageQuote>> quotes;
+    for (const auto &[at, repliedId] : std::as_const(replies)) {
+        const auto target = byId.constFind(repliedId);
         if (target == byId.cend())
             continue;
-        const ChatMessage &quoted = originals.at(*target);
-        message.replyTo
-            = MessageQuote{quoted.id, quoted.author.name, quoted.timeLabel, quoted.deleted ? QString() : quoted.text};
+        const ChatMessage &quoted = messages.at(*target);
+        quotes.append({at,
+            MessageQuote{quoted.id, quoted.author.name, quoted.timeLabel, quoted.deleted ? QString() : quoted.text}});
     }
+    for (auto &[at, quote] : quotes)
+        messages[at].replyTo = std::move(quote);
     return messages;
 }
 
@@ -304,7 +330,7 @@ Conversation ChatReader::conversation(
     if (!conversation.preview.isEmpty() && !m_myUserId.isEmpty()
         && json::text(channel, key("lastMessageAuthorId")) == m_myUserId)
         conversation.preview.prepend(QStringLiteral("You: "));
-    conversation.timeLabel = timeLabel(json::instant(channel, key("lastMessageAt")));
+    conversation.timeLabel = timeLabelAt(json::instantMSecs(channel, key("lastMessageAt")));
     conversation.unreadCount = unreadCounts.value(conversation.id, 0);
     conversation.unread = conversation.unreadCount > 0;
     conversation.lastReadMessageId = lastRead.value(conversation.id);

@@ -15,6 +15,8 @@ namespace vesk::chat {
 
 // "3:07 PM" whatever the interface language; "" without an instant.
 QString timeLabel(const std::optional<QDateTime> &instant);
+// The same from milliseconds since the epoch.
+QString timeLabelAt(const std::optional<qint64> &msecs);
 
 // The MIME type of a file name by its extension (lower-cased), or absent.
 std::optional<QString> mimeDepuisNom(const QString &fileName);
@@ -36,6 +38,8 @@ public:
 
     Person personne(const QString &userId) const;
     ChatMessage message(const QJsonObject &json) const;
+    // The same with "createdAt" already read (milliseconds since the epoch).
+    ChatMessage message(const QJsonObject &json, const std::optional<qint64> &createdAt) const;
     // A page of message objects: sorted by creation (oldest first), decoded, reply quotes attached.
     QList<ChatMessage> page(QList<QJsonObject> entries, bool withQuotes = true) const;
     // A live payload: "messageId" (when present and not null) or "id" must be a non-empty text.

@@ -631,7 +631,7 @@ QCoro::Task<QList<SavedMessage>> RemoteChatRepository::fetchSavedMessages()
             continue;
         item.message.author = read.personne(textOf(entry, "authorId"));
         item.message.text = json::text(entry, key("preview"));
-        item.message.timeLabel = chat::timeLabel(json::instant(entry, key("bookmarkedAt")));
+        item.message.timeLabel = chat::timeLabelAt(json::instantMSecs(entry, key("bookmarkedAt")));
         const QJsonValue preview = entry.value(key("preview"));
         const QJsonValue author = entry.value(key("authorId"));
         item.message.deleted = (preview.isUndefined() || preview.isNull()) && (author.isUndefined() || author.isNull());
