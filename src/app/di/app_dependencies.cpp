@@ -29,6 +29,8 @@
 #include "features/activity/data/activity_repository.h"
 #include "features/auth/data/auth_repository.h"
 #include "features/chat/data/chat_store.h"
+#include "features/chat/data/link_preview_repository.h"
+#include "features/chat/data/remote_chat_repository.h"
 #include "features/common/data/custom_status_repository.h"
 #include "features/common/data/directory_cache.h"
 #include "features/common/data/directory_repository.h"
@@ -123,6 +125,9 @@ AppDependencies::AppDependencies(AppConfig config, Options options)
             m_session.get(), m_tokenRefresher.get());
 
     ChatStore::replaceInstance(std::make_shared<ChatStore>());
+    m_chatRepository = std::make_unique<RemoteChatRepository>(
+        *m_apiClient, [session] { return session->userId(); }, m_directoryCache.get());
+    m_linkPreviews = std::make_unique<RemoteLinkPreviewRepository>(*m_apiClient);
 
     m_eventStream = std::make_unique<StompVeskEventStream>(m_config, m_tokenRefresher.get(), m_session.get());
     m_badgeCounts = std::make_unique<BadgeCounts>(m_activityRepository.get());
@@ -190,6 +195,9 @@ void AppDependencies::registerSignOutParticipants()
     ScheduledMessageFailureRegistry *failures = m_scheduledFailures.get();
     m_participants->add(Stage::memberState, QStringLiteral("conversations"),
         now([] { ChatStore::replaceInstance(std::make_shared<ChatStore>()); }));
+    RemoteChatRepository *chat = m_chatRepository.get();
+    m_participants->add(
+        Stage::memberState, QStringLiteral("pieces jointes"), now([chat] { chat->clearMemberCaches(); }));
     m_participants->add(Stage::memberState, QStringLiteral("annuaire"), now([directory] { directory->vider(); }));
     m_participants->add(Stage::memberState, QStringLiteral("presences"), now([presence] { presence->reset(); }));
     m_participants->add(Stage::memberState, QStringLiteral("ne pas deranger"), now([dnd] { dnd->reset(); }));

@@ -39,6 +39,8 @@ class PlatformSecureStore;
 class PresenceRegistry;
 class PresenceRepository;
 class RefreshTokenStore;
+class RemoteChatRepository;
+class RemoteLinkPreviewRepository;
 class ScheduledMessageFailureRegistry;
 class Session;
 class SessionCloseDeferral;
@@ -89,6 +91,9 @@ public:
     IncomingMessageRegistry &incomingMessages() const { return *m_incomingMessages; }
     ScheduledMessageFailureRegistry &scheduledMessageFailures() const { return *m_scheduledFailures; }
     ActivityRepository &activityRepository() const { return *m_activityRepository; }
+    // The chat service's client and the link previews, one each per process, over the main client.
+    RemoteChatRepository &chatRepository() const { return *m_chatRepository; }
+    RemoteLinkPreviewRepository &linkPreviewRepository() const { return *m_linkPreviews; }
     AuthRepository *authRepository() const { return m_authRepository.get(); }
     SignOutParticipants &signOutParticipants() const { return *m_participants; }
 
@@ -148,6 +153,8 @@ private:
     std::unique_ptr<DirectoryCache> m_directoryCache;
     std::unique_ptr<ActivityRepository> m_activityRepository;
     std::unique_ptr<ApiClient> m_calendarClient;
+    std::unique_ptr<RemoteChatRepository> m_chatRepository;
+    std::unique_ptr<RemoteLinkPreviewRepository> m_linkPreviews;
     std::unique_ptr<StompVeskEventStream> m_eventStream;
     std::unique_ptr<BadgeCounts> m_badgeCounts;
     std::unique_ptr<PresenceRepository> m_presenceRepository;

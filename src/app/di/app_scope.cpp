@@ -15,6 +15,8 @@
 #include "core/realtime/stomp_vesk_event_stream.h"
 #include "core/state/qml_singleton.h"
 #include "features/auth/application/login_cubit.h"
+#include "features/chat/data/link_preview_repository.h"
+#include "features/chat/data/remote_chat_repository.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -90,6 +92,16 @@ IncomingCallRegistry *AppScope::incomingCalls() const
 CapabilitiesRegistry *AppScope::capabilities() const
 {
     return m_root ? &m_root->dependencies().capabilitiesRegistry() : nullptr;
+}
+
+RemoteChatRepository *AppScope::chatRepository() const
+{
+    return m_root ? &m_root->dependencies().chatRepository() : nullptr;
+}
+
+RemoteLinkPreviewRepository *AppScope::linkPreviews() const
+{
+    return m_root ? &m_root->dependencies().linkPreviewRepository() : nullptr;
 }
 
 LoginCubit *AppScope::createLoginCubit(QObject *owner)

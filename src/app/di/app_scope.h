@@ -15,6 +15,8 @@ class DndRegistry;
 class IncomingCallRegistry;
 class LoginCubit;
 class NetworkHealth;
+class RemoteChatRepository;
+class RemoteLinkPreviewRepository;
 class RootApplication;
 class Session;
 class SessionCubit;
@@ -35,6 +37,8 @@ class AppScope : public QObject {
     Q_MOC_INCLUDE("app/di/incoming_call_registry.h")
     Q_MOC_INCLUDE("app/di/capabilities_registry.h")
     Q_MOC_INCLUDE("features/auth/application/login_cubit.h")
+    Q_MOC_INCLUDE("features/chat/data/remote_chat_repository.h")
+    Q_MOC_INCLUDE("features/chat/data/link_preview_repository.h")
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool available READ available NOTIFY installed)
@@ -49,6 +53,8 @@ class AppScope : public QObject {
     Q_PROPERTY(vesk::DndRegistry *dnd READ dnd NOTIFY installed)
     Q_PROPERTY(vesk::IncomingCallRegistry *incomingCalls READ incomingCalls NOTIFY installed)
     Q_PROPERTY(vesk::CapabilitiesRegistry *capabilities READ capabilities NOTIFY installed)
+    Q_PROPERTY(vesk::RemoteChatRepository *chatRepository READ chatRepository NOTIFY installed)
+    Q_PROPERTY(vesk::RemoteLinkPreviewRepository *linkPreviews READ linkPreviews NOTIFY installed)
 public:
     explicit AppScope(QObject *parent); // no default constructor: QML takes `instance()`
     static AppScope &instance();
@@ -69,6 +75,8 @@ public:
     DndRegistry *dnd() const;
     IncomingCallRegistry *incomingCalls() const;
     CapabilitiesRegistry *capabilities() const;
+    RemoteChatRepository *chatRepository() const;
+    RemoteLinkPreviewRepository *linkPreviews() const;
 
     // A sign-in state holder for the sign-in page `owner`, destroyed with it (an answer that
     // arrives later changes nothing); without a container's identity service every attempt is

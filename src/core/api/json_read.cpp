@@ -1,5 +1,6 @@
 #include "core/api/json_read.h"
 
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QTimeZone>
@@ -42,9 +43,14 @@ QString text(const QJsonObject &object, QLatin1StringView key)
 std::optional<QString> optionalText(const QJsonObject &object, QLatin1StringView key)
 {
     const QJsonValue value = object.value(key);
-    if (!value.isString() || value.toString().trimmed().isEmpty())
+    if (!value.isString())
         return std::nullopt;
-    return value.toString();
+    QString text = value.toString();
+    for (const QChar c : std::as_const(text)) {
+        if (!c.isSpace())
+            return text;
+    }
+    return std::nullopt;
 }
 
 QString id(const QJsonObject &object, QLatin1StringView key)
@@ -115,8 +121,9 @@ QList<QJsonObject> objects(const QJsonArray &list)
 namespace {
 
 // The service's usual form, "2026-12-14T09:30:12.345Z" (fraction and offset optional), read
-// without the general parser, which costs several times more per message.
-std::optional<QDateTime> fastIso(QStringView text)
+// without the general parser, which costs several times more per message. Milliseconds since the
+// epoch, UTC.
+std::optional<qint64> fastIso(QStringView text)
 {
     const auto digits = [&](qsizetype at, qsizetype count, int *out) {
         if (at + count > text.size())
@@ -165,24 +172,20 @@ std::optional<QDateTime> fastIso(QStringView text)
     }
     if (at != text.size())
         return std::nullopt;
-    const QDate date(year, month, day);
-    const QTime time(hour, minute, second, millis);
-    if (!date.isValid() || !time.isValid())
+    if (!QDate::isValid(year, month, day) || !QTime::isValid(hour, minute, second, millis))
         return std::nullopt;
-    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+    // Days since 1970-01-01 of a proleptic Gregorian date (years 0 to 9999 here).
+    const int y = month <= 2 ? year - 1 : year;
+    const int era = y / 400;
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const qint64 days = qint64(era) * 146097 + dayOfEra - 719468;
+    return ((days * 86400 + hour * 3600 + minute * 60 + second) - offsetSeconds) * 1000 + millis;
 }
 
-} // namespace
-
-std::optional<QDateTime> instant(const QJsonValue &value)
+std::optional<QDateTime> generalInstant(const QString &text)
 {
-    if (!value.isString())
-        return std::nullopt;
-    const QString text = value.toString().trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    if (const std::optional<QDateTime> fast = fastIso(text))
-        return fast->toLocalTime();
     QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!parsed.isValid())
         parsed = QDateTime::fromString(text, Qt::ISODate);
@@ -198,9 +201,59 @@ std::optional<QDateTime> instant(const QJsonValue &value)
     return parsed.toLocalTime();
 }
 
+} // namespace
+
+std::optional<QDateTime> instant(const QJsonValue &value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    if (const std::optional<qint64> fast = fastIso(text))
+        return QDateTime::fromMSecsSinceEpoch(*fast, Qt::LocalTime);
+    return generalInstant(text);
+}
+
 std::optional<QDateTime> instant(const QJsonObject &object, QLatin1StringView key)
 {
     return instant(object.value(key));
+}
+
+std::optional<qint64> instantMSecs(const QJsonValue &value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    if (const std::optional<qint64> fast = fastIso(text))
+        return fast;
+    if (const std::optional<QDateTime> parsed = generalInstant(text))
+        return parsed->toMSecsSinceEpoch();
+    return std::nullopt;
+}
+
+std::optional<qint64> instantMSecs(const QJsonObject &object, QLatin1StringView key)
+{
+    return instantMSecs(object.value(key));
+}
+
+QTime localTimeOfDay(qint64 msecs)
+{
+    // Zones change their offset on whole quarters of an hour of UTC time at the finest.
+    constexpr qint64 quarter = 15 * 60 * 1000;
+    const qint64 bucket = msecs >= 0 ? msecs / quarter : (msecs - quarter + 1) / quarter;
+    thread_local QHash<qint64, int> offsets;
+    auto it = offsets.constFind(bucket);
+    if (it == offsets.cend()) {
+        if (offsets.size() > 4096)
+            offsets.clear();
+        it = offsets.insert(bucket, QDateTime::fromMSecsSinceEpoch(bucket * quarter, Qt::LocalTime).offsetFromUtc());
+    }
+    constexpr qint64 day = 24 * 3600 * 1000;
+    const qint64 local = msecs + qint64(*it) * 1000;
+    return QTime::fromMSecsSinceStartOfDay(int(((local % day) + day) % day));
 }
 
 QString isoUtc(const QDateTime &instant)
