@@ -475,12 +475,16 @@ void seedFiller(ChatEndpoints &chat, const Filler &filler, int index, const QDat
     ChatChannel &channel = chat.addChannel(QString::fromLatin1(filler.id), QString::fromLatin1(filler.type),
         QString::fromUtf8(filler.name), members, times.constFirst().addDays(-2));
     int pair = dice.below(kChatterPairs);
+    QString asker;
+    QString answerer;
     for (int i = 0; i < count; ++i) {
         ChatMessageRecord message;
-        const QString asker = members.at(dice.below(int(members.size())));
-        QString answerer = members.at(dice.below(int(members.size())));
-        if (answerer == asker)
-            answerer = members.at((members.indexOf(asker) + 1) % members.size());
+        if (i % 2 == 0) {
+            asker = members.at(dice.below(int(members.size())));
+            answerer = members.at(dice.below(int(members.size())));
+            if (answerer == asker)
+                answerer = members.at((members.indexOf(asker) + 1) % members.size());
+        }
         message.authorId = i % 2 == 0 ? asker : answerer;
         message.body = QString::fromUtf8(kChatter[pair * 2 + i % 2]);
         message.createdAt = times.at(i);
@@ -510,7 +514,8 @@ void seedFiller(ChatEndpoints &chat, const Filler &filler, int index, const QDat
 
 void seedSampleChat(ChatEndpoints &chat, const QDateTime &now)
 {
-    const QDateTime minute = now.toUTC().addSecs(-now.time().second());
+    QDateTime minute = now.toUTC();
+    minute.setTime(QTime(minute.time().hour(), minute.time().minute()));
     int fileSerial = 0;
     for (const Script &script : scripts())
         seedScript(chat, script, minute, &fileSerial);
