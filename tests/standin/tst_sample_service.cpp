@@ -7,6 +7,7 @@
 #include "features/common/data/directory_repository.h"
 #include "test_main.h"
 
+#include <QJsonArray>
 #include <QProcess>
 
 using namespace vesk;
@@ -39,8 +40,16 @@ private slots:
         ApiClient identity(config, &session);
         RemoteDirectoryRepository directory(identity, [] { return false; });
         DirectoryCache cache(directory);
-        const QHash<QString, Person> people = await(cache.ensure({QStringLiteral("u-ada")}));
+        const QHash<QString, Person> people = await(cache.ensure({QStringLiteral("u-ada"), QStringLiteral("u-lou")}));
         QCOMPARE(people.value(QStringLiteral("u-ada")).name, QStringLiteral("Ada Lovelace"));
+        QCOMPARE(people.value(QStringLiteral("u-lou")).name, QStringLiteral("Lou Fontaine"));
+
+        // The chat a newcomer opens is already lived in.
+        ApiClient main(config, &session);
+        const QList<QJsonObject> conversations = await(main.getJsonList(QStringLiteral("/channels")));
+        QVERIFY(conversations.size() >= 30);
+        const QJsonObject page = await(main.getJson(QStringLiteral("/channels/c-general/messages")));
+        QVERIFY(page.value(QStringLiteral("messages")).toArray().size() >= 15);
 
         program.kill();
         program.waitForFinished();

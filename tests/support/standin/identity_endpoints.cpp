@@ -159,7 +159,11 @@ std::pair<QString, QString> IdentityEndpoints::issueAppToken(const QString &user
 
 QString IdentityEndpoints::bearerUser(const Request &request) const
 {
-    const QByteArray header = request.header("authorization");
+    return userOfAuthorization(request.header("authorization"));
+}
+
+QString IdentityEndpoints::userOfAuthorization(const QByteArray &header) const
+{
     if (!header.startsWith("Bearer "))
         return {};
     const QString token = QString::fromLatin1(header.mid(7));

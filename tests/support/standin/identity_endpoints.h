@@ -24,6 +24,11 @@ public:
 
     QString newAccessToken(const QString &userId, qint64 lifetimeSeconds = 3600);
 
+    // The member a request's bearer token (or a STOMP CONNECT's "Authorization") stands for;
+    // empty when the token is missing or was never issued.
+    QString bearerUser(const Request &request) const;
+    QString userOfAuthorization(const QByteArray &header) const;
+
     // Accounts that may sign in with e-mail and password (and a code when `mfaCode` is set).
     // An account with a `refusal` code ("email_not_verified", "access_policy_denied", ...) is
     // refused with 403 and that code once its password (and code) are right.
@@ -55,7 +60,6 @@ public:
 
 private:
     Reply login(const Request &request);
-    QString bearerUser(const Request &request) const;
 
     StandInService &m_service;
     int m_counter = 0;

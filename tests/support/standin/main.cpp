@@ -1,6 +1,8 @@
 // The stand-in as a program of its own, serving the sample data, so the client can run on one
 // machine without the real service: vesk-standin [--port N] [--data DIR]
+#include "chat_endpoints.h"
 #include "identity_endpoints.h"
+#include "sample_chat.h"
 #include "sample_data.h"
 #include "standin_service.h"
 
@@ -24,9 +26,11 @@ int main(int argc, char *argv[])
 
     vesk::standin::StandInService service;
     vesk::standin::IdentityEndpoints identity(service);
+    vesk::standin::ChatEndpoints chat(service, identity);
     QString problem;
     if (!vesk::standin::loadSampleData(service, parser.value(dataOption), &problem)
-        || !vesk::standin::loadSampleAccounts(identity, parser.value(dataOption), &problem)) {
+        || !vesk::standin::loadSampleAccounts(identity, parser.value(dataOption), &problem)
+        || !vesk::standin::loadSampleChat(chat, service, parser.value(dataOption), &problem)) {
         std::fprintf(stderr, "vesk-standin: %s\n", qPrintable(problem));
         return 2;
     }
@@ -34,6 +38,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "vesk-standin: cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value(portOption)));
         return 1;
     }
+    // Now and then a colleague writes, so the chat moves while someone looks at it.
+    vesk::standin::startSampleChatter(chat, std::chrono::seconds(90));
     std::printf("listening %s\n", qPrintable(service.origin().toString()));
     std::fflush(stdout);
     return app.exec();

@@ -10,6 +10,7 @@ struct RealtimeEndpoint::Session {
     int id = 0;
     std::unique_ptr<QWebSocket> socket;
     bool stompConnected = false;
+    QByteArray authorization;
 };
 
 namespace {
@@ -165,6 +166,7 @@ void RealtimeEndpoint::onFrame(Session *session, const StompFrame &frame)
             return;
         }
         session->stompConnected = true;
+        session->authorization = frame.header("Authorization");
         sendFrames(session, {StompFrame{"CONNECTED", {{"version", "1.2"}, {"heart-beat", m_heartBeat}}, {}}.encode()});
     } else if (frame.command == "SUBSCRIBE") {
         m_subscriptions.append(Subscription{frame.header("id"), frame.header("destination"), session->id});
@@ -186,9 +188,29 @@ void RealtimeEndpoint::sendFrames(Session *session, const QList<QByteArray> &fra
 int RealtimeEndpoint::push(
     const QByteArray &destination, const QByteArray &body, const QList<std::pair<QByteArray, QByteArray>> &extraHeaders)
 {
+    return deliver(destination, body, extraHeaders, 0);
+}
+
+int RealtimeEndpoint::pushToSession(int session, const QByteArray &destination, const QByteArray &body)
+{
+    return session > 0 ? deliver(destination, body, {}, session) : 0;
+}
+
+QByteArray RealtimeEndpoint::connectAuthorization(int session) const
+{
+    for (const auto &open : m_sessions) {
+        if (open->id == session)
+            return open->authorization;
+    }
+    return {};
+}
+
+int RealtimeEndpoint::deliver(const QByteArray &destination, const QByteArray &body,
+    const QList<std::pair<QByteArray, QByteArray>> &extraHeaders, int onlySession)
+{
     int delivered = 0;
     for (const Subscription &subscription : std::as_const(m_subscriptions)) {
-        if (subscription.destination != destination)
+        if (subscription.destination != destination || (onlySession > 0 && subscription.session != onlySession))
             continue;
         for (const auto &session : m_sessions) {
             if (session->id != subscription.session)

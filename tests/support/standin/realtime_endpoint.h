@@ -56,6 +56,10 @@ public:
     // Sends a MESSAGE to every subscription on `destination`; returns how many received it.
     int push(const QByteArray &destination, const QByteArray &body,
         const QList<std::pair<QByteArray, QByteArray>> &extraHeaders = {});
+    // Like `push`, only to the subscriptions of one session (user queues are per member).
+    int pushToSession(int session, const QByteArray &destination, const QByteArray &body);
+    // The "Authorization" header of the session's accepted CONNECT frame; empty before it.
+    QByteArray connectAuthorization(int session) const;
     void sendError(const QByteArray &message, const QByteArray &body = {});
     void sendRaw(const QByteArray &sockJsFrame); // exactly what goes on the wire
     void sendHeartBeats(); // a SockJS "h" and a STOMP newline
@@ -83,6 +87,8 @@ private:
     void onFrame(Session *session, const StompFrame &frame);
     void sendFrames(Session *session, const QList<QByteArray> &frames);
     void forget(Session *session);
+    int deliver(const QByteArray &destination, const QByteArray &body,
+        const QList<std::pair<QByteArray, QByteArray>> &extraHeaders, int onlySession);
     void close(Session *session, int code, const QByteArray &reason);
 
     QByteArray m_heartBeat = "15000,15000";

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace vesk::standin {
+
+class ChatEndpoints;
+class StandInService;
+
+// Reads the people of <dir>/people.json into `chat`, serves them as the directory
+// (POST /users/resolve, GET /users/search), serves the sample pictures, and fills the chat with the
+// sample world (`seedSampleChat`). Returns false with `problem` set when the file is unusable.
+bool loadSampleChat(ChatEndpoints &chat, StandInService &service, const QString &dir, QString *problem);
+
+// The sample world: three dozen conversations of every kind with a few hundred messages spread
+// over the three weeks before `now`, seen mostly from Ada's side. The same `now` always gives
+// the same world: the filler chatter comes from a seeded generator.
+void seedSampleChat(ChatEndpoints &chat, const QDateTime &now);
+
+// Lets a colleague post a line into one of Ada's conversations every `interval`.
+void startSampleChatter(ChatEndpoints &chat, std::chrono::milliseconds interval);
+
+} // namespace vesk::standin
