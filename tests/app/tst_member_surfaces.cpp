@@ -177,6 +177,9 @@ private slots:
         QTRY_VERIFY((oneHour = labelledItem(scene.view().contentItem(), u"menuItemLabel"_s, u"1 hour"_s)));
         click(scene, oneHour);
         QTRY_COMPARE(textOf(scene, u"dropdownText"_s), u"1 hour"_s);
+        QObject *menu = expiry->findChild<QObject *>(u"dropdownMenu"_s);
+        QVERIFY(menu);
+        QTRY_VERIFY(!menu->property("visible").toBool()); // closed, so it takes no more clicks
 
         service->script("PUT", kMine, {Reply::failure(503).after(std::chrono::milliseconds(100))});
         click(scene, u"doneStatusMessage"_s);

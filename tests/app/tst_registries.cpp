@@ -109,14 +109,17 @@ private slots:
         IncomingCallRegistry registry([this] { return me; }, &ringtone);
         using namespace std::chrono_literals;
         QCOMPARE(registry.ringTimeLeft(), -1ms); // nothing rings
-        registry.setRingTimeout(20s);
+        // Coarse timers may move their end by up to 5%: the margins below are wider than that.
+        registry.setRingTimeout(4s);
         registry.surEvenement(realtimeEvent(
             VeskEventType::callStarted, QStringLiteral("c1"), call(QStringLiteral("k1"), QStringLiteral("ada"))));
-        QVERIFY(registry.ringTimeLeft() > 19s);
-        QTRY_VERIFY(registry.ringTimeLeft() < 20s - 100ms);
+        const std::chrono::milliseconds first = registry.ringTimeLeft();
+        QVERIFY(first > 3s);
+        QTRY_VERIFY(registry.ringTimeLeft() < first - 1s);
+        const std::chrono::milliseconds before = registry.ringTimeLeft();
         registry.surEvenement(realtimeEvent(
             VeskEventType::callRinging, QStringLiteral("c1"), call(QStringLiteral("k1"), QStringLiteral("ada"))));
-        QVERIFY(registry.ringTimeLeft() > 20s - 100ms); // the ring started the time-out again
+        QVERIFY(registry.ringTimeLeft() > before + 500ms); // the ring started the time-out again
         QVERIFY(registry.current());
         QCOMPARE(ringtone.stops, 0);
 

@@ -733,8 +733,8 @@ private slots:
         loseTheSession();
         QVERIFY(QTest::qWaitFor(
             [&] { return m_call->isReconnecting() && !m_gateway->posts(QStringLiteral("create")).isEmpty(); }, 5000));
-        const qsizetype creates = m_gateway->posts(QStringLiteral("create")).size();
         QTRY_COMPARE(m_call->reconnectDelay(), 1000ms); // the attempt failed: the back-off runs
+        const qsizetype creates = m_gateway->posts(QStringLiteral("create")).size();
         test::await(m_call->leave());
         QTRY_COMPARE_WITH_TIMEOUT(m_call->reconnectDelay(), 0ms, 5000); // the back-off's wait is over
         QCOMPARE(m_call->phase(), JanusCallPhase::closed);

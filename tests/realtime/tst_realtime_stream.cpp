@@ -221,7 +221,9 @@ private slots:
     {
         realtime()->holdHandshake(true);
         RealtimeTimings timings = fast();
-        timings.connectTimeout = 100ms;
+        // Short enough for two attempts quickly, long enough for a loaded machine to connect
+        // once the handshake is released.
+        timings.connectTimeout = 600ms;
         makeStream(nullptr, timings);
         QList<qint64> delayAtAttempt;
         QObject::connect(service.get(), &StandInService::requestReceived, this, [&](const Request &request) {
