@@ -533,6 +533,71 @@ private slots:
         QCOMPARE(unread(), 0);
     }
 
+    void aMeetingGuestWaitsInTheLobbyUntilAnOrganiserAdmits()
+    {
+        ChatRig rig;
+        ChatChannel &meeting = *rig.chat.channel(QStringLiteral("c-meet"));
+        meeting.meetingNumber = QStringLiteral("123456789");
+        meeting.passcode = QStringLiteral("4242");
+        meeting.lobbyBypass = QStringLiteral("NOBODY");
+        const QString cy = rig.identity.signIn(QStringLiteral("u-cy")).first;
+        const auto join = [&](const QString &passcode) {
+            return rig.call("POST", QStringLiteral("/meetings/join"),
+                QJsonObject{{QStringLiteral("meetingNumber"), QStringLiteral(" 123456789 ")},
+                    {QStringLiteral("passcode"), passcode}},
+                cy);
+        };
+        QCOMPARE(join(QStringLiteral("0000")).error(), QStringLiteral("invalid_passcode"));
+        const QJsonObject held = join(QStringLiteral("4242")).object();
+        QCOMPARE(held.value(QStringLiteral("heldInLobby")).toBool(), true);
+        QCOMPARE(held.value(QStringLiteral("alreadyMember")).toBool(), false);
+        QCOMPARE(held.value(QStringLiteral("member")).toObject().value(QStringLiteral("channelId")).toString(),
+            QStringLiteral("c-meet"));
+        QCOMPARE(
+            texts(rig.call("GET", QStringLiteral("/channels/c-meet/lobby/waiting")).array(), QStringLiteral("userId")),
+            QStringList{QStringLiteral("u-cy")});
+
+        QCOMPARE(
+            rig.call("POST", QStringLiteral("/channels/c-meet/lobby/admit/u-cy"), QJsonObject{}, QStringLiteral("bo"))
+                .error(),
+            QStringLiteral("not_allowed"));
+        QCOMPARE(rig.call("POST", QStringLiteral("/channels/c-meet/lobby/admit/u-cy"), QJsonObject{}).status, 200);
+        QVERIFY(rig.call("GET", QStringLiteral("/channels/c-meet/lobby/waiting")).array().isEmpty());
+        QCOMPARE(join(QStringLiteral("4242")).object().value(QStringLiteral("alreadyMember")).toBool(), true);
+        QCOMPARE(rig.call("GET", QStringLiteral("/channels/c-meet/messages"), {}, cy).status, 200);
+    }
+
+    void scheduledMessagesAreSentWhenDueOrReportedToTheirAuthor()
+    {
+        ChatRig rig;
+        StompSession ada(rig.service.port(), rig.ada);
+        ada.subscribe("/user/queue/scheduled");
+        QTRY_COMPARE(rig.service.realtime()->subscriptions().size(), 1);
+        const auto schedule = [&](const QString &channel, const QString &text) {
+            return rig.call("POST", QStringLiteral("/channels/%1/scheduled-messages").arg(channel),
+                QJsonObject{{QStringLiteral("body"), text},
+                    {QStringLiteral("scheduledFor"),
+                        QDateTime::currentDateTimeUtc().addMSecs(300).toString(Qt::ISODateWithMs)}});
+        };
+        QCOMPARE(schedule(QStringLiteral("c1"), QStringLiteral("later")).status, 201);
+        const QString refused
+            = schedule(QStringLiteral("c-ro"), QStringLiteral("news")).object().value(QStringLiteral("id")).toString();
+        QCOMPARE(rig.call("GET", QStringLiteral("/me/vesk/scheduled-messages")).array().size(), 2);
+
+        QTRY_COMPARE(rig.chat.channel(QStringLiteral("c1"))->messages.size(), 1);
+        QCOMPARE(rig.chat.channel(QStringLiteral("c1"))->messages.first().body, QStringLiteral("later"));
+        QTRY_COMPARE(ada.eventsOn("/user/queue/scheduled").size(), 1);
+        const QJsonObject failed = ada.eventsOn("/user/queue/scheduled").first();
+        QCOMPARE(failed.value(QStringLiteral("type")).toString(), QStringLiteral("SCHEDULED_FAILED"));
+        QCOMPARE(failed.value(QStringLiteral("data")).toObject().value(QStringLiteral("scheduledMessageId")).toString(),
+            refused);
+        const QJsonArray left = rig.call("GET", QStringLiteral("/me/vesk/scheduled-messages")).array();
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(
+            left.first().toObject().value(QStringLiteral("lastError")).toString(), QStringLiteral("channel_read_only"));
+        QVERIFY(rig.chat.channel(QStringLiteral("c-ro"))->messages.isEmpty());
+    }
+
     void unfurlsOnlyTheAddressesItWasGiven()
     {
         ChatRig rig;

@@ -9,7 +9,8 @@ class ChatEndpoints;
 class StandInService;
 
 // Reads the people of <dir>/people.json into `chat`, serves them as the directory
-// (POST /users/resolve, GET /users/search), serves the sample pictures, and fills the chat with the
+// (POST /users/resolve, GET /users/search: only the people asked or found, in place of the static
+// answers of routes.json), serves the sample pictures, and fills the chat with the
 // sample world (`seedSampleChat`). Returns false with `problem` set when the file is unusable.
 bool loadSampleChat(ChatEndpoints &chat, StandInService &service, const QString &dir, QString *problem);
 
