@@ -4,6 +4,7 @@
 #include "core/api/api_failure.h"
 #include "core/api/api_path.h"
 #include "core/api/json_read.h"
+#include "core/api/json_time.h"
 #include "core/text/text_cut.h"
 #include "features/common/data/directory_cache.h"
 
