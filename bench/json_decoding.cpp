@@ -6,6 +6,7 @@
 #include "core/api/api_envelope.h"
 #include "core/api/http_client.h"
 #include "core/api/json_read.h"
+#include "core/api/json_time.h"
 #include "core/models/chat_records.h"
 #include "features/chat/data/chat_decoding.h"
 #include "features/chat/data/chat_store.h"

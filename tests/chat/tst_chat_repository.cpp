@@ -1,6 +1,7 @@
 // The chat repository against the stand-in over real sockets: each operation's request and the
 // decoding of its answer, the failures each one absorbs, identifiers as one encoded segment, the
 // resynchronisation in batches, link previews and the attachment cache.
+#include "../app/container_rig.h"
 #include "await.h"
 #include "core/api/api_client.h"
 #include "core/api/api_failure.h"
@@ -22,6 +23,10 @@ using namespace vesk;
 using namespace vesk::standin;
 using vesk::test::await;
 using vesk::test::awaitFailure;
+
+// JSON written as tokens in the source (stringised), so that every tool reading this file sees
+// ordinary literals.
+#define JSONTEXT(...) #__VA_ARGS__
 
 namespace {
 
@@ -65,6 +70,12 @@ QCoro::Task<> discard(QCoro::Task<T> task)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(std::function<bool(const vesk::ChatMessage &)>)
+Q_DECLARE_METATYPE(std::function<bool(const vesk::Conversation &)>)
+Q_DECLARE_METATYPE(std::function<QCoro::Task<>(vesk::RemoteChatRepository &)>)
+Q_DECLARE_METATYPE(vesk::AttendeeRights)
+Q_DECLARE_METATYPE(vesk::MessageAttachment)
 
 class TestChatRepository : public QObject {
     Q_OBJECT
@@ -123,53 +134,62 @@ private slots:
         const auto row = [](const char *name, const char *json, std::function<bool(const ChatMessage &)> check) {
             QTest::newRow(name) << J(json) << check;
         };
-        row("no body", R"({"id":"m1"})", [](const ChatMessage &m) { return m.text.isEmpty() && m.id == "m1"; });
-        row("body of another type", R"({"id":"m1","body":42})", [](const ChatMessage &m) { return m.text.isEmpty(); });
-        row("numeric id", R"({"id":17})", [](const ChatMessage &m) { return m.id == "17"; });
-        row("no id", R"({"body":"x"})", [](const ChatMessage &m) { return m.id.isEmpty() && m.text == "x"; });
-        row("editedAt null", R"({"editedAt":null})", [](const ChatMessage &m) { return !m.edited; });
-        row("editedAt set", R"({"editedAt":"2026-01-01T00:00:00Z"})", [](const ChatMessage &m) { return m.edited; });
-        row("urgent lower case", R"({"deliveryLevel":"urgent"})",
+        row("no body", JSONTEXT({"id" : "m1"}), [](const ChatMessage &m) { return m.text.isEmpty() && m.id == "m1"; });
+        row("body of another type", JSONTEXT({"id" : "m1", "body" : 42}),
+            [](const ChatMessage &m) { return m.text.isEmpty(); });
+        row("numeric id", JSONTEXT({"id" : 17}), [](const ChatMessage &m) { return m.id == "17"; });
+        row("no id", JSONTEXT({"body" : "x"}), [](const ChatMessage &m) { return m.id.isEmpty() && m.text == "x"; });
+        row("editedAt null", JSONTEXT({"editedAt" : null}), [](const ChatMessage &m) { return !m.edited; });
+        row("editedAt set", JSONTEXT({"editedAt" : "2026-01-01T00:00:00Z"}),
+            [](const ChatMessage &m) { return m.edited; });
+        row("urgent lower case", JSONTEXT({"deliveryLevel" : "urgent"}),
             [](const ChatMessage &m) { return m.priority == MessagePriority::urgent; });
-        row("unknown priority", R"({"deliveryLevel":"SHOUTING"})",
+        row("unknown priority", JSONTEXT({"deliveryLevel" : "SHOUTING"}),
             [](const ChatMessage &m) { return m.priority == MessagePriority::standard; });
-        row("priority of another type", R"({"deliveryLevel":3})",
+        row("priority of another type", JSONTEXT({"deliveryLevel" : 3}),
             [](const ChatMessage &m) { return m.priority == MessagePriority::standard; });
-        row("system event with known target", R"({"messageType":"SYSTEM_MEMBER_BANNED","metadata":{"target":"u2"}})",
+        row("system event with known target",
+            JSONTEXT({"messageType" : "SYSTEM_MEMBER_BANNED", "metadata" : {"target" : "u2"}}),
             [](const ChatMessage &m) {
                 return m.systemEvent && m.systemEvent->messageType == "SYSTEM_MEMBER_BANNED"
                     && m.systemEvent->targetName == QStringLiteral("Bo");
             });
-        row("system event with unknown target", R"({"messageType":"SYSTEM_MOD_PROMOTED","metadata":{"target":"zz"}})",
+        row("system event with unknown target",
+            JSONTEXT({"messageType" : "SYSTEM_MOD_PROMOTED", "metadata" : {"target" : "zz"}}),
             [](const ChatMessage &m) { return m.systemEvent && m.systemEvent->targetName == QString(); });
-        row("system event without target", R"({"messageType":"SYSTEM_X","metadata":"nope"})",
+        row("system event without target", JSONTEXT({"messageType" : "SYSTEM_X", "metadata" : "nope"}),
             [](const ChatMessage &m) { return m.systemEvent && !m.systemEvent->targetName; });
-        row("ordinary type", R"({"messageType":"TEXT"})", [](const ChatMessage &m) { return !m.systemEvent; });
-        row("attachments",
-            R"({"attachments":[{"fileRef":"","name":"gone"},{"fileRef":"f1","name":"a.png","mime":"image/png","sizeBytes":12.7},
-            {"fileRef":"f2","name":"b","mime":"Image/png","sizeBytes":"12"},3,"x"]})",
+        row("ordinary type", JSONTEXT({"messageType" : "TEXT"}), [](const ChatMessage &m) { return !m.systemEvent; });
+        row("attachments", JSONTEXT({
+            "attachments" : [
+                {"fileRef" : "", "name" : "gone"},
+                {"fileRef" : "f1", "name" : "a.png", "mime" : "image/png", "sizeBytes" : 12.7},
+                {"fileRef" : "f2", "name" : "b", "mime" : "Image/png", "sizeBytes" : "12"}, 3, "x"
+            ]
+        }),
             [](const ChatMessage &m) {
                 return m.attachments.size() == 2 && m.attachments[0].kind == MessageAttachmentKind::image
                     && m.attachments[0].sizeBytes == 12 && m.attachments[1].kind == MessageAttachmentKind::file
                     && !m.attachments[1].sizeBytes && !m.attachments[0].mime;
             });
-        row("attachments not a list", R"({"attachments":{"fileRef":"f"}})",
+        row("attachments not a list", JSONTEXT({"attachments" : {"fileRef" : "f"}}),
             [](const ChatMessage &m) { return m.attachments.isEmpty(); });
-        row("my own message", R"({"authorId":"me"})", [](const ChatMessage &m) { return m.author.isMe; });
-        row("known author keeps name and mail, no avatar", R"({"authorId":"u1"})", [](const ChatMessage &m) {
+        row("my own message", JSONTEXT({"authorId" : "me"}), [](const ChatMessage &m) { return m.author.isMe; });
+        row("known author keeps name and mail, no avatar", JSONTEXT({"authorId" : "u1"}), [](const ChatMessage &m) {
             return m.author.name == "Ada" && m.author.email == "ada@x.test" && m.author.avatarUrl.isEmpty()
                 && !m.author.isMe && m.author.presence == PresenceStatus::Offline;
         });
-        row("unknown author", R"({"authorId":"nobody"})",
+        row("unknown author", JSONTEXT({"authorId" : "nobody"}),
             [](const ChatMessage &m) { return m.author.id == "nobody" && m.author.name.isEmpty(); });
-        row("forwarded", R"({"metadata":{"forwardedFrom":{"sourceAuthorId":"u1"}}})",
+        row("forwarded", JSONTEXT({"metadata" : {"forwardedFrom" : {"sourceAuthorId" : "u1"}}}),
             [](const ChatMessage &m) { return m.forwardedFrom == QStringLiteral("Ada"); });
-        row("thread fields", R"({"threadRootId":"r1","replyCount":3.9})",
+        row("thread fields", JSONTEXT({"threadRootId" : "r1", "replyCount" : 3.9}),
             [](const ChatMessage &m) { return m.threadRootId == QStringLiteral("r1") && m.replyCount == 3; });
-        row("replyCount as text", R"({"replyCount":"3"})", [](const ChatMessage &m) { return m.replyCount == 0; });
-        row("createdAt unparsable", R"({"createdAt":"yesterday"})",
+        row("replyCount as text", JSONTEXT({"replyCount" : "3"}),
+            [](const ChatMessage &m) { return m.replyCount == 0; });
+        row("createdAt unparsable", JSONTEXT({"createdAt" : "yesterday"}),
             [](const ChatMessage &m) { return m.timeLabel.isEmpty(); });
-        row("createdAt of another type", R"({"createdAt":12345})",
+        row("createdAt of another type", JSONTEXT({"createdAt" : 12345}),
             [](const ChatMessage &m) { return m.timeLabel.isEmpty(); });
     }
 
@@ -178,16 +198,6 @@ private slots:
         QFETCH(QJsonObject, json);
         QFETCH(std::function<bool(const ChatMessage &)>, check);
         await(directory->ensure({QStringLiteral("u1"), QStringLiteral("u2")}));
-        const std::optional<ChatMessage> message
-            = repository->decodeMessage(QJsonObject(json).contains(QLatin1String("id")) ? json : [&] {
-                  QJsonObject copy = json;
-                  copy.insert(QStringLiteral("messageId"), QStringLiteral("live"));
-                  return copy;
-              }());
-        QVERIFY(message || json.value(QLatin1String("id")).isDouble());
-        if (message)
-            QVERIFY(check(*message));
-        // The page reader gives the same message (without the live identifier rule).
         const QList<ChatMessage> page
             = chat::ChatReader([&](const QString &id) { return (*directory)[id]; }, QStringLiteral("me")).page({json});
         QCOMPARE(page.size(), 1);
@@ -196,12 +206,13 @@ private slots:
 
     void liveIdentifierRules()
     {
-        const std::optional<ChatMessage> byMessageId = repository->decodeMessage(J(R"({"messageId":"m1","id":"x"})"));
+        const std::optional<ChatMessage> byMessageId
+            = repository->decodeMessage(J(JSONTEXT({"messageId" : "m1", "id" : "x"})));
         QVERIFY(byMessageId);
         QCOMPARE(byMessageId->id, QStringLiteral("m1"));
-        QVERIFY(!repository->decodeMessage(J(R"({"id":""})")));
-        QVERIFY(!repository->decodeMessage(J(R"({"messageId":5,"id":"x"})")));
-        QCOMPARE(repository->decodeMessage(J(R"({"messageId":null,"id":"x"})"))->id, QStringLiteral("x"));
+        QVERIFY(!repository->decodeMessage(J(JSONTEXT({"id" : ""}))));
+        QVERIFY(!repository->decodeMessage(J(JSONTEXT({"messageId" : 5, "id" : "x"}))));
+        QCOMPARE(repository->decodeMessage(J(JSONTEXT({"messageId" : null, "id" : "x"})))->id, QStringLiteral("x"));
     }
 
     void timeLabelsAndFileTypes()
@@ -224,12 +235,25 @@ private slots:
 
     void fetchesAPageOldestFirstWithQuotes()
     {
-        service->routeJson("GET", kApi + QStringLiteral("/channels/:id/messages"), J(R"({"messages":[
-            {"id":"m3","authorId":"u2","body":"third","createdAt":"2026-12-14T10:02:00Z","replyToId":"m1"},
-            {"id":"m1","authorId":"u1","body":"first","createdAt":"2026-12-14T10:00:00Z"},
-            {"id":"m2","authorId":"u1","body":"second","createdAt":"2026-12-14T10:01:00Z","replyToId":"gone"},
-            "not an object",
-            {"id":"m0","authorId":"u9","body":"undated"}]})"));
+        service->routeJson("GET", kApi + QStringLiteral("/channels/:id/messages"), J(JSONTEXT({
+            "messages" : [
+                {
+                    "id" : "m3",
+                    "authorId" : "u2",
+                    "body" : "third",
+                    "createdAt" : "2026-12-14T10:02:00Z",
+                    "replyToId" : "m1"
+                },
+                {"id" : "m1", "authorId" : "u1", "body" : "first", "createdAt" : "2026-12-14T10:00:00Z"}, {
+                    "id" : "m2",
+                    "authorId" : "u1",
+                    "body" : "second",
+                    "createdAt" : "2026-12-14T10:01:00Z",
+                    "replyToId" : "gone"
+                },
+                "not an object", {"id" : "m0", "authorId" : "u9", "body" : "undated"}
+            ]
+        })));
         const QList<ChatMessage> page = await(repository->fetchMessages(QStringLiteral("c1")));
         QCOMPARE(page.size(), 4);
         QCOMPARE(page[0].id, QStringLiteral("m0"));
@@ -253,7 +277,7 @@ private slots:
         QVERIFY(request.header("authorization").startsWith("Bearer "));
         QCOMPARE(request.header("x-request-id").size(), 32);
 
-        service->routeJson("GET", kApi + QStringLiteral("/channels/:id/messages"), J(R"({"items":[]})"));
+        service->routeJson("GET", kApi + QStringLiteral("/channels/:id/messages"), J(JSONTEXT({"items" : []})));
         const auto failure = awaitFailure<ApiFailure>(repository->fetchMessages(QStringLiteral("c1")));
         QVERIFY(failure);
         QCOMPARE(failure->kind(), ApiFailureKind::malformed);
@@ -272,20 +296,24 @@ private slots:
         const MessageAttachment pdf{QStringLiteral("f2"), QStringLiteral("b.pdf")};
         const MessageAttachment md{QStringLiteral("f3"), QStringLiteral("notes.md")};
         QTest::newRow("plain") << QStringLiteral("hi") << QList<MessageAttachment>() << 0 << QString()
-                               << J(R"({"body":"hi"})");
+                               << J(JSONTEXT({"body" : "hi"}));
         QTest::newRow("blank text, attachments named")
-            << QStringLiteral("  ") << QList<MessageAttachment>{png, pdf} << 0 << QString()
-            << J(R"({"body":"a.png, b.pdf","attachments":[{"fileRef":"f1","name":"a.png","sizeBytes":10,"mime":"image/png"},
-                     {"fileRef":"f2","name":"b.pdf","mime":"application/pdf"}]})");
+            << QStringLiteral("  ") << QList<MessageAttachment>{png, pdf} << 0 << QString() << J(JSONTEXT({
+                   "body" : "a.png, b.pdf",
+                   "attachments" : [
+                       {"fileRef" : "f1", "name" : "a.png", "sizeBytes" : 10, "mime" : "image/png"},
+                       {"fileRef" : "f2", "name" : "b.pdf", "mime" : "application/pdf"}
+                   ]
+               }));
         QTest::newRow("unknown type has no mime")
             << QStringLiteral("see") << QList<MessageAttachment>{md} << 0 << QString()
-            << J(R"({"body":"see","attachments":[{"fileRef":"f3","name":"notes.md"}]})");
+            << J(JSONTEXT({"body" : "see", "attachments" : [ {"fileRef" : "f3", "name" : "notes.md"} ]}));
         QTest::newRow("important") << QStringLiteral("x") << QList<MessageAttachment>() << 1 << QString()
-                                   << J(R"({"body":"x","deliveryLevel":"IMPORTANT"})");
+                                   << J(JSONTEXT({"body" : "x", "deliveryLevel" : "IMPORTANT"}));
         QTest::newRow("urgent reply") << QStringLiteral("x") << QList<MessageAttachment>() << 2 << QStringLiteral("m1")
-                                      << J(R"({"body":"x","deliveryLevel":"URGENT","replyToId":"m1"})");
+                                      << J(JSONTEXT({"body" : "x", "deliveryLevel" : "URGENT", "replyToId" : "m1"}));
         QTest::newRow("quote without id")
-            << QStringLiteral("x") << QList<MessageAttachment>() << 0 << QString("") << J(R"({"body":"x"})");
+            << QStringLiteral("x") << QList<MessageAttachment>() << 0 << QString("") << J(JSONTEXT({"body" : "x"}));
     }
 
     void sendsMessages()
@@ -331,49 +359,50 @@ private slots:
             "/api/v1/channels/c1/members/me");
         row(
             "mute", [](RemoteChatRepository &r) { return discard(r.setConversationMuted("c1", true)); }, "PATCH",
-            "/api/v1/channels/c1/members/me", R"({"notificationMode":"NONE"})");
+            "/api/v1/channels/c1/members/me", JSONTEXT({"notificationMode" : "NONE"}));
         row(
             "unmute", [](RemoteChatRepository &r) { return discard(r.setConversationMuted("c1", false)); }, "PATCH",
-            "/api/v1/channels/c1/members/me", R"({"notificationMode":"ALL","mutedUntil":null})");
+            "/api/v1/channels/c1/members/me", JSONTEXT({"notificationMode" : "ALL", "mutedUntil" : null}));
         row(
             "favorite", [](RemoteChatRepository &r) { return discard(r.setConversationFavorite("c1", true)); }, "PATCH",
-            "/api/v1/channels/c1/members/me", R"({"favorite":true})");
+            "/api/v1/channels/c1/members/me", JSONTEXT({"favorite" : true}));
         row(
             "mark read", [](RemoteChatRepository &r) { return discard(r.markRead("c1", "m9")); }, "PUT",
-            "/api/v1/channels/c1/read-cursor", R"({"lastReadMessageId":"m9"})");
+            "/api/v1/channels/c1/read-cursor", JSONTEXT({"lastReadMessageId" : "m9"}));
         row(
             "mark unread", [](RemoteChatRepository &r) { return discard(r.markUnread("c1", "m9")); }, "POST",
-            "/api/v1/channels/c1/mark-unread", R"({"lastReadMessageId":"m9"})");
+            "/api/v1/channels/c1/mark-unread", JSONTEXT({"lastReadMessageId" : "m9"}));
         row(
             "group channel, blank name",
             [](RemoteChatRepository &r) {
                 return discard(r.createChannel(ConversationKind::Group, {"u1", "u2"}, QString("  ")));
             },
-            "POST", "/api/v1/channels", R"({"type":"GROUP_DM","memberUserIds":["u1","u2"]})");
+            "POST", "/api/v1/channels", JSONTEXT({"type" : "GROUP_DM", "memberUserIds" : [ "u1", "u2" ]}));
         row(
             "one-to-one never named",
             [](RemoteChatRepository &r) {
                 return discard(r.createChannel(ConversationKind::OneToOne, {"u1"}, QString("Ada")));
             },
-            "POST", "/api/v1/channels", R"({"type":"DIRECT","memberUserIds":["u1"]})");
+            "POST", "/api/v1/channels", JSONTEXT({"type" : "DIRECT", "memberUserIds" : ["u1"]}));
         row(
             "meeting named",
             [](RemoteChatRepository &r) {
                 return discard(r.createChannel(ConversationKind::Meeting, {}, QString(" Stand-up ")));
             },
-            "POST", "/api/v1/channels", R"({"type":"EVENT","name":"Stand-up","memberUserIds":[]})");
+            "POST", "/api/v1/channels", JSONTEXT({"type" : "EVENT", "name" : "Stand-up", "memberUserIds" : []}));
         row(
             "forward", [](RemoteChatRepository &r) { return discard(r.forwardMessage("m1", "c2", " fyi ")); }, "POST",
-            "/api/v1/messages/m1/forward", R"({"targetChannelId":"c2","comment":" fyi ","includeAttachments":true})");
+            "/api/v1/messages/m1/forward",
+            JSONTEXT({"targetChannelId" : "c2", "comment" : " fyi ", "includeAttachments" : true}));
         row(
             "edit", [](RemoteChatRepository &r) { return discard(r.editMessage("m1", "new")); }, "PATCH",
-            "/api/v1/messages/m1", R"({"body":"new"})");
+            "/api/v1/messages/m1", JSONTEXT({"body" : "new"}));
         row(
             "delete", [](RemoteChatRepository &r) { return discard(r.deleteMessage("m1")); }, "DELETE",
             "/api/v1/messages/m1");
         row(
             "react", [](RemoteChatRepository &r) { return discard(r.addReaction("m1", "👍")); }, "POST",
-            "/api/v1/messages/m1/reactions", R"({"emoji":"👍"})");
+            "/api/v1/messages/m1/reactions", JSONTEXT({"emoji" : "👍"}));
         row(
             "unreact encodes the emoji",
             [](RemoteChatRepository &r) { return discard(r.removeReaction("m1", "👍+:/")); }, "DELETE",
@@ -395,32 +424,32 @@ private slots:
             "/api/v1/messages/m1/bookmark");
         row(
             "remind", [at](RemoteChatRepository &r) { return discard(r.setReminder("c1", "m1", at)); }, "POST",
-            "/api/v1/channels/c1/messages/m1/reminder", R"({"remindAt":"2026-12-24T08:30:00.005Z"})");
+            "/api/v1/channels/c1/messages/m1/reminder", JSONTEXT({"remindAt" : "2026-12-24T08:30:00.005Z"}));
         row(
             "forget reminder", [](RemoteChatRepository &r) { return discard(r.clearReminder("c1", "m1")); }, "DELETE",
             "/api/v1/channels/c1/messages/m1/reminder");
         row(
             "thread reply", [](RemoteChatRepository &r) { return discard(r.replyInThread("c1", "r1", "k1", "yes")); },
-            "POST", "/api/v1/channels/c1/messages/r1/thread/messages", R"({"body":"yes"})");
+            "POST", "/api/v1/channels/c1/messages/r1/thread/messages", JSONTEXT({"body" : "yes"}));
         row(
             "rename thread", [](RemoteChatRepository &r) { return discard(r.renameThread("c1", "r1", "Plan")); }, "PUT",
-            "/api/v1/channels/c1/threads/r1", R"({"name":"Plan"})");
+            "/api/v1/channels/c1/threads/r1", JSONTEXT({"name" : "Plan"}));
         row(
             "thread level",
             [](RemoteChatRepository &r) {
                 return discard(r.setThreadNotification("c1", "r1", ThreadNotificationLevel::none));
             },
-            "POST", "/api/v1/channels/c1/threads/r1/notify", R"({"level":3})");
+            "POST", "/api/v1/channels/c1/threads/r1/notify", JSONTEXT({"level" : 3}));
         row(
             "create poll",
             [](RemoteChatRepository &r) {
                 return discard(r.createPoll("c1", "Lunch?", {"Yes", "No"}));
             },
             "POST", "/api/v1/channels/c1/polls",
-            R"({"question":"Lunch?","options":["Yes","No"],"multiChoice":false,"anonymous":false})");
+            JSONTEXT({"question" : "Lunch?", "options" : [ "Yes", "No" ], "multiChoice" : false, "anonymous" : false}));
         row(
             "vote", [](RemoteChatRepository &r) { return discard(r.votePoll("p1", {"o1"})); }, "POST",
-            "/api/v1/polls/p1/vote", R"({"optionIds":["o1"]})");
+            "/api/v1/polls/p1/vote", JSONTEXT({"optionIds" : ["o1"]}));
         row(
             "unvote", [](RemoteChatRepository &r) { return discard(r.unvotePoll("p1")); }, "DELETE",
             "/api/v1/polls/p1/vote");
@@ -432,28 +461,29 @@ private slots:
             "/api/v1/polls/p1");
         row(
             "schedule", [at](RemoteChatRepository &r) { return discard(r.scheduleMessage("c1", "later", at)); }, "POST",
-            "/api/v1/channels/c1/scheduled-messages", R"({"body":"later","scheduledFor":"2026-12-24T08:30:00.005Z"})");
+            "/api/v1/channels/c1/scheduled-messages",
+            JSONTEXT({"body" : "later", "scheduledFor" : "2026-12-24T08:30:00.005Z"}));
         row(
             "edit scheduled", [](RemoteChatRepository &r) { return discard(r.editScheduledMessage("s1", "b")); },
-            "PATCH", "/api/v1/scheduled-messages/s1", R"({"body":"b"})");
+            "PATCH", "/api/v1/scheduled-messages/s1", JSONTEXT({"body" : "b"}));
         row(
             "cancel scheduled", [](RemoteChatRepository &r) { return discard(r.cancelScheduledMessage("s1")); },
             "DELETE", "/api/v1/scheduled-messages/s1");
         row(
             "save draft", [](RemoteChatRepository &r) { return discard(r.saveDraft("c1", "draft")); }, "PUT",
-            "/api/v1/channels/c1/draft", R"({"body":"draft"})");
+            "/api/v1/channels/c1/draft", JSONTEXT({"body" : "draft"}));
         row(
             "delete draft", [](RemoteChatRepository &r) { return discard(r.deleteDraft("c1")); }, "DELETE",
             "/api/v1/channels/c1/draft");
         row(
             "create emoji", [](RemoteChatRepository &r) { return discard(r.createCustomEmoji("party_parrot", "f9")); },
-            "POST", "/api/v1/custom-emojis", R"({"shortcode":"party_parrot","fileRef":"f9"})");
+            "POST", "/api/v1/custom-emojis", JSONTEXT({"shortcode" : "party_parrot", "fileRef" : "f9"}));
         row(
             "delete emoji", [](RemoteChatRepository &r) { return discard(r.deleteCustomEmoji("e1")); }, "DELETE",
             "/api/v1/custom-emojis/e1");
         row(
             "run command", [](RemoteChatRepository &r) { return discard(r.executeSlashCommand("c1", "/giphy cats")); },
-            "POST", "/api/v1/channels/c1/slash-commands", R"({"input":"/giphy cats"})");
+            "POST", "/api/v1/channels/c1/slash-commands", JSONTEXT({"input" : "/giphy cats"}));
         row(
             "meeting access", [](RemoteChatRepository &r) { return discard(r.fetchMeetingAccess("c1")); }, "POST",
             "/api/v1/channels/c1/meeting-access", "{}");
@@ -462,14 +492,19 @@ private slots:
             "/api/v1/channels/c1/meeting-access");
         row(
             "join by number", [](RemoteChatRepository &r) { return discard(r.joinMeetingByNumber(" 123 ", " pw ")); },
-            "POST", "/api/v1/meetings/join", R"({"meetingNumber":"123","passcode":"pw"})");
+            "POST", "/api/v1/meetings/join", JSONTEXT({"meetingNumber" : "123", "passcode" : "pw"}));
         row(
             "invitees",
             [](RemoteChatRepository &r) {
                 return discard(r.syncMeetingInvitees({"u1"}, {"a@x.test"}, " 123 ", "pw", {"u2"}));
             },
-            "POST", "/api/v1/meetings/invitees",
-            R"({"meetingNumber":" 123 ","passcode":"pw","add":["u1"],"remove":["u2"],"addEmails":["a@x.test"]})");
+            "POST", "/api/v1/meetings/invitees", JSONTEXT({
+                "meetingNumber" : " 123 ",
+                "passcode" : "pw",
+                "add" : ["u1"],
+                "remove" : ["u2"],
+                "addEmails" : ["a@x.test"]
+            }));
         row(
             "admit", [](RemoteChatRepository &r) { return discard(r.admitFromLobby("c1", "g1")); }, "POST",
             "/api/v1/channels/c1/lobby/admit/g1", "{}");
@@ -482,14 +517,14 @@ private slots:
         row(
             "entry policy",
             [](RemoteChatRepository &r) { return discard(r.setEntryPolicy("c1", MeetingEntryPolicy::namedGuests)); },
-            "PATCH", "/api/v1/channels/c1/meeting-access", R"({"lobbyBypass":"NAMED_GUESTS"})");
+            "PATCH", "/api/v1/channels/c1/meeting-access", JSONTEXT({"lobbyBypass" : "NAMED_GUESTS"}));
         row(
             "guest chat",
             [](RemoteChatRepository &r) { return discard(r.setGuestChat("c1", MeetingGuestChat::duringMeeting)); },
-            "PATCH", "/api/v1/channels/c1/meeting-access", R"({"guestChat":"DURING_MEETING"})");
+            "PATCH", "/api/v1/channels/c1/meeting-access", JSONTEXT({"guestChat" : "DURING_MEETING"}));
         row(
             "ask to join", [](RemoteChatRepository &r) { return discard(r.setAskToJoin("c1", false)); }, "PATCH",
-            "/api/v1/channels/c1/meeting-access", R"({"askToJoin":false})");
+            "/api/v1/channels/c1/meeting-access", JSONTEXT({"askToJoin" : false}));
         row(
             "invite link, trimmed and encoded",
             [](RemoteChatRepository &r) { return discard(r.acceptInviteLink(" a/b ")); }, "POST",
@@ -560,7 +595,7 @@ private slots:
         QString seen;
         service->route("GET", kApi + QStringLiteral("/channels/:id/messages/:root/thread"), [&](const Request &r) {
             seen = r.params.value(QStringLiteral("id")) + QLatin1Char('|') + r.params.value(QStringLiteral("root"));
-            return Reply::json(J(R"({"messages":[]})"));
+            return Reply::json(J(JSONTEXT({"messages" : []})));
         });
         QVERIFY(await(repository->fetchThread(id, id)).isEmpty());
         QCOMPARE(seen, id + QLatin1Char('|') + id);
@@ -571,11 +606,19 @@ private slots:
     {
         QVERIFY(await(repository->fetchReactions(QStringLiteral("c1"), {})).isEmpty());
         QVERIFY(service->requests().isEmpty());
-        service->routeJson("GET", kApi + QStringLiteral("/channels/:id/reactions"), J(R"({"messages":[
-            {"messageId":"m1","reactions":[{"emoji":"👍","userIds":["u1","me"]},{"emoji":"","count":4},{"emoji":"🎉","count":7,"userIds":["u1"]}]},
-            {"messageId":"m2","reactions":[{"count":2}]},
-            {"messageId":"","reactions":[{"emoji":"x"}]},
-            {"messageId":"m3","reactions":"no"}]})"));
+        service->routeJson("GET", kApi + QStringLiteral("/channels/:id/reactions"), J(JSONTEXT({
+            "messages" : [
+                {
+                    "messageId" : "m1",
+                    "reactions" : [
+                        {"emoji" : "👍", "userIds" : [ "u1", "me" ]}, {"emoji" : "", "count" : 4},
+                        {"emoji" : "🎉", "count" : 7, "userIds" : ["u1"]}
+                    ]
+                },
+                {"messageId" : "m2", "reactions" : [ {"count" : 2} ]},
+                {"messageId" : "", "reactions" : [ {"emoji" : "x"} ]}, {"messageId" : "m3", "reactions" : "no"}
+            ]
+        })));
         const auto reactions
             = await(repository->fetchReactions(QStringLiteral("c1"), {QStringLiteral("m1"), QStringLiteral("m2")}));
         QCOMPARE(lastRequest().query.toString(), QStringLiteral("messageIds=m1&messageIds=m2"));
@@ -583,18 +626,20 @@ private slots:
         QCOMPARE(reactions[QStringLiteral("m1")],
             (QList<Reaction>{{QStringLiteral("👍"), 2, true}, {QStringLiteral("🎉"), 7, false}}));
 
-        service->routeJson("GET", kApi + QStringLiteral("/messages/:id/read-by"), J(R"({"disabledByThreshold":true})"));
+        service->routeJson(
+            "GET", kApi + QStringLiteral("/messages/:id/read-by"), J(JSONTEXT({"disabledByThreshold" : true})));
         const auto none = await(repository->fetchReadBy(QStringLiteral("m1")));
         QVERIFY(none && none->disabled && none->readers.isEmpty());
         service->routeJson("GET", kApi + QStringLiteral("/messages/:id/read-by"),
-            J(R"({"readers":[{"userId":"u1"},{"userId":""},{"userId":"me"}]})"));
+            J(JSONTEXT({"readers" : [ {"userId" : "u1"}, {"userId" : ""}, {"userId" : "me"} ]})));
         const auto some = await(repository->fetchReadBy(QStringLiteral("m1")));
         QCOMPARE(some->readers.size(), 2);
         QCOMPARE(some->readers[0].name, QStringLiteral("Ada"));
         QVERIFY(some->readers[1].isMe);
 
         service->routeJson("GET", kApi + QStringLiteral("/messages/:id/reactions"),
-            J(R"({"reactions":[{"emoji":"👍","userIds":["u1",2]},{"emoji":"x","userIds":"u1"}]})"));
+            J(JSONTEXT(
+                {"reactions" : [ {"emoji" : "👍", "userIds" : [ "u1", 2 ]}, {"emoji" : "x", "userIds" : "u1"} ]})));
         const auto details = await(repository->reactionDetails(QStringLiteral("m1")));
         QCOMPARE(details,
             (QList<ReactionDetail>{
@@ -603,10 +648,18 @@ private slots:
 
     void readsSavedPinnedAndReminders()
     {
-        service->routeJson("GET", kApi + QStringLiteral("/me/vesk/bookmarks"), J(R"({"items":[
-            {"messageId":"m1","channelId":"c1","authorId":"u1","preview":"hello","bookmarkedAt":"2026-12-14T15:07:00"},
-            {"messageId":"m2","channelId":"c1"},
-            {"messageId":"m3"}]})"));
+        service->routeJson("GET", kApi + QStringLiteral("/me/vesk/bookmarks"), J(JSONTEXT({
+            "items" : [
+                {
+                    "messageId" : "m1",
+                    "channelId" : "c1",
+                    "authorId" : "u1",
+                    "preview" : "hello",
+                    "bookmarkedAt" : "2026-12-14T15:07:00"
+                },
+                {"messageId" : "m2", "channelId" : "c1"}, {"messageId" : "m3"}
+            ]
+        })));
         const QList<SavedMessage> saved = await(repository->fetchSavedMessages());
         QCOMPARE(lastRequest().query.toString(), QStringLiteral("limit=100"));
         QCOMPARE(saved.size(), 2);
@@ -616,15 +669,15 @@ private slots:
         QVERIFY(saved[0].message.saved && !saved[0].message.deleted);
         QVERIFY(saved[1].message.deleted && saved[1].message.text.isEmpty());
 
-        service->routeJson("GET", kApi + QStringLiteral("/me/vesk/bookmarks"), J(R"({"content":[]})"));
+        service->routeJson("GET", kApi + QStringLiteral("/me/vesk/bookmarks"), J(JSONTEXT({"content" : []})));
         QCOMPARE(awaitFailure<ApiFailure>(repository->fetchSavedMessages())->kind(), ApiFailureKind::malformed);
 
         service->routeJson("GET", kApi + QStringLiteral("/channels/:id/pins"),
-            V(R"([{"messageId":"p1"},{"messageId":""},{"messageId":7}])"));
+            V(JSONTEXT([ {"messageId" : "p1"}, {"messageId" : ""}, {"messageId" : 7} ])));
         QCOMPARE(await(repository->fetchPinnedMessageIds(QStringLiteral("c1"))),
             (QStringList{QStringLiteral("p1"), QStringLiteral("7")}));
         service->routeJson("GET", kApi + QStringLiteral("/me/vesk/upcoming-reminders"),
-            J(R"({"data":[{"messageId":"a"},{"messageId":"a"},{}]})"));
+            J(JSONTEXT({"data" : [ {"messageId" : "a"}, {"messageId" : "a"}, {} ]})));
         QCOMPARE(await(repository->fetchUpcomingReminders()), QSet<QString>{QStringLiteral("a")});
     }
 
@@ -689,36 +742,40 @@ private slots:
         const auto row = [](const char *name, const char *json, std::function<bool(const Conversation &)> check) {
             QTest::newRow(name) << J(json) << check;
         };
-        row("blank name", R"({"id":"c","name":"   "})", [](const Conversation &c) { return c.name == "#"; });
-        row("name of another type", R"({"id":"c","name":5})", [](const Conversation &c) { return c.name == "#"; });
-        row("name with blanks kept", R"({"name":" Team "})", [](const Conversation &c) { return c.name == " Team "; });
-        row("direct in lower case", R"({"type":"direct"})",
+        row("blank name", JSONTEXT({"id" : "c", "name" : "   "}), [](const Conversation &c) { return c.name == "#"; });
+        row("name of another type", JSONTEXT({"id" : "c", "name" : 5}),
+            [](const Conversation &c) { return c.name == "#"; });
+        row("name with blanks kept", JSONTEXT({"name" : " Team "}),
+            [](const Conversation &c) { return c.name == " Team "; });
+        row("direct in lower case", JSONTEXT({"type" : "direct"}),
             [](const Conversation &c) { return c.kind == ConversationKind::OneToOne; });
-        row("event", R"({"type":"EVENT"})", [](const Conversation &c) { return c.kind == ConversationKind::Meeting; });
-        row("group dm", R"({"type":"GROUP_DM"})",
+        row("event", JSONTEXT({"type" : "EVENT"}),
+            [](const Conversation &c) { return c.kind == ConversationKind::Meeting; });
+        row("group dm", JSONTEXT({"type" : "GROUP_DM"}),
             [](const Conversation &c) { return c.kind == ConversationKind::Group && !c.noteToSelf; });
-        row("note to self", R"({"type":"NOTE_TO_SELF"})",
+        row("note to self", JSONTEXT({"type" : "NOTE_TO_SELF"}),
             [](const Conversation &c) { return c.kind == ConversationKind::Group && c.noteToSelf; });
-        row("unknown type", R"({"type":"WORMHOLE"})",
+        row("unknown type", JSONTEXT({"type" : "WORMHOLE"}),
             [](const Conversation &c) { return c.kind == ConversationKind::Group; });
-        row("my last message", R"({"lastMessagePreview":"hi","lastMessageAuthorId":"me"})",
+        row("my last message", JSONTEXT({"lastMessagePreview" : "hi", "lastMessageAuthorId" : "me"}),
             [](const Conversation &c) { return c.preview == "You: hi"; });
-        row("my empty last message", R"({"lastMessagePreview":"","lastMessageAuthorId":"me"})",
+        row("my empty last message", JSONTEXT({"lastMessagePreview" : "", "lastMessageAuthorId" : "me"}),
             [](const Conversation &c) { return c.preview.isEmpty(); });
-        row("preview null", R"({"lastMessagePreview":null})",
+        row("preview null", JSONTEXT({"lastMessagePreview" : null}),
             [](const Conversation &c) { return c.preview.isEmpty(); });
-        row("participants", R"({"directPartnerUserId":"u1","memberPreviewUserIds":["u2","u1",7]})",
+        row("participants", JSONTEXT({"directPartnerUserId" : "u1", "memberPreviewUserIds" : [ "u2", "u1", 7 ]}),
             [](const Conversation &c) {
                 return c.participants.size() == 3 && c.participants[0].name == "Ada" && c.participants[2].id == "7";
             });
-        row("favorite", R"({"favorite":true})", [](const Conversation &c) { return c.pinned; });
-        row("favorite as text", R"({"favorite":"true"})", [](const Conversation &c) { return !c.pinned; });
-        row("muted any case", R"({"notificationMode":"none"})", [](const Conversation &c) { return c.muted; });
-        row("muted until later", R"({"notificationMode":"ALL","mutedUntil":"2999-01-01T00:00:00Z"})",
+        row("favorite", JSONTEXT({"favorite" : true}), [](const Conversation &c) { return c.pinned; });
+        row("favorite as text", JSONTEXT({"favorite" : "true"}), [](const Conversation &c) { return !c.pinned; });
+        row("muted any case", JSONTEXT({"notificationMode" : "none"}), [](const Conversation &c) { return c.muted; });
+        row("muted until later", JSONTEXT({"notificationMode" : "ALL", "mutedUntil" : "2999-01-01T00:00:00Z"}),
             [](const Conversation &c) { return c.muted; });
-        row("muted until past", R"({"notificationMode":"ALL","mutedUntil":"2000-01-01T00:00:00Z"})",
+        row("muted until past", JSONTEXT({"notificationMode" : "ALL", "mutedUntil" : "2000-01-01T00:00:00Z"}),
             [](const Conversation &c) { return !c.muted; });
-        row("muted until unparsable", R"({"mutedUntil":"soon"})", [](const Conversation &c) { return !c.muted; });
+        row("muted until unparsable", JSONTEXT({"mutedUntil" : "soon"}),
+            [](const Conversation &c) { return !c.muted; });
     }
 
     void decodesConversations()
@@ -732,16 +789,18 @@ private slots:
 
     void fetchesConversationsWithUnreadCounts()
     {
-        service->routeJson("GET", kApi + QStringLiteral("/channels"), V(R"([
-            {"id":"c1","type":"PUBLIC","name":"General","directPartnerUserId":"u1"},
-            {"id":"c2","type":"DIRECT","memberPreviewUserIds":["u2"]},
-            {"id":"c3","type":"event"},
-            {"id":"c4"}])"));
-        service->routeJson("GET", kApi + QStringLiteral("/me/vesk/unread-counts"), J(R"({"channels":[
-            {"channelId":"c1","unreadCount":4,"lastReadMessageId":"m7"},
-            {"channelId":"c2","unreadCount":-3},
-            {"channelId":"c3","unreadCount":2.5,"lastReadMessageId":""},
-            "x"]})"));
+        service->routeJson("GET", kApi + QStringLiteral("/channels"), V(JSONTEXT([
+            {"id" : "c1", "type" : "PUBLIC", "name" : "General", "directPartnerUserId" : "u1"},
+            {"id" : "c2", "type" : "DIRECT", "memberPreviewUserIds" : ["u2"]}, {"id" : "c3", "type" : "event"},
+            {"id" : "c4"}
+        ])));
+        service->routeJson("GET", kApi + QStringLiteral("/me/vesk/unread-counts"), J(JSONTEXT({
+            "channels" : [
+                {"channelId" : "c1", "unreadCount" : 4, "lastReadMessageId" : "m7"},
+                {"channelId" : "c2", "unreadCount" : -3},
+                {"channelId" : "c3", "unreadCount" : 2.5, "lastReadMessageId" : ""}, "x"
+            ]
+        })));
         QList<Conversation> list = await(repository->fetchConversations());
         QCOMPARE(list.size(), 4);
         QCOMPARE(list[0].unreadCount, 4);
@@ -756,7 +815,7 @@ private slots:
         QVERIFY(!repository->supportsMeetingLink(QStringLiteral("c2")));
 
         // Without a "channels" list the last-read identifiers of the previous read stay.
-        service->routeJson("GET", kApi + QStringLiteral("/me/vesk/unread-counts"), J(R"({})"));
+        service->routeJson("GET", kApi + QStringLiteral("/me/vesk/unread-counts"), J(JSONTEXT({})));
         list = await(repository->fetchConversations());
         QCOMPARE(list[0].lastReadMessageId, QStringLiteral("m7"));
         QCOMPARE(list[0].unreadCount, 0);
@@ -777,7 +836,7 @@ private slots:
         QVERIFY(awaitFailure<ApiFailure>(repository->fetchConversations()));
         QVERIFY(repository->supportsMeetingLink(QStringLiteral("c1")));
 
-        service->routeJson("POST", kApi + QStringLiteral("/channels"), J(R"({"id":"c9","type":"PRIVATE"})"));
+        service->routeJson("POST", kApi + QStringLiteral("/channels"), J(JSONTEXT({"id" : "c9", "type" : "PRIVATE"})));
         QCOMPARE(await(repository->createChannel(ConversationKind::Group, {})).id, QStringLiteral("c9"));
         QVERIFY(repository->supportsMeetingLink(QStringLiteral("c9")));
     }
@@ -809,14 +868,15 @@ private slots:
 
         // Without "last" the walk ends after the page.
         service->routeJson("GET", kApi + QStringLiteral("/channels/:id/members"),
-            J(R"({"content":[{"userId":"me","role":""},{"role":"OWNER"}]})"));
+            J(JSONTEXT({"content" : [ {"userId" : "me", "role" : ""}, {"role" : "OWNER"} ]})));
         service->clearRequests();
         QCOMPARE(await(repository->fetchMyChannelRole(QStringLiteral("c1"))), std::nullopt);
         QCOMPARE(service->requests().size(), 1);
         QCOMPARE(await(repository->fetchChannelMembers(QStringLiteral("c1")))->at(0).role, QString());
 
         // Nobody with an identifier: no directory look-up.
-        service->routeJson("GET", kApi + QStringLiteral("/channels/:id/members"), J(R"({"content":[{"role":"A"}]})"));
+        service->routeJson(
+            "GET", kApi + QStringLiteral("/channels/:id/members"), J(JSONTEXT({"content" : [ {"role" : "A"} ]})));
         people->asked.clear();
         QVERIFY(await(repository->fetchMembers(QStringLiteral("c1"))).isEmpty());
         QVERIFY(people->asked.isEmpty());
@@ -827,17 +887,18 @@ private slots:
         QTest::addColumn<QJsonObject>("capabilities");
         QTest::addColumn<QJsonObject>("members");
         QTest::addColumn<int>("expected"); // -1 unknown
-        const QJsonObject admin = J(R"({"content":[{"userId":"me","role":"ADMIN"}]})");
-        QTest::newRow("not read-only") << J(R"({"room":{"readOnly":0}})") << admin << 0;
-        QTest::newRow("read-only, admin") << J(R"({"room":{"readOnly":1}})") << admin << 0;
-        QTest::newRow("read-only, member")
-            << J(R"({"room":{"readOnly":1}})") << J(R"({"content":[{"userId":"me","role":"member"}]})") << 1;
-        QTest::newRow("read-only, empty role")
-            << J(R"({"room":{"readOnly":1}})") << J(R"({"content":[{"userId":"me","role":""}]})") << -1;
+        const QJsonObject admin = J(JSONTEXT({"content" : [ {"userId" : "me", "role" : "ADMIN"} ]}));
+        QTest::newRow("not read-only") << J(JSONTEXT({"room" : {"readOnly" : 0}})) << admin << 0;
+        QTest::newRow("read-only, admin") << J(JSONTEXT({"room" : {"readOnly" : 1}})) << admin << 0;
+        QTest::newRow("read-only, member") << J(JSONTEXT({"room" : {"readOnly" : 1}}))
+                                           << J(JSONTEXT({"content" : [ {"userId" : "me", "role" : "member"} ]})) << 1;
+        QTest::newRow("read-only, empty role") << J(JSONTEXT({"room" : {"readOnly" : 1}}))
+                                               << J(JSONTEXT({"content" : [ {"userId" : "me", "role" : ""} ]})) << -1;
         QTest::newRow("read-only, not a member")
-            << J(R"({"room":{"readOnly":1}})") << J(R"({"content":[{"userId":"u1","role":"OWNER"}]})") << -1;
-        QTest::newRow("read-only as text") << J(R"({"room":{"readOnly":"1"}})") << admin << -1;
-        QTest::newRow("no room") << J(R"({"readOnly":1})") << admin << -1;
+            << J(JSONTEXT({"room" : {"readOnly" : 1}}))
+            << J(JSONTEXT({"content" : [ {"userId" : "u1", "role" : "OWNER"} ]})) << -1;
+        QTest::newRow("read-only as text") << J(JSONTEXT({"room" : {"readOnly" : "1"}})) << admin << -1;
+        QTest::newRow("no room") << J(JSONTEXT({"readOnly" : 1})) << admin << -1;
     }
 
     void readOnlyForMe()
@@ -857,12 +918,12 @@ private slots:
 
     void readsThreadsPollsAndDrafts()
     {
-        service->routeJson("GET", kApi + QStringLiteral("/channels/:id/threads/recent"), V(R"([
-            {"rootId":"r1","channelId":"c1","name":"  ","numReplies":3.0,"notificationLevel":2},
-            {"rootId":"r2","name":" Plan ","numReplies":null,"notificationLevel":"2"},
-            {"rootId":"r3","notificationLevel":2.9},
-            {"rootId":"r4","notificationLevel":7},
-            {"rootId":"r5","notificationLevel":"often"}])"));
+        service->routeJson("GET", kApi + QStringLiteral("/channels/:id/threads/recent"), V(JSONTEXT([
+            {"rootId" : "r1", "channelId" : "c1", "name" : "  ", "numReplies" : 3.0, "notificationLevel" : 2},
+            {"rootId" : "r2", "name" : " Plan ", "numReplies" : null, "notificationLevel" : "2"},
+            {"rootId" : "r3", "notificationLevel" : 2.9}, {"rootId" : "r4", "notificationLevel" : 7},
+            {"rootId" : "r5", "notificationLevel" : "often"}
+        ])));
         const QList<ChatThread> threads = await(repository->recentThreads(QStringLiteral("c1")));
         QCOMPARE(threads.size(), 5);
         QVERIFY(!threads[0].name);
@@ -874,10 +935,18 @@ private slots:
         QCOMPARE(threads[3].notificationLevel, ThreadNotificationLevel::defaultLevel);
         QCOMPARE(threads[4].notificationLevel, ThreadNotificationLevel::defaultLevel);
 
-        service->routeJson("GET", kApi + QStringLiteral("/channels/:id/polls"), V(R"([
-            {"id":"p1","authorId":"me","question":"Q","options":[{"id":"o1","label":"A","voteCount":2},{"id":"o2","voteCount":"3"}],
-             "multiChoice":true,"closedAt":null,"myVotes":["o1"]},
-            {"id":"p2","authorId":"u1","closedAt":"2026-01-01T00:00:00Z"}])"));
+        service->routeJson("GET", kApi + QStringLiteral("/channels/:id/polls"), V(JSONTEXT([
+            {
+                "id" : "p1",
+                "authorId" : "me",
+                "question" : "Q",
+                "options" : [ {"id" : "o1", "label" : "A", "voteCount" : 2}, {"id" : "o2", "voteCount" : "3"} ],
+                "multiChoice" : true,
+                "closedAt" : null,
+                "myVotes" : ["o1"]
+            },
+            {"id" : "p2", "authorId" : "u1", "closedAt" : "2026-01-01T00:00:00Z"}
+        ])));
         const auto polls = await(repository->fetchPolls(QStringLiteral("c1")));
         QCOMPARE(polls->size(), 2);
         QVERIFY(polls->at(0).mine && !polls->at(0).closed && polls->at(0).multiChoice);
@@ -887,21 +956,22 @@ private slots:
         session->close(); // nobody signed in: no poll is mine
         QVERIFY(!await(repository->fetchPolls(QStringLiteral("c1")))->at(0).mine);
 
-        service->routeJson("GET", kApi + QStringLiteral("/me/vesk/scheduled-messages"), V(R"([
-            {"id":"s1","channelId":"c1","body":"b","scheduledFor":"2026-12-24T08:00:00Z","lastError":""},
-            {"id":"s2","scheduledFor":"2026-12-24T08:00:00Z","dispatchedAt":"x"},
-            {"id":"s3","scheduledFor":"2026-12-24T08:00:00Z","cancelledAt":"x"},
-            {"id":"s4","scheduledFor":"later"},
-            {"id":"s5","scheduledFor":"2026-12-24T08:00:00Z","dispatchedAt":null,"lastError":"blocked"}])"));
+        service->routeJson("GET", kApi + QStringLiteral("/me/vesk/scheduled-messages"), V(JSONTEXT([
+            {"id" : "s1", "channelId" : "c1", "body" : "b", "scheduledFor" : "2026-12-24T08:00:00Z", "lastError" : ""},
+            {"id" : "s2", "scheduledFor" : "2026-12-24T08:00:00Z", "dispatchedAt" : "x"},
+            {"id" : "s3", "scheduledFor" : "2026-12-24T08:00:00Z", "cancelledAt" : "x"},
+            {"id" : "s4", "scheduledFor" : "later"},
+            {"id" : "s5", "scheduledFor" : "2026-12-24T08:00:00Z", "dispatchedAt" : null, "lastError" : "blocked"}
+        ])));
         const QList<ScheduledMessage> scheduled = await(repository->fetchScheduledMessagesOrFail());
         QCOMPARE(scheduled.size(), 2);
         QVERIFY(!scheduled[0].lastError);
         QCOMPARE(scheduled[1].lastError, QStringLiteral("blocked"));
 
-        service->routeJson("GET", kApi + QStringLiteral("/channels/:id/draft"), J(R"({"updatedAt":"x"})"));
+        service->routeJson("GET", kApi + QStringLiteral("/channels/:id/draft"), J(JSONTEXT({"updatedAt" : "x"})));
         QVERIFY(!await(repository->fetchDraft(QStringLiteral("c1"))));
         service->routeJson("GET", kApi + QStringLiteral("/me/drafts"),
-            V(R"([{"channelId":"c1","body":"   "},{"channelId":"c2","body":" keep "}])"));
+            V(JSONTEXT([ {"channelId" : "c1", "body" : "   "}, {"channelId" : "c2", "body" : " keep "} ])));
         QCOMPARE(*await(repository->myDrafts()), (QList<ChatDraft>{{QStringLiteral("c2"), QStringLiteral(" keep ")}}));
     }
 
@@ -934,13 +1004,17 @@ private slots:
         QVERIFY(!isCustomEmojiShortcode(QString(33, QLatin1Char('a'))));
         QVERIFY(!isCustomEmojiShortcode(QStringLiteral("Ab")));
         QVERIFY(!isCustomEmojiShortcode(QStringLiteral("a-b")));
-        QCOMPARE(SlashCommandOutcome::fromJson(J(R"({"kind":"rewrite","body":""})")),
+        QCOMPARE(SlashCommandOutcome::fromJson(J(JSONTEXT({"kind" : "rewrite", "body" : ""}))),
             (SlashCommandOutcome{SlashCommandKind::rewrite, std::nullopt, std::nullopt}));
-        QCOMPARE(SlashCommandOutcome::fromJson(J(R"({"message":"done"})")).kind, SlashCommandKind::ephemeral);
-        QVERIFY(!CustomEmoji::fromJson(J(R"({"id":"e","imageUrl":""})")).imageUrl);
+        QCOMPARE(SlashCommandOutcome::fromJson(J(JSONTEXT({"message" : "done"}))).kind, SlashCommandKind::ephemeral);
+        QVERIFY(!CustomEmoji::fromJson(J(JSONTEXT({"id" : "e", "imageUrl" : ""}))).imageUrl);
 
-        service->routeJson("GET", kApi + QStringLiteral("/channels/:id/mentions"), J(R"({"candidates":[
-            {"token":"ada"},{"token":"bo","label":"Bo","type":"USER","id":"u2"},{"token":"","label":"x"},{"token":"all","type":"group"}]})"));
+        service->routeJson("GET", kApi + QStringLiteral("/channels/:id/mentions"), J(JSONTEXT({
+            "candidates" : [
+                {"token" : "ada"}, {"token" : "bo", "label" : "Bo", "type" : "USER", "id" : "u2"},
+                {"token" : "", "label" : "x"}, {"token" : "all", "type" : "group"}
+            ]
+        })));
         const auto mentions = await(repository->fetchMentionCandidates(QStringLiteral("c1"), 8, QStringLiteral("  ")));
         QCOMPARE(lastRequest().query.toString(), QStringLiteral("limit=8"));
         QCOMPARE(mentions,
@@ -950,9 +1024,16 @@ private slots:
         await(repository->fetchMentionCandidates(QStringLiteral("c1"), 8, QStringLiteral(" a d ")));
         QCOMPARE(lastRequest().query.toString(QUrl::FullyDecoded), QStringLiteral("search=a d&limit=8"));
 
-        service->routeJson("GET", kApi + QStringLiteral("/channels/:id/shared-items"), V(R"([
-            {"messageId":"m1","name":"site","category":"link"},
-            {"messageId":"m2","category":3,"sizeBytes":"9","durationSeconds":12.5,"createdAt":"2026-12-14T10:00:00Z","fileRef":""}])"));
+        service->routeJson("GET", kApi + QStringLiteral("/channels/:id/shared-items"), V(JSONTEXT([
+            {"messageId" : "m1", "name" : "site", "category" : "link"}, {
+                "messageId" : "m2",
+                "category" : 3,
+                "sizeBytes" : "9",
+                "durationSeconds" : 12.5,
+                "createdAt" : "2026-12-14T10:00:00Z",
+                "fileRef" : ""
+            }
+        ])));
         const auto items = await(repository->fetchSharedItems(QStringLiteral("c1")));
         QCOMPARE(items->at(0).category, SharedItemCategory::link);
         QCOMPARE(items->at(1).category, SharedItemCategory::other);
@@ -966,48 +1047,52 @@ private slots:
     void readsMeetingAccess()
     {
         service->routeJson("POST", kApi + QStringLiteral("/channels/:id/meeting-access"),
-            J(R"({"meetingNumber":"","passcode":"pw"})"));
+            J(JSONTEXT({"meetingNumber" : "", "passcode" : "pw"})));
         QVERIFY(!await(repository->fetchMeetingAccess(QStringLiteral("c1"))));
         service->routeJson("POST", kApi + QStringLiteral("/channels/:id/meeting-access"),
-            J(R"({"meetingNumber":123456,"passcode":"","joinToken":"secret-token"})"));
+            J(JSONTEXT({"meetingNumber" : 123456, "passcode" : "", "joinToken" : "secret-token"})));
         const auto tokenOnly = await(repository->fetchMeetingAccess(QStringLiteral("c1")));
         QCOMPARE(tokenOnly->number, QStringLiteral("123456"));
         QVERIFY(!tokenOnly->passcode);
         QCOMPARE(tokenOnly->linkCode(), QStringLiteral("secret-token"));
         service->routeJson("POST", kApi + QStringLiteral("/channels/:id/meeting-access"),
-            J(R"({"meetingNumber":"42","passcode":"pw","joinToken":"secret-token"})"));
+            J(JSONTEXT({"meetingNumber" : "42", "passcode" : "pw", "joinToken" : "secret-token"})));
         // A shared link carries the passcode when there is one, never the join token.
         QCOMPARE(await(repository->fetchMeetingAccess(QStringLiteral("c1")))->linkCode(), QStringLiteral("pw"));
 
         service->routeJson("POST", kApi + QStringLiteral("/meetings/join"),
-            J(R"({"member":{"channelId":"c7"},"alreadyMember":"true","heldInLobby":true})"));
+            J(JSONTEXT({"member" : {"channelId" : "c7"}, "alreadyMember" : "true", "heldInLobby" : true})));
         QCOMPARE(await(repository->joinMeetingByNumber(QStringLiteral("1"), QStringLiteral("2"))),
             (ChannelMembership{false, QStringLiteral("c7"), true}));
-        service->routeJson("POST", kApi + QStringLiteral("/meetings/join"), J(R"({"member":{"channelId":""}})"));
+        service->routeJson(
+            "POST", kApi + QStringLiteral("/meetings/join"), J(JSONTEXT({"member" : {"channelId" : ""}})));
         QVERIFY(!await(repository->joinMeetingByNumber(QStringLiteral("1"), QStringLiteral("2"))));
 
         service->routeJson("GET", kApi + QStringLiteral("/channels/:id/meeting-access"),
-            J(R"({"lobbyBypass":"everyone","guestChat":"NEVER","askToJoin":"no"})"));
+            J(JSONTEXT({"lobbyBypass" : "everyone", "guestChat" : "NEVER", "askToJoin" : "no"})));
         QCOMPARE(await(repository->fetchEntryPolicy(QStringLiteral("c1"))), std::nullopt);
         QCOMPARE(await(repository->fetchGuestChat(QStringLiteral("c1"))),
             std::optional<std::optional<MeetingGuestChat>>(std::nullopt));
         QCOMPARE(await(repository->fetchAskToJoin(QStringLiteral("c1"))), true);
         service->routeJson("GET", kApi + QStringLiteral("/channels/:id/meeting-access"),
-            J(R"({"lobbyBypass":"INVITED","askToJoin":false})"));
+            J(JSONTEXT({"lobbyBypass" : "INVITED", "askToJoin" : false})));
         QCOMPARE(await(repository->fetchEntryPolicy(QStringLiteral("c1"))), MeetingEntryPolicy::invited);
         QCOMPARE(await(repository->fetchGuestChat(QStringLiteral("c1")))->value(), MeetingGuestChat::always);
         QCOMPARE(await(repository->fetchAskToJoin(QStringLiteral("c1"))), false);
 
-        service->routeJson("POST", kApi + QStringLiteral("/channels/:id/lobby/admit-all"), J(R"({"admitted":2.0})"));
+        service->routeJson(
+            "POST", kApi + QStringLiteral("/channels/:id/lobby/admit-all"), J(JSONTEXT({"admitted" : 2.0})));
         QCOMPARE(await(repository->admitAllFromLobby(QStringLiteral("c1"))), 2);
-        service->routeJson("POST", kApi + QStringLiteral("/channels/:id/lobby/admit-all"), J(R"({})"));
+        service->routeJson("POST", kApi + QStringLiteral("/channels/:id/lobby/admit-all"), J(JSONTEXT({})));
         QCOMPARE(await(repository->admitAllFromLobby(QStringLiteral("c1"))), 0);
     }
 
     void readsTheLobby()
     {
-        service->routeJson("GET", kApi + QStringLiteral("/channels/:id/lobby/waiting"), V(R"([
-            {"userId":"u1"},{"userId":"g1","guest":true,"displayName":" Guest ","verified":true},{"userId":""},{"userId":"g2","guest":true}])"));
+        service->routeJson("GET", kApi + QStringLiteral("/channels/:id/lobby/waiting"), V(JSONTEXT([
+            {"userId" : "u1"}, {"userId" : "g1", "guest" : true, "displayName" : " Guest ", "verified" : true},
+            {"userId" : ""}, {"userId" : "g2", "guest" : true}
+        ])));
         const QList<Person> waiting = await(repository->fetchLobby(QStringLiteral("c1")));
         QCOMPARE(waiting.size(), 3);
         QCOMPARE(waiting[0].name, QStringLiteral("Ada"));
@@ -1020,7 +1105,7 @@ private slots:
         service->route("GET", kApi + QStringLiteral("/channels/:id/lobby/waiting"),
             [](const Request &) { return Reply::failure(404); });
         service->routeJson("GET", kApi + QStringLiteral("/channels/:id/members"),
-            J(R"({"content":[{"userId":"u2","heldInLobby":true},{"userId":"u1"}]})"));
+            J(JSONTEXT({"content" : [ {"userId" : "u2", "heldInLobby" : true}, {"userId" : "u1"} ]})));
         const QList<Person> held = await(repository->fetchLobby(QStringLiteral("c1")));
         QCOMPARE(held.size(), 1);
         QCOMPARE(held[0].name, QStringLiteral("Bo"));
@@ -1037,13 +1122,13 @@ private slots:
         const AttendeeRights all;
         const AttendeeRights noCamera{true, false, true, true};
         const AttendeeRights none{false, false, false, false};
-        QTest::newRow("0, all allowed") << J(R"({"room":{"defaultPermissions":0}})") << all << 0;
-        QTest::newRow("0, camera refused") << J(R"({"room":{"defaultPermissions":0}})") << noCamera << 0xD7;
-        QTest::newRow("0x1F3, all allowed") << J(R"({"room":{"defaultPermissions":499}})") << all << 0x1F3;
-        QTest::newRow("0x07, all allowed") << J(R"({"room":{"defaultPermissions":7}})") << all << 0;
-        QTest::newRow("0x17, all refused") << J(R"({"room":{"defaultPermissions":23}})") << none << 0x07;
-        QTest::newRow("no mask") << J(R"({"room":{}})") << all << -1;
-        QTest::newRow("mask as text") << J(R"({"room":{"defaultPermissions":"7"}})") << all << -1;
+        QTest::newRow("0, all allowed") << J(JSONTEXT({"room" : {"defaultPermissions" : 0}})) << all << 0;
+        QTest::newRow("0, camera refused") << J(JSONTEXT({"room" : {"defaultPermissions" : 0}})) << noCamera << 0xD7;
+        QTest::newRow("0x1F3, all allowed") << J(JSONTEXT({"room" : {"defaultPermissions" : 499}})) << all << 0x1F3;
+        QTest::newRow("0x07, all allowed") << J(JSONTEXT({"room" : {"defaultPermissions" : 7}})) << all << 0;
+        QTest::newRow("0x17, all refused") << J(JSONTEXT({"room" : {"defaultPermissions" : 23}})) << none << 0x07;
+        QTest::newRow("no mask") << J(JSONTEXT({"room" : {}})) << all << -1;
+        QTest::newRow("mask as text") << J(JSONTEXT({"room" : {"defaultPermissions" : "7"}})) << all << -1;
     }
 
     void writesAttendeeRights()
@@ -1095,7 +1180,7 @@ private slots:
         QCOMPARE(requests[0].json().toObject().value(QLatin1String("cursors")).toArray().size(), 100);
         QCOMPARE(requests[2].json().toObject().value(QLatin1String("cursors")).toArray().size(), 50);
         QCOMPARE(requests[2].json().toObject().value(QLatin1String("cursors")).toArray().at(0).toObject(),
-            J(R"({"channelId":"c200","afterSeq":2000})"));
+            J(JSONTEXT({"channelId" : "c200", "afterSeq" : 2000})));
         QCOMPARE(delta.channels.size(), 250);
         QCOMPARE(delta.channels[249].channelId, QStringLiteral("c249"));
         QCOMPARE(delta.channels[249].events.size(), 4);
@@ -1155,13 +1240,15 @@ private slots:
         QCOMPARE(seen, (QList<qint64>{3, 4, 5, 6, 7}));
         QCOMPARE(cursor, 7);
 
-        service->routeJson("POST", kApi + QStringLiteral("/vesk/resync"), J(R"({"channels":{}})"));
+        service->routeJson("POST", kApi + QStringLiteral("/vesk/resync"), J(JSONTEXT({"channels" : {}})));
         QVERIFY(await(repository->sync({{QStringLiteral("c1"), 1}})).isEmpty());
 
-        service->routeJson("GET", kApi + QStringLiteral("/channels/:id/events/snapshot"), J(R"({"newCursor":41})"));
+        service->routeJson(
+            "GET", kApi + QStringLiteral("/channels/:id/events/snapshot"), J(JSONTEXT({"newCursor" : 41})));
         QCOMPARE(await(repository->seedCursor(QStringLiteral("c1"))), 41);
         QCOMPARE(lastRequest().query.toString(), QStringLiteral("messageLimit=1"));
-        service->routeJson("GET", kApi + QStringLiteral("/channels/:id/events/snapshot"), J(R"({"newCursor":"41"})"));
+        service->routeJson(
+            "GET", kApi + QStringLiteral("/channels/:id/events/snapshot"), J(JSONTEXT({"newCursor" : "41"})));
         QCOMPARE(await(repository->seedCursor(QStringLiteral("c1"))), 0);
     }
 
@@ -1200,6 +1287,28 @@ private slots:
         QCOMPARE(repository->attachmentCache().bytes(), 0);
     }
 
+    void theContainerOwnsOneRepositoryWhoseCacheGoesAtSignOut()
+    {
+        test::ContainerRig rig;
+        const std::unique_ptr<AppDependencies> container = rig.container();
+        RemoteChatRepository &chat = container->chatRepository();
+        QCOMPARE(&chat, &container->chatRepository());
+        rig.service.route("GET", kApi + QStringLiteral("/messages/:id/attachments/:ref/content"),
+            [](const Request &) { return Reply::text("abc", 200, "application/octet-stream"); });
+        rig.service.routeJson(
+            "GET", kApi + QStringLiteral("/channels/:id/polls"), V(JSONTEXT([ {"id" : "p", "authorId" : "ann"} ])));
+        QVERIFY(container->session().open(test::memberToken(QStringLiteral("ann"))));
+        QVERIFY(await(chat.fetchPolls(QStringLiteral("c1")))->at(0).mine);
+        QCOMPARE(await(chat.attachmentContent(QStringLiteral("m1"), QStringLiteral("f1"))), QByteArray("abc"));
+        QCOMPARE(chat.attachmentCache().size(), 1);
+        await(container->signOut());
+        QCOMPARE(chat.attachmentCache().size(), 0);
+        // The next member is recognised as such by the same repository.
+        QVERIFY(container->session().open(test::memberToken(QStringLiteral("bob"))));
+        QVERIFY(!await(chat.fetchPolls(QStringLiteral("c1")))->at(0).mine);
+        rig.settle();
+    }
+
     void findsLinks_data()
     {
         QTest::addColumn<QString>("text");
@@ -1229,16 +1338,16 @@ private slots:
         QTest::addColumn<QJsonObject>("json");
         QTest::addColumn<bool>("content");
         QTest::addColumn<QString>("image");
-        QTest::newRow("site name only") << J(R"({"resolved":true,"siteName":"S"})") << false << QString();
+        QTest::newRow("site name only") << J(JSONTEXT({"resolved" : true, "siteName" : "S"})) << false << QString();
         QTest::newRow("blank title and picture")
-            << J(R"({"resolved":true,"title":"  ","imageUrl":"https://i.test/a.png"})") << true
+            << J(JSONTEXT({"resolved" : true, "title" : "  ", "imageUrl" : "https://i.test/a.png"})) << true
             << QStringLiteral("https://i.test/a.png");
-        QTest::newRow("resolved as text") << J(R"({"resolved":"true","title":"T"})") << false << QString();
+        QTest::newRow("resolved as text") << J(JSONTEXT({"resolved" : "true", "title" : "T"})) << false << QString();
         QTest::newRow("picture over file")
-            << J(R"({"resolved":true,"imageUrl":"file:///etc/passwd"})") << false << QString();
+            << J(JSONTEXT({"resolved" : true, "imageUrl" : "file:///etc/passwd"})) << false << QString();
         QTest::newRow("picture over data")
-            << J(R"({"resolved":true,"imageUrl":"data:image/png;base64,AA"})") << false << QString();
-        QTest::newRow("title") << J(R"({"resolved":true,"title":" T "})") << true << QString();
+            << J(JSONTEXT({"resolved" : true, "imageUrl" : "data:image/png;base64,AA"})) << false << QString();
+        QTest::newRow("title") << J(JSONTEXT({"resolved" : true, "title" : " T "})) << true << QString();
     }
 
     void readsPreviews()
@@ -1283,11 +1392,6 @@ private slots:
         QVERIFY(!previews.cached(QStringLiteral("https://bad.test")).isValid());
     }
 };
-
-Q_DECLARE_METATYPE(std::function<bool(const vesk::ChatMessage &)>)
-Q_DECLARE_METATYPE(std::function<bool(const vesk::Conversation &)>)
-Q_DECLARE_METATYPE(std::function<QCoro::Task<>(vesk::RemoteChatRepository &)>)
-Q_DECLARE_METATYPE(vesk::AttendeeRights)
 
 VESK_TEST_MAIN(TestChatRepository)
 #include "tst_chat_repository.moc"

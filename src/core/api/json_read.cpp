@@ -1,5 +1,7 @@
 #include "core/api/json_read.h"
 
+#include "core/api/json_time.h"
+
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonParseError>

@@ -59,13 +59,6 @@ E enumValue(const QString &wire, const std::pair<const char *, E> (&table)[N], E
 // local time; absent when it does not parse.
 std::optional<QDateTime> instant(const QJsonValue &value);
 std::optional<QDateTime> instant(const QJsonObject &object, QLatin1StringView key);
-// The same instant as milliseconds since the epoch, without building a local date and time (the
-// costly part of `instant`): for sorting and for `localTimeOfDay`.
-std::optional<qint64> instantMSecs(const QJsonValue &value);
-std::optional<qint64> instantMSecs(const QJsonObject &object, QLatin1StringView key);
-// The local time of day at `msecs` since the epoch; the zone's offset is looked up once per
-// quarter of an hour of UTC time and kept.
-QTime localTimeOfDay(qint64 msecs);
 // An instant as the service expects it: UTC, milliseconds, final "Z".
 QString isoUtc(const QDateTime &instant);
 

@@ -1,6 +1,7 @@
 #include "features/chat/data/chat_decoding.h"
 
 #include "core/api/json_read.h"
+#include "core/api/json_time.h"
 
 #include <QJsonArray>
 #include <QSet>

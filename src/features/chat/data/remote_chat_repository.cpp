@@ -4,6 +4,7 @@
 #include "core/api/api_failure.h"
 #include "core/api/api_path.h"
 #include "core/api/json_read.h"
+#include "core/api/json_time.h"
 #include "core/text/text_cut.h"
 #include "features/common/data/directory_cache.h"
 
@@ -1447,8 +1448,8 @@ QCoro::Task<std::optional<std::optional<MeetingGuestChat>>> RemoteChatRepository
 
 QCoro::Task<bool> RemoteChatRepository::setGuestChat(QString channelId, MeetingGuestChat value)
 {
-    co_return co_await patchMeetingSettings(
-        channelId, QJsonObject{{QStringLiteral("guestChat"), guestChatWire(value)}});
+    const QJsonObject body{{QStringLiteral("guestChat"), guestChatWire(value)}};
+    co_return co_await patchMeetingSettings(channelId, body);
 }
 
 QCoro::Task<std::optional<bool>> RemoteChatRepository::fetchAskToJoin(QString channelId)
@@ -1464,7 +1465,8 @@ QCoro::Task<std::optional<bool>> RemoteChatRepository::fetchAskToJoin(QString ch
 
 QCoro::Task<bool> RemoteChatRepository::setAskToJoin(QString channelId, bool on)
 {
-    co_return co_await patchMeetingSettings(channelId, QJsonObject{{QStringLiteral("askToJoin"), on}});
+    const QJsonObject body{{QStringLiteral("askToJoin"), on}};
+    co_return co_await patchMeetingSettings(channelId, body);
 }
 
 QCoro::Task<std::optional<ChannelMembership>> RemoteChatRepository::acceptInviteLink(QString code)
