@@ -5,6 +5,7 @@
 #include "app/di/capabilities_registry.h"
 #include "app/di/incoming_call_registry.h"
 #include "app/di/presence_registry.h"
+#include "app/router/app_router.h"
 #include "app/shell/root_application.h"
 #include "await.h"
 #include "container_rig.h"
