@@ -4,12 +4,14 @@
 #include <QObject>
 #include <memory>
 
+// Callers build the default router argument, so they need the whole type.
+#include "app/router/app_router.h"
+
 class QWindow;
 
 namespace vesk {
 
 class AppDependencies;
-class AppRouter;
 class DeepLinkInbox;
 class DesktopShellBootstrap;
 class IncomingMessageNotifier;
