@@ -508,7 +508,7 @@ private slots:
         rig->click(findItem(overlay, QStringLiteral("setStatusMessageEntry")));
         QTRY_VERIFY(
             rig->window->activeFocusItem() && rig->window->activeFocusItem()->objectName() == QLatin1String("editor"));
-        QQuickItem *input = findItem(rig->window->contentItem()->parentItem(), QStringLiteral("statusMessageInput"));
+        QQuickItem *input = rig->item(QStringLiteral("statusMessageInput"));
         QVERIFY(input);
         QVERIFY(input->property("editing").toBool());
         QQuickItem *line = findItem(input, QStringLiteral("focusLine"));

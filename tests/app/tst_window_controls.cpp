@@ -26,6 +26,7 @@ Window {
         WindowControls {
             objectName: "controls"
             anchors.right: parent.right
+            french: false
         }
     }
 }

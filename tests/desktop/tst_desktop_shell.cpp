@@ -285,7 +285,7 @@ private slots:
 
         hooks.preventClose(true);
         window.close();
-        QCOMPARE(closeRequested.size(), 1);
+        QTRY_COMPARE(closeRequested.size(), 1);
         QVERIFY(window.isVisible());
 
         hooks.hideWindow();

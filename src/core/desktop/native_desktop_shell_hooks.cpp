@@ -76,7 +76,9 @@ bool NativeDesktopShellHooks::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_preventClose && watched == m_window && event->type() == QEvent::Close) {
         event->ignore();
-        emit closeRequested();
+        // After the close event: the window cannot be closed (nor the application quit, which
+        // closes its windows first) while it is still handling one.
+        QMetaObject::invokeMethod(this, &DesktopShellHooks::closeRequested, Qt::QueuedConnection);
         return true;
     }
     return DesktopShellHooks::eventFilter(watched, event);
