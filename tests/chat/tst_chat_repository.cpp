@@ -685,7 +685,7 @@ private slots:
     {
         for (const QByteArray method : {"GET", "POST", "PUT", "PATCH", "DELETE"})
             service->route(method, kApi + QStringLiteral("/*"),
-                [](const Request &) { return Reply::failure(500, QStringLiteral("BOOM")); });
+                [](const Request &) { return Reply::failure(500, QStringLiteral("chat_boom")); });
         const QString c = QStringLiteral("c1");
         QVERIFY(!await(repository->markUnread(c, QStringLiteral("m"))));
         QVERIFY(!await(repository->noteToSelf()));
@@ -723,13 +723,16 @@ private slots:
         QVERIFY(!await(repository->fetchGuestChat(c)));
         QVERIFY(!await(repository->fetchAskToJoin(c)));
         // The ones that pass the failure on.
-        QCOMPARE(awaitFailure<ApiFailure>(repository->fetchMessages(c))->code(), QStringLiteral("BOOM"));
+        QCOMPARE(awaitFailure<ApiFailure>(repository->fetchMessages(c))->code(), QStringLiteral("chat_boom"));
         QVERIFY(awaitFailure<ApiFailure>(repository->saveDraft(c, c)));
         QVERIFY(awaitFailure<ApiFailure>(repository->recentThreads(c)));
         QVERIFY(awaitFailure<ApiFailure>(repository->sync({{c, 1}})));
 
         service->route("PATCH", kApi + QStringLiteral("/channels/:id/meeting-access"),
-            [](const Request &) { return Reply::failure(403, QStringLiteral("MEETING_LOBBY_BYPASS_CAPPED")); });
+            [](const Request &) {
+                const QJsonObject meta{{QStringLiteral("errorCode"), QStringLiteral("MEETING_LOBBY_BYPASS_CAPPED")}};
+                return Reply::envelope(403, QJsonObject{{QStringLiteral("meta"), meta}});
+            });
         QCOMPARE(await(repository->setEntryPolicy(c, MeetingEntryPolicy::everyone)), MeetingEntryPolicyWrite::capped);
     }
 

@@ -1438,9 +1438,14 @@ QCoro::Task<std::optional<std::optional<MeetingGuestChat>>> RemoteChatRepository
 {
     try {
         const QJsonObject answer = co_await meetingSettings(channelId);
+        // An unknown value reads as null, as a failure does.
+        using Answer = std::optional<std::optional<MeetingGuestChat>>;
         if (!answer.contains(key("guestChat")))
-            co_return std::optional<MeetingGuestChat>(MeetingGuestChat::always);
-        co_return meetingGuestChatFromWire(json::text(answer, key("guestChat")));
+            co_return Answer(std::in_place, MeetingGuestChat::always);
+        const std::optional<MeetingGuestChat> value = meetingGuestChatFromWire(json::text(answer, key("guestChat")));
+        if (!value)
+            co_return Answer();
+        co_return Answer(std::in_place, value);
     } catch (const ApiFailure &) {
         co_return std::nullopt;
     }
