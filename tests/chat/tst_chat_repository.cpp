@@ -728,11 +728,10 @@ private slots:
         QVERIFY(awaitFailure<ApiFailure>(repository->recentThreads(c)));
         QVERIFY(awaitFailure<ApiFailure>(repository->sync({{c, 1}})));
 
-        service->route("PATCH", kApi + QStringLiteral("/channels/:id/meeting-access"),
-            [](const Request &) {
-                const QJsonObject meta{{QStringLiteral("errorCode"), QStringLiteral("MEETING_LOBBY_BYPASS_CAPPED")}};
-                return Reply::envelope(403, QJsonObject{{QStringLiteral("meta"), meta}});
-            });
+        service->route("PATCH", kApi + QStringLiteral("/channels/:id/meeting-access"), [](const Request &) {
+            const QJsonObject meta{{QStringLiteral("errorCode"), QStringLiteral("MEETING_LOBBY_BYPASS_CAPPED")}};
+            return Reply::envelope(403, QJsonObject{{QStringLiteral("meta"), meta}});
+        });
         QCOMPARE(await(repository->setEntryPolicy(c, MeetingEntryPolicy::everyone)), MeetingEntryPolicyWrite::capped);
     }
 
