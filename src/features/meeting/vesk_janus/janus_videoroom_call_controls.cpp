@@ -127,7 +127,6 @@ QCoro::Task<bool> JanusVideoroomCall::enableCamera()
                 track->setEnabled(true);
             if (m_videoSender && !m_videoSender->track()) {
                 try {
-                    watchLocalTrack(tracks.first());
                     m_videoSender->replaceTrack(tracks.first());
                 } catch (const std::exception &failure) {
                     qCWarning(lcVideoroomCall).noquote()
@@ -144,7 +143,6 @@ QCoro::Task<bool> JanusVideoroomCall::enableCamera()
             co_return false;
         if (m_videoSender) {
             try {
-                watchLocalTrack(track);
                 m_videoSender->replaceTrack(track);
                 if (m_localStream)
                     m_localStream->addTrack(track);
@@ -184,7 +182,6 @@ QCoro::Task<bool> JanusVideoroomCall::switchTrack(webrtc::MediaConstraints const
         track->deleteLater();
         co_return false;
     }
-    watchLocalTrack(track);
     discardTrack(m_localStream, current.first());
     m_localStream->addTrack(track);
     co_return true;
@@ -238,7 +235,6 @@ QCoro::Task<> JanusVideoroomCall::startScreenShare(std::optional<QString> source
         captured->dispose();
         throw ScreenShareUnsupportedError(QStringLiteral("Aucune piste video capturee"));
     }
-    // The capture belongs to the call: a call that goes away while publishing takes it along.
     captured->setParent(this);
     std::optional<QString> failed;
     try {
@@ -248,17 +244,15 @@ QCoro::Task<> JanusVideoroomCall::startScreenShare(std::optional<QString> source
             throw;
         failed = failureText(failure);
     }
-    if (!*alive)
-        co_return;
-    // A leave that ran meanwhile found no share to stop: this one must not outlive the call.
-    if (!failed && m_left)
-        failed = QStringLiteral("the call was left");
     if (failed) {
         qCWarning(lcVideoroomCall).noquote() << QStringLiteral("Partage ecran : echec de publication : ") + *failed;
-        captured->dispose();
         co_await tearDownScreenPublisher();
+        track->stop();
+        captured->dispose();
         throw ScreenShareUnsupportedError(QStringLiteral("publication ecran echouee : ") + *failed);
     }
+    if (!*alive)
+        co_return;
     m_screenStream = captured;
 }
 

@@ -25,7 +25,6 @@ public:
 
     void stop() override;
     void setRendering(bool rendering) override;
-    GstElement *pipeline() const override { return m_pipeline.get(); }
 
 private:
     CaptureSource() = default;
