@@ -92,8 +92,12 @@ void RootApplication::start()
 void RootApplication::demarrerPourLeMembre()
 {
     // Once per member session, whichever of start-up, renewal or sign-in opened it.
-    if (!m_dependencies.hasSession() || m_dependencies.isGuest() || m_dependencies.membreEstDemarre())
+    if (!m_dependencies.hasSession() || m_dependencies.isGuest())
         return;
+    const auto membre = std::pair(m_dependencies.session().generation(), m_dependencies.session().userId());
+    if (m_demarrePour == membre)
+        return;
+    m_demarrePour = membre;
     m_sessionCubit->identifier(SessionState::deSession(m_dependencies.session()).user);
     m_sessionCubit->resoudreIdentite(&m_dependencies.directoryCache());
     m_sessionCubit->restaurerStatutPersonnalise();

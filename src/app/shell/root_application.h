@@ -3,6 +3,8 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <memory>
+#include <optional>
+#include <utility>
 
 // Callers build the default router argument, so they need the whole type.
 #include "app/router/app_router.h"
@@ -61,6 +63,9 @@ private:
     std::unique_ptr<ThemeCubit> m_themeCubit;
     std::unique_ptr<ThemeBinding> m_themeBinding;
     std::unique_ptr<SessionCubit> m_sessionCubit;
+    // The member session (generation, user) this window's holders were started for: a window
+    // made later over a container whose member work already runs still learns who is signed in.
+    std::optional<std::pair<quint64, QString>> m_demarrePour;
     std::unique_ptr<IncomingMessageNotifier> m_messageNotifier;
     std::unique_ptr<ScheduledMessageFailureNotifier> m_failureNotifier;
     std::unique_ptr<DesktopShellBootstrap> m_desktopBootstrap;
