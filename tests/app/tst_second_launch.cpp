@@ -18,7 +18,8 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // The channel's port comes from the user name: one of our own keeps a real instance out.
         environment.insert(QStringLiteral("USERNAME"), QStringLiteral("vesk-second-launch-test"));
-        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vesk.router.debug=true"));
+        environment.insert(
+            QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vesk.router.debug=true\nvesk.instance.debug=true"));
         environment.remove(QStringLiteral("VESK_API_BASE_URL"));
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
@@ -90,8 +91,9 @@ private slots:
         QVERIFY(second.process().waitForFinished(15000));
         QCOMPARE(second.process().exitCode(), 0);
         // The forwarded arguments arrive but name no route: the first process stays where it is.
-        QTest::qWait(300);
-        QVERIFY2(!first.waitForOutput(QStringLiteral("for /meet"), 200), qPrintable(first.output()));
+        QVERIFY2(first.waitForOutput(QStringLiteral("forwarded its arguments, no route"), 10000),
+            qPrintable(first.output()));
+        QVERIFY2(!first.output().contains(QStringLiteral("for /meet")), qPrintable(first.output()));
     }
 };
 

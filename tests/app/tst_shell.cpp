@@ -283,7 +283,7 @@ private slots:
 
         // The shortcut belongs to the shell.
         QTest::keyClick(rig->window, Qt::Key_E, Qt::ControlModifier);
-        QTest::qWait(20);
+        QCoreApplication::processEvents(); // shortcuts act as the key is delivered
         QVERIFY(!rig->paletteOpen());
 
         rig->router().go(QStringLiteral("/nowhere"));
@@ -307,7 +307,7 @@ private slots:
         rig->resize(width);
 
         QTest::keyClick(rig->window, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
-        QTest::qWait(20);
+        QCoreApplication::processEvents(); // shortcuts act as the key is delivered
         QVERIFY(!rig->paletteOpen());
 
         if (byButton) {

@@ -85,7 +85,9 @@ private slots:
         doubleClickBar();
         click("minimizeButton");
         click("closeButton");
-        QTest::qWait(50);
+        // A window asked to change its state records the request at once, before the platform acts.
+        QCoreApplication::processEvents();
+        QCOMPARE(m_window->windowStates(), Qt::WindowNoState);
         QCOMPARE(m_window->visibility(), QWindow::Windowed);
         QVERIFY(m_window->isVisible());
 

@@ -6,6 +6,7 @@
 #include "features/auth/data/auth_repository.h"
 #include "features/auth/presentation/login_wording.h"
 #include "l10n/app_l10n.h"
+#include "round_trip.h"
 #include "standin_service.h"
 #include "test_main.h"
 #include "tokens.h"
@@ -224,11 +225,13 @@ private slots:
         service->script("POST", QStringLiteral("/api/v1/auth/login"),
             {Reply::json(QJsonObject{{QStringLiteral("access_token"), vesk::test::memberToken(QStringLiteral("u"))}})
                     .after(std::chrono::milliseconds(50))});
+        QSignalSpy due(service, &StandInService::answerDue);
         Session session;
         LoginCubit cubit(repository.get(), &session);
         cubit.submit(QStringLiteral("ada@vesk.test"), QStringLiteral("password1"), QString());
         cubit.close();
-        QTest::qWait(200);
+        QTRY_COMPARE(due.count(), 1);
+        QVERIFY(vesk::test::httpRoundTrip(service->apiBaseUrl().resolved(QUrl(QStringLiteral("ping")))));
         QCOMPARE(cubit.state().status, Status::Submitting);
         QVERIFY(!session.isOpen());
     }

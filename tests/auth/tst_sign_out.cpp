@@ -282,7 +282,8 @@ private slots:
 
         // The held answer comes back (a success: the service renewed before the logout).
         QCOMPARE(await(rig.refresher->refresh()), false);
-        QTest::qWait(100); // what it would start would be on its way by now
+        QCoreApplication::processEvents(); // the held answer's continuations
+        QVERIFY(!stream.attemptPending());
         QVERIFY(!rig.session.peutReprendre());
         QCOMPARE(realtime->receivedFrames("CONNECT").size(), 1);
         QCOMPARE(realtime->upgradeRequests().size(), 1);

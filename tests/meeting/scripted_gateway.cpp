@@ -99,6 +99,10 @@ bool ScriptedGateway::handleRequest(const QHttpServerRequest &httpRequest, QTcpS
 
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(httpRequest, socket));
     const QPointer<QTcpSocket> alive(socket);
+    if (request.method == "GET" && request.segments == QStringList{QStringLiteral("info")}) {
+        answer(responder, alive, Answer::json(plain(QStringLiteral("server_info"))));
+        return true;
+    }
     if (request.method == "GET") {
         ++m_polls;
         const qint64 session = request.segments.value(0).toLongLong();

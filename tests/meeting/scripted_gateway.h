@@ -18,7 +18,8 @@ namespace vesk::test {
 
 // A scripted stand-in of the video-room gateway's HTTP interface on loopback: sessions and
 // handles with increasing ids, acks for plugin messages, long polls held until the test pushes
-// events, and failures on demand. Every request is recorded with its raw body.
+// events, "GET /janus/info" answered at once (a round trip that is no poll), and failures on
+// demand. Every request is recorded with its raw body.
 class ScriptedGateway : public QAbstractHttpServer {
     Q_OBJECT
 public:
@@ -66,6 +67,7 @@ public:
     QList<Request> posts(const QString &janus) const;
     QList<Request> messages(const QString &request) const;
     int pollCount() const { return m_polls; }
+    int heldPolls() const { return int(m_held.size()); } // polls not answered yet
     void clear() { m_requests.clear(); }
 
     qint64 nextSession() const { return m_nextSession; }

@@ -7,6 +7,7 @@
 #include "features/meeting/vesk_janus/transport/janus_error.h"
 #include "features/meeting/vesk_janus/transport/long_poll_http_transport.h"
 #include "media_test_support.h"
+#include "round_trip.h"
 #include "scripted_gateway.h"
 #include "test_main.h"
 
@@ -338,13 +339,16 @@ private slots:
         m_transport->dispose();
         QCOMPARE(closed.count(), 1);
         QVERIFY(!m_transport->isPolling(session));
-        // The poll in flight ends with its hold; none follows.
+        // The poll in flight gets an event at once; it reaches nobody, and no poll follows.
         const int polls = m_gateway->pollCount();
-        QTest::qWait(700);
+        m_gateway->push(session, QJsonObject{{QStringLiteral("janus"), QStringLiteral("event")}});
+        QCOMPARE(m_gateway->heldPolls(), 0);
+        QVERIFY(test::httpRoundTrip(QUrl(m_gateway->url().toString() + QStringLiteral("/info"))));
         QCOMPARE(m_gateway->pollCount(), polls);
+        QCOMPARE(events.count(), 0);
         // A new listener does not start it again.
         QSignalSpy again(m_transport->events(session), &JanusEventStream::event);
-        QTest::qWait(100);
+        QVERIFY(test::httpRoundTrip(QUrl(m_gateway->url().toString() + QStringLiteral("/info"))));
         QCOMPARE(m_gateway->pollCount(), polls);
     }
 

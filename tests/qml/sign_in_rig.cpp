@@ -9,6 +9,7 @@
 #include "core/auth/session.h"
 #include "core/platform/in_memory_secure_store.h"
 #include "identity_endpoints.h"
+#include "round_trip.h"
 #include "sample_data.h"
 #include "screenshot.h"
 #include "standin_service.h"
@@ -44,6 +45,7 @@ struct SignInRig::Parts {
     QTemporaryDir folder;
     std::unique_ptr<AppDependencies> container;
     std::unique_ptr<RootApplication> root;
+    int signInAnswersDue = 0;
 };
 
 SignInRig::SignInRig(QObject *parent) : QObject(parent), m_parts(std::make_unique<Parts>())
@@ -52,6 +54,10 @@ SignInRig::SignInRig(QObject *parent) : QObject(parent), m_parts(std::make_uniqu
     if (!parts.service.start())
         qFatal("the stand-in could not listen");
     parts.identity = std::make_unique<standin::IdentityEndpoints>(parts.service);
+    QObject::connect(&parts.service, &standin::StandInService::answerDue, this, [&parts](const QString &path) {
+        if (path == kLoginPath)
+            ++parts.signInAnswersDue;
+    });
     QString problem;
     if (!standin::loadSampleAccounts(*parts.identity,
             qEnvironmentVariable("VESK_SOURCE_DIR") + QStringLiteral("/tests/support/sample"), &problem))
@@ -124,6 +130,7 @@ void SignInRig::reset()
     parts.identity->loginDelay = std::chrono::milliseconds(0);
     parts.service.clearScripts();
     parts.service.clearRequests();
+    parts.signInAnswersDue = 0;
     parts.root->themeCubit().setDarkMode(false);
     parts.root->themeCubit().setLocaleTag(QStringLiteral("en"));
     g_printed.clear();
@@ -155,6 +162,16 @@ void SignInRig::setMaxFailedSignIns(int count)
 int SignInRig::signInRequests() const
 {
     return int(m_parts->service.requestsTo("POST", kLoginPath).size());
+}
+
+int SignInRig::signInAnswersDue() const
+{
+    return m_parts->signInAnswersDue;
+}
+
+bool SignInRig::roundTrip() const
+{
+    return httpRoundTrip(m_parts->service.apiBaseUrl().resolved(QUrl(QStringLiteral("ping"))));
 }
 
 QVariantMap SignInRig::lastSignInBody() const

@@ -44,6 +44,11 @@ public:
     Q_INVOKABLE void setSignInDelay(int milliseconds);
     Q_INVOKABLE void setMaxFailedSignIns(int count);
     Q_INVOKABLE int signInRequests() const;
+    // Sign-in answers that were due since the last reset (sent, or dropped when their client had gone).
+    Q_INVOKABLE int signInAnswersDue() const;
+    // One request to the stand-in and back: whatever the client makes of an answer sent before
+    // it has been made by the time it returns.
+    Q_INVOKABLE bool roundTrip() const;
     Q_INVOKABLE QVariantMap lastSignInBody() const;
     // Device app tokens the service issued (the device provisioning after a sign-in).
     Q_INVOKABLE int deviceTokensIssued() const;

@@ -279,7 +279,8 @@ TestCase {
         keyClick(Qt.Key_Return);
         tryVerify(() => SignInRig.signInRequests() === 1, 5000);
         page.destroy();
-        wait(600);
+        tryVerify(() => SignInRig.signInAnswersDue() === 1, 5000);
+        verify(SignInRig.roundTrip());
         verify(!SignInRig.signedIn);
         compare(SignInRig.location, "/login");
     }

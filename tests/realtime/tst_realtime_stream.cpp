@@ -79,6 +79,7 @@ class TestRealtimeStream : public QObject {
     std::unique_ptr<StandInService> service;
     std::unique_ptr<Session> session;
     std::unique_ptr<StompVeskEventStream> stream;
+    int flushes = 0;
     // Outlives each test function: a renewal may still be on its way when one ends.
     std::unique_ptr<ScriptedRefresher> refresher;
 
@@ -104,6 +105,16 @@ class TestRealtimeStream : public QObject {
     {
         return QTest::qWaitFor(
             [&] { return stream->peutEmettre() && realtime()->subscriptions().size() >= subscriptions; }, 5000);
+    }
+
+    // Frames leave in order on one link: once a marker sent now has reached the stand-in, so has
+    // everything the stream sent before it.
+    bool linkFlushed()
+    {
+        const QString channel = QStringLiteral("flush-%1").arg(++flushes);
+        const QByteArray destination = "/app/channel/" + channel.toUtf8() + "/typing";
+        return stream->signalerSaisie(channel)
+            && QTest::qWaitFor([&] { return !framesOf("SEND", destination).isEmpty(); }, 5000);
     }
 
     QList<StompFrame> framesOf(const QByteArray &command, const QByteArray &destination) const
@@ -283,7 +294,8 @@ private slots:
 
         // The refused client's socket closes after the new one started: that late report must
         // neither drop the new connection nor plan another one.
-        QTest::qWait(150);
+        QTRY_COMPARE(realtime()->sessionCount(), 1);
+        QVERIFY(linkFlushed());
         QCOMPARE(realtime()->upgradeRequests().size(), 2);
         QCOMPARE(realtime()->sessionCount(), 1);
         QVERIFY(stream->peutEmettre());
@@ -318,7 +330,8 @@ private slots:
             stream->deconnecter();
 
         QVERIFY(QTest::qWaitFor([&] { return !refresher->running(); }, 5000));
-        QTest::qWait(100); // a reconnection would have started by now
+        QCoreApplication::processEvents(); // the renewal's continuation
+        QVERIFY(!stream->attemptPending());
         QCOMPARE(realtime()->upgradeRequests().size(), 1);
         QCOMPARE(realtime()->receivedFrames("CONNECT").size(), 1);
         QVERIFY(!stream->peutEmettre());
@@ -391,7 +404,9 @@ private slots:
         QTRY_COMPARE(coupures, QList<bool>{true});
         QVERIFY(stream->coupe());
         stream->connect();
-        QTest::qWait(50);
+        QTRY_VERIFY(!refresher->running());
+        QCoreApplication::processEvents(); // the renewal's continuation, if one was tried
+        QVERIFY(!stream->attemptPending());
         QCOMPARE(coupures, QList<bool>{true}); // the flag did not change
         QVERIFY(realtime()->upgradeRequests().isEmpty());
 
@@ -416,7 +431,7 @@ private slots:
         QCOMPARE(destinations(realtime()->receivedFrames("SUBSCRIBE")), kQueues + channelTopics("c1"));
 
         stream->watch(QStringLiteral("c1"));
-        QTest::qWait(30);
+        QVERIFY(linkFlushed());
         QCOMPARE(realtime()->receivedFrames("SUBSCRIBE").size(), 8);
 
         QList<QByteArray> c1Ids;
@@ -522,7 +537,7 @@ private slots:
         realtime()->dropAll();
         QTRY_COMPARE_WITH_TIMEOUT(realtime()->receivedFrames("CONNECT").size(), 3, 5000);
         QVERIFY(connectedAndSubscribed(6));
-        QTest::qWait(30);
+        QVERIFY(linkFlushed());
         QCOMPARE(framesOf("SEND", mediaDestination).size(), 3);
 
         stream->cesserDeSuivreAppel();

@@ -16,6 +16,7 @@
 #include "core/platform/url_scheme_registration.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScreen>
@@ -25,6 +26,8 @@
 #include <utility>
 
 namespace vesk {
+
+Q_LOGGING_CATEGORY(lcInstance, "vesk.instance", QtInfoMsg)
 
 DesktopStartupSteps::DesktopStartupSteps() = default;
 
@@ -149,7 +152,10 @@ void DesktopStartupSteps::listenForForwardedArguments(
     SingleInstance::listen(
         server,
         [inbox, target](const QStringList &forwarded) {
-            if (const std::optional<QString> route = routeFromArgs(forwarded))
+            const std::optional<QString> route = routeFromArgs(forwarded);
+            // Never the arguments themselves: a link may carry a meeting's passcode.
+            qCDebug(lcInstance) << "a second launch forwarded its arguments," << (route ? "routed" : "no route");
+            if (route)
                 inbox->deliver(*route);
             bringWindowToFront(target);
         },

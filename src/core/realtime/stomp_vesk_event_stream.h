@@ -56,6 +56,9 @@ public:
 
     // A client exists and its STOMP session is connected.
     bool peutEmettre() const;
+    // A link is on its way or up, or a reconnection is planned: nothing more starts by itself
+    // while this is false.
+    bool attemptPending() const { return m_client != nullptr || m_reconnectTimer.isActive(); }
     // The realtime address, when one is configured and an unexpired access token is open.
     std::optional<QUrl> endpoint() const;
     // The last announced outage flag: true while the link is lost until a new sign-in.

@@ -256,7 +256,8 @@ QCoro::Task<> LongPollHttpTransport::pollLoop(qint64 sessionId, quint64 generati
         bool mustWait = false;
         try {
             const QByteArray body = co_await m_pollClient->get(sessionPath(sessionId), query);
-            if (!*alive)
+            // After dispose nothing is delivered: the poll in flight was only left to end.
+            if (!*alive || m_disposed)
                 co_return;
             bool sessionGone = false;
             for (const QJsonObject &event : eventsFrom(body)) {
