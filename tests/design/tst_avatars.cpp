@@ -257,7 +257,7 @@ private slots:
 
         // A failed photo and addresses that are not http(s) leave the initials.
         QTRY_COMPARE(service.requestsTo("GET", u"/avatars/missing.png"_s).size(), 1);
-        QTest::qWait(50);
+        QTRY_COMPARE(AvatarImageCache::instance().downloadsRunning(), 0); // the failure has been handed out
         for (const QString &name : {u"missing"_s, u"local"_s, u"resource"_s, u"hidden"_s}) {
             QVERIFY2(!photoShown(name), qPrintable(name));
             QQuickItem *item = scene.find(name);

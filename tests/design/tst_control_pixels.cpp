@@ -121,7 +121,7 @@ private slots:
         QVERIFY(!inert->property("interactive").toBool());
         QVERIFY(!inert->activeFocusOnTab());
         QTest::mouseMove(&scene.view(), test::QmlScene::centreOf(inert).toPoint());
-        QTest::qWait(150);
+        QVERIFY(!inert->property("hovered").toBool()); // hover is taken as the move is delivered
         QVERIFY(near(scene.pixel(test::QmlScene::centreOf(inert)), Qt::white));
     }
 

@@ -49,6 +49,7 @@ public:
     // Limits, for tests.
     void setMaxDownloadBytes(qint64 bytes) { m_maxDownloadBytes = bytes; }
     int downloadsStarted() const { return m_downloadsStarted; }
+    int downloadsRunning() const { return int(m_downloads.size()); }
     void clear();
 
 private:

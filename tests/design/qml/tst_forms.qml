@@ -113,7 +113,6 @@ TestCase {
         const column = createTemporaryObject(dropdownComponent, testCase);
         const deadMenu = findChild(column.dead, "dropdownMenu");
         mouseClick(findChild(column.dead, "dropdownField"));
-        wait(50);
         verify(!deadMenu.visible);
         compare(findChild(column.dead, "dropdownText").color, FluentTheme.colors.foregroundDisabled);
 

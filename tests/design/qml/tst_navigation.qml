@@ -115,7 +115,6 @@ TestCase {
         verify(!row.neither.interactive);
         mouseMove(row.neither, 5, 5);
         mouseMove(row.neither, 10, 10);
-        wait(120);
         verify(!row.neither.hovered);
         mouseClick(row.neither);
         compare(testCase.calls.length, 4);

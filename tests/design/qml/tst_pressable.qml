@@ -76,7 +76,6 @@ TestCase {
         verify(!item.interactive);
         verify(!item.activeFocusOnTab);
         mouseMove(item, 5, 5);
-        wait(50);
         verify(!item.hovered);
         mouseClick(item);
     }
@@ -133,7 +132,6 @@ TestCase {
         tryVerify(() => tip.opened, 2000);
         mouseMove(row.quiet, 4, 4);
         mouseMove(row.quiet, 6, 6);
-        wait(50);
         verify(tooltipOf(row.quiet) === null);
     }
 }
