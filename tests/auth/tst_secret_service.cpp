@@ -11,6 +11,10 @@
 #include "core/platform/storage_failure.h"
 #include "test_main.h"
 
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusObjectPath>
+#include <QDBusReply>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -102,6 +106,44 @@ private slots:
         SecretServiceStore another;
         QCOMPARE(await(InstanceChannelSecret::load(another, false)), made);
         await(keyring.remove(InstanceChannelSecret::kStorageKey));
+    }
+
+    // Runs last among the keyring tests: the keyring stays locked (no prompt can unlock it here).
+    // A locked keyring is a failure, never "nothing stored": sign-out would otherwise take a device
+    // record it cannot read for an absent one and lose the only way to revoke it.
+    void aLockedKeyringFailsReadsInsteadOfFindingNothing()
+    {
+        REQUIRE_PRIVATE_KEYRING();
+        QTemporaryDir data;
+        SecretServiceStore keyring;
+        SecretBoxSealer sealer(keyring);
+        FileDeviceCredentialStore file(sealer, data.path());
+        DeviceAppTokenStore device(file, {});
+        QVERIFY(await(device.ecrire(QStringLiteral("at-1"), QStringLiteral("app-token-1"))));
+        await(keyring.write(QStringLiteral("test.locked"), QStringLiteral("v")));
+
+        QDBusInterface service(QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+            QStringLiteral("org.freedesktop.Secret.Service"));
+        const QDBusReply<QDBusObjectPath> collection
+            = service.call(QStringLiteral("ReadAlias"), QStringLiteral("default"));
+        QVERIFY2(collection.isValid() && collection.value().path() != QLatin1String("/"),
+            qPrintable(collection.error().message()));
+        const QDBusMessage locked
+            = service.call(QStringLiteral("Lock"), QVariant::fromValue(QList<QDBusObjectPath>{collection.value()}));
+        QVERIFY2(locked.type() == QDBusMessage::ReplyMessage, qPrintable(locked.errorMessage()));
+
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(awaitFailure<StorageFailure>(SecretServiceStore().read(QStringLiteral("test.locked"))));
+        // Nor is a removal that removed nothing a success.
+        QVERIFY(awaitFailure<StorageFailure>(SecretServiceStore().remove(QStringLiteral("test.locked"))));
+        // The device record: there, but not readable now.
+        SecretBoxSealer later(keyring);
+        FileDeviceCredentialStore laterFile(later, data.path());
+        const DeviceAppTokenStore::Lecture lecture = await(DeviceAppTokenStore(laterFile, {}).consulter());
+        QVERIFY(lecture.illisible);
+        QVERIFY(!lecture.record);
+        QVERIFY2(clock.elapsed() < 10000, "a locked keyring must fail, not wait for a prompt");
     }
 
     // Run by its own ctest entry with a bus address that leads nowhere.

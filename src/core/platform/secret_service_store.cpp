@@ -3,6 +3,11 @@
 #include "core/async/completion.h"
 #include "core/platform/storage_failure.h"
 
+#include <QCoroDBusPendingCall>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <memory>
 #include <qt6keychain/keychain.h>
 
@@ -40,14 +45,49 @@ StorageFailure failureOf(const QKeychain::Job &job)
     return StorageFailure(QStringLiteral("Secret Service: ") + detail);
 }
 
+const QString kSecrets = QStringLiteral("org.freedesktop.secrets");
+constexpr int kCallTimeoutMs = 5000;
+
+// The Secret Service hides the items of a locked collection: looking one up there finds nothing,
+// and deleting it deletes nothing, without an error. "Not found" is believed only when the default collection,
+// where ours are kept, is not locked; when that cannot be told, it is believed as before.
+QCoro::Task<bool> defaultCollectionLocked()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusMessage alias = QDBusMessage::createMethodCall(kSecrets, QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("ReadAlias"));
+    alias << QStringLiteral("default");
+    const QDBusMessage found = co_await bus.asyncCall(alias, kCallTimeoutMs);
+    if (found.type() != QDBusMessage::ReplyMessage || found.arguments().isEmpty())
+        co_return false;
+    const QString collection = found.arguments().constFirst().value<QDBusObjectPath>().path();
+    if (collection.isEmpty() || collection == QLatin1String("/"))
+        co_return false;
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kSecrets, collection, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
+    const QDBusMessage locked = co_await bus.asyncCall(get, kCallTimeoutMs);
+    if (locked.type() != QDBusMessage::ReplyMessage || locked.arguments().isEmpty())
+        co_return false;
+    co_return locked.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+}
+
+StorageFailure lockedFailure()
+{
+    return StorageFailure(QStringLiteral("Secret Service: the keyring is locked"));
+}
+
 } // namespace
 
 QCoro::Task<std::optional<QString>> SecretServiceStore::readFromPlatform(QString key)
 {
     auto job = makeJob<QKeychain::ReadPasswordJob>(m_serviceName, key);
     co_await run(*job);
-    if (job->error() == QKeychain::EntryNotFound)
+    if (job->error() == QKeychain::EntryNotFound) {
+        if (co_await defaultCollectionLocked())
+            throw lockedFailure();
         co_return std::nullopt;
+    }
     if (job->error() != QKeychain::NoError)
         throw failureOf(*job);
     co_return job->textData();
@@ -68,6 +108,9 @@ QCoro::Task<> SecretServiceStore::removeFromPlatform(QString key)
     co_await run(*job);
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
         throw failureOf(*job);
+    // A locked collection reports a removal that removed nothing as done.
+    if (co_await defaultCollectionLocked())
+        throw lockedFailure();
 }
 
 } // namespace vesk
