@@ -131,8 +131,22 @@ HttpClient::HttpClient(QString baseUrl, HttpClientOptions options, HttpIntercept
         m_baseUrl.chop(1);
 }
 
+namespace {
+
+// A request whose client went away while it waited: it ends as cancelled.
+HttpError clientGone(const HttpRequest &request)
+{
+    HttpFailure cancelled;
+    cancelled.type = HttpFailure::Type::cancelled;
+    cancelled.description = QStringLiteral("cancelled: its client is gone");
+    return HttpError(cancelled, request);
+}
+
+} // namespace
+
 HttpClient::~HttpClient()
 {
+    *m_alive = false;
     m_destroying = true;
     // Each abort resumes its request at once, while the members it reads still exist.
     const QList<QNetworkReply *> replies = m_inFlight;
@@ -172,19 +186,25 @@ bool HttpClient::hasDotSegment(const HttpRequest &request) const
 
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 {
-    if (m_interceptor)
+    const std::shared_ptr<bool> alive = m_alive;
+    if (m_interceptor) {
         co_await m_interceptor->beforeSend(request);
+        if (!*alive)
+            throw clientGone(request);
+    }
     std::optional<HttpError> failed;
     try {
         co_return co_await sendDirect(std::move(request));
     } catch (const HttpError &error) {
         // A client being destroyed takes its interceptor with it: no replay.
-        if (m_destroying || !m_interceptor)
+        if (!*alive || m_destroying || !m_interceptor)
             throw;
         failed = error;
     }
     // The hook may await, which a catch block does not allow.
     std::optional<HttpResponse> replacement = co_await m_interceptor->onError(*failed, *this);
+    if (!*alive)
+        throw clientGone(failed->request);
     if (replacement)
         co_return *replacement;
     throw *failed;
@@ -210,7 +230,10 @@ QCoro::Task<HttpResponse> HttpClient::sendDirect(HttpRequest request)
         refused.description = QStringLiteral("path with a dot segment not sent");
         throw HttpError(refused, prepared);
     }
+    const std::shared_ptr<bool> alive = m_alive;
     HttpResponse response = co_await transmit(prepared);
+    if (!*alive)
+        throw clientGone(prepared);
     if (m_interceptor)
         m_interceptor->onResponse(response);
     co_return response;
@@ -264,11 +287,14 @@ QCoro::Task<HttpResponse> HttpClient::transmit(HttpRequest request)
     if (cancellation)
         cancellation->m_inFlight.append(raw);
     m_inFlight.append(raw);
+    const std::shared_ptr<bool> alive = m_alive;
     if (!raw->isFinished())
         co_await qCoro(raw).waitForFinished(std::chrono::milliseconds(-1));
     timer.stop();
     if (cancellation)
         cancellation->m_inFlight.removeOne(raw);
+    if (!*alive)
+        throw clientGone(request);
     // Also right while the client is being destroyed: its destructor aborts from a copy.
     m_inFlight.removeOne(raw);
 

@@ -130,6 +130,9 @@ private:
     QList<QNetworkReply *> m_inFlight;
     // Set once destruction has begun: a request failing then must not reach the interceptor.
     bool m_destroying = false;
+    // Cleared by the destructor. A request resumes after an await through a posted event, so it
+    // may resume after the client has gone: it checks this before touching the client again.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // Encodes a query the same way for every request: each key and value fully percent-encoded, lists
