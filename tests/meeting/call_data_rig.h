@@ -9,11 +9,23 @@
 #include "identity_endpoints.h"
 #include "standin_service.h"
 
+#include <QJsonObject>
 #include <QTest>
 #include <map>
 #include <memory>
 
 namespace vesk::test {
+
+// A failure of the call service, its code where the client reads service codes.
+inline standin::Reply coded(int status, const QString &code)
+{
+    return standin::Reply::envelope(
+        status, QJsonObject{{QStringLiteral("meta"), QJsonObject{{QStringLiteral("errorCode"), code}}}});
+}
+inline standin::Reply coded(int status, const char *code)
+{
+    return coded(status, QString::fromLatin1(code));
+}
 
 struct Member {
     std::unique_ptr<Session> session;
@@ -36,7 +48,7 @@ struct CallDataRig {
             const QString userId = QLatin1String(id);
             chat.people.insert(userId,
                 standin::ChatPerson{userId, QLatin1String(first), QStringLiteral("Test"),
-                    QLatin1String(first).toLower() + QStringLiteral("@x.test")});
+                    QString::fromLatin1(first).toLower() + QStringLiteral("@x.test")});
             Member member;
             member.session = std::make_unique<Session>();
             const auto [access, refresh] = identity.signIn(userId);

@@ -77,7 +77,7 @@ private slots:
 
         // Bo starts too late: the service refuses with 409 and Bo joins Ada's call.
         QCOMPARE(await(bo->start(channel, false)), started);
-        QCOMPARE(requestsTo("GET", QStringLiteral("/channels/:c/calls/active")), 2);
+        QCOMPARE(requestsTo("GET", QStringLiteral("/channels/:c/calls/active")), 3);
 
         const std::optional<CallMediaTicket> ticket = await(ada->join(*started));
         QVERIFY(ticket);
@@ -86,7 +86,7 @@ private slots:
         QVERIFY(!ticket->janusJoinToken.isEmpty());
         QCOMPARE(ticket->participantUserId, QStringLiteral("u-ada"));
         QVERIFY(ticket->urls.isEmpty());
-        QCOMPARE(ticket->ttlSeconds, 0);
+        QCOMPARE(ticket->ttlSeconds, qint64(0));
         const std::optional<CallMediaTicket> renewed = await(ada->refreshCredentials(*started));
         QVERIFY(renewed);
         QCOMPARE(renewed->janusRoomId, ticket->janusRoomId);
@@ -391,7 +391,7 @@ private slots:
     {
         for (const QByteArray method : {"GET", "POST", "PUT", "DELETE"})
             rig->service.route(method, kApi + QStringLiteral("/calls/*"),
-                [](const standin::Request &) { return Reply::failure(503, "MAINTENANCE"); });
+                [](const standin::Request &) { return test::coded(503, "MAINTENANCE"); });
         const QString k = QStringLiteral("k");
         const QString u = QStringLiteral("u");
         QVERIFY(!await(ada->join(k)));

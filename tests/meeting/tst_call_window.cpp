@@ -177,6 +177,8 @@ private slots:
         qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
         qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
         qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
+        // No session bus: the window's secure-store reads fail at once instead of waiting on one.
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 
         CallWindowLauncher launcher;
         launcher.programme = QFileInfo(QStringLiteral(VESK_APP_BINARY)).canonicalFilePath();

@@ -3,6 +3,7 @@
 // notes and choices a meeting keeps, and the calls-log hook.
 #include "await.h"
 #include "call_data_rig.h"
+#include "core/platform/preferences_store.h"
 #include "features/calendar/data/calendar_repository.h"
 #include "features/calendar/data/meeting_store.h"
 #include "features/calls/data/calls_repository.h"
@@ -358,8 +359,9 @@ private slots:
         standin::ChatChannel &room = rig->chat.addChannel(
             QStringLiteral("c-late"), QStringLiteral("EVENT"), QStringLiteral("Late"), {QStringLiteral("u-bo")});
         room.meetingNumber = QStringLiteral("555666777");
-        rig->calls.calendarEvents.insert(
-            QStringLiteral("ev-9"), J(R"({"id":"ev-9","location":"https://meet.example.org/meet/555666777"})"));
+        rig->calls.calendarEvents.insert(QStringLiteral("ev-9"),
+            QJsonObject{{QStringLiteral("id"), QStringLiteral("ev-9")},
+                {QStringLiteral("location"), QStringLiteral("https://meet.example.org/meet/555666777")}});
         found = resolve(target("ev-9", MeetingTargetKind::unknown));
         QCOMPARE(found.channelId, QStringLiteral("c-late"));
 
@@ -391,7 +393,7 @@ private slots:
         BreakoutConfig config = await(bo.fetch(channel));
         QCOMPARE(config.mode, BreakoutMode::manuel);
         QCOMPARE(config.rooms.size(), 2);
-        QCOMPARE(config.rooms.at(1).index, 1);
+        QCOMPARE(config.rooms.at(1).index, qint64(1));
         QVERIFY(!config.running);
 
         QVERIFY(await(ada.assigner(channel, {{QStringLiteral("u-bo"), 1}, {QStringLiteral("u-cy"), 0}})));
@@ -467,7 +469,7 @@ private slots:
             {QStringLiteral("lea@x.test"), QStringLiteral("  lea@x.test "), QString(), QStringLiteral("Max@x.test"),
                 QStringLiteral("eve@x.test\nmallory@x.test"), QStringLiteral("not-an-address")}));
         QVERIFY(!fault);
-        QCOMPARE(result->imported, 2);
+        QCOMPARE(result->imported, qint64(2));
         // One line per address: an entry with a line break inside is no address.
         QCOMPARE(rig->service.requestsTo("POST", kApi + QStringLiteral("/channels/:c/import-emails")).last().json(),
             QJsonValue(QJsonObject{{QStringLiteral("csv"), QStringLiteral("lea@x.test\nMax@x.test\nnot-an-address")}}));
@@ -486,7 +488,7 @@ private slots:
         QVERIFY(rig->service.requests().isEmpty());
         many.removeLast();
         const auto accepted = await(ada.inviteByEmail(channel, many));
-        QCOMPARE(accepted.first->imported, 500);
+        QCOMPARE(accepted.first->imported, qint64(500));
     }
 
     void addsPeopleAsMembers()
@@ -525,7 +527,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(MeetingInviteFault, fault);
         rig->service.route("POST", kApi + QStringLiteral("/channels/:c/import-emails"),
-            [status, code](const standin::Request &) { return Reply::failure(status, code); });
+            [status, code](const standin::Request &) { return test::coded(status, code); });
         RemoteMeetingInviteRepository ada(rig->api("u-ada"));
         QVERIFY(await(ada.inviteByEmail(QStringLiteral("c"), {QStringLiteral("a@x.test")})).second == fault);
     }

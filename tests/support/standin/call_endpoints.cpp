@@ -12,6 +12,14 @@ using namespace wire;
 
 namespace {
 
+// The call service's failures name their code in "meta.errorCode" ("RECORDING_ALREADY_ACTIVE", ...).
+Reply coded(int status, const QString &code, const QString &message)
+{
+    return Reply::envelope(status,
+        QJsonObject{{QStringLiteral("message"), message},
+            {QStringLiteral("meta"), QJsonObject{{QStringLiteral("errorCode"), code}}}});
+}
+
 const QStringList kRoles{
     QStringLiteral("HOST"), QStringLiteral("CO_ORGANIZER"), QStringLiteral("PRESENTER"), QStringLiteral("ATTENDEE")};
 
@@ -96,13 +104,13 @@ CallRecord *CallEndpoints::callFor(const Request &request, const QString &user, 
 {
     const auto found = calls.find(request.params.value(QStringLiteral("id")));
     if (found == calls.end()) {
-        *failure = notFound(QStringLiteral("CALL_NOT_FOUND"), QStringLiteral("No such call"));
+        *failure = coded(404, QStringLiteral("CALL_NOT_FOUND"), QStringLiteral("No such call"));
         return nullptr;
     }
     CallRecord &call = found->second;
     const ChatChannel *channel = m_chat.channel(call.channelId);
     if (!channel || !channel->member(user)) {
-        *failure = forbidden(QStringLiteral("NOT_A_MEMBER"), QStringLiteral("You are not in this meeting"));
+        *failure = coded(403, QStringLiteral("NOT_A_MEMBER"), QStringLiteral("You are not in this meeting"));
         return nullptr;
     }
     return &call;
@@ -115,7 +123,7 @@ CallRecord *CallEndpoints::hostedCallFor(const Request &request, const QString &
         return nullptr;
     const CallParticipant *me = call->participant(user);
     if (!me || !hosts(me->role)) {
-        *failure = forbidden(QStringLiteral("CALL_HOST_ONLY"), QStringLiteral("Only the organisers can do this"));
+        *failure = coded(403, QStringLiteral("CALL_HOST_ONLY"), QStringLiteral("Only the organisers can do this"));
         return nullptr;
     }
     return call;
@@ -157,27 +165,27 @@ void CallEndpoints::registerCalls()
     on("GET", QStringLiteral("/channels/:c"), [this](const Request &request, const QString &user) {
         const ChatChannel *channel = m_chat.channel(request.params.value(QStringLiteral("c")));
         if (!channel)
-            return notFound(QStringLiteral("channel_not_found"), QStringLiteral("No such conversation"));
+            return coded(404, QStringLiteral("channel_not_found"), QStringLiteral("No such conversation"));
         if (!channel->member(user))
-            return forbidden(QStringLiteral("not_a_member"), QStringLiteral("You are not in this conversation"));
+            return coded(403, QStringLiteral("not_a_member"), QStringLiteral("You are not in this conversation"));
         return Reply::json(m_chat.channelJson(*channel, user));
     });
 
     on("POST", QStringLiteral("/channels/:c/calls"), [this](const Request &request, const QString &user) {
         ChatChannel *channel = m_chat.channel(request.params.value(QStringLiteral("c")));
         if (!channel)
-            return notFound(QStringLiteral("channel_not_found"), QStringLiteral("No such conversation"));
+            return coded(404, QStringLiteral("channel_not_found"), QStringLiteral("No such conversation"));
         if (!channel->member(user) || channel->member(user)->guest)
-            return forbidden(QStringLiteral("NOT_A_MEMBER"), QStringLiteral("You are not in this conversation"));
+            return coded(403, QStringLiteral("NOT_A_MEMBER"), QStringLiteral("You are not in this conversation"));
         QJsonObject body;
         Reply failure;
         if (!bodyObject(request, &body, &failure))
             return failure;
         const QString type = body.value(QStringLiteral("type")).toString();
         if (type != QLatin1String("VIDEO") && type != QLatin1String("AUDIO"))
-            return badRequest(QStringLiteral("INVALID_CALL_TYPE"), QStringLiteral("A call is VIDEO or AUDIO"));
+            return coded(400, QStringLiteral("INVALID_CALL_TYPE"), QStringLiteral("A call is VIDEO or AUDIO"));
         if (activeCallOf(channel->id))
-            return conflict(QStringLiteral("CALL_ALREADY_ACTIVE"), QStringLiteral("A call already runs here"));
+            return coded(409, QStringLiteral("CALL_ALREADY_ACTIVE"), QStringLiteral("A call already runs here"));
         CallRecord call;
         call.id = newId(QStringLiteral("call"));
         call.channelId = channel->id;
@@ -198,9 +206,9 @@ void CallEndpoints::registerCalls()
     on("GET", QStringLiteral("/channels/:c/calls/active"), [this](const Request &request, const QString &user) {
         const ChatChannel *channel = m_chat.channel(request.params.value(QStringLiteral("c")));
         if (!channel)
-            return notFound(QStringLiteral("channel_not_found"), QStringLiteral("No such conversation"));
+            return coded(404, QStringLiteral("channel_not_found"), QStringLiteral("No such conversation"));
         if (!channel->member(user))
-            return forbidden(QStringLiteral("not_a_member"), QStringLiteral("You are not in this conversation"));
+            return coded(403, QStringLiteral("not_a_member"), QStringLiteral("You are not in this conversation"));
         const CallRecord *call = activeCallOf(channel->id);
         if (!call)
             return Reply::empty(204);
@@ -215,13 +223,13 @@ void CallEndpoints::registerCalls()
         if (!call)
             return failure;
         if (!call->running())
-            return Reply::failure(410, QStringLiteral("CALL_ENDED"), QStringLiteral("This call has ended"));
+            return coded(410, QStringLiteral("CALL_ENDED"), QStringLiteral("This call has ended"));
         if (call->bans.contains(user))
-            return forbidden(QStringLiteral("CALL_BANNED"), QStringLiteral("You were removed from this call"));
+            return coded(403, QStringLiteral("CALL_BANNED"), QStringLiteral("You were removed from this call"));
         CallParticipant *participant = call->participant(user);
         const bool host = call->startedBy == user || (participant && hosts(participant->role));
         if (call->locked && !host)
-            return forbidden(QStringLiteral("CALL_LOCKED"), QStringLiteral("The meeting is locked"));
+            return coded(403, QStringLiteral("CALL_LOCKED"), QStringLiteral("The meeting is locked"));
         if (!participant) {
             CallParticipant joined;
             joined.userId = user;
@@ -244,7 +252,7 @@ void CallEndpoints::registerCalls()
             return failure;
         CallParticipant *participant = call->participant(user);
         if (!call->running() || !participant || !participant->present())
-            return forbidden(QStringLiteral("NOT_IN_CALL"), QStringLiteral("Join the call first"));
+            return coded(403, QStringLiteral("NOT_IN_CALL"), QStringLiteral("Join the call first"));
         return Reply::json(ticketFor(*call, *participant));
     });
 
@@ -360,7 +368,7 @@ void CallEndpoints::registerModeration()
                 return failure;
             CallParticipant *target = call->participant(request.params.value(QStringLiteral("u")));
             if (!target)
-                return notFound(QStringLiteral("PARTICIPANT_NOT_FOUND"), QStringLiteral("Not in this call"));
+                return coded(404, QStringLiteral("PARTICIPANT_NOT_FOUND"), QStringLiteral("Not in this call"));
             return act(*call, *target, request);
         });
     };
@@ -386,7 +394,7 @@ void CallEndpoints::registerModeration()
         [](CallRecord &, CallParticipant &target, const Request &request) {
             const QString role = request.json().toObject().value(QStringLiteral("role")).toString();
             if (!kRoles.contains(role))
-                return badRequest(QStringLiteral("INVALID_ROLE"), QStringLiteral("Unknown role"));
+                return coded(400, QStringLiteral("INVALID_ROLE"), QStringLiteral("Unknown role"));
             target.role = role;
             return Reply::json(QJsonObject{{QStringLiteral("userId"), target.userId}, {QStringLiteral("role"), role}});
         });
@@ -403,13 +411,14 @@ void CallEndpoints::registerModeration()
         call->spotlightUserId.clear();
         return Reply::empty(204);
     });
-    for (const QByteArray method : {QByteArray("PUT"), QByteArray("DELETE")}) {
-        on(method, QStringLiteral("/calls/:id/lock"), [this, method](const Request &request, const QString &user) {
+    for (const char *method : {"PUT", "DELETE"}) {
+        const bool lock = QByteArray(method) == "PUT";
+        on(method, QStringLiteral("/calls/:id/lock"), [this, lock](const Request &request, const QString &user) {
             Reply failure;
             CallRecord *call = hostedCallFor(request, user, &failure);
             if (!call)
                 return failure;
-            call->locked = method == "PUT";
+            call->locked = lock;
             return Reply::json(QJsonObject{{QStringLiteral("locked"), call->locked}});
         });
     }
@@ -429,7 +438,7 @@ void CallEndpoints::registerModeration()
         if (!call)
             return failure;
         if (!call->bans.removeOne(request.params.value(QStringLiteral("u"))))
-            return notFound(QStringLiteral("BAN_NOT_FOUND"), QStringLiteral("Nobody by that name is banned"));
+            return coded(404, QStringLiteral("BAN_NOT_FOUND"), QStringLiteral("Nobody by that name is banned"));
         return Reply::empty(204);
     });
 
@@ -440,7 +449,7 @@ void CallEndpoints::registerModeration()
             return failure;
         CallParticipant *me = call->participant(user);
         if (!me || !me->present())
-            return forbidden(QStringLiteral("NOT_IN_CALL"), QStringLiteral("Join the call first"));
+            return coded(403, QStringLiteral("NOT_IN_CALL"), QStringLiteral("Join the call first"));
         me->raiseHand = !me->raiseHand;
         return Reply::json(QJsonObject{{QStringLiteral("raiseHand"), me->raiseHand}});
     });
@@ -451,7 +460,7 @@ void CallEndpoints::registerModeration()
             return failure;
         const QString emoji = request.json().toObject().value(QStringLiteral("emoji")).toString();
         if (emoji.isEmpty() || emoji.size() > 16)
-            return badRequest(QStringLiteral("INVALID_REACTION"), QStringLiteral("A reaction is one emoji"));
+            return coded(400, QStringLiteral("INVALID_REACTION"), QStringLiteral("A reaction is one emoji"));
         call->reactions.append({user, emoji});
         return Reply::empty(204);
     });
@@ -462,7 +471,7 @@ void CallEndpoints::registerModeration()
             return failure;
         const QJsonValue ids = request.json().toObject().value(QStringLiteral("userIds"));
         if (!isStringList(ids))
-            return badRequest(QStringLiteral("INVALID_USERS"), QStringLiteral("userIds is a list of identifiers"));
+            return coded(400, QStringLiteral("INVALID_USERS"), QStringLiteral("userIds is a list of identifiers"));
         const ChatChannel *channel = m_chat.channel(call->channelId);
         int rung = 0;
         for (const QString &id : strings(ids)) {
@@ -514,14 +523,15 @@ void CallEndpoints::registerRecordings()
             if (!call)
                 return failure;
             if (!call->running())
-                return Reply::failure(410, QStringLiteral("CALL_ENDED"), QStringLiteral("This call has ended"));
+                return coded(410, QStringLiteral("CALL_ENDED"), QStringLiteral("This call has ended"));
             if (std::any_of(call->recordings.cbegin(), call->recordings.cend(),
                     [](const CallRecordingRecord &entry) { return entry.status == QLatin1String("RECORDING"); }))
-                return conflict(QStringLiteral("RECORDING_ALREADY_ACTIVE"), QStringLiteral("A recording already runs"));
+                return coded(
+                    409, QStringLiteral("RECORDING_ALREADY_ACTIVE"), QStringLiteral("A recording already runs"));
             if (call->consentRequired) {
                 for (const CallParticipant &entry : std::as_const(call->participants)) {
                     if (entry.present() && !call->consented.contains(entry.userId))
-                        return conflict(QStringLiteral("RECORDING_CONSENT_REQUIRED"),
+                        return coded(409, QStringLiteral("RECORDING_CONSENT_REQUIRED"),
                             QStringLiteral("Everyone must agree to be recorded"));
                 }
             }
@@ -539,17 +549,18 @@ void CallEndpoints::registerRecordings()
                 return failure;
             CallRecordingRecord *recording = recordingOf(*call, request);
             if (!recording)
-                return notFound(QStringLiteral("RECORDING_NOT_FOUND"), QStringLiteral("No such recording"));
+                return coded(404, QStringLiteral("RECORDING_NOT_FOUND"), QStringLiteral("No such recording"));
             const QString action = request.params.value(QStringLiteral("action"));
             const bool recordingNow = recording->status == QLatin1String("RECORDING");
             if (action == QLatin1String("stop")) {
                 if (!recordingNow)
-                    return conflict(QStringLiteral("RECORDING_NOT_ACTIVE"), QStringLiteral("Not recording"));
+                    return coded(409, QStringLiteral("RECORDING_NOT_ACTIVE"), QStringLiteral("Not recording"));
                 recording->status = QStringLiteral("READY");
                 recording->durationSeconds = recording->startedAt.secsTo(now());
             } else if (action == QLatin1String("store") || action == QLatin1String("share-chat")) {
                 if (recordingNow)
-                    return conflict(QStringLiteral("RECORDING_NOT_READY"), QStringLiteral("Stop the recording first"));
+                    return coded(
+                        409, QStringLiteral("RECORDING_NOT_READY"), QStringLiteral("Stop the recording first"));
                 if (action == QLatin1String("store")) {
                     recording->status = QStringLiteral("STORED");
                 } else if (ChatChannel *channel = m_chat.channel(call->channelId)) {
@@ -559,7 +570,7 @@ void CallEndpoints::registerRecordings()
                     recording->sharedMessageId = posted.id;
                 }
             } else {
-                return notFound(QStringLiteral("not_found"), QStringLiteral("No such action"));
+                return coded(404, QStringLiteral("not_found"), QStringLiteral("No such action"));
             }
             return Reply::json(recordingJson(*recording));
         });
@@ -571,7 +582,7 @@ void CallEndpoints::registerRecordings()
                 return failure;
             CallRecordingRecord *recording = recordingOf(*call, request);
             if (!recording)
-                return notFound(QStringLiteral("RECORDING_NOT_FOUND"), QStringLiteral("No such recording"));
+                return coded(404, QStringLiteral("RECORDING_NOT_FOUND"), QStringLiteral("No such recording"));
             const QString id = recording->id;
             call->recordings.removeIf([&](const CallRecordingRecord &entry) { return entry.id == id; });
             return Reply::empty(204);
@@ -616,12 +627,12 @@ void CallEndpoints::registerBreakouts()
         = [this](const Request &request, const QString &user, bool manage, Reply *failure) -> ChatChannel * {
         ChatChannel *channel = m_chat.channel(request.params.value(QStringLiteral("c")));
         if (!channel) {
-            *failure = notFound(QStringLiteral("channel_not_found"), QStringLiteral("No such conversation"));
+            *failure = coded(404, QStringLiteral("channel_not_found"), QStringLiteral("No such conversation"));
             return nullptr;
         }
         const ChatMember *member = channel->member(user);
         if (!member || (manage && !isManager(member->role))) {
-            *failure = forbidden(QStringLiteral("BREAKOUT_FORBIDDEN"), QStringLiteral("Only organisers can do this"));
+            *failure = coded(403, QStringLiteral("BREAKOUT_FORBIDDEN"), QStringLiteral("Only organisers can do this"));
             return nullptr;
         }
         return channel;
@@ -629,7 +640,7 @@ void CallEndpoints::registerBreakouts()
     const auto configured = [this](const QString &channelId, Reply *failure) -> BreakoutRecord * {
         const auto found = breakouts.find(channelId);
         if (found == breakouts.end()) {
-            *failure = notFound(QStringLiteral("BREAKOUT_NOT_CONFIGURED"), QStringLiteral("No breakout rooms"));
+            *failure = coded(404, QStringLiteral("BREAKOUT_NOT_CONFIGURED"), QStringLiteral("No breakout rooms"));
             return nullptr;
         }
         return &*found;
@@ -652,7 +663,7 @@ void CallEndpoints::registerBreakouts()
             const int mode = body.value(QStringLiteral("mode")).toInt();
             const int count = body.value(QStringLiteral("count")).toInt();
             if (mode < 1 || mode > 3 || count < 1 || count > 50)
-                return badRequest(QStringLiteral("INVALID_BREAKOUT"), QStringLiteral("Mode 1 to 3, 1 to 50 rooms"));
+                return coded(400, QStringLiteral("INVALID_BREAKOUT"), QStringLiteral("Mode 1 to 3, 1 to 50 rooms"));
             BreakoutRecord &record = breakouts[channel->id];
             record.mode = mode;
             while (record.rooms.size() < count) {
@@ -698,12 +709,12 @@ void CallEndpoints::registerBreakouts()
                 return failure;
             const QJsonValue assignments = request.json().toObject().value(QStringLiteral("assignments"));
             if (!assignments.isObject())
-                return badRequest(QStringLiteral("INVALID_ASSIGNMENTS"), QStringLiteral("assignments is an object"));
+                return coded(400, QStringLiteral("INVALID_ASSIGNMENTS"), QStringLiteral("assignments is an object"));
             const QJsonObject map = assignments.toObject();
             for (auto it = map.begin(); it != map.end(); ++it) {
                 const int index = it.value().toInt(-1);
                 if (!channel->member(it.key()) || index < 0 || index >= record->rooms.size())
-                    return badRequest(QStringLiteral("INVALID_ASSIGNMENTS"), QStringLiteral("Unknown member or room"));
+                    return coded(400, QStringLiteral("INVALID_ASSIGNMENTS"), QStringLiteral("Unknown member or room"));
             }
             for (auto it = map.begin(); it != map.end(); ++it) {
                 for (BreakoutRoomRecord &room : record->rooms)
@@ -725,18 +736,19 @@ void CallEndpoints::registerBreakouts()
                 for (BreakoutRoomRecord &room : record->rooms) {
                     if (room.roomId == request.params.value(QStringLiteral("r"))) {
                         if (!record->running)
-                            return conflict(QStringLiteral("BREAKOUT_NOT_RUNNING"), QStringLiteral("Rooms are closed"));
+                            return coded(
+                                409, QStringLiteral("BREAKOUT_NOT_RUNNING"), QStringLiteral("Rooms are closed"));
                         const Reply answer = act(*record, room, user);
                         return answer.status == 0 ? Reply::json(configJson(*record)) : answer;
                     }
                 }
-                return notFound(QStringLiteral("ROOM_NOT_FOUND"), QStringLiteral("No such room"));
+                return coded(404, QStringLiteral("ROOM_NOT_FOUND"), QStringLiteral("No such room"));
             });
     };
     roomAction(
         "POST", QStringLiteral("switch"), [](BreakoutRecord &record, BreakoutRoomRecord &room, const QString &user) {
             if (record.mode == 1 && !room.assigned.contains(user))
-                return forbidden(QStringLiteral("BREAKOUT_SWITCH_FORBIDDEN"), QStringLiteral("Rooms are assigned"));
+                return coded(403, QStringLiteral("BREAKOUT_SWITCH_FORBIDDEN"), QStringLiteral("Rooms are assigned"));
             for (BreakoutRoomRecord &other : record.rooms)
                 other.assigned.removeAll(user);
             room.assigned.append(user);
@@ -767,7 +779,7 @@ void CallEndpoints::registerBreakouts()
                 return failure;
             const QString message = request.json().toObject().value(QStringLiteral("message")).toString().trimmed();
             if (message.isEmpty())
-                return badRequest(QStringLiteral("EMPTY_MESSAGE"), QStringLiteral("Write a message"));
+                return coded(400, QStringLiteral("EMPTY_MESSAGE"), QStringLiteral("Write a message"));
             record->broadcasts.append(message);
             return Reply::empty(204);
         });
@@ -778,23 +790,23 @@ void CallEndpoints::registerInvitations()
     on("GET", QStringLiteral("/calendar/events/:e"), [this](const Request &request, const QString &) {
         const auto found = calendarEvents.constFind(request.params.value(QStringLiteral("e")));
         if (found == calendarEvents.cend())
-            return notFound(QStringLiteral("EVENT_NOT_FOUND"), QStringLiteral("No such meeting"));
+            return coded(404, QStringLiteral("EVENT_NOT_FOUND"), QStringLiteral("No such meeting"));
         return Reply::json(*found);
     });
 
     on("POST", QStringLiteral("/channels/:c/import-emails"), [this](const Request &request, const QString &user) {
         ChatChannel *channel = m_chat.channel(request.params.value(QStringLiteral("c")));
         if (!channel)
-            return notFound(QStringLiteral("channel_not_found"), QStringLiteral("No such conversation"));
+            return coded(404, QStringLiteral("channel_not_found"), QStringLiteral("No such conversation"));
         const ChatMember *member = channel->member(user);
         if (!member || !isManager(member->role))
-            return forbidden(QStringLiteral("INVITE_FORBIDDEN"), QStringLiteral("Only organisers can invite"));
+            return coded(403, QStringLiteral("INVITE_FORBIDDEN"), QStringLiteral("Only organisers can invite"));
         const QJsonValue csv = request.json().toObject().value(QStringLiteral("csv"));
         if (!csv.isString())
-            return badRequest(QStringLiteral("INVALID_CSV"), QStringLiteral("csv is a text"));
+            return coded(400, QStringLiteral("INVALID_CSV"), QStringLiteral("csv is a text"));
         const QStringList lines = csv.toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         if (lines.size() > maxImportedAddresses)
-            return Reply::failure(413, QStringLiteral("IMPORT_TOO_LARGE"), QStringLiteral("Too many addresses"));
+            return coded(413, QStringLiteral("IMPORT_TOO_LARGE"), QStringLiteral("Too many addresses"));
         QStringList &imported = importedEmails[channel->id];
         int count = 0;
         for (const QString &line : lines) {
@@ -813,21 +825,21 @@ void CallEndpoints::registerInvitations()
     on("POST", QStringLiteral("/channels/:c/members"), [this](const Request &request, const QString &user) {
         ChatChannel *channel = m_chat.channel(request.params.value(QStringLiteral("c")));
         if (!channel)
-            return notFound(QStringLiteral("channel_not_found"), QStringLiteral("No such conversation"));
+            return coded(404, QStringLiteral("channel_not_found"), QStringLiteral("No such conversation"));
         const ChatMember *member = channel->member(user);
         if (!member || !isManager(member->role))
-            return forbidden(QStringLiteral("MEMBER_ADD_FORBIDDEN"), QStringLiteral("Only organisers can add people"));
+            return coded(403, QStringLiteral("MEMBER_ADD_FORBIDDEN"), QStringLiteral("Only organisers can add people"));
         if (channel->type == QLatin1String("DIRECT"))
-            return badRequest(QStringLiteral("DIRECT_CHAT"), QStringLiteral("A direct chat has two members"));
+            return coded(400, QStringLiteral("DIRECT_CHAT"), QStringLiteral("A direct chat has two members"));
         const QJsonObject body = request.json().toObject();
         const QString userId = body.value(QStringLiteral("userId")).toString();
         const QString role = body.value(QStringLiteral("role")).toString(QStringLiteral("MEMBER"));
         if (!m_chat.people.contains(userId))
-            return notFound(QStringLiteral("USER_NOT_FOUND"), QStringLiteral("No such person"));
+            return coded(404, QStringLiteral("USER_NOT_FOUND"), QStringLiteral("No such person"));
         if (role != QLatin1String("MEMBER"))
-            return badRequest(QStringLiteral("INVALID_ROLE"), QStringLiteral("New members join as members"));
+            return coded(400, QStringLiteral("INVALID_ROLE"), QStringLiteral("New members join as members"));
         if (channel->member(userId))
-            return conflict(QStringLiteral("ALREADY_MEMBER"), QStringLiteral("Already in this conversation"));
+            return coded(409, QStringLiteral("ALREADY_MEMBER"), QStringLiteral("Already in this conversation"));
         ChatMember added;
         added.userId = userId;
         added.joinedAt = now();
