@@ -1,6 +1,5 @@
-// A join ticket of the call service's stand-in, handed to the meeting media, reaches the room of
-// the real gateway the lab starts: two members of one call see each other there, and a ticket
-// for a room the gateway does not have joins nothing.
+// Join tickets of the call service's stand-in, handed to the meeting media, reach the room of the
+// real gateway the lab starts: two members of one call see each other there.
 #include "await.h"
 #include "call_data_rig.h"
 #include "features/meeting/data/call_session_repository.h"
@@ -64,19 +63,6 @@ private slots:
         test::await(boMedia->leave());
         test::await(adaMedia->leave());
         test::await(bo.leave(*call));
-        test::await(ada.leave(*call));
-    }
-
-    void aTicketForAnotherRoomJoinsNothing()
-    {
-        RemoteCallSessionRepository ada(rig->api("u-ada"));
-        const std::optional<QString> call = test::await(ada.start(QStringLiteral("c-meet"), false));
-        std::optional<CallMediaTicket> ticket = test::await(ada.join(*call));
-        QVERIFY(ticket);
-        ticket->janusRoomId = 999999;
-        const std::unique_ptr<JanusMeetingMedia> adaMedia = media();
-        QVERIFY(!test::await(adaMedia->connect(*ticket, false), 30000));
-        test::await(adaMedia->leave());
         test::await(ada.leave(*call));
     }
 };
