@@ -147,6 +147,8 @@ void CallEndpoints::endCall(CallRecord &call)
 {
     const QDateTime at = now();
     call.endedAt = at;
+    if (ChatChannel *channel = m_chat.channel(call.channelId))
+        m_chat.publish(*channel, QStringLiteral("CALL_ENDED"), QJsonObject{{QStringLiteral("callId"), call.id}});
     for (CallParticipant &participant : call.participants) {
         if (participant.present())
             participant.leftAt = at;
@@ -197,7 +199,7 @@ void CallEndpoints::registerCalls()
         calls.emplace(id, std::move(call));
         m_chat.publish(*channel, QStringLiteral("CALL_STARTED"),
             QJsonObject{
-                {QStringLiteral("callId"), id}, {QStringLiteral("type"), type}, {QStringLiteral("startedBy"), user}});
+                {QStringLiteral("callId"), id}, {QStringLiteral("type"), type}, {QStringLiteral("actorUserId"), user}});
         return Reply::json(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("type"), type},
                                {QStringLiteral("startedAt"), instant(calls.at(id).startedAt)}},
             201);
@@ -481,6 +483,9 @@ void CallEndpoints::registerModeration()
                 continue;
             call->rung.append(id);
             ++rung;
+            m_chat.pushToUser(id, "/user/queue/calls", QStringLiteral("CALL_RINGING"),
+                QJsonObject{{QStringLiteral("callId"), call->id}, {QStringLiteral("channelId"), call->channelId},
+                    {QStringLiteral("actorUserId"), user}});
         }
         return Reply::json(QJsonObject{{QStringLiteral("rung"), rung}});
     });
