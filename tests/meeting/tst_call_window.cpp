@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -196,7 +197,11 @@ private slots:
             raised.append(CallWindowLauncher::demanderAuPremierPlan(pid));
             return raised.last();
         };
-        const auto stop = [](qint64 pid) { ::kill(pid_t(pid), SIGKILL); };
+        const auto stop = [](qint64 pid) {
+            ::kill(pid_t(pid), SIGKILL);
+            // A killed window leaves its socket file behind.
+            QLocalServer::removeServer(CallWindowRaiseServer::nameFor(pid));
+        };
 
         QVERIFY(launcher.openCallWindow(QStringLiteral("m-42"), QStringLiteral("Weekly"), false));
         QCOMPARE(starts.size(), 1);
