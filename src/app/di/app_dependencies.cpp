@@ -28,6 +28,7 @@
 #include "core/realtime/stomp_vesk_event_stream.h"
 #include "features/activity/data/activity_repository.h"
 #include "features/auth/data/auth_repository.h"
+#include "features/calendar/data/meeting_store.h"
 #include "features/chat/data/chat_store.h"
 #include "features/chat/data/link_preview_repository.h"
 #include "features/chat/data/remote_chat_repository.h"
@@ -37,6 +38,7 @@
 #include "features/common/data/dnd_repository.h"
 #include "features/common/data/presence_repository.h"
 #include "features/meeting/data/loaded_meeting_media.h"
+#include "features/meeting/data/meeting_services.h"
 
 #include <QPointer>
 
@@ -128,6 +130,8 @@ AppDependencies::AppDependencies(AppConfig config, Options options)
     m_chatRepository = std::make_unique<RemoteChatRepository>(
         *m_apiClient, [session] { return session->userId(); }, m_directoryCache.get());
     m_linkPreviews = std::make_unique<RemoteLinkPreviewRepository>(*m_apiClient);
+    MeetingStore::replaceInstance(std::make_shared<MeetingStore>());
+    m_meetingServices = std::make_unique<meeting::MeetingServices>(*m_apiClient, *m_calendarClient, *m_chatRepository);
 
     m_eventStream = std::make_unique<StompVeskEventStream>(m_config, m_tokenRefresher.get(), m_session.get());
     m_badgeCounts = std::make_unique<BadgeCounts>(m_activityRepository.get());
@@ -193,8 +197,10 @@ void AppDependencies::registerSignOutParticipants()
     IncomingCallRegistry *calls = m_incomingCalls.get();
     IncomingMessageRegistry *messages = m_incomingMessages.get();
     ScheduledMessageFailureRegistry *failures = m_scheduledFailures.get();
-    m_participants->add(Stage::memberState, QStringLiteral("conversations"),
-        now([] { ChatStore::replaceInstance(std::make_shared<ChatStore>()); }));
+    m_participants->add(Stage::memberState, QStringLiteral("conversations"), now([] {
+        ChatStore::replaceInstance(std::make_shared<ChatStore>());
+        MeetingStore::replaceInstance(std::make_shared<MeetingStore>());
+    }));
     RemoteChatRepository *chat = m_chatRepository.get();
     m_participants->add(
         Stage::memberState, QStringLiteral("pieces jointes"), now([chat] { chat->clearMemberCaches(); }));

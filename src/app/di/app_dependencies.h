@@ -12,7 +12,8 @@ namespace vesk {
 
 namespace meeting {
 class MeetingMedia;
-}
+class MeetingServices;
+} // namespace meeting
 
 class AccessTokenRelay;
 class ActivityRepository;
@@ -94,6 +95,8 @@ public:
     // The chat service's client and the link previews, one each per process, over the main client.
     RemoteChatRepository &chatRepository() const { return *m_chatRepository; }
     RemoteLinkPreviewRepository &linkPreviewRepository() const { return *m_linkPreviews; }
+    // The call session, breakout and invitation repositories and what meetings share.
+    meeting::MeetingServices &meetingServices() const { return *m_meetingServices; }
     AuthRepository *authRepository() const { return m_authRepository.get(); }
     SignOutParticipants &signOutParticipants() const { return *m_participants; }
 
@@ -155,6 +158,7 @@ private:
     std::unique_ptr<ApiClient> m_calendarClient;
     std::unique_ptr<RemoteChatRepository> m_chatRepository;
     std::unique_ptr<RemoteLinkPreviewRepository> m_linkPreviews;
+    std::unique_ptr<meeting::MeetingServices> m_meetingServices;
     std::unique_ptr<StompVeskEventStream> m_eventStream;
     std::unique_ptr<BadgeCounts> m_badgeCounts;
     std::unique_ptr<PresenceRepository> m_presenceRepository;

@@ -14,6 +14,7 @@
 #include "core/platform/preferences_store.h"
 #include "core/platform/secret_service_store.h"
 #include "core/platform/url_scheme_registration.h"
+#include "features/meeting/window/call_window.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -185,6 +186,9 @@ void DesktopStartupSteps::runMainApplication(DeepLinkInbox *inbox)
     m_root = std::make_unique<RootApplication>(*m_dependencies, inbox, true);
     m_root->start();
     AppScope::instance().install(m_root.get());
+    // Leaving a meeting in the main window opens the meeting's return route.
+    AppRouter *router = &m_root->router();
+    meeting::CallWindowScope::instance().ouvrirLaRoute = [router](const QString &route) { router->go(route); };
     watchFirstPageFrame(m_window);
     // A link delivered before the application existed opens after its first frame.
     RootApplication *root = m_root.get();
@@ -200,12 +204,21 @@ void DesktopStartupSteps::startDesktopIntegration()
 
 void DesktopStartupSteps::runCallWindowApplication(CallWindowArguments arguments)
 {
+    // Marked before any screen exists: leaving the meeting closes this window, which ends the
+    // process; a second request for the meeting brings the window to the front.
+    meeting::CallWindowScope &scope = meeting::CallWindowScope::instance();
+    scope.markCallWindow();
+    const QPointer<QQuickWindow> target(m_window);
+    scope.fermerLaFenetre = [target] {
+        if (target)
+            target->close();
+    };
+    m_raiseServer = std::make_unique<meeting::CallWindowRaiseServer>(m_window);
     m_root = std::make_unique<RootApplication>(
         *m_dependencies, nullptr, false, AppRouter::forCallWindow(arguments.meetingId, arguments.video));
     m_root->start();
     AppScope::instance().install(m_root.get());
     watchFirstPageFrame(m_window);
-    const QPointer<QQuickWindow> target(m_window);
     QObject::connect(
         m_window, &QQuickWindow::frameSwapped, m_root.get(),
         [target] {

@@ -7,6 +7,10 @@
 class QQmlApplicationEngine;
 class QQuickWindow;
 
+namespace vesk::meeting {
+class CallWindowRaiseServer;
+}
+
 namespace vesk {
 
 class AppDependencies;
@@ -48,6 +52,7 @@ private:
     QPointer<QQuickWindow> m_window;
     std::unique_ptr<AppDependencies> m_dependencies;
     std::unique_ptr<RootApplication> m_root;
+    std::unique_ptr<meeting::CallWindowRaiseServer> m_raiseServer;
 };
 
 } // namespace vesk

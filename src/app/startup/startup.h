@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/startup/call_window_arguments.h"
 #include "app/startup/startup_steps.h"
+#include "features/meeting/window/call_window_arguments.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/startup/call_window_arguments.h"
 #include "core/desktop/instance_channel_secret.h"
+#include "features/meeting/window/call_window_arguments.h"
 
 #include <QCoro/QCoroTask>
 #include <QStringList>

@@ -1,5 +1,7 @@
 #include "core/api/api_path.h"
 
+#include "core/api/api_failure.h"
+
 #include <QUrl>
 
 namespace vesk {
@@ -12,9 +14,10 @@ QString encodePathSegment(const QString &identifier)
     return encoded;
 }
 
-QString apiPath(QStringView pattern, std::initializer_list<QString> identifiers)
+namespace {
+
+QString fill(QStringView pattern, const QList<QString> &values)
 {
-    const QList<QString> values(identifiers);
     QString out;
     out.reserve(pattern.size() + 32);
     for (qsizetype i = 0; i < pattern.size(); ++i) {
@@ -30,6 +33,27 @@ QString apiPath(QStringView pattern, std::initializer_list<QString> identifiers)
         out += c;
     }
     return out;
+}
+
+} // namespace
+
+QString apiPath(QStringView pattern, std::initializer_list<QString> identifiers)
+{
+    return fill(pattern, QList<QString>(identifiers));
+}
+
+QString requiredApiPath(QStringView pattern, std::initializer_list<QString> identifiers)
+{
+    return requiredApiPath(pattern, QList<QString>(identifiers));
+}
+
+QString requiredApiPath(QStringView pattern, const QList<QString> &identifiers)
+{
+    for (const QString &identifier : identifiers) {
+        if (identifier.isEmpty())
+            throw ApiFailure(ApiFailure(ApiFailureKind::notFound).withCause(QStringLiteral("empty identifier")));
+    }
+    return fill(pattern, identifiers);
 }
 
 } // namespace vesk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <initializer_list>
 
@@ -15,5 +16,11 @@ QString encodePathSegment(const QString &identifier);
 // is never read as a placeholder). Every identifier that goes into a request path passes here:
 //     apiPath(u"/channels/%1/messages/%2", {channelId, messageId})
 QString apiPath(QStringView pattern, std::initializer_list<QString> identifiers);
+
+// apiPath for requests that must name something: an empty identifier would leave a path that
+// names another resource (or none), so it is refused with ApiFailure (notFound) before anything
+// is sent.
+QString requiredApiPath(QStringView pattern, std::initializer_list<QString> identifiers);
+QString requiredApiPath(QStringView pattern, const QList<QString> &identifiers);
 
 } // namespace vesk

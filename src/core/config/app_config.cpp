@@ -88,6 +88,10 @@ std::optional<QString> AppConfig::realtimeUrl() const
 
 QString AppConfig::janusHttpUrl() const
 {
+    // A gateway apart from the service (scripts/run starts one in a network namespace).
+    const QString gateway = qEnvironmentVariable("VESK_MEDIA_GATEWAY_URL").trimmed();
+    if (!gateway.isEmpty())
+        return gateway;
     const QUrl url(m_baseUrl, QUrl::TolerantMode);
     if (!url.isValid() || url.host().isEmpty())
         return {};

@@ -36,4 +36,12 @@ bool PreferencesStore::writeText(const QString &key, const QString &value)
     return settings.status() == QSettings::NoError;
 }
 
+bool PreferencesStore::remove(const QString &key)
+{
+    QSettings settings(m_filePath, QSettings::IniFormat);
+    settings.remove(key);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
 } // namespace vesk

@@ -17,6 +17,8 @@ public:
     [[nodiscard]] std::optional<QString> readText(const QString &key) const;
     // False when the file could not be written.
     bool writeText(const QString &key, const QString &value);
+    // False when the file could not be written.
+    bool remove(const QString &key);
 
     [[nodiscard]] QString filePath() const { return m_filePath; }
 

@@ -473,7 +473,7 @@ void ChatEndpoints::addMember(ChatChannel &channel, const QString &userId, const
 
 void ChatEndpoints::registerConversations()
 {
-    on("GET", QStringLiteral("/channels"), [this](const Request &, const QString &user) {
+    on("GET", QStringLiteral("/channels"), [this](const Request &request, const QString &user) {
         QList<const ChatChannel *> mine;
         for (const auto &[id, entry] : channels) {
             if (entry.member(user))
@@ -490,6 +490,20 @@ void ChatEndpoints::registerConversations()
         };
         std::stable_sort(mine.begin(), mine.end(),
             [&](const ChatChannel *a, const ChatChannel *b) { return activity(a) > activity(b); });
+        // Asked by page: one page of "content" and whether it is the "last".
+        if (request.query.hasQueryItem(QStringLiteral("page"))) {
+            int page = 0;
+            int limit = 0;
+            if (!queryNumber(request, QStringLiteral("page"), 0, 0, 1 << 20, &page)
+                || !queryNumber(request, QStringLiteral("limit"), 50, 1, 500, &limit))
+                return badRequest(QStringLiteral("invalid_page"), QStringLiteral("page is 0 or more, limit 1 to 500"));
+            const qsizetype from = qsizetype(page) * limit;
+            QJsonArray content;
+            for (qsizetype index = from; index < std::min(from + limit, mine.size()); ++index)
+                content.append(channelJson(*mine.at(index), user));
+            return Reply::json(QJsonObject{{QStringLiteral("content"), content}, {QStringLiteral("page"), page},
+                {QStringLiteral("last"), from + limit >= mine.size()}});
+        }
         QJsonArray list;
         for (const ChatChannel *entry : mine)
             list.append(channelJson(*entry, user));

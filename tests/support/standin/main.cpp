@@ -1,5 +1,6 @@
 // The stand-in as a program of its own, serving the sample data, so the client can run on one
 // machine without the real service: vesk-standin [--port N] [--data DIR]
+#include "call_endpoints.h"
 #include "chat_endpoints.h"
 #include "identity_endpoints.h"
 #include "sample_chat.h"
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     vesk::standin::StandInService service;
     vesk::standin::IdentityEndpoints identity(service);
     vesk::standin::ChatEndpoints chat(service, identity);
+    vesk::standin::CallEndpoints calls(service, identity, chat);
     QString problem;
     if (!vesk::standin::loadSampleData(service, parser.value(dataOption), &problem)
         || !vesk::standin::loadSampleAccounts(identity, parser.value(dataOption), &problem)

@@ -1,4 +1,4 @@
-#include "app/startup/call_window_arguments.h"
+#include "features/meeting/window/call_window_arguments.h"
 
 #include "core/api/json_read.h"
 

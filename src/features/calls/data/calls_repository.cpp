@@ -1,0 +1,10 @@
+#include "calls_repository.h"
+
+namespace vesk {
+
+QCoro::Task<bool> RemoteCallsRepository::record(QString, QDateTime, QString)
+{
+    co_return false;
+}
+
+} // namespace vesk

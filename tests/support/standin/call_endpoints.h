@@ -1,0 +1,125 @@
+#pragma once
+
+#include "chat_endpoints.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QSet>
+#include <QStringList>
+#include <map>
+
+namespace vesk::standin {
+
+struct CallParticipant {
+    QString userId;
+    QString role = QStringLiteral("ATTENDEE"); // HOST, CO_ORGANIZER, PRESENTER, ATTENDEE
+    QDateTime joinedAt;
+    QDateTime leftAt; // invalid while present
+    qint64 secondsBefore = 0; // time spent in earlier stays
+    bool audioMuted = false;
+    bool videoOff = false;
+    bool screenSharing = false;
+    bool raiseHand = false;
+    QString joinToken;
+
+    bool present() const { return !leftAt.isValid(); }
+};
+
+struct CallRecordingRecord {
+    QString id;
+    QString status = QStringLiteral("RECORDING"); // RECORDING, READY, STORED
+    QDateTime startedAt;
+    qint64 durationSeconds = -1;
+    QString sharedMessageId;
+};
+
+struct CallRecord {
+    QString id;
+    QString channelId;
+    QString type; // VIDEO, AUDIO
+    QString startedBy;
+    QDateTime startedAt;
+    QDateTime endedAt; // invalid while running
+    qint64 janusRoomId = 0;
+    bool locked = false;
+    QString spotlightUserId;
+    QList<CallParticipant> participants; // in the order they first joined
+    QStringList bans;
+    QStringList declined;
+    QList<CallRecordingRecord> recordings;
+    bool consentRequired = false; // set by a consent request: recording waits for everyone present
+    QSet<QString> consented;
+    QList<std::pair<QString, QString>> reactions; // user, emoji
+    QStringList rung;
+
+    bool running() const { return !endedAt.isValid(); }
+    CallParticipant *participant(const QString &userId);
+};
+
+struct BreakoutRoomRecord {
+    QString roomId;
+    QString name;
+    QStringList assigned;
+};
+
+struct BreakoutRecord {
+    int mode = 0; // 1 manual, 2 automatic, 3 free
+    bool running = false;
+    QList<BreakoutRoomRecord> rooms;
+    QSet<QString> assistance; // rooms that asked for help
+    QStringList broadcasts;
+};
+
+// The call service under "/api/v1": a channel's calls with their join tickets for the video-room
+// gateway, the roster and moderation, locking, hands, reactions, ringing, recordings and consent,
+// bans and attendance; a channel's breakout rooms; invitations into a meeting channel by e-mail
+// and by person; the channel read and the paged channel list the meeting side uses. Rooms are
+// taken in turn from the gateway's rooms [gatewayRoomBase, gatewayRoomBase + gatewayRoomCount),
+// the rooms the tests' lab and `scripts/run` configure.
+class CallEndpoints {
+public:
+    CallEndpoints(StandInService &service, IdentityEndpoints &identity, ChatEndpoints &chat);
+
+    qint64 gatewayRoomBase = 4200;
+    int gatewayRoomCount = 24;
+    // The TURN part of a ticket; without addresses the ticket carries none.
+    QStringList turnUrls;
+    QString turnUser;
+    QString turnPassword;
+    qint64 turnTtlSeconds = 0;
+    int maxImportedAddresses = 500;
+
+    std::map<QString, CallRecord> calls; // by identifier
+    QHash<QString, BreakoutRecord> breakouts; // by channel
+    QHash<QString, QStringList> importedEmails; // by channel, in order
+    // Calendar meetings the calendar service answers for, as it sends them, by identifier.
+    QHash<QString, QJsonObject> calendarEvents;
+
+    CallRecord *activeCallOf(const QString &channelId);
+
+private:
+    using Authed = std::function<Reply(const Request &, const QString &user)>;
+    void on(const QByteArray &method, const QString &pattern, Authed handler);
+    void registerCalls();
+    void registerModeration();
+    void registerRecordings();
+    void registerBreakouts();
+    void registerInvitations();
+
+    // The call of ":id" when `user` may act in it; otherwise null with `failure` set.
+    CallRecord *callFor(const Request &request, const QString &user, Reply *failure);
+    // As callFor, for the call's hosts only.
+    CallRecord *hostedCallFor(const Request &request, const QString &user, Reply *failure);
+    QJsonObject ticketFor(CallRecord &call, CallParticipant &participant);
+    void endCall(CallRecord &call);
+    QString newId(const QString &prefix);
+
+    StandInService &m_service;
+    IdentityEndpoints &m_identity;
+    ChatEndpoints &m_chat;
+    qint64 m_nextId = 1;
+    qint64 m_nextRoom = 0;
+};
+
+} // namespace vesk::standin
