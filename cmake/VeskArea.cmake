@@ -48,7 +48,12 @@ function(vesk_add_area target)
       get_filename_component(name "${file}" NAME)
       set_source_files_properties("${file}" PROPERTIES QT_RESOURCE_ALIAS "${name}")
     endforeach()
+    set(cachegen "")
+    if(NOT VESK_QML_CACHEGEN)
+      set(cachegen NO_CACHEGEN)
+    endif()
     qt_add_qml_module(${target}
+      ${cachegen}
       URI ${A_URI}
       VERSION 1.0
       RESOURCE_PREFIX /qt/qml
