@@ -20,6 +20,7 @@ class ApiClient;
 class AppTokenClient;
 class AuthRepository;
 class BadgeCounts;
+class ChatCubit;
 class CapabilitiesRegistry;
 class CapabilitiesRepository;
 class CredentialSealer;
@@ -42,6 +43,7 @@ class RefreshTokenStore;
 class RemoteChatRepository;
 class RemoteLinkPreviewRepository;
 class ScheduledMessageFailureRegistry;
+class SendQueue;
 class Session;
 class SessionCloseDeferral;
 class SignOut;
@@ -94,6 +96,11 @@ public:
     // The chat service's client and the link previews, one each per process, over the main client.
     RemoteChatRepository &chatRepository() const { return *m_chatRepository; }
     RemoteLinkPreviewRepository &linkPreviewRepository() const { return *m_linkPreviews; }
+    // The one send queue of the process, shared by every chat holder; emptied at sign-out.
+    SendQueue &sendQueue() const { return *m_sendQueue; }
+    // A chat state holder for the member signed in now, over the process's chat store, repository,
+    // live link, send queue and presence registry; the header's chat badge follows its changes.
+    ChatCubit *createChatCubit(const std::optional<QString> &initialSelection, QObject *parent);
     AuthRepository *authRepository() const { return m_authRepository.get(); }
     SignOutParticipants &signOutParticipants() const { return *m_participants; }
 
@@ -155,6 +162,7 @@ private:
     std::unique_ptr<ApiClient> m_calendarClient;
     std::unique_ptr<RemoteChatRepository> m_chatRepository;
     std::unique_ptr<RemoteLinkPreviewRepository> m_linkPreviews;
+    std::unique_ptr<SendQueue> m_sendQueue;
     std::unique_ptr<StompVeskEventStream> m_eventStream;
     std::unique_ptr<BadgeCounts> m_badgeCounts;
     std::unique_ptr<PresenceRepository> m_presenceRepository;
