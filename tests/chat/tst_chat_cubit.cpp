@@ -3,6 +3,9 @@
 // write blocks, optimistic changes and their rollbacks, live events of every kind from another
 // member, typing, drafts, and the catch-up after the link dropped. Every list model goes through
 // QAbstractItemModelTester all along.
+#include "../app/container_rig.h"
+#include "app/di/app_dependencies.h"
+#include "app/di/badge_counts.h"
 #include "await.h"
 #include "chat_rig.h"
 #include "core/api/api_failure.h"
@@ -434,6 +437,46 @@ private slots:
         cubit->close();
         QTRY_COMPARE(rig->channel(QStringLiteral("c1")).drafts.value(QStringLiteral("u-ada")).first,
             QStringLiteral("half a thought"));
+    }
+
+    // The container makes holders over the process's store, link and queue; the header's badge
+    // follows them; a sign-out empties the queue and gives the next member a fresh store.
+    void theContainerWiresHoldersAndSignOutEndsTheMembersSends()
+    {
+        test::ContainerRig containerRig;
+        ChatEndpoints chat(containerRig.service, *containerRig.identity);
+        chat.people.insert(
+            QStringLiteral("ada"), ChatPerson{QStringLiteral("ada"), QStringLiteral("Ada"), QStringLiteral("L"), {}});
+        chat.addChannel(QStringLiteral("c1"), QStringLiteral("PRIVATE"), QStringLiteral("general"),
+            {QStringLiteral("ada"), QStringLiteral("bo")});
+        chat.addChannel(
+            QStringLiteral("c2"), QStringLiteral("DIRECT"), QString(), {QStringLiteral("ada"), QStringLiteral("bo")});
+        auto container = containerRig.container();
+        const auto tokens = containerRig.identity->signIn(QStringLiteral("ada"));
+        QVERIFY(container->session().openWith(tokens.first, tokens.second));
+        container->demarrerPourLeMembre();
+
+        QSignalSpy badge(&container->badgeCounts(), &BadgeCounts::changed);
+        ChatCubit *holder = container->createChatCubit(QStringLiteral("c1"), this);
+        await(holder->load());
+        QCOMPARE(holder->state().selectedId, QStringLiteral("c1"));
+        QVERIFY(!badge.isEmpty());
+        QTRY_VERIFY(container->eventStream().peutEmettre());
+
+        chat.post(*chat.channel(QStringLiteral("c2")), QStringLiteral("bo"), QStringLiteral("hi"));
+        QTRY_COMPARE(container->badgeCounts().chat(), 1);
+
+        // A send that keeps failing waits for its next attempt when the member signs out.
+        chat.sendInterceptor = [](const Request &, const std::function<Reply()> &) { return Reply::failure(503); };
+        holder->send(QStringLiteral("not for the next member"));
+        QTRY_COMPARE(containerRig.service.requestsTo("POST", kSend).size(), 1);
+        QCOMPARE(container->sendQueue().inFlight(), 1);
+        const std::shared_ptr<ChatStore> before = ChatStore::instance();
+        await(container->signOut());
+        QCOMPARE(container->sendQueue().inFlight(), 0);
+        QVERIFY(ChatStore::instance() != before);
+        QCOMPARE(container->badgeCounts().chat(), 0);
+        delete holder;
     }
 
     // The link drops; while it is down Bo posts and reacts; when it is back the holder catches

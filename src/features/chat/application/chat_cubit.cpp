@@ -152,7 +152,9 @@ void ChatCubit::refreshModels()
 
 std::optional<ChatMessage> ChatCubit::findMessage(const QString &conversationId, const QString &messageId)
 {
-    for (const ChatMessage &message : m_store->messagesOf(conversationId)) {
+    // Read without detaching: the list is shared with the published state.
+    const QList<ChatMessage> messages = m_store->messagesOf(conversationId);
+    for (const ChatMessage &message : messages) {
         if (message.id == messageId)
             return message;
     }
@@ -338,7 +340,8 @@ QCoro::Task<> ChatCubit::loadThread(QString conversationId)
     if (!guard.alive())
         co_return;
     // Sends still on their way stay after what the service has (their echo replaces them).
-    for (const ChatMessage &local : m_store->messagesOf(conversationId)) {
+    const QList<ChatMessage> kept = m_store->messagesOf(conversationId);
+    for (const ChatMessage &local : kept) {
         if (local.delivery != MessageDelivery::sent
             && std::none_of(messages.cbegin(), messages.cend(), [&](const ChatMessage &m) { return m.id == local.id; }))
             messages.append(local);

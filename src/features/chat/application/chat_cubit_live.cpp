@@ -363,7 +363,8 @@ QCoro::Task<> ChatCubit::synchroniser()
         // (its seed failed or is on its way) is seeded rather than replayed from the start.
         SyncCursors cursors;
         QStringList unseeded;
-        for (const Conversation &conversation : m_store->conversations()) {
+        const QList<Conversation> conversations = m_store->conversations();
+        for (const Conversation &conversation : conversations) {
             if (const auto cursor = m_resyncCursors.constFind(conversation.id); cursor != m_resyncCursors.cend())
                 cursors.append({conversation.id, *cursor});
             else
