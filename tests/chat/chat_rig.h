@@ -19,12 +19,13 @@ namespace vesk::test {
 // The directory as the chat service knows its people.
 class StandInPeople final : public DirectoryRepository {
 public:
-    explicit StandInPeople(const standin::ChatEndpoints &chat) : m_chat(chat) { }
+    // A copy of who the service knows now: a member's client may outlive the service.
+    explicit StandInPeople(const standin::ChatEndpoints &chat) : m_people(chat.people) { }
     QCoro::Task<QHash<QString, Person>> resolve(QStringList ids) override
     {
         QHash<QString, Person> found;
         for (const QString &id : ids) {
-            if (const auto it = m_chat.people.constFind(id); it != m_chat.people.cend())
+            if (const auto it = m_people.constFind(id); it != m_people.cend())
                 found.insert(id, Person{id, it->name()});
         }
         co_return found;
@@ -32,12 +33,14 @@ public:
     QCoro::Task<QList<Person>> search(QString, int) override { co_return QList<Person>(); }
 
 private:
-    const standin::ChatEndpoints &m_chat;
+    QHash<QString, standin::ChatPerson> m_people;
 };
 
 // One member signed in to the stand-in: session, REST client, chat repository, and on demand the
 // live link.
 struct ChatMember {
+    std::unique_ptr<StandInPeople> people;
+    std::unique_ptr<DirectoryCache> directory;
     Session session;
     std::unique_ptr<ApiClient> client;
     std::unique_ptr<RemoteChatRepository> repository;
@@ -61,16 +64,12 @@ struct ChatRig {
     standin::StandInService service;
     std::unique_ptr<standin::IdentityEndpoints> identity;
     std::unique_ptr<standin::ChatEndpoints> chat;
-    std::unique_ptr<StandInPeople> people;
-    std::unique_ptr<DirectoryCache> directory;
 
     ChatRig()
     {
         service.start();
         identity = std::make_unique<standin::IdentityEndpoints>(service);
         chat = std::make_unique<standin::ChatEndpoints>(service, *identity);
-        people = std::make_unique<StandInPeople>(*chat);
-        directory = std::make_unique<DirectoryCache>(*people);
         for (const auto &[id, first] : {std::pair{"u-ada", "Ada"}, {"u-bo", "Bo"}, {"u-cy", "Cy"}})
             chat->people.insert(QString::fromLatin1(id),
                 standin::ChatPerson{QString::fromLatin1(id), QString::fromLatin1(first), QStringLiteral("Test"), {}});
@@ -84,13 +83,15 @@ struct ChatRig {
         const QString &userId, std::chrono::milliseconds receiveTimeout = std::chrono::seconds(10))
     {
         auto member = std::make_unique<ChatMember>();
+        member->people = std::make_unique<StandInPeople>(*chat);
+        member->directory = std::make_unique<DirectoryCache>(*member->people);
         member->session.open(identity->newAccessToken(userId));
         const AppConfig config
             = AppConfig(service.apiBaseUrl().toString()).copyWithTimeouts(std::chrono::seconds(5), receiveTimeout);
         member->client = std::make_unique<ApiClient>(config, &member->session);
         Session *session = &member->session;
         member->repository = std::make_unique<RemoteChatRepository>(
-            *member->client, [session] { return session->userId(); }, directory.get());
+            *member->client, [session] { return session->userId(); }, member->directory.get());
         RealtimeTimings timings;
         timings.backoffUnit = std::chrono::milliseconds(50);
         member->stream = std::make_unique<StompVeskEventStream>(config, nullptr, &member->session, timings);

@@ -430,6 +430,64 @@ private slots:
         QVERIFY(!cubit->state().selectedId);
     }
 
+    // Changes to conversations, made through the service by Ada elsewhere, by Bo, or by the
+    // service itself, reach the rail.
+    void conversationEvents_data()
+    {
+        QTest::addColumn<QString>("what");
+        for (const char *what : {"muted elsewhere", "favourite elsewhere", "created by Bo", "made read-only",
+                 "history cleared", "deleted", "someone joined"})
+            QTest::newRow(what) << QString::fromLatin1(what);
+    }
+
+    void conversationEvents()
+    {
+        QFETCH(QString, what);
+        open();
+        const auto rail = [this](const QString &id) { return conversation(cubit->state(), id); };
+        if (what == QLatin1String("muted elsewhere")) {
+            await(ada->repository->setConversationMuted(QStringLiteral("c2"), true));
+            QTRY_VERIFY(rail(QStringLiteral("c2"))->muted);
+        } else if (what == QLatin1String("favourite elsewhere")) {
+            await(ada->repository->setConversationFavorite(QStringLiteral("c3"), true));
+            QTRY_VERIFY(rail(QStringLiteral("c3"))->pinned);
+            QCOMPARE(cubit->conversationModel()->rows().first().section, QStringLiteral("pinned"));
+        } else if (what == QLatin1String("created by Bo")) {
+            const Conversation made = await(bo->repository->createChannel(
+                ConversationKind::Group, {QStringLiteral("u-ada")}, QStringLiteral("plans")));
+            QTRY_VERIFY(rail(made.id));
+            QCOMPARE(cubit->conversationModel()->rowCount(), 4);
+        } else if (what == QLatin1String("made read-only")) {
+            rig->channel(QStringLiteral("c1")).member(QStringLiteral("u-ada"))->role = QStringLiteral("MEMBER");
+            rig->channel(QStringLiteral("c1")).readOnly = true;
+            rig->chat->publish(rig->channel(QStringLiteral("c1")), QStringLiteral("CONVERSATION_UPDATED"),
+                QJsonObject{{QStringLiteral("change"), QStringLiteral("read_only")}});
+            QTRY_COMPARE(cubit->state().selectedWriteBlock(), int(ChatWriteBlock::ReadOnly));
+            rig->channel(QStringLiteral("c1")).readOnly = false;
+            rig->chat->publish(rig->channel(QStringLiteral("c1")), QStringLiteral("CONVERSATION_UPDATED"),
+                QJsonObject{{QStringLiteral("change"), QStringLiteral("read_only")}});
+            QTRY_COMPARE(cubit->state().selectedWriteBlock(), -1);
+        } else if (what == QLatin1String("history cleared")) {
+            rig->channel(QStringLiteral("c1")).messages.clear();
+            rig->chat->publish(rig->channel(QStringLiteral("c1")), QStringLiteral("CONVERSATION_UPDATED"),
+                QJsonObject{{QStringLiteral("change"), QStringLiteral("history_cleared")}});
+            QTRY_COMPARE(cubit->messageModel()->rowCount(), 0);
+        } else if (what == QLatin1String("deleted")) {
+            rig->chat->publish(rig->channel(QStringLiteral("c1")), QStringLiteral("CONVERSATION_DELETED"), {});
+            QTRY_VERIFY(!rail(QStringLiteral("c1")));
+            QVERIFY(!cubit->state().selectedId);
+        } else {
+            ChatMember joining;
+            joining.userId = QStringLiteral("u-dee");
+            rig->channel(QStringLiteral("c1")).members.append(joining);
+            rig->chat->publish(rig->channel(QStringLiteral("c1")), QStringLiteral("PARTICIPANT_JOINED"),
+                QJsonObject{{QStringLiteral("userId"), QStringLiteral("u-dee")}});
+            QTRY_VERIFY(std::any_of(rail(QStringLiteral("c1"))->participants.cbegin(),
+                rail(QStringLiteral("c1"))->participants.cend(),
+                [](const Person &p) { return p.id == QLatin1String("u-dee"); }));
+        }
+    }
+
     void draftsWaitingAreSavedAtClose()
     {
         open();
@@ -477,6 +535,9 @@ private slots:
         QVERIFY(ChatStore::instance() != before);
         QCOMPARE(container->badgeCounts().chat(), 0);
         delete holder;
+        // Its clients may still have requests on their way: the container stays until the end.
+        static std::vector<std::unique_ptr<AppDependencies>> retired;
+        retired.push_back(std::move(container));
     }
 
     // The link drops; while it is down Bo posts and reacts; when it is back the holder catches

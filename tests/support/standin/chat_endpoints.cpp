@@ -500,8 +500,16 @@ void ChatEndpoints::addMember(ChatChannel &channel, const QString &userId, const
     post(channel, actor.isEmpty() ? userId : actor, QString(), QStringLiteral("SYSTEM_MEMBER_ADDED"),
         QJsonObject{{QStringLiteral("target"), userId}});
     publish(channel, QStringLiteral("PARTICIPANT_JOINED"), QJsonObject{{QStringLiteral("userId"), userId}});
-    pushToUser(
-        userId, "/user/queue/conversations", QStringLiteral("CONVERSATION_CREATED"), channelJson(channel, userId));
+    pushToUser(userId, "/user/queue/conversations", QStringLiteral("CONVERSATION_CREATED"),
+        conversationCreated(channel, userId));
+}
+
+QJsonObject ChatEndpoints::conversationCreated(const ChatChannel &channel, const QString &member) const
+{
+    // Like every live event, it names its channel.
+    QJsonObject about = channelJson(channel, member);
+    about.insert(QStringLiteral("channelId"), channel.id);
+    return about;
 }
 
 void ChatEndpoints::registerConversations()
@@ -587,7 +595,7 @@ void ChatEndpoints::registerConversations()
         }
         for (const QString &member : std::as_const(members))
             pushToUser(member, "/user/queue/conversations", QStringLiteral("CONVERSATION_CREATED"),
-                channelJson(created, member));
+                conversationCreated(created, member));
         return Reply::json(channelJson(created, user), 201);
     });
 

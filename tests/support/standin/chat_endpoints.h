@@ -227,6 +227,8 @@ public:
     ChatChannel *channelOfMessage(const QString &messageId);
     QJsonObject messageJson(const ChatMessageRecord &message) const;
     QJsonObject channelJson(const ChatChannel &channel, const QString &viewer) const;
+    // The live event that tells a member about a conversation they are now in.
+    QJsonObject conversationCreated(const ChatChannel &channel, const QString &member) const;
 
 private:
     using Authed = std::function<Reply(const Request &, const QString &user)>;
