@@ -497,6 +497,35 @@ private slots:
             QStringLiteral("half a thought"));
     }
 
+    // A break while a catch-up runs is not lost: another catch-up follows, from where the first
+    // one left the cursors.
+    void aBreakDuringACatchUpIsCaughtUpAfterIt()
+    {
+        open();
+        QTRY_VERIFY(cubit->resyncCursor(QStringLiteral("c3")).has_value());
+        rig->chat->echoDelay = 60s; // nothing arrives live: only the catch-ups bring it
+        asBo(bo->repository->sendMessage(
+            QStringLiteral("c1"), nextClientId(QStringLiteral("c1")), std::nullopt, QStringLiteral("first")));
+        rig->service.clearRequests();
+        emit ada->stream->reprises();
+        QVERIFY(cubit->resyncRunning());
+        emit ada->stream->reprises(); // while the first one waits for its answer
+        QTRY_VERIFY(!cubit->resyncRunning());
+        QCOMPARE(rig->service.requestsTo("POST", QStringLiteral("/api/v1/vesk/resync")).size(), 2);
+        QCOMPARE(countOf(shown(), QStringLiteral("first")), 1);
+        const QJsonArray second = rig->service.requestsTo("POST", QStringLiteral("/api/v1/vesk/resync"))
+                                      .last()
+                                      .json()
+                                      .toObject()
+                                      .value(QStringLiteral("cursors"))
+                                      .toArray();
+        const auto c1 = std::find_if(second.cbegin(), second.cend(),
+            [](const QJsonValue &v) { return v.toObject().value(QStringLiteral("channelId")) == QLatin1String("c1"); });
+        QVERIFY(c1 != second.cend());
+        QCOMPARE(c1->toObject().value(QStringLiteral("afterSeq")).toInteger(), rig->channel(QStringLiteral("c1")).seq);
+        rig->chat->echoDelay = 0ms;
+    }
+
     // The container makes holders over the process's store, link and queue; the header's badge
     // follows them; a sign-out empties the queue and gives the next member a fresh store.
     void theContainerWiresHoldersAndSignOutEndsTheMembersSends()
