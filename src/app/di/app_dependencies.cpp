@@ -29,9 +29,11 @@
 #include "features/activity/data/activity_repository.h"
 #include "features/auth/data/auth_repository.h"
 #include "features/calendar/data/meeting_store.h"
+#include "features/chat/application/chat_cubit.h"
 #include "features/chat/data/chat_store.h"
 #include "features/chat/data/link_preview_repository.h"
 #include "features/chat/data/remote_chat_repository.h"
+#include "features/chat/data/send_queue.h"
 #include "features/common/data/custom_status_repository.h"
 #include "features/common/data/directory_cache.h"
 #include "features/common/data/directory_repository.h"
@@ -132,6 +134,7 @@ AppDependencies::AppDependencies(AppConfig config, Options options)
     m_linkPreviews = std::make_unique<RemoteLinkPreviewRepository>(*m_apiClient);
     MeetingStore::replaceInstance(std::make_shared<MeetingStore>());
     m_meetingServices = std::make_unique<meeting::MeetingServices>(*m_apiClient, *m_calendarClient, *m_chatRepository);
+    m_sendQueue = std::make_unique<SendQueue>(m_chatRepository.get());
 
     m_eventStream = std::make_unique<StompVeskEventStream>(m_config, m_tokenRefresher.get(), m_session.get());
     m_badgeCounts = std::make_unique<BadgeCounts>(m_activityRepository.get());
@@ -197,6 +200,8 @@ void AppDependencies::registerSignOutParticipants()
     IncomingCallRegistry *calls = m_incomingCalls.get();
     IncomingMessageRegistry *messages = m_incomingMessages.get();
     ScheduledMessageFailureRegistry *failures = m_scheduledFailures.get();
+    SendQueue *sends = m_sendQueue.get();
+    m_participants->add(Stage::memberState, QStringLiteral("envois"), now([sends] { sends->cancelAll(); }));
     m_participants->add(Stage::memberState, QStringLiteral("conversations"), now([] {
         ChatStore::replaceInstance(std::make_shared<ChatStore>());
         MeetingStore::replaceInstance(std::make_shared<MeetingStore>());
@@ -213,6 +218,27 @@ void AppDependencies::registerSignOutParticipants()
         Stage::memberState, QStringLiteral("messages entrants"), now([messages] { messages->reset(); }));
     m_participants->add(
         Stage::memberState, QStringLiteral("echecs programmes"), now([failures] { failures->clear(); }));
+}
+
+ChatCubit *AppDependencies::createChatCubit(const std::optional<QString> &initialSelection, QObject *parent)
+{
+    const QString me = m_session->userId();
+    Person person;
+    person.id = me;
+    if (const std::optional<Person> known = (*m_directoryCache)[me])
+        person = *known;
+    else if (const auto token = m_session->token(); token && token->name)
+        person.name = *token->name;
+    PresenceRegistry *presence = m_presenceRegistry.get();
+    ChatCubit::Options options;
+    options.eventStream = m_eventStream.get();
+    options.initialSelection = initialSelection;
+    options.me = person;
+    options.watchPresence = [presence](QStringList ids) { presence->watch(QSet<QString>(ids.cbegin(), ids.cend())); };
+    options.sendQueue = m_sendQueue.get();
+    auto *cubit = new ChatCubit(me, m_chatRepository.get(), std::move(options), parent);
+    QObject::connect(cubit, &CubitBase::stateChanged, m_badgeCounts.get(), &BadgeCounts::chatChanged);
+    return cubit;
 }
 
 bool AppDependencies::hasSession() const

@@ -21,6 +21,7 @@ class ApiClient;
 class AppTokenClient;
 class AuthRepository;
 class BadgeCounts;
+class ChatCubit;
 class CapabilitiesRegistry;
 class CapabilitiesRepository;
 class CredentialSealer;
@@ -43,6 +44,7 @@ class RefreshTokenStore;
 class RemoteChatRepository;
 class RemoteLinkPreviewRepository;
 class ScheduledMessageFailureRegistry;
+class SendQueue;
 class Session;
 class SessionCloseDeferral;
 class SignOut;
@@ -97,6 +99,11 @@ public:
     RemoteLinkPreviewRepository &linkPreviewRepository() const { return *m_linkPreviews; }
     // The call session, breakout and invitation repositories and what meetings share.
     meeting::MeetingServices &meetingServices() const { return *m_meetingServices; }
+    // The one send queue of the process, shared by every chat holder; emptied at sign-out.
+    SendQueue &sendQueue() const { return *m_sendQueue; }
+    // A chat state holder for the member signed in now, over the process's chat store, repository,
+    // live link, send queue and presence registry; the header's chat badge follows its changes.
+    ChatCubit *createChatCubit(const std::optional<QString> &initialSelection, QObject *parent);
     AuthRepository *authRepository() const { return m_authRepository.get(); }
     SignOutParticipants &signOutParticipants() const { return *m_participants; }
 
@@ -159,6 +166,7 @@ private:
     std::unique_ptr<RemoteChatRepository> m_chatRepository;
     std::unique_ptr<RemoteLinkPreviewRepository> m_linkPreviews;
     std::unique_ptr<meeting::MeetingServices> m_meetingServices;
+    std::unique_ptr<SendQueue> m_sendQueue;
     std::unique_ptr<StompVeskEventStream> m_eventStream;
     std::unique_ptr<BadgeCounts> m_badgeCounts;
     std::unique_ptr<PresenceRepository> m_presenceRepository;

@@ -15,6 +15,7 @@
 #include "core/realtime/stomp_vesk_event_stream.h"
 #include "core/state/qml_singleton.h"
 #include "features/auth/application/login_cubit.h"
+#include "features/chat/application/chat_cubit.h"
 #include "features/chat/data/link_preview_repository.h"
 #include "features/chat/data/remote_chat_repository.h"
 
@@ -22,6 +23,17 @@
 #include <QQmlEngine>
 
 namespace vesk {
+
+ChatCubit *AppScope::createChatCubit(QObject *owner, const QString &conversationId)
+{
+    if (!m_root)
+        return nullptr;
+    ChatCubit *cubit = m_root->dependencies().createChatCubit(
+        conversationId.isEmpty() ? std::nullopt : std::optional<QString>(conversationId), owner);
+    QQmlEngine::setObjectOwnership(cubit, QQmlEngine::CppOwnership);
+    cubit->reload();
+    return cubit;
+}
 
 AppScope::AppScope(QObject *parent) : QObject(parent) { }
 

@@ -10,6 +10,7 @@ namespace vesk {
 
 class AppRouter;
 class BadgeCounts;
+class ChatCubit;
 class CapabilitiesRegistry;
 class DndRegistry;
 class IncomingCallRegistry;
@@ -39,6 +40,7 @@ class AppScope : public QObject {
     Q_MOC_INCLUDE("features/auth/application/login_cubit.h")
     Q_MOC_INCLUDE("features/chat/data/remote_chat_repository.h")
     Q_MOC_INCLUDE("features/chat/data/link_preview_repository.h")
+    Q_MOC_INCLUDE("features/chat/application/chat_cubit.h")
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool available READ available NOTIFY installed)
@@ -82,6 +84,9 @@ public:
     // arrives later changes nothing); without a container's identity service every attempt is
     // "unavailable". Each attempt that succeeds is completed with `completeSignIn`.
     Q_INVOKABLE vesk::LoginCubit *createLoginCubit(QObject *owner);
+    // A chat state holder for the page `owner`, destroyed with it, opened on `conversationId`
+    // ("" for none) and loading at once; null without a container.
+    Q_INVOKABLE vesk::ChatCubit *createChatCubit(QObject *owner, const QString &conversationId);
     // What follows a successful sign-in: identity, device provisioning, live events, "/chat".
     Q_INVOKABLE void completeSignIn();
     // Chooses a presence; choosing anything but do-not-disturb lifts a running period.

@@ -171,12 +171,23 @@ void ChatEndpoints::publish(ChatChannel &channel, const QString &eventType, QJso
     channel.journal.append(ChatJournalEntry{seq, eventType, payload, now()});
     while (channel.journal.size() > std::max(1, journalLimit))
         channel.journalFloor = channel.journal.takeFirst().seq;
-    m_service.realtime()->push(topicOf(channel.id, eventType), frameBody(eventType, payload, seq));
-    // Members who look at another conversation still see it move in their list.
+    const QByteArray topic = topicOf(channel.id, eventType);
+    const QByteArray frame = frameBody(eventType, payload, seq);
+    QStringList members;
     if (eventType == QLatin1String("MESSAGE_POSTED")) {
         for (const ChatMember &member : std::as_const(channel.members))
-            pushToUser(member.userId, "/user/queue/conversations", eventType, payload);
+            members.append(member.userId);
     }
+    const auto push = [this, topic, frame, members, eventType, payload] {
+        m_service.realtime()->push(topic, frame);
+        // Members who look at another conversation still see it move in their list.
+        for (const QString &member : members)
+            pushToUser(member, "/user/queue/conversations", eventType, payload);
+    };
+    if (echoDelay.count() > 0)
+        QTimer::singleShot(echoDelay, this, push); // events keep their order: one delay for all
+    else
+        push();
 }
 
 void ChatEndpoints::pushToUser(
@@ -347,10 +358,18 @@ ChatEndpoints::Target ChatEndpoints::target(const Request &request, const QStrin
 Reply ChatEndpoints::refuseWriting(const ChatChannel &channel, const QString &user) const
 {
     const ChatMember *member = channel.member(user);
+    // As the service does, a refused write names its reason for clients in "meta.errorCode".
+    const auto refused = [](const QString &error, const QString &serviceCode, const QString &message) {
+        return Reply::envelope(403,
+            QJsonObject{{QStringLiteral("error"), error}, {QStringLiteral("message"), message},
+                {QStringLiteral("meta"), QJsonObject{{QStringLiteral("errorCode"), serviceCode}}}});
+    };
     if (channel.readOnly && !(member && isManager(member->role)))
-        return forbidden(QStringLiteral("channel_read_only"), QStringLiteral("Only owners can write here"));
+        return refused(QStringLiteral("channel_read_only"), QStringLiteral("CHANNEL_READ_ONLY"),
+            QStringLiteral("Only owners can write here"));
     if (member && member->modMutedUntil.isValid() && member->modMutedUntil > now())
-        return forbidden(QStringLiteral("member_muted"), QStringLiteral("A moderator muted you for now"));
+        return refused(QStringLiteral("member_muted"), QStringLiteral("CHANNEL_MEMBER_MUTED"),
+            QStringLiteral("A moderator muted you for now"));
     Reply allowed;
     allowed.status = 0;
     return allowed;
@@ -428,6 +447,18 @@ Reply ChatEndpoints::sendInto(
             && level != QLatin1String("URGENT"))
             return badRequest(QStringLiteral("invalid_delivery_level"), QStringLiteral("Unknown delivery level"));
     }
+    QJsonArray mentioned;
+    if (body.contains(QStringLiteral("mentionedUserIds"))) {
+        const QJsonValue list = body.value(QStringLiteral("mentionedUserIds"));
+        if (!list.isArray())
+            return badRequest(QStringLiteral("invalid_mentions"), QStringLiteral("Mentions must be a list"));
+        for (const QJsonValue &entry : list.toArray()) {
+            if (!entry.isString() || !channel.member(entry.toString()))
+                return badRequest(QStringLiteral("invalid_mentions"),
+                    QStringLiteral("Only members of the conversation can be mentioned"));
+            mentioned.append(entry);
+        }
+    }
     const QString replyToId = body.value(QStringLiteral("replyToId")).toString();
     if (!replyToId.isEmpty()) {
         const ChatMessageRecord *target = channel.message(replyToId);
@@ -443,6 +474,8 @@ Reply ChatEndpoints::sendInto(
     message.replyToId = replyToId;
     message.threadRootId = threadRootId;
     message.clientId = QString::fromUtf8(request.header("idempotency-key"));
+    if (!mentioned.isEmpty())
+        message.metadata.insert(QStringLiteral("mentionedUserIds"), mentioned);
     const ChatMessageRecord &stored = addHistory(channel, message);
     if (threadRootId.isEmpty())
         channel.member(user)->lastReadMessageId = stored.id;
@@ -467,8 +500,16 @@ void ChatEndpoints::addMember(ChatChannel &channel, const QString &userId, const
     post(channel, actor.isEmpty() ? userId : actor, QString(), QStringLiteral("SYSTEM_MEMBER_ADDED"),
         QJsonObject{{QStringLiteral("target"), userId}});
     publish(channel, QStringLiteral("PARTICIPANT_JOINED"), QJsonObject{{QStringLiteral("userId"), userId}});
-    pushToUser(
-        userId, "/user/queue/conversations", QStringLiteral("CONVERSATION_CREATED"), channelJson(channel, userId));
+    pushToUser(userId, "/user/queue/conversations", QStringLiteral("CONVERSATION_CREATED"),
+        conversationCreated(channel, userId));
+}
+
+QJsonObject ChatEndpoints::conversationCreated(const ChatChannel &channel, const QString &member) const
+{
+    // Like every live event, it names its channel.
+    QJsonObject about = channelJson(channel, member);
+    about.insert(QStringLiteral("channelId"), channel.id);
+    return about;
 }
 
 void ChatEndpoints::registerConversations()
@@ -568,7 +609,7 @@ void ChatEndpoints::registerConversations()
         }
         for (const QString &member : std::as_const(members))
             pushToUser(member, "/user/queue/conversations", QStringLiteral("CONVERSATION_CREATED"),
-                channelJson(created, member));
+                conversationCreated(created, member));
         return Reply::json(channelJson(created, user), 201);
     });
 

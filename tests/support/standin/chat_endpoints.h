@@ -198,6 +198,13 @@ public:
     int journalLimit = 1000; // entries kept per channel
     int resyncBatch = 100; // journal entries per channel per resync answer
     int readReceiptThreshold = 20; // larger channels do not tell who read
+    // Live events leave this long after their change (a slow broker): answers overtake echoes.
+    std::chrono::milliseconds echoDelay{0};
+    // The next this many sends are stored and echoed, but their connection drops before the answer.
+    int lostSendAnswers = 0;
+    // Sits in front of every send of a message: answers instead (a fault that never reached the
+    // service), or calls `send` and changes its answer (late, lost). Absent: the send as is.
+    std::function<Reply(const Request &request, const std::function<Reply()> &send)> sendInterceptor;
 
     // Building blocks for the sample world and tests.
     ChatChannel &addChannel(const QString &id, const QString &type, const QString &name, const QStringList &memberIds,
@@ -220,6 +227,8 @@ public:
     ChatChannel *channelOfMessage(const QString &messageId);
     QJsonObject messageJson(const ChatMessageRecord &message) const;
     QJsonObject channelJson(const ChatChannel &channel, const QString &viewer) const;
+    // The live event that tells a member about a conversation they are now in.
+    QJsonObject conversationCreated(const ChatChannel &channel, const QString &member) const;
 
 private:
     using Authed = std::function<Reply(const Request &, const QString &user)>;

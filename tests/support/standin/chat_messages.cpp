@@ -28,11 +28,20 @@ void ChatEndpoints::registerMessages()
     });
 
     on("POST", QStringLiteral("/channels/:c/messages"), [this](const Request &request, const QString &user) {
-        return idempotent(request, user, [&] {
-            Reply failure;
-            ChatChannel *found = channelFor(request, user, &failure);
-            return found ? sendInto(*found, request, user, QString()) : failure;
-        });
+        const std::function<Reply()> send = [&] {
+            return idempotent(request, user, [&] {
+                Reply failure;
+                ChatChannel *found = channelFor(request, user, &failure);
+                return found ? sendInto(*found, request, user, QString()) : failure;
+            });
+        };
+        Reply reply = sendInterceptor ? sendInterceptor(request, send) : send();
+        // The message is stored (and echoed); only its answer gets lost on the way back.
+        if (lostSendAnswers > 0 && reply.status >= 200 && reply.status < 300) {
+            --lostSendAnswers;
+            reply.dropConnection = true;
+        }
+        return reply;
     });
 
     on("POST", QStringLiteral("/messages/:m/forward"), [this](const Request &request, const QString &user) {

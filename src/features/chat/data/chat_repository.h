@@ -17,7 +17,7 @@ public:
     virtual QCoro::Task<QList<ChatMessage>> fetchMessages(QString channelId) = 0;
     virtual QCoro::Task<ChatMessage> sendMessage(QString channelId, QString clientId,
         std::optional<MessageQuote> replyTo, QString text, QList<MessageAttachment> attachments = {},
-        MessagePriority priority = MessagePriority::standard)
+        MessagePriority priority = MessagePriority::standard, QStringList mentions = {})
         = 0;
     virtual QCoro::Task<ChatMessage> forwardMessage(QString messageId, QString targetChannelId, QString comment) = 0;
     virtual QCoro::Task<ChatMessage> editMessage(QString messageId, QString text) = 0;

@@ -424,7 +424,8 @@ QCoro::Task<QList<ChatMessage>> RemoteChatRepository::fetchMessages(QString chan
 }
 
 QCoro::Task<ChatMessage> RemoteChatRepository::sendMessage(QString channelId, QString clientId,
-    std::optional<MessageQuote> replyTo, QString text, QList<MessageAttachment> attachments, MessagePriority priority)
+    std::optional<MessageQuote> replyTo, QString text, QList<MessageAttachment> attachments, MessagePriority priority,
+    QStringList mentions)
 {
     const Alive alive(this);
     const QString path = segmentPath(u"/channels/%1/messages", {channelId});
@@ -456,6 +457,10 @@ QCoro::Task<ChatMessage> RemoteChatRepository::sendMessage(QString channelId, QS
     }
     if (replyTo && !replyTo->messageId.isEmpty())
         body.insert(QStringLiteral("replyToId"), replyTo->messageId);
+    mentions.removeAll(QString());
+    mentions.removeDuplicates();
+    if (!mentions.isEmpty())
+        body.insert(QStringLiteral("mentionedUserIds"), QJsonArray::fromStringList(mentions));
     const std::optional<QString> idempotency = clientId;
     const QJsonObject answer = co_await m_client.postJson(path, body, idempotency);
     alive.check();

@@ -63,8 +63,8 @@ public:
     // Messages.
     QCoro::Task<QList<ChatMessage>> fetchMessages(QString channelId) override;
     QCoro::Task<ChatMessage> sendMessage(QString channelId, QString clientId, std::optional<MessageQuote> replyTo,
-        QString text, QList<MessageAttachment> attachments = {},
-        MessagePriority priority = MessagePriority::standard) override;
+        QString text, QList<MessageAttachment> attachments = {}, MessagePriority priority = MessagePriority::standard,
+        QStringList mentions = {}) override;
     QCoro::Task<ChatMessage> forwardMessage(QString messageId, QString targetChannelId, QString comment) override;
     QCoro::Task<ChatMessage> editMessage(QString messageId, QString text) override;
     QCoro::Task<> deleteMessage(QString messageId) override;

@@ -1,0 +1,494 @@
+// The chat state holder: construction, publication, loading, selection and closing.
+#include "features/chat/application/chat_cubit.h"
+
+#include "core/api/api_failure.h"
+#include "core/realtime/stomp_vesk_event_stream.h"
+#include "features/chat/data/chat_repository.h"
+#include "features/chat/data/chat_store.h"
+#include "features/chat/data/remote_chat_repository.h"
+#include "features/chat/data/send_queue.h"
+
+#include <QTimer>
+
+namespace vesk {
+
+namespace {
+
+Person enTantQueMoi(Person person)
+{
+    if (person.isMe)
+        return person;
+    Person me;
+    me.id = person.id;
+    me.name = person.name;
+    me.presence = person.presence;
+    me.avatarUrl = person.avatarUrl;
+    me.email = person.email;
+    me.isMe = true;
+    return me;
+}
+
+ChatState initialState(const ChatStore &store)
+{
+    ChatState state;
+    state.conversations = store.conversations();
+    state.customTabs = store.customTabs();
+    return state;
+}
+
+} // namespace
+
+ChatCubit::ChatCubit(std::optional<QString> myUserId, ChatRepository *repository, Options options, QObject *parent)
+    : Cubit<ChatState>(initialState(*ChatStore::instance()), parent),
+      m_store(ChatStore::instance()),
+      m_repository(repository),
+      m_remote(dynamic_cast<RemoteChatRepository *>(repository)),
+      m_events(options.eventStream),
+      m_sendQueue(options.sendQueue),
+      m_watchPresence(std::move(options.watchPresence)),
+      m_initialSelection(options.initialSelection)
+{
+    Person me;
+    if (options.me)
+        me = *options.me;
+    me.presence = options.me ? options.me->presence : PresenceStatus::Offline;
+    m_me = enTantQueMoi(me);
+    m_myUserId = myUserId.value_or(options.me ? options.me->id : QString());
+    if (m_me.id.isEmpty())
+        m_me.id = m_myUserId;
+
+    QObject::connect(this, &CubitBase::stateChanged, this, &ChatCubit::refreshModels);
+    refreshModels();
+
+    m_typingChannel = qobject_cast<StompVeskEventStream *>(options.eventStream);
+    if (m_typingChannel)
+        m_connections.append(QObject::connect(
+            m_typingChannel, &StompVeskEventStream::saisies, this, [this](const QString &id) { quelquUnTape(id); }));
+    select(m_initialSelection);
+    if (m_events) {
+        m_connections.append(QObject::connect(
+            m_events, &VeskEventStream::events, this, [this](const VeskEvent &event) { appliquerEvenement(event); }));
+        m_connections.append(QObject::connect(m_events, &VeskEventStream::reprises, this, [this] { synchroniser(); }));
+        m_events->connect();
+    }
+    if (m_sendQueue)
+        m_connections.append(QObject::connect(m_sendQueue, &SendQueue::outcomes, this,
+            [this](const SendOutcome &outcome) { appliquerIssueEnvoi(outcome); }));
+}
+
+ChatCubit::~ChatCubit()
+{
+    if (!isClosed())
+        close();
+}
+
+void ChatCubit::close()
+{
+    if (isClosed())
+        return;
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        QObject::disconnect(connection);
+    m_connections.clear();
+    // Drafts still waiting for their timer are saved now rather than lost.
+    const QStringList waiting = m_pendingDrafts.keys();
+    for (const QString &conversationId : waiting)
+        sauverBrouillon(conversationId);
+    qDeleteAll(m_draftTimers);
+    m_draftTimers.clear();
+    qDeleteAll(m_typingTimers);
+    m_typingTimers.clear();
+    Cubit<ChatState>::close();
+}
+
+void ChatCubit::publish(const std::function<void(ChatState &)> &change)
+{
+    ChatState next = state();
+    change(next);
+    emitState(std::move(next));
+}
+
+void ChatCubit::emitThread(const QString &conversationId)
+{
+    publish([&](ChatState &s) {
+        s.conversations = m_store->conversations();
+        s.messages.insert(conversationId, m_store->messagesOf(conversationId));
+    });
+}
+
+void ChatCubit::emitConversations()
+{
+    publish([&](ChatState &s) { s.conversations = m_store->conversations(); });
+}
+
+void ChatCubit::setFailure(const std::optional<QString> &message)
+{
+    publish([&](ChatState &s) {
+        s.status = ChatStatus::Failed;
+        s.failureMessage = message;
+    });
+}
+
+void ChatCubit::refreshModels()
+{
+    const ChatState &s = state();
+    QList<ConversationRow> rows;
+    rows.reserve(s.conversations.size());
+    for (const Conversation &c : s.pinned())
+        rows.append(ConversationRow{c, QStringLiteral("pinned")});
+    for (const Conversation &c : s.recent())
+        rows.append(ConversationRow{c, QStringLiteral("recent")});
+    for (const Conversation &c : s.hidden())
+        rows.append(ConversationRow{c, QStringLiteral("hidden")});
+    m_conversationModel.apply(rows);
+    const QList<ChatMessage> messages = s.selectedMessages();
+    m_messageModel.show(messages);
+    QList<ChatMessage> pinned;
+    for (const ChatMessage &message : messages) {
+        if (message.pinned)
+            pinned.append(message);
+    }
+    m_pinnedModel.show(pinned);
+}
+
+std::optional<ChatMessage> ChatCubit::findMessage(const QString &conversationId, const QString &messageId)
+{
+    // Read without detaching: the list is shared with the published state.
+    const QList<ChatMessage> messages = m_store->messagesOf(conversationId);
+    for (const ChatMessage &message : messages) {
+        if (message.id == messageId)
+            return message;
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> ChatCubit::resyncCursor(const QString &conversationId) const
+{
+    const auto it = m_resyncCursors.constFind(conversationId);
+    return it == m_resyncCursors.cend() ? std::nullopt : std::optional<qint64>(*it);
+}
+
+// ---- Loading ----------------------------------------------------------------------------
+
+QCoro::Task<> ChatCubit::load()
+{
+    if (!m_repository || isClosed())
+        co_return;
+    const LifetimeGuard guard(this);
+    publish([](ChatState &s) {
+        s.status = ChatStatus::Loading;
+        s.failureMessage.reset();
+    });
+    QCoro::Task<std::optional<QList<SavedMessage>>> saved = enregistresDuService();
+    releverLesRappels();
+    QList<Conversation> fetched;
+    std::optional<QString> failure;
+    try {
+        fetched = co_await m_repository->fetchConversations();
+    } catch (const ApiFailure &error) {
+        failure = error.message().value_or(QString());
+    }
+    const std::optional<QList<SavedMessage>> savedMessages = co_await std::move(saved);
+    if (!guard.alive())
+        co_return;
+    if (failure) {
+        setFailure(failure);
+        co_return;
+    }
+    m_store->replaceConversations(fetched);
+    if (savedMessages)
+        m_store->replaceSaved(*savedMessages);
+    publish([&](ChatState &s) {
+        s.conversations = m_store->conversations();
+        s.status = ChatStatus::Ready;
+    });
+    suivrePresences(fetched);
+    // The journal position of what was just read, so a later catch-up starts there, not at 0.
+    QStringList unseeded;
+    for (const Conversation &conversation : std::as_const(fetched)) {
+        if (!m_resyncCursors.contains(conversation.id))
+            unseeded.append(conversation.id);
+    }
+    semerLesCurseurs(unseeded);
+    if (!state().selectedId && m_initialSelection && m_store->find(*m_initialSelection))
+        select(m_initialSelection);
+    if (const std::optional<QString> selected = state().selectedId)
+        co_await loadThread(*selected);
+}
+
+QCoro::Task<std::optional<QList<SavedMessage>>> ChatCubit::enregistresDuService()
+{
+    if (!m_remote)
+        co_return std::nullopt;
+    try {
+        co_return co_await m_remote->fetchSavedMessages();
+    } catch (const ApiFailure &) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<> ChatCubit::releverLesRappels()
+{
+    if (!m_remote || isClosed())
+        co_return;
+    const LifetimeGuard guard(this);
+    QSet<QString> fetched;
+    try {
+        fetched = co_await m_remote->fetchUpcomingReminders();
+    } catch (const ApiFailure &) {
+    }
+    if (!guard.alive())
+        co_return;
+    if (fetched.isEmpty() && state().reminders.isEmpty())
+        co_return;
+    publish([&](ChatState &s) { s.reminders = fetched; });
+}
+
+QCoro::Task<> ChatCubit::semerLesCurseurs(QStringList conversationIds)
+{
+    if (!m_remote)
+        co_return;
+    const LifetimeGuard guard(this);
+    for (const QString &conversationId : conversationIds) {
+        std::optional<qint64> cursor;
+        try {
+            cursor = co_await m_remote->seedCursor(conversationId);
+        } catch (const ApiFailure &) {
+        }
+        if (!guard.alive())
+            co_return;
+        // 0 is a position too (an empty journal); a catch-up that ran meanwhile knows better.
+        if (cursor && *cursor >= 0 && !m_resyncCursors.contains(conversationId))
+            m_resyncCursors.insert(conversationId, *cursor);
+    }
+}
+
+void ChatCubit::suivrePresences(const QList<Conversation> &conversations)
+{
+    if (!m_watchPresence)
+        return;
+    QSet<QString> ids;
+    for (const Conversation &conversation : conversations) {
+        for (const Person &person : conversation.participants) {
+            if (!person.id.isEmpty() && person.id != m_myUserId)
+                ids.insert(person.id);
+        }
+    }
+    if (!ids.isEmpty())
+        m_watchPresence(QStringList(ids.cbegin(), ids.cend()));
+}
+
+void ChatCubit::select(const QString &conversationId)
+{
+    select(conversationId.isEmpty() ? std::nullopt : std::optional<QString>(conversationId));
+}
+
+void ChatCubit::select(const std::optional<QString> &conversationId)
+{
+    if (isClosed())
+        return;
+    if (!conversationId || !m_store->find(*conversationId)) {
+        if (m_events)
+            m_events->watch(std::nullopt);
+        publish([](ChatState &s) { s.selectedId.reset(); });
+        return;
+    }
+    const QString c = *conversationId;
+    if (m_events)
+        m_events->watch(c);
+    if (!state().typing.isEmpty()) {
+        qDeleteAll(m_typingTimers);
+        m_typingTimers.clear();
+        publish([](ChatState &s) { s.typing.clear(); });
+    }
+    if (std::optional<Conversation> conversation = m_store->find(c); conversation && conversation->unread) {
+        conversation->unread = false;
+        m_store->replace(*conversation);
+    }
+    publish([&](ChatState &s) {
+        s.conversations = m_store->conversations();
+        s.messages.insert(c, m_store->messagesOf(c));
+        s.selectedId = c;
+    });
+    pousserCurseur(c);
+    chargerBrouillon(c);
+    releverLeLobby(c);
+}
+
+QCoro::Task<> ChatCubit::loadThread(QString conversationId)
+{
+    if (!m_repository || isClosed())
+        co_return;
+    const LifetimeGuard guard(this);
+    QList<ChatMessage> messages;
+    try {
+        messages = co_await m_repository->fetchMessages(conversationId);
+    } catch (const ApiFailure &failure) {
+        if (guard.alive())
+            setFailure(failure.message().value_or(QString()));
+        co_return;
+    }
+    if (!guard.alive())
+        co_return;
+    for (ChatMessage &message : messages) {
+        if (!message.saved && m_store->isSaved(message.id))
+            message.saved = true;
+    }
+    messages = co_await avecReactions(conversationId, messages);
+    if (!guard.alive())
+        co_return;
+    messages = co_await avecEpingles(conversationId, messages);
+    if (!guard.alive())
+        co_return;
+    // Sends still on their way stay after what the service has (their echo replaces them).
+    const QList<ChatMessage> kept = m_store->messagesOf(conversationId);
+    for (const ChatMessage &local : kept) {
+        if (local.delivery != MessageDelivery::sent
+            && std::none_of(messages.cbegin(), messages.cend(), [&](const ChatMessage &m) { return m.id == local.id; }))
+            messages.append(local);
+    }
+    m_store->replaceMessages(conversationId, messages);
+    m_reactionMarks.remove(conversationId);
+    emitThread(conversationId);
+    if (state().selectedId == conversationId)
+        pousserCurseur(conversationId);
+    chargerBrouillon(conversationId);
+    completerLesMembres(conversationId);
+    releverLeLobby(conversationId);
+    prevoirLeBlocage(conversationId);
+}
+
+QCoro::Task<QList<ChatMessage>> ChatCubit::avecReactions(QString conversationId, QList<ChatMessage> messages)
+{
+    if (!m_remote)
+        co_return messages;
+    QStringList ids;
+    for (const ChatMessage &message : std::as_const(messages)) {
+        if (!message.id.isEmpty())
+            ids.append(message.id);
+    }
+    if (ids.isEmpty())
+        co_return messages;
+    try {
+        const QHash<QString, QList<Reaction>> reactions = co_await m_remote->fetchReactions(conversationId, ids);
+        for (ChatMessage &message : messages) {
+            if (const auto it = reactions.constFind(message.id); it != reactions.cend())
+                message.reactions = *it;
+        }
+    } catch (const ApiFailure &) {
+    }
+    co_return messages;
+}
+
+QCoro::Task<QList<ChatMessage>> ChatCubit::avecEpingles(QString conversationId, QList<ChatMessage> messages)
+{
+    if (!m_remote)
+        co_return messages;
+    try {
+        const QStringList pinned = co_await m_remote->fetchPinnedMessageIds(conversationId);
+        const QSet<QString> pinnedIds(pinned.cbegin(), pinned.cend());
+        for (ChatMessage &message : messages)
+            message.pinned = pinnedIds.contains(message.id);
+    } catch (const ApiFailure &) {
+    }
+    co_return messages;
+}
+
+void ChatCubit::pousserCurseur(const QString &conversationId)
+{
+    if (!m_repository)
+        return;
+    // The last message the service has: a copy still on its way has no place in the read cursor.
+    const QList<ChatMessage> messages = m_store->messagesOf(conversationId);
+    for (auto it = messages.crbegin(); it != messages.crend(); ++it) {
+        if (it->delivery != MessageDelivery::sent)
+            continue;
+        if (it->id.isEmpty())
+            return;
+        [](ChatRepository *repository, QString c, QString id) -> QCoro::Task<> {
+            try {
+                co_await repository->markRead(c, id);
+            } catch (const ApiFailure &) {
+            }
+        }(m_repository, conversationId, it->id);
+        return;
+    }
+}
+
+QCoro::Task<> ChatCubit::chargerBrouillon(QString conversationId)
+{
+    if (!m_remote || isClosed() || state().drafts.contains(conversationId))
+        co_return;
+    const LifetimeGuard guard(this);
+    std::optional<QString> draft;
+    try {
+        draft = co_await m_remote->fetchDraft(conversationId);
+    } catch (const ApiFailure &) {
+    }
+    if (!guard.alive() || !draft || draft->isEmpty())
+        co_return;
+    publish([&](ChatState &s) { s.drafts.insert(conversationId, *draft); });
+}
+
+QCoro::Task<> ChatCubit::completerLesMembres(QString conversationId)
+{
+    if (!m_remote || isClosed())
+        co_return;
+    const LifetimeGuard guard(this);
+    QList<Person> members;
+    try {
+        members = co_await m_remote->fetchMembers(conversationId);
+    } catch (const ApiFailure &) {
+    }
+    if (!guard.alive())
+        co_return;
+    std::optional<Conversation> conversation = m_store->find(conversationId);
+    if (!conversation || members.size() <= conversation->participants.size())
+        co_return;
+    conversation->participants = members;
+    m_store->replace(*conversation);
+    emitConversations();
+}
+
+QCoro::Task<> ChatCubit::releverLeLobby(QString conversationId)
+{
+    if (!m_remote || isClosed())
+        co_return;
+    const LifetimeGuard guard(this);
+    QList<Person> waiting;
+    try {
+        waiting = co_await m_remote->fetchLobby(conversationId);
+    } catch (const ApiFailure &) {
+    }
+    if (!guard.alive())
+        co_return;
+    if (waiting.isEmpty() && state().lobby.value(conversationId).isEmpty())
+        co_return;
+    publish([&](ChatState &s) { s.lobby.insert(conversationId, waiting); });
+}
+
+QCoro::Task<> ChatCubit::prevoirLeBlocage(QString conversationId)
+{
+    if (!m_remote || isClosed())
+        co_return;
+    const LifetimeGuard guard(this);
+    std::optional<bool> readOnly;
+    try {
+        readOnly = co_await lectureSeulePourMoi(*m_remote, conversationId);
+    } catch (const ApiFailure &) {
+    }
+    if (!guard.alive() || !readOnly)
+        co_return;
+    const auto block = state().writeBlocks.constFind(conversationId);
+    const bool blocked = block != state().writeBlocks.cend() && *block == ChatWriteBlock::ReadOnly;
+    if (*readOnly && !blocked)
+        publish([&](ChatState &s) { s.writeBlocks.insert(conversationId, ChatWriteBlock::ReadOnly); });
+    else if (!*readOnly && blocked)
+        leverLeBlocage(conversationId);
+}
+
+void ChatCubit::leverLeBlocage(const QString &conversationId)
+{
+    publish([&](ChatState &s) { s.writeBlocks.remove(conversationId); });
+}
+
+} // namespace vesk

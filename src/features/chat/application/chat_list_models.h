@@ -1,0 +1,86 @@
+#pragma once
+
+#include "core/models/chat_records.h"
+#include "core/models/people.h"
+#include "core/state/keyed_list_model.h"
+
+#include <QtQml/qqmlregistration.h>
+
+namespace vesk {
+
+// One line of the conversation rail: the conversation and the section it sits in.
+struct ConversationRow {
+    Conversation conversation;
+    QString section; // "pinned", "recent" or "hidden"
+
+    friend bool operator==(const ConversationRow &, const ConversationRow &) = default;
+};
+
+// The rail: the pinned conversations, then the recent ones (both filtered), then the hidden ones.
+class ConversationListModel : public KeyedListModel<ConversationRow> {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the chat state holder")
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        NameRole,
+        KindRole,
+        PreviewRole,
+        TimeLabelRole,
+        UnreadRole,
+        UnreadCountRole,
+        PinnedRole,
+        MutedRole,
+        HiddenRole,
+        NoteToSelfRole,
+        ParticipantsRole,
+        SectionRole,
+    };
+    using KeyedListModel::KeyedListModel;
+    QHash<int, QByteArray> roleNames() const override;
+
+protected:
+    QString rowKey(const ConversationRow &row) const override { return row.conversation.id; }
+    QVariant roleData(const ConversationRow &row, int role) const override;
+};
+
+// Messages of a conversation, oldest first (the open conversation's, or its pinned ones).
+class MessageListModel : public KeyedListModel<ChatMessage> {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the chat state holder")
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        AuthorIdRole,
+        AuthorNameRole,
+        MineRole,
+        TextRole,
+        TimeLabelRole,
+        ReactionsRole,
+        PinnedRole,
+        SavedRole,
+        EditedRole,
+        DeletedRole,
+        DeliveryRole, // 0 pending, 1 sent, 2 failed
+        PriorityRole, // 0 standard, 1 important, 2 urgent
+        ReplyToRole,
+        AttachmentsRole,
+        ForwardedFromRole,
+        SystemTypeRole,
+        ThreadRootIdRole,
+        ReplyCountRole,
+    };
+    using KeyedListModel::KeyedListModel;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // Shows `messages`, keeping the first of any repeated id (keys must be unique).
+    void show(const QList<ChatMessage> &messages);
+
+protected:
+    QString rowKey(const ChatMessage &row) const override { return row.id; }
+    QVariant roleData(const ChatMessage &row, int role) const override;
+};
+
+} // namespace vesk

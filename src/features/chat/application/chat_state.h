@@ -1,0 +1,113 @@
+#pragma once
+
+#include "core/models/chat_records.h"
+#include "core/models/people.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+namespace vesk {
+
+// Enumerations of the chat state as QML reads them (capitalised values).
+namespace chatenums {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(ChatEnums)
+
+enum class ChatStatus { Loading, Ready, Failed };
+Q_ENUM_NS(ChatStatus)
+
+// Which kinds of conversation the rail shows.
+enum class ChatFilterScope { All, Direct, Groups, Meetings };
+Q_ENUM_NS(ChatFilterScope)
+
+// Why the composer is replaced by a notice in a conversation.
+enum class ChatWriteBlock { ReadOnly, Muted, Lobby, NoPermission, GuestOutsideMeeting };
+Q_ENUM_NS(ChatWriteBlock)
+} // namespace chatenums
+
+using chatenums::ChatFilterScope;
+using chatenums::ChatStatus;
+using chatenums::ChatWriteBlock;
+
+// Whether `scope` lets a conversation of `kind` into the rail.
+bool scopeAccepts(ChatFilterScope scope, ConversationKind kind);
+// The block a failed send's service code means; none for any other code (exact match).
+std::optional<ChatWriteBlock> writeBlockFromCode(const std::optional<QString> &code);
+// Lower case with the accented Latin letters folded to their plain letter (one for one).
+QString sansAccent(const QString &text);
+
+// The one value the chat state holder publishes. Copies of the store's lists; never changed in
+// place. QML reads the scalar fields and the derived views below; lists reach it through the
+// holder's models.
+struct ChatState {
+    Q_GADGET
+    QML_VALUE_TYPE(chatState)
+    Q_PROPERTY(QString selectedId READ selectedIdText)
+    Q_PROPERTY(bool hasSelection READ hasSelection)
+    Q_PROPERTY(bool unreadOnly MEMBER unreadOnly)
+    Q_PROPERTY(QString query MEMBER query)
+    Q_PROPERTY(vesk::chatenums::ChatFilterScope scope MEMBER scope)
+    Q_PROPERTY(vesk::chatenums::ChatStatus status MEMBER status)
+    Q_PROPERTY(QString failureMessage READ failureText)
+    Q_PROPERTY(bool pinnedExpanded MEMBER pinnedExpanded)
+    Q_PROPERTY(bool recentExpanded MEMBER recentExpanded)
+    Q_PROPERTY(bool hiddenExpanded MEMBER hiddenExpanded)
+    Q_PROPERTY(bool railIsEmpty READ railIsEmpty)
+    Q_PROPERTY(QStringList typing READ typingList)
+    Q_PROPERTY(QString selectedDraft READ selectedDraft)
+    // -1 when the open conversation can be written in; else a ChatWriteBlock value.
+    Q_PROPERTY(int selectedWriteBlock READ selectedWriteBlock)
+    Q_PROPERTY(QVariantList selectedLobby READ selectedLobby)
+    Q_PROPERTY(QStringList reminders READ reminderList)
+public:
+    QList<Conversation> conversations;
+    QHash<QString, QList<ChatMessage>> messages;
+    QHash<QString, QStringList> customTabs;
+    std::optional<QString> selectedId;
+    bool unreadOnly = false;
+    QHash<QString, ChatWriteBlock> writeBlocks;
+    QString query;
+    ChatFilterScope scope = ChatFilterScope::All;
+    ChatStatus status = ChatStatus::Ready;
+    std::optional<QString> failureMessage;
+    QHash<QString, QString> drafts;
+    QSet<QString> typing;
+    bool pinnedExpanded = true;
+    bool recentExpanded = true;
+    bool hiddenExpanded = false;
+    QHash<QString, QList<Person>> lobby;
+    QSet<QString> reminders;
+
+    // Derived views, computed at each read.
+    std::optional<Conversation> selected() const;
+    QList<ChatMessage> selectedMessages() const;
+    QList<ChatMessage> selectedPinnedMessages() const;
+    QStringList selectedCustomTabs() const;
+    QList<Person> lobbyOuvert() const;
+    QList<Conversation> hidden() const;
+    QList<Conversation> pinned() const;
+    QList<Conversation> recent() const;
+    bool railIsEmpty() const;
+
+    QString selectedIdText() const { return selectedId.value_or(QString()); }
+    bool hasSelection() const { return selectedId.has_value(); }
+    QString failureText() const { return failureMessage.value_or(QString()); }
+    QStringList typingList() const;
+    QString selectedDraft() const;
+    int selectedWriteBlock() const;
+    QVariantList selectedLobby() const;
+    QStringList reminderList() const;
+
+    friend bool operator==(const ChatState &, const ChatState &) = default;
+
+private:
+    QList<Conversation> visible() const;
+};
+
+} // namespace vesk
