@@ -3,6 +3,7 @@
 #include "features/meeting/vesk_webrtc/media_capture.h"
 #include "features/meeting/vesk_webrtc/sample_fanout.h"
 
+#include <QSize>
 #include <QStringList>
 #include <atomic>
 #include <memory>
@@ -14,7 +15,19 @@ class MediaStreamTrack;
 namespace vesk::test {
 
 // Cameras and microphones stand-ins: GStreamer's test sources, at a small size so tests stay quick.
-std::shared_ptr<webrtc::MediaCapture> testSourceCapture();
+std::shared_ptr<webrtc::MediaCapture> testSourceCapture(QSize size = QSize(640, 360), int frameRate = 15);
+
+// What the process holds: its threads and open descriptors (from /proc/self), read once the
+// media worker has finished what it was given and without idle pooled HTTP connections.
+struct ProcessResources {
+    int threads = 0;
+    int descriptors = 0;
+};
+ProcessResources processResources();
+// The first element made by `factory` inside `pipeline`, or null (not referenced).
+GstElement *findElement(GstElement *pipeline, const char *factory);
+// Posts an error from `element` as a failing device or decoder would.
+void postError(GstElement *element, const QString &text);
 
 // Screen capture stand-in where there is no display: a moving test picture through the same
 // capture interface as the desktop's.

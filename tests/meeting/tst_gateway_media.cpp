@@ -2,6 +2,7 @@
 // GatewayLab): sessions, the long poll, publishing with simulcast, subscribing and decoding.
 
 #include "await.h"
+#include "features/meeting/data/janus_meeting_media.h"
 #include "features/meeting/vesk_janus/janus_videoroom_call.h"
 #include "features/meeting/vesk_janus/transport/gateway_http_client.h"
 #include "features/meeting/vesk_janus/transport/janus_error.h"
@@ -13,13 +14,18 @@
 #include "test_devices.h"
 #include "test_main.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTimer>
 
 using namespace vesk;
 using namespace vesk::janus;
 using namespace std::chrono_literals;
+using meeting::CallMediaTicket;
 
 namespace {
+
+using ElementRef = std::unique_ptr<GstElement, webrtc::GstObjectUnref>;
 
 // Every event of one session, as the test saw them.
 class EventLog : public QObject {
@@ -155,6 +161,72 @@ class GatewayMediaTest : public QObject {
         if (!QTest::qWaitFor([&] { return meter.samples() >= wanted; }, 10000))
             return -1;
         return meter.peak();
+    }
+
+    CallMediaTicket ticketFor(qint64 room, const QString &participant) const
+    {
+        CallMediaTicket ticket;
+        ticket.janusRoomId = room;
+        ticket.participantUserId = participant;
+        ticket.ttlSeconds = 600;
+        return ticket;
+    }
+
+    std::unique_ptr<meeting::JanusMeetingMedia> newMedia() const
+    {
+        return std::make_unique<meeting::JanusMeetingMedia>(m_lab.gatewayUrl().toString(),
+            meeting::JanusMeetingMedia::Engine{
+                test::testSourceCapture(QSize(320, 180), 10), test::testScreenCapture(), std::nullopt, std::nullopt});
+    }
+
+    // A publisher of small test pictures and a tone in `room`.
+    std::pair<std::unique_ptr<LongPollHttpTransport>, std::unique_ptr<JanusVideoroomCall>> publisherIn(
+        qint64 room, const QString &display)
+    {
+        auto transport = newTransport();
+        auto call = std::make_unique<JanusVideoroomCall>(
+            config(room, display), transport.get(), test::testSourceCapture(QSize(160, 96), 10));
+        test::await(call->join());
+        test::await(call->publishLocalMedia(true));
+        return {std::move(transport), std::move(call)};
+    }
+
+    // Joins `room` through the facade, waits for decoded pictures of `feed`, and leaves.
+    static void joinWatchAndLeave(meeting::JanusMeetingMedia &media, const CallMediaTicket &ticket, qint64 feed)
+    {
+        QList<meeting::RemoteMedia> received;
+        QMetaObject::Connection collecting = connect(&media, &meeting::MeetingMedia::remotes, &media,
+            [&received](const meeting::RemoteMedia &remote) { received << remote; });
+        QVERIFY(test::await(media.connect(ticket, true)));
+        webrtc::MediaStreamTrack *video = nullptr;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         for (const meeting::RemoteMedia &remote : std::as_const(received))
+                             if (remote.feed == feed && remote.stream && remote.stream->firstVideoTrack())
+                                 video = remote.stream->firstVideoTrack();
+                         return video && video->frameCount() >= 3;
+                     },
+                     15000),
+            "no picture of the other participant");
+        disconnect(collecting);
+        test::await(media.leave());
+    }
+
+    static QString describe(const test::ProcessResources &resources)
+    {
+        return QStringLiteral("%1 threads, %2 descriptors").arg(resources.threads).arg(resources.descriptors);
+    }
+
+    // Waits for the process to hold no more than `baseline` (teardown finishes on the media
+    // worker and in GStreamer's own threads a little later).
+    static bool backTo(const test::ProcessResources &baseline, test::ProcessResources *now)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                *now = test::processResources();
+                return now->threads <= baseline.threads && now->descriptors <= baseline.descriptors;
+            },
+            30000);
     }
 
 private slots:
@@ -483,6 +555,150 @@ private slots:
         }
         test::await(viewer.leave());
         test::await(screen.leave());
+    }
+
+    void subscriberConnectionsLeaveNothingBehind()
+    {
+        const qint64 room = freshRoom();
+        auto [transport, publisher] = publisherIn(room, QStringLiteral("presenter"));
+        const qint64 feed = *publisher->ownFeedId();
+        const auto watchOnce = [&](int index) {
+            auto viewerTransport = newTransport();
+            JanusVideoroomCall viewer(
+                config(room, QStringLiteral("viewer-%1").arg(index)), viewerTransport.get(), test::testSourceCapture());
+            const auto streams = collect(&viewer);
+            test::await(viewer.join());
+            webrtc::MediaStreamTrack *video = nullptr;
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             video = firstTrack(*streams, true, feed);
+                             return video && video->frameCount() >= 3;
+                         },
+                         15000),
+                "no decoded picture");
+            test::await(viewer.leave());
+        };
+        // The first subscription starts what lives as long as the process (GStreamer's shared
+        // threads, the audio output, the media worker, the HTTP thread).
+        watchOnce(0);
+        test::ProcessResources baseline;
+        QVERIFY(backTo(test::processResources(), &baseline));
+        for (int index = 1; index <= 10; ++index) {
+            watchOnce(index);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        test::ProcessResources after;
+        QVERIFY2(backTo(baseline, &after),
+            qPrintable(
+                QStringLiteral("before: %1, after 10 subscriptions: %2").arg(describe(baseline), describe(after))));
+        test::await(publisher->leave());
+    }
+
+    void joinAndLeaveCyclesLeaveNothingBehind()
+    {
+        const qint64 room = freshRoom();
+        auto [transport, publisher] = publisherIn(room, QStringLiteral("host"));
+        const qint64 feed = *publisher->ownFeedId();
+        auto media = newMedia();
+        joinWatchAndLeave(*media, ticketFor(room, QStringLiteral("guest")), feed);
+        test::ProcessResources baseline;
+        QVERIFY(backTo(test::processResources(), &baseline));
+        for (int cycle = 0; cycle < 5 && !QTest::currentTestFailed(); ++cycle)
+            joinWatchAndLeave(*media, ticketFor(room, QStringLiteral("guest")), feed);
+        test::ProcessResources after;
+        QVERIFY2(backTo(baseline, &after),
+            qPrintable(QStringLiteral("before: %1, after 5 cycles: %2").arg(describe(baseline), describe(after))));
+        test::await(publisher->leave());
+    }
+
+    void aDecoderErrorIsAMediaFailure()
+    {
+        const qint64 room = freshRoom();
+        auto [transport, publisher] = publisherIn(room, QStringLiteral("speaker"));
+        const qint64 feed = *publisher->ownFeedId();
+        auto media = newMedia();
+        QSignalSpy faults(media.get(), &meeting::MeetingMedia::mediaFault);
+        test::LogRecorder log;
+        QVERIFY(test::await(media->connect(ticketFor(room, QStringLiteral("listener")), false)));
+        GstElement *decoder = nullptr;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         webrtc::PeerConnection *connection = media->call()->subscriberConnection(feed);
+                         GstElement *webrtcbin = connection ? connection->webrtcbin() : nullptr;
+                         if (!webrtcbin)
+                             return false;
+                         ElementRef pipeline(GST_ELEMENT(gst_element_get_parent(webrtcbin)));
+                         decoder = test::findElement(pipeline.get(), "vp8dec");
+                         return decoder != nullptr;
+                     },
+                     15000),
+            "no decoder for the received video");
+        // A broken stream: the decoder gives up, and says so more than once.
+        test::postError(decoder, QStringLiteral("corrupt picture"));
+        test::postError(decoder, QStringLiteral("corrupt picture again"));
+        QVERIFY(faults.wait(5000));
+        QCOMPARE(faults.first().first().value<meeting::MediaFault>(), meeting::MediaFault::mediaFailed);
+        QCOMPARE(media->fault(), std::optional<meeting::MediaFault>(meeting::MediaFault::mediaFailed));
+        // The second error was handed over right behind the first.
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(faults.count(), 1);
+        QCOMPARE(log.lines().filter(QStringLiteral("media failed")).size(), 1);
+        test::await(media->leave());
+        test::await(publisher->leave());
+    }
+
+    void leavingANineSubscriberCallNeverStallsTheUi()
+    {
+        const qint64 room = freshRoom();
+        std::vector<std::pair<std::unique_ptr<LongPollHttpTransport>, std::unique_ptr<JanusVideoroomCall>>> others;
+        QSet<qint64> feeds;
+        for (int index = 0; index < 9; ++index) {
+            others.push_back(publisherIn(room, QStringLiteral("p%1").arg(index)));
+            feeds.insert(*others.back().second->ownFeedId());
+        }
+        auto media = newMedia();
+        QHash<qint64, QPointer<webrtc::MediaStream>> received;
+        connect(media.get(), &meeting::MeetingMedia::remotes, this, [&received](const meeting::RemoteMedia &remote) {
+            if (remote.stream && remote.stream->firstVideoTrack())
+                received.insert(remote.feed, remote.stream);
+        });
+        QVERIFY(test::await(media->connect(ticketFor(room, QStringLiteral("me")), true)));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         int showing = 0;
+                         for (qint64 feed : std::as_const(feeds)) {
+                             const QPointer<webrtc::MediaStream> stream = received.value(feed);
+                             showing += stream && stream->firstVideoTrack()->frameCount() >= 2 ? 1 : 0;
+                         }
+                         return showing == 9;
+                     },
+                     30000),
+            "not every participant was received");
+        QCOMPARE(media->call()->subscribedFeeds().size(), 9);
+
+        // A timer that fires as often as it can records the longest gap between two turns of the
+        // UI thread's event loop, from the leave until the call is gone.
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 longest = 0;
+        QTimer beat;
+        beat.setInterval(0);
+        connect(&beat, &QTimer::timeout, this, [&] {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        QPointer<janus::JanusVideoroomCall> call = media->call();
+        clock.start();
+        beat.start();
+        test::await(media->leave());
+        QVERIFY(QTest::qWaitFor([&] { return call.isNull(); }, 5000));
+        beat.stop();
+        qInfo() << "longest UI-thread stall during the leave:" << longest << "ms";
+        QVERIFY2(longest < 50, qPrintable(QStringLiteral("the UI thread stalled for %1 ms").arg(longest)));
+        for (auto &[transport, publisher] : others)
+            test::await(publisher->leave());
     }
 };
 

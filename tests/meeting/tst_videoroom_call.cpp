@@ -769,6 +769,99 @@ private slots:
         QVERIFY(m_gateway->requests().isEmpty() || m_gateway->posts(QStringLiteral("attach")).isEmpty());
     }
 
+    void rebuildsAttachBeforeTheyDetachAndTryAgain()
+    {
+        offerInSubscriberJoinReplies();
+        m_call->setReconnectDelays(50ms, 100ms);
+        joined(QJsonArray{publisher(21, QStringLiteral("u21"))});
+        test::await(m_call->publishLocalMedia(true));
+        QVERIFY(QTest::qWaitFor([&] { return m_call->subscriberHandle(21).has_value(); }, 5000));
+        QSignalSpy gone(m_call.get(), &JanusVideoroomCall::remoteGone);
+        const auto positionOf = [this](const std::function<bool(const Gateway::Request &)> &match) {
+            const QList<Gateway::Request> requests = m_gateway->requests();
+            qsizetype found = -1;
+            for (qsizetype index = 0; index < requests.size(); ++index)
+                if (match(requests.at(index)))
+                    found = index;
+            return found;
+        };
+        const auto isAttach
+            = [](const Gateway::Request &request) { return request.janus() == QLatin1String("attach"); };
+
+        // The publisher: the first new handle cannot be made, the second attempt publishes, and
+        // the old handle goes only then.
+        const qint64 oldPublisher = *m_call->publisherHandle();
+        m_gateway->clear();
+        m_gateway->scriptPost(QStringLiteral("attach"), Gateway::Answer{500, {}, false});
+        test::await(m_call->restartPublisherIce());
+        QCOMPARE(m_gateway->posts(QStringLiteral("attach")).size(), 2);
+        QVERIFY(*m_call->publisherHandle() != oldPublisher);
+        const qsizetype configured = positionOf([this](const Gateway::Request &request) {
+            return request.request() == QLatin1String("configure") && request.handle() == *m_call->publisherHandle();
+        });
+        const qsizetype detached = positionOf([oldPublisher](const Gateway::Request &request) {
+            return request.janus() == QLatin1String("detach") && request.handle() == oldPublisher;
+        });
+        QVERIFY(positionOf(isAttach) < configured);
+        QVERIFY2(configured >= 0 && configured < detached, "the old publisher went before the new one published");
+
+        // A subscription: the same, and its participant is never reported gone.
+        const qint64 oldSubscription = *m_call->subscriberHandle(21);
+        m_gateway->clear();
+        m_gateway->scriptPost(QStringLiteral("attach"), Gateway::Answer{500, {}, false});
+        test::await(m_call->restartSubscriberIce(21));
+        QCOMPARE(m_gateway->posts(QStringLiteral("attach")).size(), 2);
+        QVERIFY(*m_call->subscriberHandle(21) != oldSubscription);
+        QVERIFY(positionOf(isAttach) < positionOf([oldSubscription](const Gateway::Request &request) {
+            return request.janus() == QLatin1String("detach") && request.handle() == oldSubscription;
+        }));
+        QVERIFY(QTest::qWaitFor([&] { return !m_gateway->messages(QStringLiteral("start")).isEmpty(); }, 5000));
+        QCOMPARE(m_call->subscribedFeeds(), QList<qint64>{21});
+        QCOMPARE(gone.count(), 0);
+
+        // Only the gateway says the participant left.
+        m_gateway->push(*m_call->sessionId(),
+            pluginEvent(*m_call->publisherHandle(),
+                QJsonObject{{QStringLiteral("videoroom"), QStringLiteral("event")}, {QStringLiteral("leaving"), 21}}));
+        QVERIFY(gone.wait(5000));
+        QCOMPARE(gone.first().first().toLongLong(), 21);
+    }
+
+    void aCallGoneWhileItsShareIsWithdrawnIsNotTouched()
+    {
+        joined();
+        test::await(m_call->publishLocalMedia(false));
+        test::await(m_call->startScreenShare());
+        QVERIFY(m_call->screenStream());
+        m_gateway->clear();
+        // The share is being withdrawn (its handle detached) when the call goes away.
+        m_call->stopScreenShare();
+        QVERIFY(!m_call->screenStream());
+        m_call.reset();
+        QVERIFY(QTest::qWaitFor([&] { return !m_gateway->posts(QStringLiteral("detach")).isEmpty(); }, 5000));
+        QVERIFY(settle());
+    }
+
+    void leavingWhileAShareStartsLeavesNoShare()
+    {
+        joined();
+        test::await(m_call->publishLocalMedia(false));
+        bool failed = false;
+        [](JanusVideoroomCall *call, bool &failed) -> QCoro::Task<> {
+            try {
+                co_await call->startScreenShare();
+            } catch (const ScreenShareUnsupportedError &) {
+                failed = true;
+            }
+        }(m_call.get(), failed);
+        // The share waits for its handle; the call leaves meanwhile.
+        test::await(m_call->leave());
+        QVERIFY(QTest::qWaitFor([&] { return failed; }, 5000));
+        QVERIFY(!m_call->screenStream());
+        QVERIFY(!m_call->screenConnection());
+        QVERIFY(!m_call->screenHandle());
+    }
+
     void renewedCredentialsServeLaterConnections()
     {
         joined();
