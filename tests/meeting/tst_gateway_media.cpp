@@ -186,8 +186,9 @@ class GatewayMediaTest : public QObject {
         auto transport = newTransport();
         auto call = std::make_unique<JanusVideoroomCall>(
             config(room, display), transport.get(), test::testSourceCapture(QSize(160, 96), 10));
-        test::await(call->join());
-        test::await(call->publishLocalMedia(true));
+        // Each new publisher is received by every one before it: the room grows busy.
+        test::await(call->join(), 30000);
+        test::await(call->publishLocalMedia(true), 30000);
         return {std::move(transport), std::move(call)};
     }
 
