@@ -40,7 +40,8 @@ struct Resources {
 
 Resources measure()
 {
-    webrtc::MediaWorker::drain();
+    if (!webrtc::MediaWorker::drain(30s))
+        qWarning("the media worker is still busy after 30 s: the figures below include its work");
     HttpClient::network().clearConnectionCache();
     Resources resources;
     QFile status(QStringLiteral("/proc/self/status"));

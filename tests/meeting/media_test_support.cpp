@@ -5,12 +5,14 @@
 #include "features/meeting/vesk_webrtc/media_stream_track.h"
 
 #include "core/api/http_client.h"
+#include "features/meeting/vesk_janus/transport/janus_error.h"
 #include "features/meeting/vesk_webrtc/media_worker.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QNetworkAccessManager>
+#include <QTest>
 
 #include <gst/audio/audio.h>
 
@@ -50,9 +52,11 @@ std::shared_ptr<webrtc::MediaCapture> testSourceCapture(QSize size, int frameRat
 
 ProcessResources processResources()
 {
-    webrtc::MediaWorker::drain();
-    HttpClient::network().clearConnectionCache();
+    using namespace std::chrono_literals;
     ProcessResources resources;
+    // Bounded: a worker stuck in a state change must fail the test, not hang it.
+    resources.workerIdle = webrtc::MediaWorker::drain(5s);
+    HttpClient::network().clearConnectionCache();
     QFile status(QStringLiteral("/proc/self/status"));
     if (status.open(QIODevice::ReadOnly)) {
         for (const QByteArray &line : status.readAll().split('\n'))
@@ -158,6 +162,18 @@ QStringList LogRecorder::lines() const
 void silenceAudioOutput()
 {
     webrtc::AudioOutput::instance().setSinkDescription(QStringLiteral("fakesink sync=true"));
+}
+
+void failOnException(const std::function<void()> &body)
+{
+    try {
+        body();
+    } catch (const std::exception &failure) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected exception: %1").arg(janus::describeFailure(failure))),
+            __FILE__, __LINE__);
+    } catch (...) {
+        QTest::qFail("unexpected exception of an unknown type", __FILE__, __LINE__);
+    }
 }
 
 } // namespace vesk::test

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace vesk::webrtc {
@@ -22,6 +23,7 @@ std::shared_ptr<webrtc::MediaCapture> testSourceCapture(QSize size = QSize(640, 
 struct ProcessResources {
     int threads = 0;
     int descriptors = 0;
+    bool workerIdle = true; // false: the media worker did not finish within the bound
 };
 ProcessResources processResources();
 // The first element made by `factory` inside `pipeline`, or null (not referenced).
@@ -62,5 +64,10 @@ public:
 
 // Received audio goes nowhere audible (there is no sound device on test machines).
 void silenceAudioOutput();
+
+// Runs a test function's body. An exception that escapes it (an awaited task that failed, or
+// that did not finish within its bound) fails that test function with the exception's text;
+// QtTest would otherwise end the whole run.
+void failOnException(const std::function<void()> &body);
 
 } // namespace vesk::test

@@ -26,12 +26,32 @@ private:
     GstElement *m_appsrc;
 };
 
+// The output runs live: a sink that prerolls (async, the default of most sinks) makes the
+// pipeline finish its state change later on one of GStreamer's pool threads, which then walks
+// every input, including one the worker is taking out at that moment (it would be set playing
+// again after it was stopped, and freed playing).
+void neverAsync(GstElement *bin)
+{
+    GstIterator *iterator = gst_bin_iterate_sinks(GST_BIN(bin));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(iterator, &item) == GST_ITERATOR_OK) {
+        auto *sink = GST_ELEMENT(g_value_get_object(&item));
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "async"))
+            g_object_set(sink, "async", FALSE, nullptr);
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(iterator);
+}
+
 } // namespace
 
 struct AudioOutput::Input {
     QPointer<MediaStreamTrack> track;
     std::shared_ptr<MixerFeed> feed;
-    GstElement *bin = nullptr; // appsrc ! audioconvert ! audioresample ! queue, owned by the pipeline
+    // appsrc ! audioconvert ! audioresample ! queue; our own reference besides the pipeline's, so
+    // the bin is freed by us, stopped, whatever else still holds it while it is taken out.
+    GstElement *bin = nullptr;
     GstPad *mixerPad = nullptr;
     QMetaObject::Connection ended;
     QMetaObject::Connection destroyed;
@@ -95,6 +115,7 @@ void AudioOutput::releaseEchoProbe(const QString &name)
         GstElement *branch = m_extraProbes.take(name);
         if (!branch)
             return;
+        gst_element_set_locked_state(branch, TRUE);
         gst_element_set_state(branch, GST_STATE_NULL);
         gst_element_unlink(m_split, branch);
         gst_bin_remove(GST_BIN(m_pipeline.get()), branch);
@@ -144,6 +165,7 @@ void AudioOutput::rebuildSink(GstElement *sink)
         PadPtr input(gst_element_get_static_pad(convert, "sink"));
         gst_element_add_pad(m_sinkBin, gst_ghost_pad_new("sink", input.get()));
     }
+    neverAsync(m_sinkBin);
     gst_bin_add(GST_BIN(m_pipeline.get()), m_sinkBin);
     gst_element_link(m_probe, m_sinkBin);
 }
@@ -188,7 +210,7 @@ void AudioOutput::addTrack(MediaStreamTrack *track)
         return;
     auto input = std::make_shared<Input>();
     input->track = track;
-    input->bin = gst_bin_new(nullptr);
+    input->bin = GST_ELEMENT(gst_object_ref_sink(gst_bin_new(nullptr)));
     GstElement *appsrc = makeLiveAppSrc();
     GstElement *convert = makeElement("audioconvert");
     GstElement *resample = makeElement("audioresample");
@@ -228,6 +250,8 @@ void AudioOutput::removeTrack(MediaStreamTrack *track)
         input->track->samples()->remove(input->feed.get());
     const bool last = m_inputs.isEmpty();
     MediaWorker::post([this, input, last] {
+        // Locked first: no state change of the pipeline reaches the bin once it is stopped.
+        gst_element_set_locked_state(input->bin, TRUE);
         gst_element_set_state(input->bin, GST_STATE_NULL);
         PadPtr binSrc(gst_element_get_static_pad(input->bin, "src"));
         if (input->mixerPad) {
@@ -237,6 +261,8 @@ void AudioOutput::removeTrack(MediaStreamTrack *track)
             input->mixerPad = nullptr;
         }
         gst_bin_remove(GST_BIN(m_pipeline.get()), input->bin);
+        gst_object_unref(input->bin);
+        input->bin = nullptr;
         if (last)
             gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
     });

@@ -62,17 +62,22 @@ void MediaWorker::post(std::function<void()> work)
     worker().post(std::move(work));
 }
 
-void MediaWorker::drain()
+bool MediaWorker::drain(std::chrono::milliseconds timeout)
 {
-    auto done = std::make_shared<std::pair<std::mutex, std::condition_variable>>();
-    auto finished = std::make_shared<bool>(false);
-    post([done, finished] {
-        std::lock_guard lock(done->first);
-        *finished = true;
-        done->second.notify_all();
+    // Shared with the work: a drain that gave up must not leave it a dangling flag.
+    struct Done {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool finished = false;
+    };
+    auto done = std::make_shared<Done>();
+    post([done] {
+        std::lock_guard lock(done->mutex);
+        done->finished = true;
+        done->changed.notify_all();
     });
-    std::unique_lock lock(done->first);
-    done->second.wait(lock, [&] { return *finished; });
+    std::unique_lock lock(done->mutex);
+    return done->changed.wait_for(lock, timeout, [&] { return done->finished; });
 }
 
 namespace detail {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <chrono>
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -16,8 +17,9 @@ class MediaWorker {
 public:
     // Any thread.
     static void post(std::function<void()> work);
-    // Blocks until everything posted before the call has run (tests and benchmarks).
-    static void drain();
+    // Blocks until everything posted before the call has run, at most `timeout` (tests and
+    // benchmarks); false when the worker is still busy then.
+    static bool drain(std::chrono::milliseconds timeout);
 };
 
 namespace detail {

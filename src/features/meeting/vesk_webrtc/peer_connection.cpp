@@ -662,16 +662,18 @@ void PeerConnection::close()
     for (RtpSender *sender : std::as_const(m_senders))
         sender->detach();
     if (m_pipeline) {
-        for (gulong handler : std::as_const(m_handlers))
-            g_signal_handler_disconnect(m_webrtcbin, handler);
-        m_handlers.clear();
         // Stopping joins the streaming and ICE threads, which can take a while: never on the UI
         // thread. Nothing of the pipeline reaches this object any more (the bridge is detached).
-        MediaWorker::post([pipeline = m_pipeline.release()] {
-            gst_element_set_state(pipeline, GST_STATE_NULL);
-            unwatchPipelineErrors(pipeline);
-            gst_object_unref(pipeline);
-        });
+        // The handlers go there too: disconnecting takes GLib's process-wide signal lock, which
+        // every streaming thread of every connection takes as well.
+        MediaWorker::post(
+            [pipeline = m_pipeline.release(), webrtcbin = m_webrtcbin, handlers = std::exchange(m_handlers, {})] {
+                for (gulong handler : handlers)
+                    g_signal_handler_disconnect(webrtcbin, handler);
+                gst_element_set_state(pipeline, GST_STATE_NULL);
+                unwatchPipelineErrors(pipeline);
+                gst_object_unref(pipeline);
+            });
         m_webrtcbin = nullptr;
     }
     for (GObject *channel : std::as_const(m_dataChannels))

@@ -24,12 +24,13 @@ QString safeDescription(const HttpFailure &failure)
 
 } // namespace
 
-GatewayHttpClient::GatewayHttpClient(
-    const QString &baseUrl, std::chrono::milliseconds connectTimeout, std::chrono::milliseconds receiveTimeout)
+GatewayHttpClient::GatewayHttpClient(const QString &baseUrl, std::chrono::milliseconds connectTimeout,
+    std::chrono::milliseconds receiveTimeout, QNetworkAccessManager *network)
 {
     HttpClientOptions options;
     options.connectTimeout = connectTimeout;
     options.receiveTimeout = receiveTimeout;
+    options.network = network;
     m_http = std::make_shared<HttpClient>(baseUrl, options);
 }
 
@@ -79,7 +80,8 @@ QCoro::Task<QByteArray> GatewayHttpClient::exchange(HttpRequest request, bool js
 std::unique_ptr<JanusHttpClient> GatewayHttpClient::derive(
     std::chrono::milliseconds connectTimeout, std::chrono::milliseconds receiveTimeout) const
 {
-    return std::make_unique<GatewayHttpClient>(m_http->baseUrl(), connectTimeout, receiveTimeout);
+    return std::make_unique<GatewayHttpClient>(
+        m_http->baseUrl(), connectTimeout, receiveTimeout, m_http->options().network);
 }
 
 } // namespace vesk::janus

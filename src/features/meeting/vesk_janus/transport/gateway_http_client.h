@@ -13,8 +13,9 @@ namespace vesk::janus {
 // flight when it goes are cancelled, so a long poll never outlives its transport.
 class GatewayHttpClient : public JanusHttpClient {
 public:
-    GatewayHttpClient(
-        const QString &baseUrl, std::chrono::milliseconds connectTimeout, std::chrono::milliseconds receiveTimeout);
+    // `network`: the process's shared manager when null (see HttpClientOptions).
+    GatewayHttpClient(const QString &baseUrl, std::chrono::milliseconds connectTimeout,
+        std::chrono::milliseconds receiveTimeout, QNetworkAccessManager *network = nullptr);
     ~GatewayHttpClient() override;
 
     QCoro::Task<QByteArray> postJson(QString path, QByteArray body) override;
