@@ -209,8 +209,8 @@ class GatewayMediaTest : public QObject {
                 test::testSourceCapture(QSize(320, 180), 10), test::testScreenCapture(), std::nullopt, std::nullopt});
     }
 
-    // A publisher of small test pictures and a tone in `room`; on connections of its own when
-    // many take part.
+    // A publisher of small test pictures and a tone in `room`; when many take part, on
+    // connections of its own and receiving nobody.
     std::pair<std::unique_ptr<LongPollHttpTransport>, std::unique_ptr<JanusVideoroomCall>> publisherIn(
         qint64 room, const QString &display, bool ownConnections = false)
     {
@@ -222,6 +222,9 @@ class GatewayMediaTest : public QObject {
         auto transport = newTransport(network);
         auto call = std::make_unique<JanusVideoroomCall>(
             config(room, display), transport.get(), test::testSourceCapture(QSize(160, 96), 10));
+        // Many publishers in one room: each only publishes, or this process would decode them all
+        // for each of them.
+        call->setReceivesOthers(!ownConnections);
         // Each new publisher is received by every one before it: the room grows busy.
         test::await(call->join(), 30000);
         test::await(call->publishLocalMedia(true), 30000);

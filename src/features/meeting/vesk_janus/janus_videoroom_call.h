@@ -93,6 +93,9 @@ public:
     const JanusJoinConfig &config() const { return m_config; }
     // The back-off of the reconnection: `first`, doubling up to `ceiling`.
     void setReconnectDelays(std::chrono::milliseconds first, std::chrono::milliseconds ceiling);
+    // Tests: a participant that only publishes and receives nobody (many of them in one test
+    // process would otherwise each decode all the others).
+    void setReceivesOthers(bool on) { m_receivesOthers = on; }
     bool isReconnecting() const { return m_reconnecting; }
     // The wait after the running reconnection's last failed attempt; zero before its first
     // failure and once it has ended (a leave ends it when its wait is over).
@@ -241,6 +244,7 @@ private:
     std::chrono::milliseconds m_firstReconnectDelay{1000};
     std::chrono::milliseconds m_reconnectCeiling{30000};
     std::chrono::milliseconds m_reconnectDelay{0};
+    bool m_receivesOthers = true;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

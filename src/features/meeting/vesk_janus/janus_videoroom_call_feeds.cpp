@@ -24,7 +24,7 @@ void JanusVideoroomCall::processPublisher(const QJsonObject &entry)
     const PublisherEntry publisher = PublisherEntry::parse(entry);
     const qint64 feed = publisher.feed;
     // Our own camera and screen come back in the lists of our other handle: never receive them.
-    if (isOwnFeed(feed))
+    if (isOwnFeed(feed) || !m_receivesOthers)
         return;
     m_screenPublishers.insert(feed, publisher.isScreenPublisher);
     for (auto it = publisher.descriptions.cbegin(); it != publisher.descriptions.cend(); ++it)
