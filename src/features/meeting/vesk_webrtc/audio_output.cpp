@@ -252,6 +252,11 @@ void AudioOutput::removeTrack(MediaStreamTrack *track)
     MediaWorker::post([this, input, last] {
         // Locked first: no state change of the pipeline reaches the bin once it is stopped.
         gst_element_set_locked_state(input->bin, TRUE);
+        // The input's last queue may be waiting inside the mixer for room; stopping it would wait
+        // for that push for ever. Flushing the mixer's pad ends the push (as flushing, which is no
+        // error) and keeps the pad refusing until it is released.
+        if (input->mixerPad)
+            gst_pad_send_event(input->mixerPad, gst_event_new_flush_start());
         gst_element_set_state(input->bin, GST_STATE_NULL);
         PadPtr binSrc(gst_element_get_static_pad(input->bin, "src"));
         if (input->mixerPad) {
