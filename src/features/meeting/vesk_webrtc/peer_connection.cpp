@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <coroutine>
+#include <malloc.h>
 #include <mutex>
 
 namespace vesk::webrtc {
@@ -673,6 +674,9 @@ void PeerConnection::close()
                 gst_element_set_state(pipeline, GST_STATE_NULL);
                 unwatchPipelineErrors(pipeline);
                 gst_object_unref(pipeline);
+                // Every streaming thread of the connection allocated from an arena of its own;
+                // what they freed goes back to the system rather than staying resident.
+                malloc_trim(0);
             });
         m_webrtcbin = nullptr;
     }
