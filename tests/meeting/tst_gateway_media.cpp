@@ -16,7 +16,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -139,15 +138,22 @@ class GatewayMediaTest : public QObject {
 
     test::GatewayLab m_lab;
     int m_nextRoom = 0;
+    int m_alone = 0;
 
-    // Managers of participants that must not share the process's six connections to the gateway
-    // with the others (each long poll holds one for up to 30 s).
-    std::vector<std::unique_ptr<QNetworkAccessManager>> m_networks;
+    // Qt keeps at most six connections per host, and each long poll holds one for up to 30 s:
+    // with ten participants in this process, requests would wait behind idle polls. The same
+    // gateway written as an IPv4-mapped IPv6 address is another host to Qt, with six more.
+    QString otherSpellingOfTheGateway() const
+    {
+        QUrl url = m_lab.gatewayUrl();
+        url.setHost(QStringLiteral("::ffff:") + url.host());
+        return url.toString();
+    }
 
-    std::unique_ptr<LongPollHttpTransport> newTransport(QNetworkAccessManager *network = nullptr)
+    std::unique_ptr<LongPollHttpTransport> newTransport(std::optional<QString> address = std::nullopt)
     {
         return std::make_unique<LongPollHttpTransport>(
-            std::make_unique<GatewayHttpClient>(m_lab.gatewayUrl().toString(), 15s, 60s, network));
+            std::make_unique<GatewayHttpClient>(address.value_or(m_lab.gatewayUrl().toString()), 15s, 60s));
     }
 
     JanusJoinConfig config(qint64 room, const QString &display)
@@ -209,22 +215,19 @@ class GatewayMediaTest : public QObject {
                 test::testSourceCapture(QSize(320, 180), 10), test::testScreenCapture(), std::nullopt, std::nullopt});
     }
 
-    // A publisher of small test pictures and a tone in `room`; when many take part, on
-    // connections of its own and receiving nobody.
+    // A publisher of small test pictures and a tone in `room`; when many take part (`alone`), it
+    // receives nobody, and every other one reaches the gateway under its other spelling.
     std::pair<std::unique_ptr<LongPollHttpTransport>, std::unique_ptr<JanusVideoroomCall>> publisherIn(
-        qint64 room, const QString &display, bool ownConnections = false)
+        qint64 room, const QString &display, bool alone = false)
     {
-        QNetworkAccessManager *network = nullptr;
-        if (ownConnections) {
-            m_networks.push_back(std::make_unique<QNetworkAccessManager>());
-            network = m_networks.back().get();
-        }
-        auto transport = newTransport(network);
+        // Every other one under the other spelling: each host keeps a free connection for requests.
+        const bool otherSpelling = alone && m_alone++ % 2 == 0;
+        auto transport = newTransport(otherSpelling ? std::make_optional(otherSpellingOfTheGateway()) : std::nullopt);
         auto call = std::make_unique<JanusVideoroomCall>(
             config(room, display), transport.get(), test::testSourceCapture(QSize(160, 96), 10));
         // Many publishers in one room: each only publishes, or this process would decode them all
         // for each of them.
-        call->setReceivesOthers(!ownConnections);
+        call->setReceivesOthers(!alone);
         // Each new publisher is received by every one before it: the room grows busy.
         test::await(call->join(), 30000);
         test::await(call->publishLocalMedia(true), 30000);

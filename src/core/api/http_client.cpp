@@ -232,9 +232,8 @@ QCoro::Task<HttpResponse> HttpClient::transmit(HttpRequest request)
     // Never followed: a 3xx is an answer like any other that is not 2xx.
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
-    QNetworkAccessManager &manager = m_options.network ? *m_options.network : network();
-    QNetworkReply *raw = request.body ? manager.sendCustomRequest(networkRequest, request.method, *request.body)
-                                      : manager.sendCustomRequest(networkRequest, request.method);
+    QNetworkReply *raw = request.body ? network().sendCustomRequest(networkRequest, request.method, *request.body)
+                                      : network().sendCustomRequest(networkRequest, request.method);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(raw, [](QNetworkReply *r) { r->deleteLater(); });
 
     // Connect time-out until the request is on the wire, then a receive time-out that every

@@ -92,9 +92,6 @@ struct HttpClientOptions {
     std::chrono::milliseconds connectTimeout{10000};
     std::chrono::milliseconds receiveTimeout{20000};
     QList<std::pair<QByteArray, QByteArray>> defaultHeaders{{"Accept", "application/json"}};
-    // The process's shared manager when null. Qt keeps at most six connections per host and
-    // manager: a test that plays many gateway clients at once gives each its own.
-    QNetworkAccessManager *network = nullptr;
 };
 
 // The one HTTP layer: requests relative to a base address over the process's network access

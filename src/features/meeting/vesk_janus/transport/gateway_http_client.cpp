@@ -24,13 +24,12 @@ QString safeDescription(const HttpFailure &failure)
 
 } // namespace
 
-GatewayHttpClient::GatewayHttpClient(const QString &baseUrl, std::chrono::milliseconds connectTimeout,
-    std::chrono::milliseconds receiveTimeout, QNetworkAccessManager *network)
+GatewayHttpClient::GatewayHttpClient(
+    const QString &baseUrl, std::chrono::milliseconds connectTimeout, std::chrono::milliseconds receiveTimeout)
 {
     HttpClientOptions options;
     options.connectTimeout = connectTimeout;
     options.receiveTimeout = receiveTimeout;
-    options.network = network;
     m_http = std::make_shared<HttpClient>(baseUrl, options);
 }
 
@@ -80,8 +79,7 @@ QCoro::Task<QByteArray> GatewayHttpClient::exchange(HttpRequest request, bool js
 std::unique_ptr<JanusHttpClient> GatewayHttpClient::derive(
     std::chrono::milliseconds connectTimeout, std::chrono::milliseconds receiveTimeout) const
 {
-    return std::make_unique<GatewayHttpClient>(
-        m_http->baseUrl(), connectTimeout, receiveTimeout, m_http->options().network);
+    return std::make_unique<GatewayHttpClient>(m_http->baseUrl(), connectTimeout, receiveTimeout);
 }
 
 } // namespace vesk::janus

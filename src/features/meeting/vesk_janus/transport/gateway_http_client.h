@@ -13,9 +13,8 @@ namespace vesk::janus {
 // flight when it goes are cancelled, so a long poll never outlives its transport.
 class GatewayHttpClient : public JanusHttpClient {
 public:
-    // `network`: the process's shared manager when null (see HttpClientOptions).
-    GatewayHttpClient(const QString &baseUrl, std::chrono::milliseconds connectTimeout,
-        std::chrono::milliseconds receiveTimeout, QNetworkAccessManager *network = nullptr);
+    GatewayHttpClient(
+        const QString &baseUrl, std::chrono::milliseconds connectTimeout, std::chrono::milliseconds receiveTimeout);
     ~GatewayHttpClient() override;
 
     QCoro::Task<QByteArray> postJson(QString path, QByteArray body) override;
