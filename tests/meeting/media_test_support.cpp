@@ -4,7 +4,15 @@
 #include "features/meeting/vesk_webrtc/media_stream.h"
 #include "features/meeting/vesk_webrtc/media_stream_track.h"
 
+#include "core/api/http_client.h"
+#include "features/meeting/vesk_janus/transport/janus_error.h"
+#include "features/meeting/vesk_webrtc/media_worker.h"
+
+#include <QDir>
+#include <QFile>
 #include <QMutex>
+#include <QNetworkAccessManager>
+#include <QTest>
 
 #include <gst/audio/audio.h>
 
@@ -16,24 +24,72 @@ namespace {
 // machines. The constraints' size is kept as asked otherwise.
 class TestSourceCapture : public webrtc::MediaCapture {
 public:
+    TestSourceCapture(QSize size, int frameRate) : m_size(size), m_frameRate(frameRate) { }
+
     QCoro::Task<webrtc::MediaStream *> getUserMedia(webrtc::MediaConstraints constraints) override
     {
         if (constraints.video) {
-            constraints.video->idealWidth = 640;
-            constraints.video->idealHeight = 360;
-            constraints.video->idealFrameRate = 15;
+            constraints.video->idealWidth = m_size.width();
+            constraints.video->idealHeight = m_size.height();
+            constraints.video->idealFrameRate = m_frameRate;
         }
         webrtc::PipelineMediaCapture capture({QStringLiteral("videotestsrc is-live=true pattern=ball"),
             QStringLiteral("audiotestsrc is-live=true wave=sine")});
         co_return co_await capture.getUserMedia(constraints);
     }
+
+private:
+    const QSize m_size;
+    const int m_frameRate;
 };
 
 } // namespace
 
-std::shared_ptr<webrtc::MediaCapture> testSourceCapture()
+std::shared_ptr<webrtc::MediaCapture> testSourceCapture(QSize size, int frameRate)
 {
-    return std::make_shared<TestSourceCapture>();
+    return std::make_shared<TestSourceCapture>(size, frameRate);
+}
+
+ProcessResources processResources()
+{
+    using namespace std::chrono_literals;
+    ProcessResources resources;
+    // Bounded: a worker stuck in a state change must fail the test, not hang it.
+    resources.workerIdle = webrtc::MediaWorker::drain(5s);
+    HttpClient::network().clearConnectionCache();
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("Threads:"))
+                resources.threads = line.mid(8).trimmed().toInt();
+    }
+    resources.descriptors = int(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+    return resources;
+}
+
+GstElement *findElement(GstElement *pipeline, const char *factory)
+{
+    GstIterator *iterator = gst_bin_iterate_recurse(GST_BIN(pipeline));
+    GValue item = G_VALUE_INIT;
+    GstElement *found = nullptr;
+    while (!found && gst_iterator_next(iterator, &item) == GST_ITERATOR_OK) {
+        auto *element = GST_ELEMENT(g_value_get_object(&item));
+        GstElementFactory *made = gst_element_get_factory(element);
+        if (made && g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(made)), factory) == 0)
+            found = element;
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(iterator);
+    return found;
+}
+
+void postError(GstElement *element, const QString &text)
+{
+    GError *error = g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ, text.toUtf8().constData());
+    gst_element_post_message(element, gst_message_new_error(GST_OBJECT(element), error, "made by the test"));
+    g_error_free(error);
 }
 
 std::shared_ptr<webrtc::DisplayCapture> testScreenCapture()
@@ -106,6 +162,18 @@ QStringList LogRecorder::lines() const
 void silenceAudioOutput()
 {
     webrtc::AudioOutput::instance().setSinkDescription(QStringLiteral("fakesink sync=true"));
+}
+
+void failOnException(const std::function<void()> &body)
+{
+    try {
+        body();
+    } catch (const std::exception &failure) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected exception: %1").arg(janus::describeFailure(failure))),
+            __FILE__, __LINE__);
+    } catch (...) {
+        QTest::qFail("unexpected exception of an unknown type", __FILE__, __LINE__);
+    }
 }
 
 } // namespace vesk::test

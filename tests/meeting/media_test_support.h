@@ -3,8 +3,10 @@
 #include "features/meeting/vesk_webrtc/media_capture.h"
 #include "features/meeting/vesk_webrtc/sample_fanout.h"
 
+#include <QSize>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace vesk::webrtc {
@@ -14,7 +16,20 @@ class MediaStreamTrack;
 namespace vesk::test {
 
 // Cameras and microphones stand-ins: GStreamer's test sources, at a small size so tests stay quick.
-std::shared_ptr<webrtc::MediaCapture> testSourceCapture();
+std::shared_ptr<webrtc::MediaCapture> testSourceCapture(QSize size = QSize(640, 360), int frameRate = 15);
+
+// What the process holds: its threads and open descriptors (from /proc/self), read once the
+// media worker has finished what it was given and without idle pooled HTTP connections.
+struct ProcessResources {
+    int threads = 0;
+    int descriptors = 0;
+    bool workerIdle = true; // false: the media worker did not finish within the bound
+};
+ProcessResources processResources();
+// The first element made by `factory` inside `pipeline`, or null (not referenced).
+GstElement *findElement(GstElement *pipeline, const char *factory);
+// Posts an error from `element` as a failing device or decoder would.
+void postError(GstElement *element, const QString &text);
 
 // Screen capture stand-in where there is no display: a moving test picture through the same
 // capture interface as the desktop's.
@@ -49,5 +64,10 @@ public:
 
 // Received audio goes nowhere audible (there is no sound device on test machines).
 void silenceAudioOutput();
+
+// Runs a test function's body. An exception that escapes it (an awaited task that failed, or
+// that did not finish within its bound) fails that test function with the exception's text;
+// QtTest would otherwise end the whole run.
+void failOnException(const std::function<void()> &body);
 
 } // namespace vesk::test

@@ -55,6 +55,13 @@ void ScriptedGateway::push(qint64 session, const QJsonObject &event)
     flushPolls();
 }
 
+bool ScriptedGateway::caughtUp(qint64 session) const
+{
+    return m_pending.value(session).isEmpty()
+        && std::any_of(
+            m_held.cbegin(), m_held.cend(), [session](const HeldPoll &held) { return held.session == session; });
+}
+
 void ScriptedGateway::scriptPolls(const QList<Answer> &answers)
 {
     m_scriptedPolls << answers;

@@ -68,6 +68,9 @@ public:
     QList<Request> messages(const QString &request) const;
     int pollCount() const { return m_polls; }
     int heldPolls() const { return int(m_held.size()); } // polls not answered yet
+    // True once every event pushed for `session` went out and the client polls again: it has
+    // dispatched them (what their handlers do before they first wait is done).
+    bool caughtUp(qint64 session) const;
     void clear() { m_requests.clear(); }
 
     qint64 nextSession() const { return m_nextSession; }

@@ -5,6 +5,7 @@
 #include "features/meeting/data/janus_meeting_media.h"
 #include "features/meeting/vesk_janus/janus_videoroom_call.h"
 #include "features/meeting/vesk_webrtc/device_monitor.h"
+#include "features/meeting/vesk_webrtc/media_stream.h"
 #include "media_test_support.h"
 #include "scripted_gateway.h"
 #include "test_devices.h"
@@ -217,6 +218,73 @@ private slots:
         QVERIFY(!m_gateway->posts(QStringLiteral("destroy")).isEmpty());
         // A fresh connect works afterwards.
         QVERIFY(test::await(m_media->connect(ticket(), false)));
+    }
+
+    void connectingWhileLiveLeavesFirst()
+    {
+        QVERIFY(test::await(m_media->connect(ticket(), false)));
+        QPointer<janus::JanusVideoroomCall> first = m_media->call();
+        const qint64 session = *first->sessionId();
+        QVERIFY(test::await(m_media->connect(ticket(QStringLiteral("join-2")), false)));
+        QVERIFY(m_media->call() != first.data());
+        // The first call left the room: its session was destroyed on the gateway.
+        const QList<Gateway::Request> destroys = m_gateway->posts(QStringLiteral("destroy"));
+        QVERIFY(std::any_of(destroys.cbegin(), destroys.cend(),
+            [session](const Gateway::Request &request) { return request.segments.value(0).toLongLong() == session; }));
+        QVERIFY(QTest::qWaitFor([&] { return first.isNull(); }, 5000));
+    }
+
+    void aFailingCaptureIsADeviceLost()
+    {
+        QSignalSpy faults(m_media.get(), &MeetingMedia::mediaFault);
+        test::LogRecorder log;
+        QVERIFY(test::await(m_media->connect(ticket(), true)));
+        QVERIFY(!m_media->fault());
+        webrtc::MediaStreamTrack *camera = m_media->local()->firstVideoTrack();
+        QVERIFY(camera && camera->source() && camera->source()->pipeline());
+        GstElement *source = test::findElement(camera->source()->pipeline(), "videotestsrc");
+        QVERIFY(source);
+        // The camera goes away mid-call: its source fails, and its pipeline says so twice.
+        test::postError(source, QStringLiteral("device unplugged"));
+        test::postError(source, QStringLiteral("still unplugged"));
+        QVERIFY(faults.wait(5000));
+        QCOMPARE(faults.first().first().value<MediaFault>(), MediaFault::deviceLost);
+        QCOMPARE(m_media->fault(), std::optional<MediaFault>(MediaFault::deviceLost));
+        QVERIFY(!camera->isLive());
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(faults.count(), 1);
+        QCOMPARE(log.lines().filter(QStringLiteral("device lost")).size(), 1);
+        // The next call starts without the old trouble.
+        test::await(m_media->leave());
+        QVERIFY(test::await(m_media->connect(ticket(), false)));
+        QVERIFY(!m_media->fault());
+    }
+
+    void withoutACameraThereIsNoCamera()
+    {
+        // This monitor lists a microphone and no camera.
+        if (m_devices->defaultDevice(true))
+            QSKIP("this machine has a camera of its own");
+        auto capture = std::make_shared<webrtc::PipelineMediaCapture>(
+            webrtc::PipelineMediaCapture::Sources{QString(), QStringLiteral("audiotestsrc is-live=true")}, m_devices);
+        SystemPermissionGate gate(capture);
+        QVERIFY(!test::await(gate.ensure(true, true)));
+        QVERIFY(!test::await(gate.ensure(true, false)));
+        QVERIFY(test::await(gate.ensure(false, true)));
+
+        JanusMeetingMedia media(m_gateway->url().toString(),
+            JanusMeetingMedia::Engine{capture, test::testScreenCapture(), std::nullopt, std::nullopt});
+        // Asked with the camera: nothing stands in for it, the join fails.
+        QVERIFY(!test::await(media.connect(ticket(), true)));
+        QVERIFY(!media.call());
+        // Without it: the microphone alone, and turning the camera on fails cleanly.
+        QVERIFY(test::await(media.connect(ticket(), false)));
+        QVERIFY(!test::await(media.publierLaCamera()));
+        QVERIFY(!media.local()->hasVideo());
+        QVERIFY(!media.call()->videoSender());
+        for (const Gateway::Request &configure : m_gateway->messages(QStringLiteral("configure")))
+            QVERIFY2(!configure.message().value(QLatin1String("video")).toBool(false), "a picture was published");
+        test::await(media.leave());
     }
 };
 

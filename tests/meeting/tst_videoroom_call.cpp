@@ -162,10 +162,15 @@ class VideoroomCallTest : public QObject {
         });
     }
 
-    bool settle(int ms = 150)
+    // Waits until the call has dispatched every event pushed so far (the gateway sent them and
+    // the call polls again), then for one more event's round trip, so that requests those events
+    // started have reached the gateway as well.
+    bool handled(qint64 session)
     {
-        QTest::qWait(ms);
-        return true;
+        if (!QTest::qWaitFor([&] { return m_gateway->caughtUp(session); }, 5000))
+            return false;
+        m_gateway->push(session, QJsonObject{{QStringLiteral("janus"), QStringLiteral("keepalive")}});
+        return QTest::qWaitFor([&] { return m_gateway->caughtUp(session); }, 5000);
     }
 
 private slots:
@@ -291,7 +296,7 @@ private slots:
         m_gateway->push(session,
             QJsonObject{{QStringLiteral("janus"), QStringLiteral("hangup")}, {QStringLiteral("sender"), handle}});
         QVERIFY(QTest::qWaitFor([&] { return quality.size() >= 2; }, 3000));
-        settle();
+        QVERIFY(handled(session));
         QCOMPARE(talking, QList<JanusTalking>({{QStringLiteral("u1"), true}, {QStringLiteral("u21"), false}}));
         QCOMPARE(quality, QList<ConnectionQualitySignal>({{false}, {true}}));
         // A hang-up of our own publisher changes nothing.
@@ -313,7 +318,7 @@ private slots:
                     && m_gateway->messages(QStringLiteral("join")).size() >= 2;
             },
             3000));
-        settle();
+        QVERIFY(handled(session));
         QCOMPARE(m_gateway->posts(QStringLiteral("attach")).size(), 2); // publisher and feed 21
         const QList<Gateway::Request> joins = m_gateway->messages(QStringLiteral("join"));
         QCOMPARE(joins.size(), 2);
@@ -335,7 +340,7 @@ private slots:
         QJsonObject offerEvent{{QStringLiteral("janus"), QStringLiteral("event")},
             {QStringLiteral("sender"), subscription}, {QStringLiteral("jsep"), jsepOf(m_offer)}};
         m_gateway->push(session, offerEvent);
-        settle(300);
+        QVERIFY(handled(session));
         const QList<Gateway::Request> starts = m_gateway->messages(QStringLiteral("start"));
         QCOMPARE(starts.size(), 1);
         QCOMPARE(starts.first().handle(), subscription);
@@ -365,7 +370,7 @@ private slots:
         more.append(stream(QStringLiteral("video"), QStringLiteral("v2"), QStringLiteral("screen")));
         m_gateway->push(session, publishersEvent(handle, QJsonArray{publisher(21, QStringLiteral("u21"), more)}));
         QVERIFY(QTest::qWaitFor([&] { return !m_gateway->messages(QStringLiteral("subscribe")).isEmpty(); }, 3000));
-        settle();
+        QVERIFY(handled(session));
         const QList<Gateway::Request> subscribes = m_gateway->messages(QStringLiteral("subscribe"));
         QCOMPARE(subscribes.size(), 1);
         QCOMPARE(subscribes.first().handle(), *m_call->subscriberHandle(21));
@@ -407,10 +412,10 @@ private slots:
 
     void aPublisherWithoutIdEndsTheList()
     {
-        joined(QJsonArray{publisher(21, QStringLiteral("u21")),
+        const qint64 session = joined(QJsonArray{publisher(21, QStringLiteral("u21")),
             QJsonObject{{QStringLiteral("display"), QStringLiteral("x")}}, publisher(23, QStringLiteral("u23"))});
         QVERIFY(QTest::qWaitFor([&] { return !m_call->subscribedFeeds().isEmpty(); }, 3000));
-        settle();
+        QVERIFY(handled(session));
         QCOMPARE(m_call->subscribedFeeds(), QList<qint64>{21});
     }
 
@@ -767,6 +772,102 @@ private slots:
         m_gateway->clear();
         test::await(m_call->restartSubscriberIce(99));
         QVERIFY(m_gateway->requests().isEmpty() || m_gateway->posts(QStringLiteral("attach")).isEmpty());
+    }
+
+    void rebuildsAttachBeforeTheyDetachAndTryAgain()
+    {
+        offerInSubscriberJoinReplies();
+        m_call->setReconnectDelays(50ms, 100ms);
+        joined(QJsonArray{publisher(21, QStringLiteral("u21"))});
+        test::await(m_call->publishLocalMedia(true));
+        QVERIFY(QTest::qWaitFor([&] { return m_call->subscriberHandle(21).has_value(); }, 5000));
+        QSignalSpy gone(m_call.get(), &JanusVideoroomCall::remoteGone);
+        const auto positionOf = [this](const std::function<bool(const Gateway::Request &)> &match) {
+            const QList<Gateway::Request> requests = m_gateway->requests();
+            qsizetype found = -1;
+            for (qsizetype index = 0; index < requests.size(); ++index)
+                if (match(requests.at(index)))
+                    found = index;
+            return found;
+        };
+        const auto isAttach
+            = [](const Gateway::Request &request) { return request.janus() == QLatin1String("attach"); };
+
+        // The publisher: the first new handle cannot be made, the second attempt publishes, and
+        // the old handle goes only then.
+        const qint64 oldPublisher = *m_call->publisherHandle();
+        m_gateway->clear();
+        m_gateway->scriptPost(QStringLiteral("attach"), Gateway::Answer{500, {}, false});
+        test::await(m_call->restartPublisherIce());
+        QCOMPARE(m_gateway->posts(QStringLiteral("attach")).size(), 2);
+        QVERIFY(*m_call->publisherHandle() != oldPublisher);
+        const qsizetype configured = positionOf([this](const Gateway::Request &request) {
+            return request.request() == QLatin1String("configure") && request.handle() == *m_call->publisherHandle();
+        });
+        const qsizetype detached = positionOf([oldPublisher](const Gateway::Request &request) {
+            return request.janus() == QLatin1String("detach") && request.handle() == oldPublisher;
+        });
+        QVERIFY(positionOf(isAttach) < configured);
+        QVERIFY2(configured >= 0 && configured < detached, "the old publisher went before the new one published");
+
+        // A subscription: the same, and its participant is never reported gone.
+        const qint64 oldSubscription = *m_call->subscriberHandle(21);
+        m_gateway->clear();
+        m_gateway->scriptPost(QStringLiteral("attach"), Gateway::Answer{500, {}, false});
+        test::await(m_call->restartSubscriberIce(21));
+        QCOMPARE(m_gateway->posts(QStringLiteral("attach")).size(), 2);
+        QVERIFY(*m_call->subscriberHandle(21) != oldSubscription);
+        QVERIFY(positionOf(isAttach) < positionOf([oldSubscription](const Gateway::Request &request) {
+            return request.janus() == QLatin1String("detach") && request.handle() == oldSubscription;
+        }));
+        QVERIFY(QTest::qWaitFor([&] { return !m_gateway->messages(QStringLiteral("start")).isEmpty(); }, 5000));
+        QCOMPARE(m_call->subscribedFeeds(), QList<qint64>{21});
+        QCOMPARE(gone.count(), 0);
+
+        // Only the gateway says the participant left.
+        m_gateway->push(*m_call->sessionId(),
+            pluginEvent(*m_call->publisherHandle(),
+                QJsonObject{{QStringLiteral("videoroom"), QStringLiteral("event")}, {QStringLiteral("leaving"), 21}}));
+        QVERIFY(gone.wait(5000));
+        QCOMPARE(gone.first().first().toLongLong(), 21);
+    }
+
+    void aCallGoneWhileItsShareIsWithdrawnIsNotTouched()
+    {
+        joined();
+        test::await(m_call->publishLocalMedia(false));
+        test::await(m_call->startScreenShare());
+        QVERIFY(m_call->screenStream());
+        m_gateway->clear();
+        const qint64 session = *m_call->sessionId();
+        // The share is being withdrawn (its handle detached) when the call goes away.
+        m_call->stopScreenShare();
+        QVERIFY(!m_call->screenStream());
+        m_call.reset();
+        QVERIFY(QTest::qWaitFor([&] { return !m_gateway->posts(QStringLiteral("detach")).isEmpty(); }, 5000));
+        // The detach was answered before this keep-alive: its reply has reached the withdrawal,
+        // which then must not touch the call.
+        test::await(m_transport->keepAlive(session));
+    }
+
+    void leavingWhileAShareStartsLeavesNoShare()
+    {
+        joined();
+        test::await(m_call->publishLocalMedia(false));
+        bool failed = false;
+        [](JanusVideoroomCall *call, bool &failed) -> QCoro::Task<> {
+            try {
+                co_await call->startScreenShare();
+            } catch (const ScreenShareUnsupportedError &) {
+                failed = true;
+            }
+        }(m_call.get(), failed);
+        // The share waits for its handle; the call leaves meanwhile.
+        test::await(m_call->leave());
+        QVERIFY(QTest::qWaitFor([&] { return failed; }, 5000));
+        QVERIFY(!m_call->screenStream());
+        QVERIFY(!m_call->screenConnection());
+        QVERIFY(!m_call->screenHandle());
     }
 
     void renewedCredentialsServeLaterConnections()

@@ -46,6 +46,13 @@ QCoro::Task<bool> JanusMeetingMedia::connect(CallMediaTicket ticket, bool video)
     if (m_gatewayAddress.isEmpty())
         co_return false;
     QPointer<JanusMeetingMedia> self = this;
+    if (m_call) {
+        // One call at a time: a call that is still live is left before the next one starts.
+        co_await leave();
+        if (!self)
+            co_return false;
+    }
+    m_fault.reset();
     m_transport = std::make_unique<janus::LongPollHttpTransport>(
         std::make_unique<janus::GatewayHttpClient>(m_gatewayAddress, connectTimeout, receiveTimeout));
     if (m_engine.pollRetryDelays)
@@ -81,6 +88,11 @@ QCoro::Task<bool> JanusMeetingMedia::connect(CallMediaTicket ticket, bool video)
         [this](const janus::JanusTalking &talking) { emit orateurs(talking.display, talking.talking); });
     m_subscriptions << QObject::connect(call, &janus::JanusVideoroomCall::qualitySignal, this,
         [this](const janus::ConnectionQualitySignal &signal) { emit coupures(signal.uplink); });
+    m_subscriptions << QObject::connect(
+        call, &janus::JanusVideoroomCall::mediaFault, this, [this](janus::MediaFault fault, const QString &reason) {
+            reportFault(
+                fault == janus::MediaFault::deviceLost ? MediaFault::deviceLost : MediaFault::mediaFailed, reason);
+        });
 
     try {
         co_await call->join();
@@ -108,16 +120,32 @@ QCoro::Task<> JanusMeetingMedia::leave()
     m_subscriptions.clear();
     std::unique_ptr<janus::JanusVideoroomCall> call = std::move(m_call);
     std::unique_ptr<janus::LongPollHttpTransport> transport = std::move(m_transport);
-    if (!call)
+    if (!call) {
+        if (transport)
+            transport.release()->deleteLater();
         co_return;
+    }
     try {
         co_await call->leave();
     } catch (const std::exception &failure) {
         qCWarning(lcMeetingMedia).noquote() << "leaving the call failed:" << janus::describeFailure(failure);
     }
-    // Requests of the call may still finish on a later turn; the objects go then.
+    // Work of the call may still finish on a later turn: the call goes then, and its transport
+    // only after it, when nothing of the call can use it any more.
+    janus::LongPollHttpTransport *spent = transport.release();
+    if (spent)
+        QObject::connect(call.get(), &QObject::destroyed, spent, &QObject::deleteLater);
     call.release()->deleteLater();
-    transport.release()->deleteLater();
+}
+
+void JanusMeetingMedia::reportFault(MediaFault fault, const QString &reason)
+{
+    if (m_fault == fault)
+        return;
+    m_fault = fault;
+    qCWarning(lcMeetingMedia).noquote() << (fault == MediaFault::deviceLost ? "device lost:" : "media failed:")
+                                        << reason;
+    emit mediaFault(fault);
 }
 
 webrtc::MediaStream *JanusMeetingMedia::local() const

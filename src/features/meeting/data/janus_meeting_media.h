@@ -58,6 +58,8 @@ public:
     QCoro::Task<> renouvelerLeBillet(CallMediaTicket ticket) override;
 
     WebRtcDeviceEnumerator &devices() { return m_devices; }
+    // The latest trouble of the live call's media; none at the start of each call.
+    std::optional<MediaFault> fault() const { return m_fault; }
     // The substream for a meeting of `participantCount` people, the local user included.
     static int substreamFor(int participantCount);
     // Diagnostics and tests.
@@ -65,12 +67,15 @@ public:
     QString gatewayAddress() const { return m_gatewayAddress; }
 
 private:
+    void reportFault(MediaFault fault, const QString &reason);
+
     const QString m_gatewayAddress;
     Engine m_engine;
     WebRtcDeviceEnumerator m_devices;
     std::unique_ptr<janus::LongPollHttpTransport> m_transport;
     std::unique_ptr<janus::JanusVideoroomCall> m_call;
     QList<QMetaObject::Connection> m_subscriptions;
+    std::optional<MediaFault> m_fault;
 };
 
 } // namespace vesk::meeting

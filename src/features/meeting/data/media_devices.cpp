@@ -46,11 +46,19 @@ SystemPermissionGate::SystemPermissionGate(std::shared_ptr<const webrtc::Pipelin
 
 QCoro::Task<bool> SystemPermissionGate::ensure(bool camera, bool microphone)
 {
-    // No prompt on this platform: what would refuse is a device that does not open.
-    if (microphone && !m_capture->canOpen(false))
-        co_return false;
-    if (camera && !m_capture->canOpen(true))
-        co_return false;
+    // No prompt on this platform: what refuses is a device that is absent or does not open.
+    // Devices are opened on the media worker, never on the UI thread.
+    const std::shared_ptr<const webrtc::PipelineMediaCapture> capture = m_capture;
+    if (microphone) {
+        const bool opens = co_await capture->checkOpens(false);
+        if (!opens)
+            co_return false;
+    }
+    if (camera) {
+        const bool opens = co_await capture->checkOpens(true);
+        if (!opens)
+            co_return false;
+    }
     co_return true;
 }
 

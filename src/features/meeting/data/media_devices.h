@@ -44,8 +44,8 @@ public:
     virtual QCoro::Task<bool> ensure(bool camera, bool microphone) = 0;
 };
 
-// A Linux desktop asks nobody for camera and microphone access: access is granted unless the
-// device that the call would open cannot be opened.
+// A Linux desktop asks nobody for camera and microphone access: access is refused when the
+// device that the call would open is absent (no camera) or cannot be opened.
 class SystemPermissionGate : public MediaPermissionGate {
 public:
     explicit SystemPermissionGate(std::shared_ptr<const webrtc::PipelineMediaCapture> capture = nullptr);

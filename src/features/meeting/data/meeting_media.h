@@ -19,6 +19,10 @@ struct RemoteMedia {
     friend bool operator==(const RemoteMedia &, const RemoteMedia &) = default;
 };
 
+// Trouble with the media of a live call that the meeting screens show: a camera, microphone or
+// speaker went away, or the media of a connection failed (DTLS, decoding).
+enum class MediaFault { deviceLost, mediaFailed };
+
 // The one door of the meeting to the media of a call. Its signals are broadcasts that outlive
 // every call: whoever listens when an event happens gets it, nothing is replayed. No operation
 // throws: failures answer false or do nothing.
@@ -55,8 +59,11 @@ signals:
     void orateurs(const QString &display, bool speaking);
     // A link-quality alarm of the gateway; true: the trouble is with what we send.
     void coupures(bool uplink);
+    // The media of the live call is in trouble (once per kind and call).
+    void mediaFault(vesk::meeting::MediaFault fault);
 };
 
 } // namespace vesk::meeting
 
 Q_DECLARE_METATYPE(vesk::meeting::RemoteMedia)
+Q_DECLARE_METATYPE(vesk::meeting::MediaFault)

@@ -1,5 +1,6 @@
 #include "janus_videoroom_call.h"
 
+#include "features/meeting/vesk_webrtc/audio_output.h"
 #include "features/meeting/vesk_webrtc/system_display_capture.h"
 #include "features/meeting/vesk_webrtc/webrtc_error.h"
 #include "transport/janus_error.h"
@@ -67,6 +68,7 @@ JanusVideoroomCall::~JanusVideoroomCall()
     *m_alive = false;
     disconnect(m_eventSubscription);
     disconnect(m_transportStateSubscription);
+    disconnect(m_outputFailure);
     for (const auto &connection : std::as_const(m_subscriberConnections))
         if (connection)
             connection->close();
@@ -117,6 +119,12 @@ QCoro::Task<> JanusVideoroomCall::join()
         m_transportStateSubscription
             = connect(m_transport, &JanusTransport::transportStateChanged, this, &JanusVideoroomCall::onTransportState);
     m_transport->setToken(m_joinToken);
+    if (!m_outputFailure)
+        m_outputFailure = connect(
+            &webrtc::AudioOutput::instance(), &webrtc::AudioOutput::failed, this, [this](const QString &reason) {
+                if (!m_left && m_streamsOpen)
+                    emit mediaFault(MediaFault::deviceLost, reason);
+            });
     try {
         co_await establishSignalling();
     } catch (...) {
@@ -230,9 +238,31 @@ QCoro::Task<> JanusVideoroomCall::publishLocalMedia(bool video)
     co_await publishOnNewConnection(video);
 }
 
+void JanusVideoroomCall::watchLocalTrack(webrtc::MediaStreamTrack *track)
+{
+    // A track is published again by every rebuild: one connection per track.
+    connect(
+        track, &webrtc::MediaStreamTrack::failed, this, &JanusVideoroomCall::onLocalTrackFailed, Qt::UniqueConnection);
+}
+
+void JanusVideoroomCall::onLocalTrackFailed(const QString &reason)
+{
+    if (!m_left && m_streamsOpen)
+        emit mediaFault(MediaFault::deviceLost, reason);
+}
+
+void JanusVideoroomCall::watchMediaFailure(webrtc::PeerConnection *connection)
+{
+    connect(connection, &webrtc::PeerConnection::failed, this, [this](const QString &reason) {
+        if (!m_left && m_streamsOpen)
+            emit mediaFault(MediaFault::mediaFailed, reason);
+    });
+}
+
 void JanusVideoroomCall::watchConnection(
     webrtc::PeerConnection *connection, const QString &name, std::optional<qint64> handle)
 {
+    watchMediaFailure(connection);
     connect(connection, &webrtc::PeerConnection::iceCandidate, this,
         [this, handle](const webrtc::IceCandidate &candidate) { handleLocalCandidate(handle, candidate); });
     connect(
@@ -312,6 +342,7 @@ QCoro::Task<> JanusVideoroomCall::configurePublisher(webrtc::SessionDescription 
 void JanusVideoroomCall::publishTrack(webrtc::MediaStreamTrack *track, webrtc::MediaStream *stream)
 {
     webrtc::PeerConnection *connection = m_publisherConnection;
+    watchLocalTrack(track);
     if (track->isVideo()) {
         try {
             webrtc::TransceiverInit init;
@@ -352,11 +383,12 @@ QCoro::Task<> JanusVideoroomCall::stopScreenShare()
 {
     if (!m_screenStream)
         co_return;
+    // The captured stream stops now, whatever happens to the call while the handle goes.
     QPointer<webrtc::MediaStream> stream = m_screenStream;
     m_screenStream = nullptr;
-    co_await tearDownScreenPublisher();
     if (stream)
         stream->dispose();
+    co_await tearDownScreenPublisher();
 }
 
 QCoro::Task<> JanusVideoroomCall::tearDownScreenPublisher()
@@ -366,15 +398,19 @@ QCoro::Task<> JanusVideoroomCall::tearDownScreenPublisher()
         m_screenConnection->deleteLater();
         m_screenConnection = nullptr;
     }
+    // Everything of the call is settled before the wait; only the gateway's answer comes later.
     const std::optional<qint64> handle = std::exchange(m_screenHandle, std::nullopt);
+    m_ownScreenFeedId.reset();
+    m_screenAnswerApplied = false;
     if (handle && m_sessionId && m_transport) {
+        QPointer<JanusTransport> transport = m_transport;
+        const qint64 session = *m_sessionId;
+        const std::optional<QString> token = m_joinToken;
         try {
-            co_await m_transport->detachPlugin(*m_sessionId, *handle, m_joinToken);
+            co_await transport->detachPlugin(session, *handle, token);
         } catch (const std::exception &) {
         }
     }
-    m_ownScreenFeedId.reset();
-    m_screenAnswerApplied = false;
 }
 
 QCoro::Task<> JanusVideoroomCall::handleLocalCandidate(std::optional<qint64> handle, webrtc::IceCandidate candidate)
@@ -513,7 +549,8 @@ void JanusVideoroomCall::closeSubscriptions()
 
 bool JanusVideoroomCall::isOwnFeed(qint64 feed) const
 {
-    return (m_ownFeedId && feed == *m_ownFeedId) || (m_ownScreenFeedId && feed == *m_ownScreenFeedId);
+    return (m_ownFeedId && feed == *m_ownFeedId) || (m_ownScreenFeedId && feed == *m_ownScreenFeedId)
+        || m_retiredFeeds.contains(feed);
 }
 
 QCoro::Task<> JanusVideoroomCall::leave()

@@ -25,6 +25,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcVideoroomCall)
 
 enum class JanusCallPhase { connecting, connected, reconnecting, closed };
 
+// Media trouble that the meeting shows: a capture or output device went away (unplugged,
+// taken by the system), or the media of a connection failed (DTLS, decoding).
+enum class MediaFault { deviceLost, mediaFailed };
+
 // One participant in one room of the gateway's video-room plugin, over one gateway session: a
 // publisher handle for camera and microphone (video in three simulcast layers), one subscriber
 // handle and peer connection per remote publisher, and the gateway's events turned into typed
@@ -89,6 +93,9 @@ public:
     const JanusJoinConfig &config() const { return m_config; }
     // The back-off of the reconnection: `first`, doubling up to `ceiling`.
     void setReconnectDelays(std::chrono::milliseconds first, std::chrono::milliseconds ceiling);
+    // Tests: a participant that only publishes and receives nobody (many of them in one test
+    // process would otherwise each decode all the others).
+    void setReceivesOthers(bool on) { m_receivesOthers = on; }
     bool isReconnecting() const { return m_reconnecting; }
     // The wait after the running reconnection's last failed attempt; zero before its first
     // failure and once it has ended (a leave ends it when its wait is over).
@@ -123,6 +130,8 @@ signals:
     void talking(const vesk::janus::JanusTalking &talking);
     // The six streams above closed for good (end of `leave`).
     void streamsClosed();
+    // A device or a connection's media failed; `reason` is the engine's text.
+    void mediaFault(vesk::janus::MediaFault fault, const QString &reason);
 
 private:
     // Signalling.
@@ -163,7 +172,11 @@ private:
     QCoro::Task<> subscribeInBackground(qint64 feed, QString display);
     QCoro::Task<> subscribeToNewStreams(qint64 feed, QStringList mids, QList<bool> flags, int streamCount);
     QCoro::Task<> subscribeAgain(qint64 feed, QString display, QList<bool> flags, int streamCount);
-    QCoro::Task<> removeFeed(qint64 feed);
+    // A new handle and connection for a subscribed feed: attach, switch, then detach the old.
+    QCoro::Task<> resubscribe(qint64 feed);
+    webrtc::PeerConnection *createSubscriberConnection(qint64 feed, qint64 handle, const QString &display);
+    // `announce`: emit `remoteGone` (the gateway said the feed went); a rebuild removes quietly.
+    QCoro::Task<> removeFeed(qint64 feed, bool announce = true);
     QCoro::Task<> dropFeedsMissingFrom(QJsonArray publishers);
     void handleTrack(qint64 feed, const QString &display, const webrtc::TrackEvent &event);
     QCoro::Task<> askForLayer(qint64 handle);
@@ -171,6 +184,10 @@ private:
     // Every subscription's connection closed and its handle forgotten, nothing emitted.
     void closeSubscriptions();
     bool isOwnFeed(qint64 feed) const;
+    // Reports the failures of a local track (a device lost) and of a connection (media failed).
+    void watchLocalTrack(webrtc::MediaStreamTrack *track);
+    void onLocalTrackFailed(const QString &reason);
+    void watchMediaFailure(webrtc::PeerConnection *connection);
 
     JanusJoinConfig m_config; // TURN part renewed with the ticket
     QPointer<JanusTransport> m_transport;
@@ -221,9 +238,13 @@ private:
     QHash<qint64, QPointer<webrtc::MediaStream>> m_feedStreams; // for tracks that name no stream
     bool m_joining = false;
     bool m_rebuildingPublisher = false;
+    QSet<qint64> m_rebuildingFeeds;
+    QSet<qint64> m_retiredFeeds; // our own feeds of publisher handles that a rebuild replaced
+    QMetaObject::Connection m_outputFailure;
     std::chrono::milliseconds m_firstReconnectDelay{1000};
     std::chrono::milliseconds m_reconnectCeiling{30000};
     std::chrono::milliseconds m_reconnectDelay{0};
+    bool m_receivesOthers = true;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

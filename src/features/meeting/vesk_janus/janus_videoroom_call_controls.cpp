@@ -127,6 +127,7 @@ QCoro::Task<bool> JanusVideoroomCall::enableCamera()
                 track->setEnabled(true);
             if (m_videoSender && !m_videoSender->track()) {
                 try {
+                    watchLocalTrack(tracks.first());
                     m_videoSender->replaceTrack(tracks.first());
                 } catch (const std::exception &failure) {
                     qCWarning(lcVideoroomCall).noquote()
@@ -143,6 +144,7 @@ QCoro::Task<bool> JanusVideoroomCall::enableCamera()
             co_return false;
         if (m_videoSender) {
             try {
+                watchLocalTrack(track);
                 m_videoSender->replaceTrack(track);
                 if (m_localStream)
                     m_localStream->addTrack(track);
@@ -182,6 +184,7 @@ QCoro::Task<bool> JanusVideoroomCall::switchTrack(webrtc::MediaConstraints const
         track->deleteLater();
         co_return false;
     }
+    watchLocalTrack(track);
     discardTrack(m_localStream, current.first());
     m_localStream->addTrack(track);
     co_return true;
@@ -235,6 +238,7 @@ QCoro::Task<> JanusVideoroomCall::startScreenShare(std::optional<QString> source
         captured->dispose();
         throw ScreenShareUnsupportedError(QStringLiteral("Aucune piste video capturee"));
     }
+    // The capture belongs to the call: a call that goes away while publishing takes it along.
     captured->setParent(this);
     std::optional<QString> failed;
     try {
@@ -244,15 +248,17 @@ QCoro::Task<> JanusVideoroomCall::startScreenShare(std::optional<QString> source
             throw;
         failed = failureText(failure);
     }
-    if (failed) {
-        qCWarning(lcVideoroomCall).noquote() << QStringLiteral("Partage ecran : echec de publication : ") + *failed;
-        co_await tearDownScreenPublisher();
-        track->stop();
-        captured->dispose();
-        throw ScreenShareUnsupportedError(QStringLiteral("publication ecran echouee : ") + *failed);
-    }
     if (!*alive)
         co_return;
+    // A leave that ran meanwhile found no share to stop: this one must not outlive the call.
+    if (!failed && m_left)
+        failed = QStringLiteral("the call was left");
+    if (failed) {
+        qCWarning(lcVideoroomCall).noquote() << QStringLiteral("Partage ecran : echec de publication : ") + *failed;
+        captured->dispose();
+        co_await tearDownScreenPublisher();
+        throw ScreenShareUnsupportedError(QStringLiteral("publication ecran echouee : ") + *failed);
+    }
     m_screenStream = captured;
 }
 

@@ -24,7 +24,7 @@ void JanusVideoroomCall::processPublisher(const QJsonObject &entry)
     const PublisherEntry publisher = PublisherEntry::parse(entry);
     const qint64 feed = publisher.feed;
     // Our own camera and screen come back in the lists of our other handle: never receive them.
-    if (isOwnFeed(feed))
+    if (isOwnFeed(feed) || !m_receivesOthers)
         return;
     m_screenPublishers.insert(feed, publisher.isScreenPublisher);
     for (auto it = publisher.descriptions.cbegin(); it != publisher.descriptions.cend(); ++it)
@@ -105,15 +105,30 @@ QCoro::Task<> JanusVideoroomCall::subscribeRemote(qint64 feed, QString display)
     m_handleFeeds.insert(handle, feed);
     m_subscriptionOrder << feed;
 
+    m_subscriberConnections.insert(feed, createSubscriberConnection(feed, handle, display));
+
+    const QJsonObject joinRequest{{QStringLiteral("request"), QStringLiteral("join")},
+        {QStringLiteral("ptype"), QStringLiteral("subscriber")}, {QStringLiteral("room"), m_config.room},
+        {QStringLiteral("feed"), feed}};
+    const QJsonObject reply = co_await sendOn(handle, joinRequest);
+    if (!*alive)
+        co_return;
+    if (reply.value(QLatin1String("jsep")).isObject())
+        co_await completeSubscriberNegotiation(handle, reply.value(QLatin1String("jsep")).toObject());
+}
+
+webrtc::PeerConnection *JanusVideoroomCall::createSubscriberConnection(
+    qint64 feed, qint64 handle, const QString &display)
+{
     webrtc::PeerConnection *connection = createConnection();
-    m_subscriberConnections.insert(feed, connection);
+    watchMediaFailure(connection);
     connect(connection, &webrtc::PeerConnection::iceCandidate, this,
         [this, handle](const webrtc::IceCandidate &candidate) { handleLocalCandidate(handle, candidate); });
     connect(connection, &webrtc::PeerConnection::iceConnectionStateChanged, this,
-        [this, feed](webrtc::IceConnectionState state) {
+        [this, feed, connection](webrtc::IceConnectionState state) {
             qCDebug(lcVideoroomCall).noquote()
                 << QStringLiteral("[WEBRTC] subscriber %1 ICE: %2").arg(feed).arg(webrtc::stateName(state));
-            if (state == webrtc::IceConnectionState::failed)
+            if (state == webrtc::IceConnectionState::failed && m_subscriberConnections.value(feed) == connection)
                 restartSubscriberIce(feed);
         });
     connect(
@@ -132,15 +147,7 @@ QCoro::Task<> JanusVideoroomCall::subscribeRemote(qint64 feed, QString display)
         });
     connect(connection, &webrtc::PeerConnection::trackReceived, this,
         [this, feed, display](const webrtc::TrackEvent &event) { handleTrack(feed, display, event); });
-
-    const QJsonObject joinRequest{{QStringLiteral("request"), QStringLiteral("join")},
-        {QStringLiteral("ptype"), QStringLiteral("subscriber")}, {QStringLiteral("room"), m_config.room},
-        {QStringLiteral("feed"), feed}};
-    const QJsonObject reply = co_await sendOn(handle, joinRequest);
-    if (!*alive)
-        co_return;
-    if (reply.value(QLatin1String("jsep")).isObject())
-        co_await completeSubscriberNegotiation(handle, reply.value(QLatin1String("jsep")).toObject());
+    return connection;
 }
 
 QCoro::Task<> JanusVideoroomCall::completeSubscriberNegotiation(qint64 handle, QJsonObject offer)
@@ -251,7 +258,7 @@ QCoro::Task<> JanusVideoroomCall::subscribeAgain(qint64 feed, QString display, Q
     // Only the subscription goes: the participant stays known as it was.
     const bool screenPublisher = m_screenPublishers.value(feed);
     const qsizetype position = m_publisherOrder.indexOf(feed);
-    co_await removeFeed(feed);
+    co_await removeFeed(feed, false);
     if (!*alive || m_left)
         co_return;
     m_publisherDisplays.insert(feed, display);
@@ -277,7 +284,58 @@ void JanusVideoroomCall::forgetFeed(qint64 feed)
     m_feedStreams.remove(feed);
 }
 
-QCoro::Task<> JanusVideoroomCall::removeFeed(qint64 feed)
+QCoro::Task<> JanusVideoroomCall::resubscribe(qint64 feed)
+{
+    if (!m_sessionId || !m_transport || !m_subscriberHandles.contains(feed))
+        throw JanusStateError(QStringLiteral("no subscription to rebuild"));
+    const std::shared_ptr<bool> alive = m_alive;
+    const qint64 session = *m_sessionId;
+    const quint64 epoch = m_feedEpochs.value(feed);
+    const QString display = m_publisherDisplays.value(feed, QStringLiteral("unknown"));
+    QPointer<JanusTransport> transport = m_transport;
+    const qint64 handle = co_await transport->attachPlugin(session, QString::fromLatin1(plugin), m_joinToken);
+    if (!*alive)
+        co_return;
+    if (m_left || m_sessionId != session || m_feedEpochs.value(feed) != epoch || !m_subscriberHandles.contains(feed)) {
+        // The feed or the session went while the handle was made.
+        if (transport && m_sessionId == session) {
+            try {
+                co_await transport->detachPlugin(session, handle, m_joinToken);
+            } catch (const std::exception &) {
+            }
+        }
+        co_return;
+    }
+    // Switch: the feed is received on the new handle and connection from here on; its
+    // participant stays as it is (nothing is emitted on `remoteGone`).
+    const qint64 old = m_subscriberHandles.value(feed);
+    m_subscriberHandles.insert(feed, handle);
+    m_handleFeeds.remove(old);
+    m_negotiatedHandles.remove(old);
+    m_handleFeeds.insert(handle, feed);
+    m_videoTrackCounts.insert(feed, 0);
+    if (const QPointer<webrtc::PeerConnection> previous = m_subscriberConnections.take(feed)) {
+        previous->close();
+        previous->deleteLater();
+    }
+    m_subscriberConnections.insert(feed, createSubscriberConnection(feed, handle, display));
+    try {
+        co_await transport->detachPlugin(session, old, m_joinToken);
+    } catch (const std::exception &) {
+    }
+    if (!*alive || m_left || m_subscriberHandles.value(feed) != handle)
+        co_return;
+    const QJsonObject joinRequest{{QStringLiteral("request"), QStringLiteral("join")},
+        {QStringLiteral("ptype"), QStringLiteral("subscriber")}, {QStringLiteral("room"), m_config.room},
+        {QStringLiteral("feed"), feed}};
+    const QJsonObject reply = co_await sendOn(handle, joinRequest);
+    if (!*alive)
+        co_return;
+    if (reply.value(QLatin1String("jsep")).isObject())
+        co_await completeSubscriberNegotiation(handle, reply.value(QLatin1String("jsep")).toObject());
+}
+
+QCoro::Task<> JanusVideoroomCall::removeFeed(qint64 feed, bool announce)
 {
     const std::shared_ptr<bool> alive = m_alive;
     m_feedEpochs[feed] += 1;
@@ -300,7 +358,8 @@ QCoro::Task<> JanusVideoroomCall::removeFeed(qint64 feed)
                 co_return;
         }
     }
-    if (m_streamsOpen)
+    // Our own replaced publisher leaving is no participant's departure.
+    if (announce && m_streamsOpen && !m_retiredFeeds.contains(feed))
         emit remoteGone(feed);
 }
 

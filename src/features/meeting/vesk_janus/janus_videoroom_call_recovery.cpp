@@ -103,44 +103,102 @@ QCoro::Task<> JanusVideoroomCall::restartPublisherIce()
     m_rebuildingPublisher = true;
     const qint64 session = *m_sessionId;
     const qint64 old = *m_publisherHandle;
-    try {
+    const std::optional<qint64> oldFeed = m_ownFeedId;
+    // The old feed may still be listed to the new handle: it is ours, never a participant.
+    if (oldFeed)
+        m_retiredFeeds.insert(*oldFeed);
+    const auto stillOurs = [this, session] { return !m_left && m_sessionId == session; };
+    std::chrono::milliseconds delay = m_firstReconnectDelay;
+    for (int attempt = 1;; ++attempt) {
         // A new connection cannot take the old one's place on the same handle (the gateway keeps
-        // its DTLS session), so the camera and microphone are published again on a new handle.
+        // its DTLS session): attach a new handle, publish on it, and only then let the old go.
+        std::optional<QString> failed;
         try {
-            co_await m_transport->detachPlugin(session, old, m_joinToken);
-        } catch (const std::exception &) {
-        }
-        if (*alive && !m_left && m_sessionId == session) {
-            m_publisherHandle.reset();
-            m_ownFeedId.reset();
             co_await attachPublisher(session);
-            if (*alive && !m_left && m_localStream)
-                co_await publishOnNewConnection(m_localStream->hasVideo());
+            if (!*alive)
+                co_return;
+            if (!stillOurs())
+                break;
+            co_await publishOnNewConnection(m_localStream && m_localStream->hasVideo());
+            if (!*alive)
+                co_return;
+        } catch (const std::exception &failure) {
+            if (!*alive)
+                co_return;
+            failed = describeFailure(failure);
         }
-    } catch (const std::exception &failure) {
-        if (*alive)
-            qCWarning(lcVideoroomCall).noquote()
-                << QStringLiteral("Redemarrage ICE publisher echoue : ") + describeFailure(failure);
+        if (!stillOurs())
+            break; // a full reconnection (or the leave) took over
+        if (!failed) {
+            try {
+                co_await m_transport->detachPlugin(session, old, m_joinToken);
+            } catch (const std::exception &) {
+            }
+            if (!*alive)
+                co_return;
+            break;
+        }
+        qCWarning(lcVideoroomCall).noquote()
+            << QStringLiteral("Redemarrage ICE publisher echoue (tentative %1) : %2").arg(attempt).arg(*failed);
+        // The attempt's own handle goes; the old one stays the publisher until one succeeds.
+        if (m_publisherHandle && *m_publisherHandle != old) {
+            const qint64 attempted = *m_publisherHandle;
+            if (m_ownFeedId && m_ownFeedId != oldFeed)
+                m_retiredFeeds.insert(*m_ownFeedId);
+            m_publisherHandle = old;
+            m_ownFeedId = oldFeed;
+            try {
+                co_await m_transport->detachPlugin(session, attempted, m_joinToken);
+            } catch (const std::exception &) {
+            }
+            if (!*alive)
+                co_return;
+        }
+        if (!stillOurs())
+            break;
+        co_await QCoro::sleepFor(delay);
+        if (!*alive)
+            co_return;
+        if (!stillOurs())
+            break;
+        delay = std::min(delay * 2, m_reconnectCeiling);
     }
-    if (*alive)
-        m_rebuildingPublisher = false;
+    m_rebuildingPublisher = false;
 }
 
 QCoro::Task<> JanusVideoroomCall::restartSubscriberIce(qint64 feed)
 {
-    if (!m_sessionId || !m_subscriberHandles.contains(feed) || m_left)
+    if (!m_sessionId || !m_subscriberHandles.contains(feed) || m_left || m_rebuildingFeeds.contains(feed))
         co_return;
     const std::shared_ptr<bool> alive = m_alive;
-    try {
-        // A new handle, a new offer, a new connection.
-        co_await subscribeAgain(
-            feed, m_publisherDisplays.value(feed), m_screenFlags.value(feed), m_streamCounts.value(feed));
-    } catch (const std::exception &failure) {
-        if (*alive)
+    m_rebuildingFeeds.insert(feed);
+    const qint64 session = *m_sessionId;
+    // Only the gateway says that a participant left (its departure, or a refused subscription):
+    // until then a failed rebuild is tried again.
+    const auto worthIt
+        = [this, session, feed] { return !m_left && m_sessionId == session && m_publisherDisplays.contains(feed); };
+    std::chrono::milliseconds delay = m_firstReconnectDelay;
+    for (int attempt = 1; worthIt(); ++attempt) {
+        try {
+            co_await resubscribe(feed);
+            if (!*alive)
+                co_return;
+            break;
+        } catch (const std::exception &failure) {
+            if (!*alive)
+                co_return;
             qCWarning(lcVideoroomCall).noquote() << QStringLiteral("Redemarrage ICE abonnement (feed=%1) echoue : %2")
                                                         .arg(feed)
                                                         .arg(describeFailure(failure));
+        }
+        if (!worthIt())
+            break;
+        co_await QCoro::sleepFor(delay);
+        if (!*alive)
+            co_return;
+        delay = std::min(delay * 2, m_reconnectCeiling);
     }
+    m_rebuildingFeeds.remove(feed);
 }
 
 void JanusVideoroomCall::updateJoinToken(const QString &token)

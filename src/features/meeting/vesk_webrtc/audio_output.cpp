@@ -3,6 +3,7 @@
 #include "appsink_feed.h"
 #include "gst_runtime.h"
 #include "media_stream_track.h"
+#include "media_worker.h"
 #include "webrtc_error.h"
 
 #include "core/platform/ui_thread.h"
@@ -25,12 +26,32 @@ private:
     GstElement *m_appsrc;
 };
 
+// The output runs live: a sink that prerolls (async, the default of most sinks) makes the
+// pipeline finish its state change later on one of GStreamer's pool threads, which then walks
+// every input, including one the worker is taking out at that moment (it would be set playing
+// again after it was stopped, and freed playing).
+void neverAsync(GstElement *bin)
+{
+    GstIterator *iterator = gst_bin_iterate_sinks(GST_BIN(bin));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(iterator, &item) == GST_ITERATOR_OK) {
+        auto *sink = GST_ELEMENT(g_value_get_object(&item));
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "async"))
+            g_object_set(sink, "async", FALSE, nullptr);
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(iterator);
+}
+
 } // namespace
 
 struct AudioOutput::Input {
     QPointer<MediaStreamTrack> track;
     std::shared_ptr<MixerFeed> feed;
-    GstElement *bin = nullptr; // appsrc ! audioconvert ! audioresample ! queue, owned by the pipeline
+    // appsrc ! audioconvert ! audioresample ! queue; our own reference besides the pipeline's, so
+    // the bin is freed by us, stopped, whatever else still holds it while it is taken out.
+    GstElement *bin = nullptr;
     GstPad *mixerPad = nullptr;
     QMetaObject::Connection ended;
     QMetaObject::Connection destroyed;
@@ -58,6 +79,12 @@ AudioOutput::~AudioOutput()
     }
 }
 
+void AudioOutput::reportFailure(const QString &reason)
+{
+    qCWarning(lcWebRtc).noquote() << "audio output failed:" << reason;
+    emit failed(reason);
+}
+
 QString AudioOutput::acquireEchoProbe()
 {
     if (!m_probeInUse) {
@@ -65,13 +92,16 @@ QString AudioOutput::acquireEchoProbe()
         return QString::fromLatin1(echoProbe);
     }
     // A second capture listens on a branch beside the sink, with the same timing.
+    // The probe is made here, so the capture that names it finds it.
     const QString name = QStringLiteral("%1-%2").arg(QLatin1String(echoProbe)).arg(m_nextProbe++);
     GstElement *branch
         = parseBin(QStringLiteral("queue ! webrtcechoprobe name=%1 ! fakesink sync=true async=false").arg(name), true);
     gst_bin_add(GST_BIN(m_pipeline.get()), branch);
-    gst_element_link(m_split, branch);
-    gst_element_sync_state_with_parent(branch);
-    m_extraProbes.insert(name, branch);
+    MediaWorker::post([this, name, branch] {
+        gst_element_link(m_split, branch);
+        gst_element_sync_state_with_parent(branch);
+        m_extraProbes.insert(name, branch);
+    });
     return name;
 }
 
@@ -81,18 +111,21 @@ void AudioOutput::releaseEchoProbe(const QString &name)
         m_probeInUse = false;
         return;
     }
-    GstElement *branch = m_extraProbes.take(name);
-    if (!branch)
-        return;
-    gst_element_set_state(branch, GST_STATE_NULL);
-    gst_element_unlink(m_split, branch);
-    gst_bin_remove(GST_BIN(m_pipeline.get()), branch);
+    MediaWorker::post([this, name] {
+        GstElement *branch = m_extraProbes.take(name);
+        if (!branch)
+            return;
+        gst_element_set_locked_state(branch, TRUE);
+        gst_element_set_state(branch, GST_STATE_NULL);
+        gst_element_unlink(m_split, branch);
+        gst_bin_remove(GST_BIN(m_pipeline.get()), branch);
+    });
 }
 
 void AudioOutput::build()
 {
     m_pipeline.reset(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new("vesk-audio-output"))));
-    watchPipelineErrors(m_pipeline.get(), m_bridge, {});
+    watchPipelineErrors(m_pipeline.get(), m_bridge, [this](const QString &reason) { reportFailure(reason); });
     // A silent source keeps the mixer's clock running between speakers.
     GstElement *silence = makeElement("audiotestsrc");
     g_object_set(silence, "is-live", TRUE, "wave", 4 /* silence */, nullptr);
@@ -132,6 +165,7 @@ void AudioOutput::rebuildSink(GstElement *sink)
         PadPtr input(gst_element_get_static_pad(convert, "sink"));
         gst_element_add_pad(m_sinkBin, gst_ghost_pad_new("sink", input.get()));
     }
+    neverAsync(m_sinkBin);
     gst_bin_add(GST_BIN(m_pipeline.get()), m_sinkBin);
     gst_element_link(m_probe, m_sinkBin);
 }
@@ -145,16 +179,28 @@ void AudioOutput::setSinkDescription(const QString &description)
 
 void AudioOutput::setSink(const QString &description, std::function<GstElement *()> makeSink)
 {
+    VESK_ASSERT_UI_THREAD();
     GstElement *sink = makeSink ? makeSink() : nullptr;
     if (makeSink && !sink)
         throw WebRtcError(QStringLiteral("the audio output %1 could not be made").arg(description));
+    if (sink)
+        gst_object_ref_sink(sink);
     const bool playing = !m_inputs.isEmpty();
-    gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
     m_sinkDescription = description;
     m_deviceSink = sink != nullptr;
-    rebuildSink(sink);
-    if (playing)
-        gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING);
+    // Stopping the old sink and opening the new device can take a while: on the worker.
+    MediaWorker::post([this, sink, playing, bridge = m_bridge] {
+        gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
+        try {
+            rebuildSink(sink);
+        } catch (const WebRtcError &failure) {
+            bridge->post([this, reason = failure.message()] { reportFailure(reason); });
+        }
+        if (sink)
+            gst_object_unref(sink);
+        if (playing && gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+            bridge->post([this] { reportFailure(QStringLiteral("the output device could not start")); });
+    });
 }
 
 void AudioOutput::addTrack(MediaStreamTrack *track)
@@ -164,7 +210,7 @@ void AudioOutput::addTrack(MediaStreamTrack *track)
         return;
     auto input = std::make_shared<Input>();
     input->track = track;
-    input->bin = gst_bin_new(nullptr);
+    input->bin = GST_ELEMENT(gst_object_ref_sink(gst_bin_new(nullptr)));
     GstElement *appsrc = makeLiveAppSrc();
     GstElement *convert = makeElement("audioconvert");
     GstElement *resample = makeElement("audioresample");
@@ -173,20 +219,23 @@ void AudioOutput::addTrack(MediaStreamTrack *track)
     gst_element_link_many(appsrc, convert, resample, queue, nullptr);
     PadPtr queueSrc(gst_element_get_static_pad(queue, "src"));
     gst_element_add_pad(input->bin, gst_ghost_pad_new("src", queueSrc.get()));
-    gst_bin_add(GST_BIN(m_pipeline.get()), input->bin);
-    input->mixerPad = gst_element_request_pad_simple(m_mixer, "sink_%u");
-    PadPtr binSrc(gst_element_get_static_pad(input->bin, "src"));
-    gst_pad_link(binSrc.get(), input->mixerPad);
     input->feed = std::make_shared<MixerFeed>(appsrc);
     track->samples()->add(input->feed);
     input->ended = connect(track, &MediaStreamTrack::ended, this, [this, track] { removeTrack(track); });
     input->destroyed = connect(track, &QObject::destroyed, this, [this, track] { removeTrack(track); });
     const bool first = m_inputs.isEmpty();
     m_inputs.insert(track, input);
-    if (first)
-        gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING);
-    else
-        gst_element_sync_state_with_parent(input->bin);
+    MediaWorker::post([this, input, first, bridge = m_bridge] {
+        gst_bin_add(GST_BIN(m_pipeline.get()), input->bin);
+        input->mixerPad = gst_element_request_pad_simple(m_mixer, "sink_%u");
+        PadPtr binSrc(gst_element_get_static_pad(input->bin, "src"));
+        if (gst_pad_link(binSrc.get(), input->mixerPad) != GST_PAD_LINK_OK)
+            bridge->post([this] { reportFailure(QStringLiteral("a received track could not be mixed in")); });
+        if (!first)
+            gst_element_sync_state_with_parent(input->bin);
+        else if (gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+            bridge->post([this] { reportFailure(QStringLiteral("the output device could not start")); });
+    });
 }
 
 void AudioOutput::removeTrack(MediaStreamTrack *track)
@@ -199,14 +248,29 @@ void AudioOutput::removeTrack(MediaStreamTrack *track)
     disconnect(input->destroyed);
     if (input->track)
         input->track->samples()->remove(input->feed.get());
-    gst_element_set_state(input->bin, GST_STATE_NULL);
-    PadPtr binSrc(gst_element_get_static_pad(input->bin, "src"));
-    gst_pad_unlink(binSrc.get(), input->mixerPad);
-    gst_element_release_request_pad(m_mixer, input->mixerPad);
-    gst_object_unref(input->mixerPad);
-    gst_bin_remove(GST_BIN(m_pipeline.get()), input->bin);
-    if (m_inputs.isEmpty())
-        gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
+    const bool last = m_inputs.isEmpty();
+    MediaWorker::post([this, input, last] {
+        // Locked first: no state change of the pipeline reaches the bin once it is stopped.
+        gst_element_set_locked_state(input->bin, TRUE);
+        // The input's last queue may be waiting inside the mixer for room; stopping it would wait
+        // for that push for ever. Flushing the mixer's pad ends the push (as flushing, which is no
+        // error) and keeps the pad refusing until it is released.
+        if (input->mixerPad)
+            gst_pad_send_event(input->mixerPad, gst_event_new_flush_start());
+        gst_element_set_state(input->bin, GST_STATE_NULL);
+        PadPtr binSrc(gst_element_get_static_pad(input->bin, "src"));
+        if (input->mixerPad) {
+            gst_pad_unlink(binSrc.get(), input->mixerPad);
+            gst_element_release_request_pad(m_mixer, input->mixerPad);
+            gst_object_unref(input->mixerPad);
+            input->mixerPad = nullptr;
+        }
+        gst_bin_remove(GST_BIN(m_pipeline.get()), input->bin);
+        gst_object_unref(input->bin);
+        input->bin = nullptr;
+        if (last)
+            gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
+    });
 }
 
 } // namespace vesk::webrtc

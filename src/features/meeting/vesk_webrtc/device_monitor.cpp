@@ -193,6 +193,15 @@ GstElement *DeviceMonitor::createSource(const QString &deviceId, bool video) con
     return device ? gst_device_create_element(device, nullptr) : nullptr;
 }
 
+std::optional<QString> DeviceMonitor::defaultDevice(bool video) const
+{
+    const QString kind = video ? videoInput : audioInput;
+    for (const Entry &entry : m_entries)
+        if (entry.info.kind == kind)
+            return entry.info.deviceId;
+    return std::nullopt;
+}
+
 GstElement *DeviceMonitor::createSink(const QString &deviceId) const
 {
     GstDevice *device = find(deviceId, audioOutput);

@@ -35,6 +35,7 @@ public:
     QList<DeviceInfo> devices() const;
 
     GstElement *createSource(const QString &deviceId, bool video) const override;
+    std::optional<QString> defaultDevice(bool video) const override;
     // A new sink element (floating) for an output device, or null.
     GstElement *createSink(const QString &deviceId) const;
 

@@ -2,6 +2,7 @@
 
 #include "webrtc_error.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace vesk::webrtc {
@@ -120,25 +121,33 @@ struct BusWatch {
     std::shared_ptr<UiBridge> bridge;
     std::function<void(const QString &)> onError;
     QString pipelineName;
+    std::atomic<bool> failed{false};
 };
 
 GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)
 {
     auto *watch = static_cast<BusWatch *>(data);
     const GstMessageType type = GST_MESSAGE_TYPE(message);
-    // Nobody pops this bus: everything is dropped here, errors and warnings after a look.
-    if (type != GST_MESSAGE_ERROR && type != GST_MESSAGE_WARNING)
+    // Nobody pops this bus: every message ends here, and a dropped message is ours to release.
+    if (type != GST_MESSAGE_ERROR && type != GST_MESSAGE_WARNING) {
+        gst_message_unref(message);
         return GST_BUS_DROP;
+    }
     gchar *sourceName = GST_MESSAGE_SRC(message) ? gst_object_get_name(GST_MESSAGE_SRC(message)) : nullptr;
     const QString text
         = QStringLiteral("%1: %2").arg(QString::fromUtf8(sourceName ? sourceName : "?"), busMessageText(message));
     g_free(sourceName);
-    const bool error = type == GST_MESSAGE_ERROR;
-    watch->bridge->post([name = watch->pipelineName, text, error, onError = watch->onError] {
-        if (error) {
+    gst_message_unref(message);
+    // One failure makes several error messages as it travels up the pipeline: the first one is
+    // the failure, the others are its echoes.
+    const bool firstError = type == GST_MESSAGE_ERROR && !watch->failed.exchange(true);
+    watch->bridge->post([name = watch->pipelineName, text, firstError, onError = watch->onError] {
+        if (firstError && onError) {
+            // The owner reports it where it is shown, once.
+            qCDebug(lcWebRtc).noquote() << name << "error:" << text;
+            onError(text);
+        } else if (firstError) {
             qCWarning(lcWebRtc).noquote() << name << "error:" << text;
-            if (onError)
-                onError(text);
         } else {
             qCDebug(lcWebRtc).noquote() << name << "warning:" << text;
         }
@@ -158,7 +167,10 @@ void watchPipelineErrors(
 {
     BusPtr bus(gst_element_get_bus(pipeline));
     gchar *name = gst_object_get_name(GST_OBJECT(pipeline));
-    auto *watch = new BusWatch{bridge, std::move(onError), QString::fromUtf8(name)};
+    auto *watch = new BusWatch;
+    watch->bridge = bridge;
+    watch->onError = std::move(onError);
+    watch->pipelineName = QString::fromUtf8(name);
     g_free(name);
     gst_bus_set_sync_handler(bus.get(), onBusMessage, watch, freeBusWatch);
 }

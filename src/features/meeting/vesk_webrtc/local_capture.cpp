@@ -2,8 +2,10 @@
 
 #include "appsink_feed.h"
 #include "audio_output.h"
+#include "device_monitor.h"
 #include "gst_runtime.h"
 #include "media_stream.h"
+#include "media_worker.h"
 #include "webrtc_error.h"
 
 #include <QPointer>
@@ -112,10 +114,12 @@ void CaptureSource::start(MediaStreamTrack *track)
 {
     feedAppSink(
         element(m_pipeline.get(), "raw"), [samples = track->samples()](GstSample *sample) { samples->push(sample); });
+    // A device that goes away (unplugged, taken by the system) fails its capture: the track
+    // ends with the reason, and whoever publishes it says so.
     watchPipelineErrors(
-        m_pipeline.get(), track->bridge(), [track = QPointer<MediaStreamTrack>(track)](const QString &) {
+        m_pipeline.get(), track->bridge(), [track = QPointer<MediaStreamTrack>(track)](const QString &reason) {
             if (track)
-                track->markEnded();
+                track->markFailed(reason);
         });
     if (gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
@@ -132,9 +136,12 @@ CaptureSource::~CaptureSource()
 void CaptureSource::stop()
 {
     if (m_pipeline) {
-        gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
-        unwatchPipelineErrors(m_pipeline.get());
-        m_pipeline.reset();
+        // Closing a device can block; the worker closes it, before any later capture opens one.
+        MediaWorker::post([pipeline = m_pipeline.release()] {
+            gst_element_set_state(pipeline, GST_STATE_NULL);
+            unwatchPipelineErrors(pipeline);
+            gst_object_unref(pipeline);
+        });
         m_previewValve = nullptr;
     }
     if (!m_echoProbe.isEmpty())
@@ -147,11 +154,17 @@ void CaptureSource::setRendering(bool rendering)
         g_object_set(m_previewValve, "drop", rendering ? FALSE : TRUE, nullptr);
 }
 
-GstElement *PipelineMediaCapture::source(const std::optional<QString> &deviceId, bool video) const
+GstElement *PipelineMediaCapture::source(const std::optional<QString> &wantedId, bool video) const
 {
+    const QString &description = video ? m_sources.video : m_sources.audio;
+    if (!wantedId && !description.isEmpty())
+        return parseBin(description, true);
+    // Without devices of its own, the capture uses the process's device monitor.
+    const std::shared_ptr<const CaptureDevices> devices = m_devices ? m_devices : DeviceMonitor::shared();
+    const std::optional<QString> deviceId = wantedId ? wantedId : devices->defaultDevice(video);
     if (!deviceId)
-        return parseBin(video ? m_sources.video : m_sources.audio, true);
-    GstElement *element = m_devices ? m_devices->createSource(*deviceId, video) : nullptr;
+        throw WebRtcError(video ? QStringLiteral("no camera") : QStringLiteral("no microphone"));
+    GstElement *element = devices->createSource(*deviceId, video);
     if (!element)
         throw WebRtcError(QStringLiteral("no %1 with the id \"%2\"")
                               .arg(video ? QStringLiteral("camera") : QStringLiteral("microphone"), *deviceId));
@@ -173,9 +186,31 @@ bool PipelineMediaCapture::canOpen(bool video, const std::optional<QString> &dev
     }
 }
 
+QCoro::Task<bool> PipelineMediaCapture::checkOpens(bool video) const
+{
+    ensureGStreamer();
+    GstElement *element = nullptr;
+    try {
+        element = GST_ELEMENT(gst_object_ref_sink(source(std::nullopt, video)));
+    } catch (const WebRtcError &failure) {
+        qCInfo(lcWebRtc).noquote() << "device check:" << failure.message();
+        co_return false;
+    }
+    bool opened = false;
+    co_await onMediaWorker([element, &opened] {
+        // Ready is where a source opens its device.
+        opened = gst_element_set_state(element, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+        gst_element_set_state(element, GST_STATE_NULL);
+        gst_object_unref(element);
+    });
+    co_return opened;
+}
+
 QCoro::Task<MediaStream *> PipelineMediaCapture::getUserMedia(MediaConstraints constraints)
 {
     ensureGStreamer();
+    // A device that a stopped capture still holds is closed on the media worker first.
+    co_await onMediaWorker([] {});
     auto stream = std::make_unique<MediaStream>(QStringLiteral("local"));
     if (constraints.audio) {
         auto *track = new MediaStreamTrack(MediaStreamTrack::Kind::audio, QStringLiteral("microphone"));

@@ -25,6 +25,7 @@ public:
 
     void stop() override;
     void setRendering(bool rendering) override;
+    GstElement *pipeline() const override { return m_pipeline.get(); }
 
 private:
     CaptureSource() = default;

@@ -49,15 +49,20 @@ public:
     // A new source element (floating reference) for the device, or null when no device of that
     // kind has the id.
     virtual GstElement *createSource(const QString &deviceId, bool video) const = 0;
+    // The device a capture without a device id opens: the first camera (or microphone) listed,
+    // none when there is none.
+    virtual std::optional<QString> defaultDevice(bool video) const = 0;
 };
 
-// Captures from GStreamer source descriptions: the system's default devices unless told
-// otherwise ("videotestsrc is-live=true" and "audiotestsrc is-live=true" stand in where a
-// machine has none). A device id in the constraints is opened through `devices`.
+// Captures cameras and microphones. A device id in the constraints is opened through
+// `devices` (the process's device monitor when null); without one, the camera is the first one `devices` lists (a
+// machine without a camera has none: the capture fails, it never stands in a picture of its own) and the microphone the
+// system's default source. A source description in `Sources` replaces the default device (tests give "videotestsrc
+// is-live=true" and "audiotestsrc is-live=true").
 class PipelineMediaCapture : public MediaCapture {
 public:
     struct Sources {
-        QString video = QStringLiteral("autovideosrc");
+        QString video; // empty: the first camera of the device list
         QString audio = QStringLiteral("autoaudiosrc");
     };
 
@@ -71,9 +76,11 @@ public:
     // Whether the camera (or microphone) that a capture would use opens, checked by opening and
     // closing it at once.
     bool canOpen(bool video, const std::optional<QString> &deviceId = std::nullopt) const;
+    // The same check with the device opened on the media worker, never on the UI thread.
+    QCoro::Task<bool> checkOpens(bool video) const;
 
 private:
-    GstElement *source(const std::optional<QString> &deviceId, bool video) const;
+    GstElement *source(const std::optional<QString> &wantedId, bool video) const;
 
     Sources m_sources;
     std::shared_ptr<const CaptureDevices> m_devices;

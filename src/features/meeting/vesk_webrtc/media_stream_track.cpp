@@ -64,6 +64,15 @@ void MediaStreamTrack::markEnded()
     emit ended();
 }
 
+void MediaStreamTrack::markFailed(const QString &reason)
+{
+    if (m_ended)
+        return;
+    m_failure = reason;
+    emit failed(reason);
+    markEnded();
+}
+
 void MediaStreamTrack::addRenderer()
 {
     if (++m_renderers == 1 && m_source)

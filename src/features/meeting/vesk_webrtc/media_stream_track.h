@@ -8,6 +8,7 @@
 #include <QVideoFrame>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
+#include <optional>
 
 namespace vesk::webrtc {
 
@@ -19,6 +20,8 @@ public:
     virtual void stop() = 0;
     // Views want pictures (a local camera converts pictures for views only while one shows it).
     virtual void setRendering(bool) { }
+    // For diagnostics and tests: the pipeline that makes the media, if the source has its own.
+    virtual GstElement *pipeline() const { return nullptr; }
 };
 
 // One audio or video track, local or received. Media flows on GStreamer threads: raw samples to
@@ -61,6 +64,10 @@ public:
     const std::shared_ptr<UiBridge> &bridge() const { return m_bridge; }
     // The source failed or the remote side ended the track (UI thread).
     void markEnded();
+    // The source failed (an unplugged device, a capture error): the track ends with the reason.
+    void markFailed(const QString &reason);
+    std::optional<QString> failure() const { return m_failure; }
+    TrackSource *source() const { return m_source.get(); }
 
     // Views.
     QVideoFrame currentFrame() const { return m_frames->current(); }
@@ -72,6 +79,8 @@ signals:
     void enabledChanged();
     void frameChanged();
     void ended();
+    // Emitted before `ended` when the source failed rather than being stopped.
+    void failed(const QString &reason);
 
 private:
     const Kind m_kind;
@@ -82,6 +91,7 @@ private:
     std::shared_ptr<VideoFrameStore> m_frames;
     std::unique_ptr<TrackSource> m_source;
     int m_renderers = 0;
+    std::optional<QString> m_failure;
     bool m_ended = false;
 };
 

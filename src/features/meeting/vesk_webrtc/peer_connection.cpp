@@ -5,6 +5,7 @@
 #include "gst_runtime.h"
 #include "media_stream.h"
 #include "media_stream_track.h"
+#include "media_worker.h"
 #include "rtp_sender.h"
 #include "sdp_text.h"
 #include "webrtc_error.h"
@@ -16,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <coroutine>
+#include <malloc.h>
 #include <mutex>
 
 namespace vesk::webrtc {
@@ -186,7 +188,30 @@ struct ConnectionContext {
     {
         owner.onRemoteBranch(branch);
     }
+    static void failure(PeerConnection &owner, const QString &reason) { owner.onFailure(reason); }
+
+    // Any thread: a failure of the media that GStreamer did not post on the bus.
+    void reportFailure(const QString &reason)
+    {
+        toOwner([reason](PeerConnection &owner) { failure(owner, reason); });
+    }
 };
+
+// Runs a GLib callback's body: nothing may be thrown through GStreamer's C frames, so a
+// failure is handed to the connection instead.
+template<typename Body>
+void guarded(ConnectionContext &context, const char *what, Body body) noexcept
+{
+    try {
+        body();
+    } catch (const std::exception &failure) {
+        const auto *engine = dynamic_cast<const WebRtcError *>(&failure);
+        context.reportFailure(QStringLiteral("%1: %2").arg(
+            QLatin1String(what), engine ? engine->message() : QString::fromUtf8(failure.what())));
+    } catch (...) {
+        context.reportFailure(QStringLiteral("%1 failed").arg(QLatin1String(what)));
+    }
+}
 
 namespace {
 
@@ -212,15 +237,24 @@ void onDecoderElement(GstBin *, GstBin *, GstElement *element, gpointer)
         g_object_set(element, "request-keyframe", TRUE, "wait-for-keyframe", TRUE, nullptr);
 }
 
+// What the decoder's pad handler needs. Never the pipeline: the decoder lives in it, and a
+// reference held by its own handler would keep the whole connection alive after close.
 struct DecodedPadContext {
-    GstElement *pipeline;
+    std::shared_ptr<ConnectionContext> connection;
     std::shared_ptr<RemoteBranch> branch;
 };
 
-void onDecodedPad(GstElement *, GstPad *pad, gpointer data)
+void linkOrReport(GstPad *source, GstPad *sink, ConnectionContext &context, const char *what)
 {
-    auto *context = static_cast<DecodedPadContext *>(data);
-    const RemoteBranch &branch = *context->branch;
+    const GstPadLinkReturn linked = gst_pad_link(source, sink);
+    if (linked != GST_PAD_LINK_OK)
+        context.reportFailure(QStringLiteral("the %1 could not be linked (%2)")
+                                  .arg(QLatin1String(what), QString::fromUtf8(gst_pad_link_get_name(linked))));
+}
+
+void buildDecodedBranch(GstElement *pipeline, GstPad *pad, DecodedPadContext &context)
+{
+    const RemoteBranch &branch = *context.branch;
     GstElement *first = nullptr;
     GstElement *sink = makeElement("appsink");
     // Not async: a sink added to a playing pipeline must not send it back to preroll.
@@ -230,8 +264,9 @@ void onDecodedPad(GstElement *, GstPad *pad, gpointer data)
         GstElement *format = makeElement("capsfilter");
         CapsPtr caps(gst_caps_from_string("video/x-raw,format=RGBA"));
         g_object_set(format, "caps", caps.get(), nullptr);
-        gst_bin_add_many(GST_BIN(context->pipeline), convert, format, sink, nullptr);
-        gst_element_link_many(convert, format, sink, nullptr);
+        gst_bin_add_many(GST_BIN(pipeline), convert, format, sink, nullptr);
+        if (!gst_element_link_many(convert, format, sink, nullptr))
+            throw WebRtcError(QStringLiteral("the picture conversion could not be linked"));
         feedAppSink(sink, [frames = branch.frames](GstSample *sample) { frames->push(sample); });
         syncAll({sink, format, convert});
         first = convert;
@@ -241,28 +276,37 @@ void onDecodedPad(GstElement *, GstPad *pad, gpointer data)
         GstElement *format = makeElement("capsfilter");
         CapsPtr caps(gst_caps_from_string("audio/x-raw,format=S16LE,rate=48000,channels=2,layout=interleaved"));
         g_object_set(format, "caps", caps.get(), nullptr);
-        gst_bin_add_many(GST_BIN(context->pipeline), convert, resample, format, sink, nullptr);
-        gst_element_link_many(convert, resample, format, sink, nullptr);
+        gst_bin_add_many(GST_BIN(pipeline), convert, resample, format, sink, nullptr);
+        if (!gst_element_link_many(convert, resample, format, sink, nullptr))
+            throw WebRtcError(QStringLiteral("the sound conversion could not be linked"));
         feedAppSink(sink, [samples = branch.samples](GstSample *sample) { samples->push(sample); });
         syncAll({sink, format, resample, convert});
         first = convert;
     }
     PadPtr target(gst_element_get_static_pad(first, "sink"));
-    gst_pad_link(pad, target.get());
+    linkOrReport(pad, target.get(), *context.connection, "decoded media");
+}
+
+void onDecodedPad(GstElement *decoder, GstPad *pad, gpointer data)
+{
+    auto &context = *static_cast<DecodedPadContext *>(data);
+    guarded(*context.connection, "decoding", [&] {
+        ElementPtr pipeline(GST_ELEMENT(gst_object_get_parent(GST_OBJECT(decoder))));
+        if (pipeline)
+            buildDecodedBranch(pipeline.get(), pad, context);
+    });
 }
 
 void freeDecodedPadContext(gpointer data, GClosure *)
 {
-    auto *context = static_cast<DecodedPadContext *>(data);
-    gst_object_unref(context->pipeline);
-    delete context;
+    delete static_cast<DecodedPadContext *>(data);
 }
 
-void onIncomingPad(GstElement *, GstPad *pad, gpointer data)
+void addReceiveBranch(GstElement *webrtcbin, GstPad *pad, const std::shared_ptr<ConnectionContext> &context)
 {
-    if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC)
+    ElementPtr pipeline(GST_ELEMENT(gst_object_get_parent(GST_OBJECT(webrtcbin))));
+    if (!pipeline)
         return;
-    const std::shared_ptr<ConnectionContext> context = *static_cast<std::shared_ptr<ConnectionContext> *>(data);
     auto branch = std::make_shared<RemoteBranch>();
     CapsPtr caps(gst_pad_get_current_caps(pad));
     if (!caps)
@@ -284,16 +328,24 @@ void onIncomingPad(GstElement *, GstPad *pad, gpointer data)
     GstElement *queue = makeElement("queue");
     GstElement *decoder = makeElement("decodebin");
     g_signal_connect(decoder, "deep-element-added", G_CALLBACK(onDecoderElement), nullptr);
-    g_signal_connect_data(decoder, "pad-added", G_CALLBACK(onDecodedPad),
-        new DecodedPadContext{GST_ELEMENT(gst_object_ref(context->pipeline)), branch}, freeDecodedPadContext,
-        GConnectFlags(0));
-    gst_bin_add_many(GST_BIN(context->pipeline), queue, decoder, nullptr);
-    gst_element_link(queue, decoder);
+    g_signal_connect_data(decoder, "pad-added", G_CALLBACK(onDecodedPad), new DecodedPadContext{context, branch},
+        freeDecodedPadContext, GConnectFlags(0));
+    gst_bin_add_many(GST_BIN(pipeline.get()), queue, decoder, nullptr);
+    if (!gst_element_link(queue, decoder))
+        throw WebRtcError(QStringLiteral("the decoder could not be linked"));
     syncAll({decoder, queue});
     PadPtr queueSink(gst_element_get_static_pad(queue, "sink"));
-    gst_pad_link(pad, queueSink.get());
+    linkOrReport(pad, queueSink.get(), *context, "received media");
 
     context->toOwner([branch](PeerConnection &owner) { ConnectionContext::remoteBranch(owner, branch); });
+}
+
+void onIncomingPad(GstElement *webrtcbin, GstPad *pad, gpointer data)
+{
+    if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC)
+        return;
+    const std::shared_ptr<ConnectionContext> context = *static_cast<std::shared_ptr<ConnectionContext> *>(data);
+    guarded(*context, "receiving", [&] { addReceiveBranch(webrtcbin, pad, context); });
 }
 
 void freeContextRef(gpointer data, GClosure *)
@@ -379,7 +431,7 @@ PeerConnection::PeerConnection(const RtcConfiguration &configuration, QObject *p
     ensureGStreamer();
     m_pipeline.reset(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
     disableUpnpOnIceAgents(m_pipeline.get());
-    watchPipelineErrors(m_pipeline.get(), m_bridge, {});
+    watchPipelineErrors(m_pipeline.get(), m_bridge, [this](const QString &reason) { onFailure(reason); });
     m_webrtcbin = makeElement("webrtcbin");
     gst_util_set_object_arg(G_OBJECT(m_webrtcbin), "bundle-policy", "max-bundle");
     gst_bin_add(GST_BIN(m_pipeline.get()), m_webrtcbin);
@@ -611,11 +663,22 @@ void PeerConnection::close()
     for (RtpSender *sender : std::as_const(m_senders))
         sender->detach();
     if (m_pipeline) {
-        gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
-        for (gulong handler : std::as_const(m_handlers))
-            g_signal_handler_disconnect(m_webrtcbin, handler);
-        m_handlers.clear();
-        unwatchPipelineErrors(m_pipeline.get());
+        // Stopping joins the streaming and ICE threads, which can take a while: never on the UI
+        // thread. Nothing of the pipeline reaches this object any more (the bridge is detached).
+        // The handlers go there too: disconnecting takes GLib's process-wide signal lock, which
+        // every streaming thread of every connection takes as well.
+        MediaWorker::post(
+            [pipeline = m_pipeline.release(), webrtcbin = m_webrtcbin, handlers = std::exchange(m_handlers, {})] {
+                for (gulong handler : handlers)
+                    g_signal_handler_disconnect(webrtcbin, handler);
+                gst_element_set_state(pipeline, GST_STATE_NULL);
+                unwatchPipelineErrors(pipeline);
+                gst_object_unref(pipeline);
+                // Every streaming thread of the connection allocated from an arena of its own;
+                // what they freed goes back to the system rather than staying resident.
+                malloc_trim(0);
+            });
+        m_webrtcbin = nullptr;
     }
     for (GObject *channel : std::as_const(m_dataChannels))
         g_object_unref(channel);
@@ -626,6 +689,14 @@ void PeerConnection::close()
     m_iceConnectionState = IceConnectionState::closed;
     m_connectionState = PeerConnectionState::closed;
     m_signalingState = SignalingState::closed;
+}
+
+void PeerConnection::onFailure(const QString &reason)
+{
+    if (m_closed || m_failure)
+        return;
+    m_failure = reason;
+    emit failed(reason);
 }
 
 void PeerConnection::onLocalCandidate(int mlineIndex, const QString &candidate)

@@ -70,11 +70,13 @@ public:
     // Stops all media at once; operations still waiting fail, later ones fail at once.
     void close();
     bool isClosed() const { return m_closed; }
+    // Why the media of this connection failed (a decoder, DTLS or transport error), once it has.
+    std::optional<QString> failure() const { return m_failure; }
 
     // The received tracks so far.
     QList<MediaStreamTrack *> remoteTracks() const;
 
-    // For diagnostics and tests: the element that does the work.
+    // For diagnostics and tests: the element that does the work (null once closed).
     GstElement *webrtcbin() const { return m_webrtcbin; }
 
 signals:
@@ -84,6 +86,8 @@ signals:
     void signalingStateChanged(vesk::webrtc::SignalingState state);
     void iceGatheringStateChanged(vesk::webrtc::IceGatheringState state);
     void trackReceived(const vesk::webrtc::TrackEvent &event);
+    // The media failed for good (emitted once); the connection has to be rebuilt.
+    void failed(const QString &reason);
 
 private:
     friend struct ConnectionContext;
@@ -104,6 +108,7 @@ private:
     void onSignalingState(SignalingState state);
     void onIceGatheringState(IceGatheringState state);
     void onRemoteBranch(const std::shared_ptr<RemoteBranch> &branch);
+    void onFailure(const QString &reason);
 
     std::shared_ptr<UiBridge> m_bridge;
     std::shared_ptr<ConnectionContext> m_context;
@@ -121,6 +126,7 @@ private:
     PeerConnectionState m_connectionState = PeerConnectionState::newState;
     SignalingState m_signalingState = SignalingState::stable;
     IceGatheringState m_iceGatheringState = IceGatheringState::newState;
+    std::optional<QString> m_failure;
     bool m_closed = false;
 };
 

@@ -1,0 +1,189 @@
+// Joining and leaving a meeting again and again through the meeting media facade, against the
+// real gateway in network namespaces of its own, with one other participant publishing in the
+// room: resident memory, threads and open descriptors after the last leave against after the
+// first. Each cycle joins with camera and microphone and waits for the other's first decoded
+// picture before it leaves. Needs root.
+//
+//   bench_meeting_cycles [cycles]
+
+#include "core/api/http_client.h"
+#include "features/meeting/data/janus_meeting_media.h"
+#include "features/meeting/vesk_janus/janus_videoroom_call.h"
+#include "features/meeting/vesk_janus/transport/gateway_http_client.h"
+#include "features/meeting/vesk_janus/transport/long_poll_http_transport.h"
+#include "features/meeting/vesk_webrtc/audio_output.h"
+#include "features/meeting/vesk_webrtc/media_stream.h"
+#include "features/meeting/vesk_webrtc/media_worker.h"
+#include "gateway_lab.h"
+
+#include <QCoroTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace vesk;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Resources {
+    double residentMb = 0;
+    int threads = 0;
+    int descriptors = 0;
+};
+
+Resources measure()
+{
+    if (!webrtc::MediaWorker::drain(30s))
+        qWarning("the media worker is still busy after 30 s: the figures below include its work");
+    HttpClient::network().clearConnectionCache();
+    Resources resources;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("Threads:"))
+                resources.threads = line.mid(8).trimmed().toInt();
+            else if (line.startsWith("VmRSS:"))
+                resources.residentMb = line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
+    }
+    resources.descriptors = int(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+    return resources;
+}
+
+QCoro::Task<bool> waitUntil(std::function<bool()> done, std::chrono::milliseconds limit)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limit.count())
+            co_return false;
+        co_await QCoro::sleepFor(10ms);
+    }
+    co_return true;
+}
+
+// The process settles a little after a leave (GStreamer's threads end, the worker finishes):
+// the figures are taken once they stop falling, or after a few seconds.
+QCoro::Task<Resources> settled()
+{
+    Resources last = measure();
+    for (int round = 0; round < 30; ++round) {
+        co_await QCoro::sleepFor(200ms);
+        const Resources now = measure();
+        if (now.threads == last.threads && now.descriptors == last.descriptors && round >= 4)
+            co_return now;
+        last = now;
+    }
+    co_return last;
+}
+
+QCoro::Task<bool> cycle(meeting::JanusMeetingMedia &media, const meeting::CallMediaTicket &ticket, qint64 feed)
+{
+    QPointer<webrtc::MediaStream> seen;
+    const QMetaObject::Connection collecting = QObject::connect(
+        &media, &meeting::MeetingMedia::remotes, &media, [&seen, feed](const meeting::RemoteMedia &remote) {
+            if (remote.feed == feed && remote.stream && remote.stream->firstVideoTrack())
+                seen = remote.stream;
+        });
+    bool ok = co_await media.connect(ticket, true);
+    if (ok)
+        ok = co_await waitUntil([&] { return seen && seen->firstVideoTrack()->frameCount() >= 3; }, 20s);
+    QObject::disconnect(collecting);
+    co_await media.leave();
+    co_return ok;
+}
+
+// Test pictures and a tone where the machine has no camera and no microphone.
+class TestSources : public webrtc::MediaCapture {
+public:
+    QCoro::Task<webrtc::MediaStream *> getUserMedia(webrtc::MediaConstraints constraints) override
+    {
+        if (constraints.video) {
+            constraints.video->idealWidth = 320;
+            constraints.video->idealHeight = 180;
+            constraints.video->idealFrameRate = 15;
+        }
+        webrtc::PipelineMediaCapture capture(
+            {QStringLiteral("videotestsrc is-live=true pattern=ball"), QStringLiteral("audiotestsrc is-live=true")});
+        co_return co_await capture.getUserMedia(constraints);
+    }
+};
+
+QCoro::Task<int> runAll(int cycles)
+{
+    test::GatewayLab lab;
+    QString reason;
+    if (lab.start(&reason) != test::GatewayLab::Outcome::started) {
+        std::fprintf(stderr, "cannot start the gateway lab: %s\n", qPrintable(reason));
+        co_return 2;
+    }
+    webrtc::AudioOutput::instance().setSinkDescription(QStringLiteral("fakesink sync=true"));
+    const qint64 room = test::GatewayLab::room(0);
+    auto sources = std::make_shared<TestSources>();
+
+    janus::LongPollHttpTransport hostTransport(
+        std::make_unique<janus::GatewayHttpClient>(lab.gatewayUrl().toString(), 15s, 60s));
+    janus::JanusJoinConfig host;
+    host.room = room;
+    host.display = QStringLiteral("host");
+    janus::JanusVideoroomCall other(host, &hostTransport, sources);
+    co_await other.join();
+    co_await other.publishLocalMedia(true);
+    co_await waitUntil([&] { return other.ownFeedId().has_value(); }, 10s);
+    const qint64 feed = other.ownFeedId().value_or(0);
+
+    meeting::JanusMeetingMedia media(lab.gatewayUrl().toString(), {sources, nullptr, std::nullopt, std::nullopt});
+    meeting::CallMediaTicket ticket;
+    ticket.janusRoomId = room;
+    ticket.participantUserId = QStringLiteral("guest");
+    ticket.ttlSeconds = 600;
+
+    Resources first;
+    int failures = 0;
+    for (int index = 1; index <= cycles; ++index) {
+        if (!co_await cycle(media, ticket, feed))
+            ++failures;
+        if (index == 1) {
+            first = co_await settled();
+            std::printf("after leave 1: %.1f MB resident, %d threads, %d descriptors\n", first.residentMb,
+                first.threads, first.descriptors);
+        }
+    }
+    const Resources last = co_await settled();
+    std::printf("after leave %d: %.1f MB resident, %d threads, %d descriptors\n", cycles, last.residentMb, last.threads,
+        last.descriptors);
+    std::printf("difference: %+.1f MB resident, %+d threads, %+d descriptors (goal: within 10 MB, 0, 0)\n",
+        last.residentMb - first.residentMb, last.threads - first.threads, last.descriptors - first.descriptors);
+    if (failures)
+        std::printf("%d cycles did not see the other participant's picture\n", failures);
+    co_await other.leave();
+    lab.stop();
+    co_return failures ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("vesk.*.debug=false\nvesk.*.info=false"));
+    const int cycles = argc > 1 ? std::max(2, QString::fromLocal8Bit(argv[1]).toInt()) : 20;
+    int exitCode = 1;
+    QTimer::singleShot(0, [&] {
+        [](int cycles, int &exitCode) -> QCoro::Task<> {
+            exitCode = co_await runAll(cycles);
+            QCoreApplication::quit();
+        }(cycles, exitCode);
+    });
+    app.exec();
+    return exitCode;
+}
