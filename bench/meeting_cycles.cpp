@@ -7,6 +7,7 @@
 //   bench_meeting_cycles [cycles]
 
 #include "core/api/http_client.h"
+#include "core/platform/memory_arenas.h"
 #include "features/meeting/data/janus_meeting_media.h"
 #include "features/meeting/vesk_janus/janus_videoroom_call.h"
 #include "features/meeting/vesk_janus/transport/gateway_http_client.h"
@@ -173,6 +174,7 @@ QCoro::Task<int> runAll(int cycles)
 
 int main(int argc, char *argv[])
 {
+    vesk::limitMemoryArenas(); // as the client does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("vesk.*.debug=false\nvesk.*.info=false"));

@@ -1,5 +1,6 @@
 #include "app/startup/startup.h"
 #include "core/desktop/application_identity.h"
+#include "core/platform/memory_arenas.h"
 #include "design/fonts/application_fonts.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 
 int main(int argc, char *argv[])
 {
+    vesk::limitMemoryArenas();
     // QApplication, not QGuiApplication: the tray icon needs it.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuenorVesk"));

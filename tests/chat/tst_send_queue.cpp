@@ -24,6 +24,10 @@ Q_DECLARE_METATYPE(QList<std::chrono::milliseconds>)
 namespace {
 
 const QString kSend = QStringLiteral("/api/v1/channels/:c/messages");
+// Long enough that an answer given at once still arrives in time on a busy machine (the stand-in
+// shares the test's thread); the answers meant to time out come well after it.
+constexpr auto kReceiveTimeout = 700ms;
+constexpr auto kPastTheTimeout = 1400ms;
 
 PendingSend pending(const QString &channelId, const QString &text)
 {
@@ -97,7 +101,7 @@ private slots:
     void init()
     {
         rig = std::make_unique<ChatRig>();
-        ada = rig->member(QStringLiteral("u-ada"), 300ms);
+        ada = rig->member(QStringLiteral("u-ada"), kReceiveTimeout);
         clock = FakeClock();
         outcomes.clear();
         makeQueue(ada->repository.get());
@@ -135,7 +139,7 @@ private slots:
         using W = QList<std::chrono::milliseconds>;
         const Reply server = Reply::failure(503, QStringLiteral("unavailable"), QStringLiteral("Try later"));
         const Reply dropped = Reply::dropped();
-        const Reply late = Reply::failure(500).after(2s); // past the 300 ms receive time-out
+        const Reply late = Reply::failure(500).after(kPastTheTimeout);
         QTest::newRow("server three times, then sent")
             << QList<Reply>{server, server, server} << W{1s, 2s, 4s} << true << QString();
         // Qt sends a request again by itself when its connection closed before any answer.
@@ -277,7 +281,7 @@ private slots:
         *release = true;
         // The next member's send goes out on the same conversation; nothing of the first follows.
         test::retire(std::move(ada));
-        ada = rig->member(QStringLiteral("u-bo"), 300ms);
+        ada = rig->member(QStringLiteral("u-bo"), kReceiveTimeout);
         makeQueue(ada->repository.get());
         const PendingSend theirs = pending(QStringLiteral("c1"), QStringLiteral("mine now"));
         queue->enqueue(theirs);
@@ -329,9 +333,9 @@ private slots:
             }
             case 4: {
                 Reply stored = send(); // stored, answered after the client gave up
-                return stored.after(600ms);
+                return stored.after(kPastTheTimeout);
             }
-            default: return Reply::failure(502).after(600ms); // nothing stored, time-out
+            default: return Reply::failure(502).after(kPastTheTimeout); // nothing stored, time-out
             }
         };
         QHash<QString, QStringList> queued;
@@ -346,7 +350,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 1000, 120000);
         QSet<QString> ended;
         for (const SendOutcome &outcome : std::as_const(outcomes)) {
-            QCOMPARE(outcome.state, SendState::sent);
+            QVERIFY2(outcome.state == SendState::sent,
+                qPrintable(outcome.clientId + QLatin1Char(' ') + outcome.failureCode.value_or(QString())
+                    + QLatin1Char(' ') + outcome.failureMessage.value_or(QString())));
             QVERIFY(!ended.contains(outcome.clientId));
             ended.insert(outcome.clientId);
             QVERIFY(outcome.message && !outcome.message->id.isEmpty());
