@@ -5,6 +5,7 @@
 #include "core/api/api_path.h"
 #include "core/api/http_client.h"
 #include "core/api/network_health.h"
+#include "core/api/proxy_cache.h"
 #include "core/auth/token_refresher.h"
 #include "core/auth/token_store.h"
 #include "standin_service.h"
@@ -303,6 +304,24 @@ private slots:
         QVERIFY(later);
         QCOMPARE(later->failure.type, HttpFailure::Type::cancelled);
         QCOMPARE(service->requests().size(), sent);
+    }
+
+    // The system's proxy answer is asked once per address while it is fresh, not once per request.
+    void proxySettingsAreAskedOncePerAddress()
+    {
+        CachingProxyFactory factory;
+        const QNetworkProxyQuery first(QUrl(QStringLiteral("http://127.0.0.1:8080/a")));
+        QCOMPARE(factory.queryProxy(first), QNetworkProxyFactory::systemProxyForQuery(first));
+        factory.queryProxy(QNetworkProxyQuery(QUrl(QStringLiteral("http://127.0.0.1:8080/b?x=1"))));
+        QCOMPARE(factory.systemQueries(), 1);
+        factory.queryProxy(QNetworkProxyQuery(QUrl(QStringLiteral("http://127.0.0.1:8081/a"))));
+        factory.queryProxy(QNetworkProxyQuery(QUrl(QStringLiteral("https://127.0.0.1:8080/a"))));
+        QCOMPARE(factory.systemQueries(), 3);
+
+        CachingProxyFactory stale(std::chrono::milliseconds(0));
+        stale.queryProxy(first);
+        stale.queryProxy(first);
+        QCOMPARE(stale.systemQueries(), 2);
     }
 
     // A client that goes away with a request on its way fails that request as cancelled at once;

@@ -1,5 +1,7 @@
 #include "core/api/http_client.h"
 
+#include "core/api/proxy_cache.h"
+
 #include <QCoro/QCoroNetworkReply>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -148,7 +150,7 @@ HttpClient::~HttpClient()
 {
     *m_alive = false;
     m_destroying = true;
-    // Each abort resumes its request at once, while the members it reads still exist.
+    // Each abort ends its request; the request resumes later and finds the client gone (m_alive).
     const QList<QNetworkReply *> replies = m_inFlight;
     for (QNetworkReply *reply : replies)
         reply->abort();
@@ -158,6 +160,7 @@ QNetworkAccessManager &HttpClient::network()
 {
     static QNetworkAccessManager *manager = [] {
         auto *created = new QNetworkAccessManager();
+        created->setProxyFactory(new CachingProxyFactory());
         // A redirect would carry our headers, the bearer among them, to wherever it points.
         created->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
         return created;
