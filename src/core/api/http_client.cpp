@@ -274,6 +274,9 @@ QCoro::Task<HttpResponse> HttpClient::transmit(HttpRequest request)
         timer.start(receiveTimeout);
     };
     QObject::connect(&timer, &QTimer::timeout, raw, [&] {
+        // The request resumes a turn after its reply finished: an answer that came is no time-out.
+        if (raw->isFinished())
+            return;
         timedOut = sent ? HttpFailure::Type::receiveTimeout : HttpFailure::Type::connectTimeout;
         raw->abort();
     });
