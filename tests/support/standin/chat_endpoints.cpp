@@ -407,8 +407,7 @@ ChatMessageRecord &ChatEndpoints::post(ChatChannel &channel, const QString &auth
     return channel.messages.last();
 }
 
-Reply ChatEndpoints::sendInto(
-    ChatChannel &channel, const Request &request, const QString &user, const QString &threadRootId)
+Reply ChatEndpoints::sendInto(ChatChannel &channel, const Request &request, const QString &user, QString threadRootId)
 {
     QJsonObject body;
     Reply failure;

@@ -257,7 +257,8 @@ private:
     // the body as an object when asked for.
     Target target(const Request &request, const QString &user, Need need);
     Reply refuseWriting(const ChatChannel &channel, const QString &user) const; // status 0 when allowed
-    Reply sendInto(ChatChannel &channel, const Request &request, const QString &user, const QString &threadRootId);
+    // The thread root's id is taken by value: it may live in the list the new message grows.
+    Reply sendInto(ChatChannel &channel, const Request &request, const QString &user, QString threadRootId);
     Reply idempotent(const Request &request, const QString &user, const std::function<Reply()> &perform);
     Reply membership(ChatChannel &channel, const QString &user, bool alreadyMember);
     void addMember(ChatChannel &channel, const QString &userId, const QString &role, const QString &actor);

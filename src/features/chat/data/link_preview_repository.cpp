@@ -1,5 +1,7 @@
 #include "features/chat/data/link_preview_repository.h"
 
+#include "core/async/completion.h"
+
 #include "core/api/api_client.h"
 #include "core/api/json_read.h"
 
@@ -70,27 +72,10 @@ std::optional<QString> firstLinkIn(const QString &text)
     return found;
 }
 
-// One read in flight and the callers waiting for it; they are resumed when it ends.
+// One read in flight; the callers that join it wait for its outcome on a later turn of the event
+// loop, never from inside the read that ends it.
 struct RemoteLinkPreviewRepository::Pending {
-    bool done = false;
-    std::optional<LinkPreview> result;
-    QList<std::coroutine_handle<>> waiters;
-
-    struct Wait {
-        std::shared_ptr<Pending> pending;
-        bool await_ready() const noexcept { return pending->done; }
-        void await_suspend(std::coroutine_handle<> waiter) { pending->waiters.append(waiter); }
-        std::optional<LinkPreview> await_resume() const { return pending->result; }
-    };
-
-    void finish(const std::optional<LinkPreview> &answer)
-    {
-        done = true;
-        result = answer;
-        const QList<std::coroutine_handle<>> resumed = std::exchange(waiters, {});
-        for (std::coroutine_handle<> waiter : resumed)
-            waiter.resume();
-    }
+    Completion<std::optional<LinkPreview>> outcome;
 };
 
 RemoteLinkPreviewRepository::RemoteLinkPreviewRepository(ApiClient &client, QObject *parent)
@@ -106,7 +91,8 @@ QCoro::Task<std::optional<LinkPreview>> RemoteLinkPreviewRepository::fetch(QStri
         co_return *it;
     if (const auto it = m_inFlight.constFind(url); it != m_inFlight.cend()) {
         const std::shared_ptr<Pending> pending = *it;
-        co_return co_await Pending::Wait{pending};
+        const std::optional<std::optional<LinkPreview>> joined = co_await pending->outcome.wait();
+        co_return joined.value_or(std::nullopt);
     }
     const QPointer<RemoteLinkPreviewRepository> alive(this);
     const auto pending = std::make_shared<Pending>();
@@ -114,7 +100,7 @@ QCoro::Task<std::optional<LinkPreview>> RemoteLinkPreviewRepository::fetch(QStri
     const std::optional<LinkPreview> result = co_await charger(url);
     if (alive && m_inFlight.value(url) == pending)
         m_inFlight.remove(url);
-    pending->finish(result);
+    pending->outcome.complete(result);
     co_return result;
 }
 
