@@ -10,6 +10,9 @@
 namespace {
 
 const QString kApp = QStringLiteral(VESK_APP_BINARY);
+// A second launch starts a whole Qt process before it hands over: on a busy machine (or under
+// the sanitizers, beside other tests) that alone has taken over 15 s.
+constexpr int kSecondLaunchMs = 45000;
 
 class AppProcess {
 public:
@@ -73,7 +76,7 @@ private slots:
         QElapsedTimer handOver;
         handOver.start();
         AppProcess second({QStringLiteral("quenorlinkvesk://meet/123456789012?p=secret42")});
-        QVERIFY2(second.process().waitForFinished(15000), "the second launch did not end");
+        QVERIFY2(second.process().waitForFinished(kSecondLaunchMs), "the second launch did not end");
         QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.process().exitCode(), 0);
         qInfo("hand-over took %lld ms", handOver.elapsed());
@@ -88,7 +91,7 @@ private slots:
         AppProcess first({});
         QVERIFY2(first.waitForOutput(QStringLiteral("showing LoginPage"), 20000), qPrintable(first.output()));
         AppProcess second({QStringLiteral("quenorlinkvesk://meet/../../etc")});
-        QVERIFY(second.process().waitForFinished(15000));
+        QVERIFY(second.process().waitForFinished(kSecondLaunchMs));
         QCOMPARE(second.process().exitCode(), 0);
         // The forwarded arguments arrive but name no route: the first process stays where it is.
         QVERIFY2(first.waitForOutput(QStringLiteral("forwarded its arguments, no route"), 10000),
