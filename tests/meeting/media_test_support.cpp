@@ -63,8 +63,14 @@ ProcessResources processResources()
             if (line.startsWith("Threads:"))
                 resources.threads = line.mid(8).trimmed().toInt();
     }
-    resources.descriptors = int(
-        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    const QStringList open = descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    resources.descriptors = int(open.size());
+    for (const QString &descriptor : open) {
+        // "socket:[123]" and the like are counted by kind; files by path.
+        const QString target = QFile::symLinkTarget(descriptors.filePath(descriptor));
+        ++resources.descriptorKinds[target.section(QLatin1Char('['), 0, 0)];
+    }
     return resources;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QMap>
+#include <QString>
+
 #include "features/meeting/vesk_webrtc/media_capture.h"
 #include "features/meeting/vesk_webrtc/sample_fanout.h"
 
@@ -24,6 +27,7 @@ struct ProcessResources {
     int threads = 0;
     int descriptors = 0;
     bool workerIdle = true; // false: the media worker did not finish within the bound
+    QMap<QString, int> descriptorKinds; // "socket", "pipe", "anon_inode:[eventfd]", a path...: how many
 };
 ProcessResources processResources();
 // The first element made by `factory` inside `pipeline`, or null (not referenced).

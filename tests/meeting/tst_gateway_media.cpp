@@ -257,9 +257,13 @@ class GatewayMediaTest : public QObject {
 
     static QString describe(const test::ProcessResources &resources)
     {
-        return QStringLiteral("%1 threads, %2 descriptors%3")
+        QStringList kinds;
+        for (auto it = resources.descriptorKinds.cbegin(); it != resources.descriptorKinds.cend(); ++it)
+            kinds << QStringLiteral("%1 %2").arg(it.value()).arg(it.key());
+        return QStringLiteral("%1 threads, %2 descriptors (%3)%4")
             .arg(resources.threads)
             .arg(resources.descriptors)
+            .arg(kinds.join(QStringLiteral(", ")))
             .arg(resources.workerIdle ? QString() : QStringLiteral(", the media worker stuck"));
     }
 
