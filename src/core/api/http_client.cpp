@@ -149,7 +149,6 @@ HttpError clientGone(const HttpRequest &request)
 HttpClient::~HttpClient()
 {
     *m_alive = false;
-    m_destroying = true;
     // Each abort ends its request; the request resumes later and finds the client gone (m_alive).
     const QList<QNetworkReply *> replies = m_inFlight;
     for (QNetworkReply *reply : replies)
@@ -200,7 +199,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
         co_return co_await sendDirect(std::move(request));
     } catch (const HttpError &error) {
         // A client being destroyed takes its interceptor with it: no replay.
-        if (!*alive || m_destroying || !m_interceptor)
+        if (!*alive || !m_interceptor)
             throw;
         failed = error;
     }

@@ -128,10 +128,9 @@ private:
     HttpClientOptions m_options;
     HttpInterceptor *m_interceptor;
     QList<QNetworkReply *> m_inFlight;
-    // Set once destruction has begun: a request failing then must not reach the interceptor.
-    bool m_destroying = false;
     // Cleared by the destructor. A request resumes after an await through a posted event, so it
-    // may resume after the client has gone: it checks this before touching the client again.
+    // may resume after the client has gone: it checks this before touching the client again, and
+    // a request failing once destruction has begun never reaches the interceptor.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
