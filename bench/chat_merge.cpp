@@ -122,15 +122,24 @@ int main(int argc, char **argv)
         QElapsedTimer total;
         QElapsedTimer one;
         qint64 longest = 0;
+        qsizetype longestAt = 0;
+        int overOneMs = 0;
         total.start();
-        for (const VeskEvent &event : std::as_const(feed)) {
+        for (qsizetype i = 0; i < feed.size(); ++i) {
             one.start();
-            stream.deliver(event);
-            longest = std::max(longest, one.nsecsElapsed());
+            stream.deliver(feed.at(i));
+            const qint64 took = one.nsecsElapsed();
+            overOneMs += took > 1000000 ? 1 : 0;
+            if (took > longest) {
+                longest = took;
+                longestAt = i;
+            }
         }
         const double seconds = double(total.nsecsElapsed()) / 1e9;
-        std::printf("merge: %d events in %.3f s: %.0f events/s, longest event %.2f ms, model rows %d\n", events,
-            seconds, events / seconds, double(longest) / 1e6, cubit.messageModel()->rowCount());
+        std::printf("merge: %d events in %.3f s: %.0f events/s, longest event %.2f ms (event %lld), %d events over "
+                    "1 ms, model rows %d\n",
+            events, seconds, events / seconds, double(longest) / 1e6, qint64(longestAt), overOneMs,
+            cubit.messageModel()->rowCount());
     }
 
     // Memory: 50 conversations of 1,000 messages, in the store and published by a holder.

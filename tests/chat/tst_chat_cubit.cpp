@@ -103,7 +103,10 @@ class TestChatCubit : public QObject {
     }
 
     QList<ChatMessage> shown() const { return cubit->messageModel()->rows(); }
-    QList<ChatMessage> stored(const QString &c = QStringLiteral("c1")) const { return cubit->store()->messagesOf(c); }
+    QList<ChatMessage> stored(const QString &c = QStringLiteral("c1")) const
+    {
+        return cubit->store()->messagesOf(c).toList();
+    }
 
     // Bo's answer as the service gives it, so live events come from the service's own paths.
     template<typename T>
@@ -416,10 +419,12 @@ private slots:
         QTRY_VERIFY(!byText(shown(), QStringLiteral("welcome, all")));
         QCOMPARE(cubit->pinnedModel()->rowCount(), 0);
 
-        // Someone typing in the open conversation is shown for a while, never me.
+        // Someone typing in the open conversation is shown for a while, never me. Bo's typing
+        // goes over Bo's own link and the service hands it on.
         cubit->setTimings({200ms, 2000ms, 2000ms});
         rig->service.realtime()->push("/topic/channel.c1.typing", "{\"userId\":\"u-ada\",\"isTyping\":true}");
-        rig->service.realtime()->push("/topic/channel.c1.typing", "{\"userId\":\"u-bo\",\"isTyping\":true}");
+        bo->stream->connect();
+        QTRY_VERIFY(bo->stream->signalerSaisie(QStringLiteral("c1")));
         QTRY_COMPARE(cubit->state().typingList(), QStringList{QStringLiteral("u-bo")});
         QTRY_VERIFY(cubit->state().typing.isEmpty());
 

@@ -1,5 +1,9 @@
+#include "features/chat/application/chat_list_models.h"
 #include "features/chat/data/chat_store.h"
 #include "test_main.h"
+
+#include <QAbstractItemModelTester>
+#include <QRandomGenerator>
 
 using namespace vesk;
 
@@ -30,7 +34,7 @@ QStringList idsOf(const QList<Conversation> &conversations)
     return ids;
 }
 
-QStringList idsOf(const QList<ChatMessage> &messages)
+QStringList idsOf(const MessageLog &messages)
 {
     QStringList ids;
     for (const ChatMessage &m : messages)
@@ -104,6 +108,46 @@ private slots:
             QStringLiteral("c"), message(QStringLiteral("m0"), QStringLiteral("x")), QStringLiteral("m0"));
         QCOMPARE(idsOf(store.messagesOf(QStringLiteral("c"))), (QStringList{"m0", "m1"}));
         QCOMPARE(store.messagesOf(QStringLiteral("c")).first().text, QStringLiteral("x"));
+    }
+
+    // A model that shows one copy of a log and then a later one replays the changes between
+    // them; whatever mix of appends, edits and removals happened, it ends equal to the log.
+    void aModelFollowsALogThroughAnyMixOfChanges()
+    {
+        QRandomGenerator random(20261214);
+        for (int round = 0; round < 40; ++round) {
+            QList<ChatMessage> expected;
+            int next = 0;
+            for (; next < int(random.bounded(150)); ++next)
+                expected.append(message(QStringLiteral("m%1").arg(next), QStringLiteral("first")));
+            MessageLog log(expected);
+            MessageListModel model;
+            QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+            model.show(log);
+            for (int step = 0; step < 30; ++step) {
+                const int changes = int(random.bounded(1, 6));
+                for (int c = 0; c < changes; ++c) {
+                    const int kind = int(random.bounded(expected.isEmpty() ? 1 : 3));
+                    if (kind == 0) {
+                        expected.append(message(QStringLiteral("m%1").arg(next++), QStringLiteral("new")));
+                        log.append(expected.last());
+                    } else {
+                        const qsizetype at = random.bounded(expected.size());
+                        if (kind == 1) {
+                            expected[at].text = QStringLiteral("edited %1").arg(step);
+                            expected[at].pinned = random.bounded(2) == 1;
+                            log.replace(at, expected.at(at));
+                        } else {
+                            expected.removeAt(at);
+                            log.removeAt(at);
+                        }
+                    }
+                }
+                QCOMPARE(log.toList(), expected);
+                model.show(log);
+                QCOMPARE(model.rows(), expected);
+            }
+        }
     }
 
     void unknownIdsCreateNothing()

@@ -21,6 +21,11 @@ struct Reaction {
     friend bool operator==(const Reaction &, const Reaction &) = default;
 };
 
+} // namespace vesk
+// Only implicitly shared members: a long history moves by memory copy when it grows.
+Q_DECLARE_TYPEINFO(vesk::Reaction, Q_RELOCATABLE_TYPE);
+namespace vesk {
+
 struct MessageAttachment {
     QString fileRef;
     QString name;
@@ -30,6 +35,10 @@ struct MessageAttachment {
 
     friend bool operator==(const MessageAttachment &, const MessageAttachment &) = default;
 };
+
+} // namespace vesk
+Q_DECLARE_TYPEINFO(vesk::MessageAttachment, Q_RELOCATABLE_TYPE);
+namespace vesk {
 
 struct MessageSystemEvent {
     QString messageType; // always begins with "SYSTEM_"
@@ -76,6 +85,10 @@ struct ChatMessage {
 
     friend bool operator==(const ChatMessage &, const ChatMessage &) = default;
 };
+
+} // namespace vesk
+Q_DECLARE_TYPEINFO(vesk::ChatMessage, Q_RELOCATABLE_TYPE);
+namespace vesk {
 
 struct SavedMessage {
     QString channelId;

@@ -64,6 +64,11 @@ public:
     friend bool operator==(const Person &, const Person &) = default;
 };
 
+} // namespace vesk
+// Only implicitly shared members: rows of long lists move by memory copy when a list grows.
+Q_DECLARE_TYPEINFO(vesk::Person, Q_RELOCATABLE_TYPE);
+namespace vesk {
+
 // A conversation of the rail: one-to-one, group, meeting chat or bot.
 struct Conversation {
     Q_GADGET
@@ -115,5 +120,9 @@ public:
 
     friend bool operator==(const Conversation &, const Conversation &) = default;
 };
+
+} // namespace vesk
+Q_DECLARE_TYPEINFO(vesk::Conversation, Q_RELOCATABLE_TYPE);
+namespace vesk {
 
 } // namespace vesk

@@ -48,6 +48,22 @@ public:
         }
     }
 
+    // For a holder that knows exactly what changed (a live event in a long list): the same
+    // signals as `apply` would send, without comparing whole lists.
+    void insertRowAt(int at, const Row &row)
+    {
+        beginInsertRows({}, at, at);
+        m_rows.insert(at, row);
+        endInsertRows();
+    }
+    void replaceRowAt(int at, const Row &row) { updateRow(at, row); }
+    void removeRowAt(int at)
+    {
+        beginRemoveRows({}, at, at);
+        m_rows.remove(at);
+        endRemoveRows();
+    }
+
 protected:
     virtual QString rowKey(const Row &row) const = 0;
     virtual QVariant roleData(const Row &row, int role) const = 0;

@@ -108,6 +108,29 @@ ChatEndpoints::ChatEndpoints(StandInService &service, IdentityEndpoints &identit
     registerComposerHelpers();
     registerMeetings();
     registerResync();
+    connect(m_service.realtime(), &RealtimeEndpoint::sent, this, &ChatEndpoints::relayTyping);
+}
+
+void ChatEndpoints::relayTyping(int session, const StompFrame &frame)
+{
+    const QList<QByteArray> parts = frame.header("destination").split('/');
+    if (parts.size() != 5 || parts.at(1) != "app" || parts.at(2) != "channel" || parts.at(4) != "typing")
+        return;
+    RealtimeEndpoint *realtime = m_service.realtime();
+    const QString userId = m_identity.userOfAuthorization(realtime->connectAuthorization(session));
+    const ChatChannel *target = channel(QString::fromUtf8(parts.at(3)));
+    if (userId.isEmpty() || !target
+        || std::none_of(
+            target->members.cbegin(), target->members.cend(), [&](const ChatMember &m) { return m.userId == userId; }))
+        return;
+    const QByteArray topic = "/topic/channel." + parts.at(3) + ".typing";
+    const QByteArray body
+        = QJsonDocument(QJsonObject{{QStringLiteral("userId"), userId}, {QStringLiteral("isTyping"), true}})
+              .toJson(QJsonDocument::Compact);
+    for (const Subscription &subscription : realtime->subscriptions()) {
+        if (subscription.destination == topic && subscription.session != session)
+            realtime->pushToSession(subscription.session, topic, body);
+    }
 }
 
 ChatEndpoints::~ChatEndpoints() = default;

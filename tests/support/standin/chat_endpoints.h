@@ -1,5 +1,6 @@
 #pragma once
 
+#include "realtime_endpoint.h"
 #include "standin_service.h"
 
 #include <QDateTime>
@@ -218,6 +219,8 @@ public:
     // Journals one event of `channel` and pushes it on the topic its type belongs to.
     void publish(ChatChannel &channel, const QString &eventType, QJsonObject payload);
     // Pushes one event to every live session of `userId` on a user queue.
+    // "/app/channel/{id}/typing" from a member: the others who watch the channel see it.
+    void relayTyping(int session, const StompFrame &frame);
     void pushToUser(const QString &userId, const QByteArray &queue, const QString &eventType, QJsonObject payload);
 
     // Arms the timer that sends the next scheduled message; call it after changing `scheduled`.

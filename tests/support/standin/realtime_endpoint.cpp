@@ -173,6 +173,8 @@ void RealtimeEndpoint::onFrame(Session *session, const StompFrame &frame)
     } else if (frame.command == "UNSUBSCRIBE") {
         const QByteArray id = frame.header("id");
         m_subscriptions.removeIf([&](const Subscription &s) { return s.session == session->id && s.id == id; });
+    } else if (frame.command == "SEND") {
+        emit sent(session->id, frame);
     } else if (frame.command == "DISCONNECT") {
         const QByteArray receipt = frame.header("receipt");
         if (!receipt.isEmpty())

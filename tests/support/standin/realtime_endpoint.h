@@ -79,6 +79,8 @@ signals:
     void sessionOpened(int session);
     void sessionClosed(int session);
     void frameReceived(const vesk::standin::StompFrame &frame);
+    // A client's SEND, with the session it came on (to know who sent it).
+    void sent(int session, const vesk::standin::StompFrame &frame);
 
 private:
     struct Session;

@@ -140,25 +140,15 @@ void ChatCubit::refreshModels()
     for (const Conversation &c : s.hidden())
         rows.append(ConversationRow{c, QStringLiteral("hidden")});
     m_conversationModel.apply(rows);
-    const QList<ChatMessage> messages = s.selectedMessages();
-    m_messageModel.show(messages);
-    QList<ChatMessage> pinned;
-    for (const ChatMessage &message : messages) {
-        if (message.pinned)
-            pinned.append(message);
-    }
-    m_pinnedModel.show(pinned);
+    // A live event changes a row or two of a long history: the pinned list is looked for again
+    // only when a pinned message may have changed.
+    if (m_messageModel.show(s.selectedMessages()))
+        m_pinnedModel.show(MessageLog(s.selectedPinnedMessages()));
 }
 
 std::optional<ChatMessage> ChatCubit::findMessage(const QString &conversationId, const QString &messageId)
 {
-    // Read without detaching: the list is shared with the published state.
-    const QList<ChatMessage> messages = m_store->messagesOf(conversationId);
-    for (const ChatMessage &message : messages) {
-        if (message.id == messageId)
-            return message;
-    }
-    return std::nullopt;
+    return m_store->message(conversationId, messageId);
 }
 
 std::optional<qint64> ChatCubit::resyncCursor(const QString &conversationId) const
@@ -340,7 +330,7 @@ QCoro::Task<> ChatCubit::loadThread(QString conversationId)
     if (!guard.alive())
         co_return;
     // Sends still on their way stay after what the service has (their echo replaces them).
-    const QList<ChatMessage> kept = m_store->messagesOf(conversationId);
+    const MessageLog kept = m_store->messagesOf(conversationId);
     for (const ChatMessage &local : kept) {
         if (local.delivery != MessageDelivery::sent
             && std::none_of(messages.cbegin(), messages.cend(), [&](const ChatMessage &m) { return m.id == local.id; }))
@@ -398,18 +388,19 @@ void ChatCubit::pousserCurseur(const QString &conversationId)
     if (!m_repository)
         return;
     // The last message the service has: a copy still on its way has no place in the read cursor.
-    const QList<ChatMessage> messages = m_store->messagesOf(conversationId);
-    for (auto it = messages.crbegin(); it != messages.crend(); ++it) {
-        if (it->delivery != MessageDelivery::sent)
+    const MessageLog messages = m_store->messagesOf(conversationId);
+    for (qsizetype i = messages.size() - 1; i >= 0; --i) {
+        const ChatMessage &message = messages.at(i);
+        if (message.delivery != MessageDelivery::sent)
             continue;
-        if (it->id.isEmpty())
+        if (message.id.isEmpty())
             return;
         [](ChatRepository *repository, QString c, QString id) -> QCoro::Task<> {
             try {
                 co_await repository->markRead(c, id);
             } catch (const ApiFailure &) {
             }
-        }(m_repository, conversationId, it->id);
+        }(m_repository, conversationId, message.id);
         return;
     }
 }

@@ -128,7 +128,7 @@ void ChatCubit::rafraichirApercu(const QString &c, const ChatMessage &message, b
     const QString preview = mine ? QStringLiteral("You: ") + message.text : message.text;
     if (edit) {
         // An edit changes the preview only when it is the last message; it is never news.
-        const QList<ChatMessage> messages = m_store->messagesOf(c);
+        const MessageLog messages = m_store->messagesOf(c);
         if (messages.isEmpty() || messages.last().id != message.id)
             return;
         conversation->preview = preview;

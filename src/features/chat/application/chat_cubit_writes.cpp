@@ -743,7 +743,7 @@ void ChatCubit::toggleUnread(const QString &conversationId)
     }
     [](ChatCubit *self, QString c, bool previous) -> QCoro::Task<> {
         const LifetimeGuard guard(self);
-        QList<ChatMessage> messages = self->m_store->messagesOf(c);
+        QList<ChatMessage> messages = self->m_store->messagesOf(c).toList();
         if (messages.isEmpty()) {
             try {
                 messages = co_await self->m_repository->fetchMessages(c);

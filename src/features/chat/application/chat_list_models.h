@@ -3,6 +3,7 @@
 #include "core/models/chat_records.h"
 #include "core/models/people.h"
 #include "core/state/keyed_list_model.h"
+#include "features/chat/data/message_log.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -75,11 +76,21 @@ public:
     using KeyedListModel::KeyedListModel;
     QHash<int, QByteArray> roleNames() const override;
 
-    // Shows `messages`, keeping the first of any repeated id (keys must be unique).
-    void show(const QList<ChatMessage> &messages);
+    // Shows `messages`, keeping the first of any repeated id (keys must be unique). A later copy of
+    // the log shown last is brought in by replaying its changes; any other by comparing lists.
+    // Answers whether a pinned message may have come, gone or changed.
+    bool show(const MessageLog &messages);
 
 protected:
     QString rowKey(const ChatMessage &row) const override { return row.id; }
+
+private:
+    bool replay(const MessageLog &messages, const QList<MessageLogChange> &changes);
+    bool showWholeAfterReplay(const MessageLog &messages);
+    void showWhole(const MessageLog &messages);
+
+    // The log the rows mirror one for one, when they do (no repeated id was dropped).
+    std::optional<MessageLog> m_mirrored;
     QVariant roleData(const ChatMessage &row, int role) const override;
 };
 

@@ -55,9 +55,9 @@ std::optional<Conversation> ChatState::selected() const
     return std::nullopt;
 }
 
-QList<ChatMessage> ChatState::selectedMessages() const
+MessageLog ChatState::selectedMessages() const
 {
-    return selectedId ? messages.value(*selectedId) : QList<ChatMessage>();
+    return selectedId ? messages.value(*selectedId) : MessageLog();
 }
 
 QList<ChatMessage> ChatState::selectedPinnedMessages() const

@@ -2,6 +2,7 @@
 
 #include "core/models/chat_records.h"
 #include "core/models/people.h"
+#include "features/chat/data/message_log.h"
 
 #include <QHash>
 #include <QList>
@@ -67,7 +68,7 @@ struct ChatState {
     Q_PROPERTY(QStringList reminders READ reminderList)
 public:
     QList<Conversation> conversations;
-    QHash<QString, QList<ChatMessage>> messages;
+    QHash<QString, MessageLog> messages;
     QHash<QString, QStringList> customTabs;
     std::optional<QString> selectedId;
     bool unreadOnly = false;
@@ -86,7 +87,7 @@ public:
 
     // Derived views, computed at each read.
     std::optional<Conversation> selected() const;
-    QList<ChatMessage> selectedMessages() const;
+    MessageLog selectedMessages() const;
     QList<ChatMessage> selectedPinnedMessages() const;
     QStringList selectedCustomTabs() const;
     QList<Person> lobbyOuvert() const;

@@ -40,6 +40,7 @@ void ChatStore::add(const Conversation &conversation)
         ++at;
     m_conversations.insert(at, conversation);
     m_messages.insert(conversation.id, {});
+    m_positions.remove(conversation.id);
 }
 
 void ChatStore::replace(const Conversation &conversation)
@@ -56,6 +57,7 @@ void ChatStore::remove(const QString &conversationId)
 {
     m_conversations.removeIf([&](const Conversation &c) { return c.id == conversationId; });
     m_messages.remove(conversationId);
+    m_positions.remove(conversationId);
     m_customTabs.remove(conversationId);
     m_saved.removeIf([&](const SavedMessage &s) { return s.channelId == conversationId; });
 }
@@ -77,10 +79,12 @@ void ChatStore::replaceConversations(const QList<Conversation> &conversations)
         m_conversations.append(conversation);
     }
     for (auto it = m_messages.begin(); it != m_messages.end();) {
-        if (listed.contains(it.key()))
+        if (listed.contains(it.key())) {
             ++it;
-        else
+        } else {
+            m_positions.remove(it.key());
             it = m_messages.erase(it);
+        }
     }
 }
 
@@ -94,7 +98,7 @@ int ChatStore::unreadBadgeCount() const
     return total;
 }
 
-QList<ChatMessage> *ChatStore::listOf(const QString &channelId)
+MessageLog *ChatStore::listOf(const QString &channelId)
 {
     auto it = m_messages.find(channelId);
     if (it != m_messages.end())
@@ -104,57 +108,98 @@ QList<ChatMessage> *ChatStore::listOf(const QString &channelId)
     return &m_messages.insert(channelId, {}).value();
 }
 
-QList<ChatMessage> ChatStore::messagesOf(const QString &channelId)
+const QHash<QString, qsizetype> &ChatStore::positionsIn(const QString &channelId, const MessageLog &log)
 {
-    const QList<ChatMessage> *list = listOf(channelId);
-    return list ? *list : QList<ChatMessage>();
+    auto it = m_positions.find(channelId);
+    if (it == m_positions.end()) {
+        QHash<QString, qsizetype> positions;
+        positions.reserve(log.size());
+        for (qsizetype i = 0; i < log.size(); ++i) {
+            if (!positions.contains(log.at(i).id)) // the first of a repeated id wins
+                positions.insert(log.at(i).id, i);
+        }
+        it = m_positions.insert(channelId, positions);
+    }
+    return it.value();
+}
+
+std::optional<qsizetype> ChatStore::positionOf(const QString &channelId, const QString &messageId)
+{
+    const MessageLog *log = listOf(channelId);
+    if (!log)
+        return std::nullopt;
+    const QHash<QString, qsizetype> &positions = positionsIn(channelId, *log);
+    const auto it = positions.constFind(messageId);
+    return it == positions.cend() ? std::nullopt : std::optional<qsizetype>(*it);
+}
+
+void ChatStore::removeAt(const QString &channelId, MessageLog &log, qsizetype at)
+{
+    log.removeAt(at);
+    m_positions.remove(channelId); // later positions moved
+}
+
+void ChatStore::appendTo(const QString &channelId, MessageLog &log, const ChatMessage &message)
+{
+    log.append(message);
+    const auto it = m_positions.find(channelId);
+    if (it != m_positions.end() && !it->contains(message.id))
+        it->insert(message.id, log.size() - 1);
+}
+
+MessageLog ChatStore::messagesOf(const QString &channelId)
+{
+    const MessageLog *list = listOf(channelId);
+    return list ? *list : MessageLog();
+}
+
+std::optional<ChatMessage> ChatStore::message(const QString &channelId, const QString &messageId)
+{
+    const std::optional<qsizetype> at = positionOf(channelId, messageId);
+    return at ? std::optional<ChatMessage>(listOf(channelId)->at(*at)) : std::nullopt;
 }
 
 void ChatStore::append(const QString &channelId, const ChatMessage &message)
 {
-    if (QList<ChatMessage> *list = listOf(channelId))
-        list->append(message);
+    if (MessageLog *list = listOf(channelId))
+        appendTo(channelId, *list, message);
 }
 
 void ChatStore::upsertMessage(
     const QString &channelId, const ChatMessage &message, const std::optional<QString> &remplace)
 {
-    QList<ChatMessage> *list = listOf(channelId);
+    MessageLog *list = listOf(channelId);
     if (!list)
         return;
-    if (remplace && *remplace != message.id)
-        list->removeIf([&](const ChatMessage &m) { return m.id == *remplace; });
-    for (ChatMessage &existing : *list) {
-        if (existing.id == message.id) {
-            existing = message;
-            return;
-        }
+    if (remplace && *remplace != message.id) {
+        while (const std::optional<qsizetype> at = positionOf(channelId, *remplace))
+            removeAt(channelId, *list, *at);
     }
-    list->append(message);
+    if (const std::optional<qsizetype> at = positionOf(channelId, message.id))
+        list->replace(*at, message);
+    else
+        appendTo(channelId, *list, message);
 }
 
 void ChatStore::replaceMessage(const QString &channelId, const ChatMessage &message)
 {
-    QList<ChatMessage> *list = listOf(channelId);
-    if (!list)
-        return;
-    for (ChatMessage &existing : *list) {
-        if (existing.id == message.id) {
-            existing = message;
-            return;
-        }
-    }
+    if (const std::optional<qsizetype> at = positionOf(channelId, message.id))
+        listOf(channelId)->replace(*at, message);
 }
 
 void ChatStore::replaceMessages(const QString &channelId, const QList<ChatMessage> &messages)
 {
-    m_messages.insert(channelId, messages);
+    m_messages.insert(channelId, MessageLog(messages));
+    m_positions.remove(channelId);
 }
 
 void ChatStore::removeMessage(const QString &channelId, const QString &messageId)
 {
-    if (QList<ChatMessage> *list = listOf(channelId))
-        list->removeIf([&](const ChatMessage &m) { return m.id == messageId; });
+    MessageLog *list = listOf(channelId);
+    if (!list)
+        return;
+    while (const std::optional<qsizetype> at = positionOf(channelId, messageId))
+        removeAt(channelId, *list, *at);
 }
 
 bool ChatStore::isSaved(const QString &messageId) const

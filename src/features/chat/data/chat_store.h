@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/chat_records.h"
+#include "features/chat/data/message_log.h"
 
 #include <QHash>
 #include <QList>
@@ -30,7 +31,8 @@ public:
     void replaceConversations(const QList<Conversation> &conversations);
     int unreadBadgeCount() const;
 
-    QList<ChatMessage> messagesOf(const QString &channelId);
+    MessageLog messagesOf(const QString &channelId);
+    std::optional<ChatMessage> message(const QString &channelId, const QString &messageId);
     void append(const QString &channelId, const ChatMessage &message);
     // Inserts or replaces by id; `remplace` names the client id of an optimistic copy to drop first.
     void upsertMessage(
@@ -52,12 +54,19 @@ public:
     void forgetForwardSource(const QString &clientId);
 
 private:
-    // The conversation's list, created when the conversation is known; null otherwise.
-    QList<ChatMessage> *listOf(const QString &channelId);
+    // The conversation's log, created when the conversation is known; null otherwise.
+    MessageLog *listOf(const QString &channelId);
+    // Where each message of a channel's log is; built on first use after a removal or a refill,
+    // so that live events find their message without walking a long history.
+    const QHash<QString, qsizetype> &positionsIn(const QString &channelId, const MessageLog &log);
+    std::optional<qsizetype> positionOf(const QString &channelId, const QString &messageId);
+    void removeAt(const QString &channelId, MessageLog &log, qsizetype at);
+    void appendTo(const QString &channelId, MessageLog &log, const ChatMessage &message);
     QString nameOf(const QString &channelId) const;
 
     QList<Conversation> m_conversations;
-    QHash<QString, QList<ChatMessage>> m_messages;
+    QHash<QString, MessageLog> m_messages;
+    QHash<QString, QHash<QString, qsizetype>> m_positions;
     QHash<QString, QStringList> m_customTabs;
     QList<SavedMessage> m_saved;
     QHash<QString, QString> m_forwardSources;
