@@ -683,8 +683,12 @@ private slots:
             for (int cycle = 0; cycle < 5 && !QTest::currentTestFailed(); ++cycle)
                 joinWatchAndLeave(*media, ticketFor(room, QStringLiteral("guest")), feed);
             test::ProcessResources after;
+            // The host receives the guest too: a subscription of the host that outlives the guest
+            // is a leak as much as one of the guest's own.
             QVERIFY2(backTo(baseline, &after),
-                qPrintable(QStringLiteral("before: %1, after 5 cycles: %2").arg(describe(baseline), describe(after))));
+                qPrintable(QStringLiteral("before: %1, after 5 cycles: %2; the host still receives %3 feed(s)")
+                               .arg(describe(baseline), describe(after))
+                               .arg(publisher->subscribedFeeds().size())));
             test::await(publisher->leave());
         });
     }

@@ -80,6 +80,7 @@ public:
     // the log shown last is brought in by replaying its changes; any other by comparing lists.
     // Answers whether a pinned message may have come, gone or changed.
     bool show(const MessageLog &messages);
+    bool show(const QList<ChatMessage> &messages) { return show(MessageLog(messages)); }
 
 protected:
     QString rowKey(const ChatMessage &row) const override { return row.id; }
