@@ -7,8 +7,8 @@ namespace vesk {
 
 namespace {
 
-const QString kInterface = QStringLiteral("com.canonical.Unity.LauncherEntry");
-const QString kPath = QStringLiteral("/com/canonical/unity/launcherentry/quenorvesk");
+const QString kLauncherInterface = QStringLiteral("com.canonical.Unity.LauncherEntry");
+const QString kLauncherPath = QStringLiteral("/com/canonical/unity/launcherentry/quenorvesk");
 
 } // namespace
 
@@ -31,7 +31,7 @@ bool LauncherBadge::send(qint64 count, bool visible)
 {
     if (!m_connection.isConnected())
         return false;
-    QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("Update"));
+    QDBusMessage signal = QDBusMessage::createSignal(kLauncherPath, kLauncherInterface, QStringLiteral("Update"));
     const QVariantMap properties{
         {QStringLiteral("count"), QVariant::fromValue(count)},
         {QStringLiteral("count-visible"), visible},

@@ -8,7 +8,7 @@ namespace vesk {
 
 namespace {
 
-const QString kPath = QStringLiteral("/me/vesk/dnd");
+const QString kDndPath = QStringLiteral("/me/vesk/dnd");
 
 } // namespace
 
@@ -18,7 +18,7 @@ QCoro::Task<DndStatus> RemoteDndRepository::fetch()
 {
     QJsonObject answer;
     try {
-        answer = co_await m_client.getJson(kPath);
+        answer = co_await m_client.getJson(kDndPath);
     } catch (const ApiFailure &) {
         co_return DndStatus{};
     }
@@ -29,7 +29,7 @@ QCoro::Task<bool> RemoteDndRepository::activer(QDateTime until)
 {
     try {
         const QJsonObject body{{QStringLiteral("until"), json::isoUtc(until)}};
-        co_await m_client.patchJson(kPath, body);
+        co_await m_client.patchJson(kDndPath, body);
     } catch (const ApiFailure &) {
         co_return false;
     }
@@ -39,7 +39,7 @@ QCoro::Task<bool> RemoteDndRepository::activer(QDateTime until)
 QCoro::Task<bool> RemoteDndRepository::lever()
 {
     try {
-        co_await m_client.deleteRequest(kPath);
+        co_await m_client.deleteRequest(kDndPath);
     } catch (const ApiFailure &) {
         co_return false;
     }

@@ -10,7 +10,7 @@ namespace vesk {
 
 namespace {
 
-const QString kPath = QStringLiteral("/presence");
+const QString kPresencePath = QStringLiteral("/presence");
 
 } // namespace
 
@@ -59,7 +59,7 @@ QCoro::Task<QHash<QString, PresenceStatus>> RemotePresenceRepository::fetchPrese
         const QStringList batch = distinct.mid(start, kBatchSize);
         // Arguments are built before the co_await: g++ 12 cannot keep a braced list in a suspended frame.
         const QueryParams query{{QStringLiteral("userIds"), batch}};
-        const QList<QJsonObject> entries = co_await m_client.getJsonList(kPath, query);
+        const QList<QJsonObject> entries = co_await m_client.getJsonList(kPresencePath, query);
         for (const QJsonObject &entry : entries) {
             const QString userId = json::id(entry, QLatin1String("userId"));
             if (!userId.isEmpty())

@@ -39,6 +39,15 @@ QStringList missingMediaElements()
     return missing;
 }
 
+bool hasFactory(const char *factory)
+{
+    ensureGStreamer();
+    GstElementFactory *found = gst_element_factory_find(factory);
+    if (found)
+        gst_object_unref(found);
+    return found != nullptr;
+}
+
 GstElement *makeElement(const char *factory, const char *name)
 {
     ensureGStreamer();

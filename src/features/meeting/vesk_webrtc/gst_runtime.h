@@ -18,6 +18,8 @@ QStringList missingMediaElements();
 
 // Makes an element of `factory` or throws WebRtcError naming the missing element.
 GstElement *makeElement(const char *factory, const char *name = nullptr);
+// Whether this machine has the element `factory` (loads GStreamer first).
+bool hasFactory(const char *factory);
 
 // Builds a bin from a launch description (for example "videotestsrc is-live=true") or throws.
 GstElement *parseBin(const QString &description, bool ghostUnlinkedPads);

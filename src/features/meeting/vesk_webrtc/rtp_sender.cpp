@@ -50,15 +50,6 @@ GstWebRTCRTPTransceiverDirection toGst(TransceiverDirection direction)
     return GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY;
 }
 
-bool hasFactory(const char *name)
-{
-    GstElementFactory *factory = gst_element_factory_find(name);
-    if (!factory)
-        return false;
-    gst_object_unref(factory);
-    return true;
-}
-
 QString codecPreferences(const QString &kind, const QList<SendEncoding> &layers)
 {
     if (kind == QLatin1String("audio")) {

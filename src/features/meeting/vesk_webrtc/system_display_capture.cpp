@@ -28,15 +28,6 @@ constexpr uint portalMonitor = 1;
 constexpr uint portalWindow = 2;
 constexpr uint portalCursorEmbedded = 2;
 
-bool hasFactory(const char *name)
-{
-    ensureGStreamer();
-    GstElementFactory *factory = gst_element_factory_find(name);
-    if (factory)
-        gst_object_unref(factory);
-    return factory != nullptr;
-}
-
 QString x11Source(const DisplayConstraints &constraints)
 {
     QString description
