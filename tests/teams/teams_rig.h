@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../chat/chat_rig.h"
+#include "call_endpoints.h"
 #include "features/teams/data/channel_admin_repository.h"
 #include "features/teams/data/teams_repository.h"
 #include "teams_endpoints.h"
@@ -32,10 +33,12 @@ inline void retire(TeamsMember &member)
 // (t-beta: Cy owns it; Ada, Cy, Dee; public "ch-beta"); "ch-open" is a listed channel of "Gamma"
 // (t-gamma: Dee only).
 struct TeamsRig : ChatRig {
+    std::unique_ptr<standin::CallEndpoints> calls;
     std::unique_ptr<standin::TeamsEndpoints> teams;
 
     TeamsRig()
     {
+        calls = std::make_unique<standin::CallEndpoints>(service, *identity, *chat);
         chat->people.insert(QStringLiteral("u-dee"),
             standin::ChatPerson{QStringLiteral("u-dee"), QStringLiteral("Dee"), QStringLiteral("Test"), {}});
         teams = std::make_unique<standin::TeamsEndpoints>(service, *identity, *chat);

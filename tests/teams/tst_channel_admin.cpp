@@ -202,7 +202,7 @@ private slots:
                     QJsonObject{{QStringLiteral("id"), 4}, {QStringLiteral("bannedUserId"), QStringLiteral("u-x")},
                         {QStringLiteral("reason"), QString()}},
                     QStringLiteral("skipped"), QJsonObject{{QStringLiteral("reason"), QStringLiteral("Spam")}}}}});
-        const QList<ChannelBan> bans = *await(settings().fetchBans(QStringLiteral("ch-general")));
+        const QList<ChannelBan> bans = await(settings().fetchBans(QStringLiteral("ch-general"))).value();
         QCOMPARE(bans.size(), 2);
         QCOMPARE(bans.at(0).id, QStringLiteral("4"));
         QVERIFY(!bans.at(0).reason);
@@ -223,7 +223,9 @@ private slots:
         QVERIFY(await(settings().setCallNotifications(c, false)));
         QVERIFY(await(settings().setNotificationLevel(c, QStringLiteral("MENTIONS"))));
         QVERIFY(await(settings().setPublic(c, false)));
-        ChannelAccess access = *await(settings().fetchAccess(c));
+        const std::optional<ChannelAccess> first = await(settings().fetchAccess(c));
+        QVERIFY(first);
+        ChannelAccess access = *first;
         QCOMPARE(access.type, QStringLiteral("PRIVATE"));
         QVERIFY(access.hasPassword);
         QCOMPARE(access.notificationMode, QStringLiteral("MENTIONS"));
@@ -242,7 +244,9 @@ private slots:
         QVERIFY(await(settings().setPublic(c, true)));
         QCOMPARE(rig->sent("POST", QStringLiteral("/channels/:c/public")).last().body.trimmed(), QByteArray("{}"));
         QCOMPARE(rig->sent("DELETE", QStringLiteral("/channels/:c/public")).size(), 1);
-        access = *await(settings().fetchAccess(c));
+        const std::optional<ChannelAccess> second = await(settings().fetchAccess(c));
+        QVERIFY(second);
+        access = *second;
         QVERIFY(!access.hasPassword);
         QVERIFY(access.isPublic());
         // The write bodies, each as the service expects it.
@@ -296,7 +300,9 @@ private slots:
         rig->service.routeJson("GET", QStringLiteral("/api/v1/channels/:c"), channel);
         rig->service.routeJson("GET", QStringLiteral("/api/v1/channels/:c/lobby"), lobby);
         rig->service.routeJson("GET", QStringLiteral("/api/v1/channels/:c/capabilities"), QJsonObject());
-        const ChannelAccess access = *await(settings().fetchAccess(QStringLiteral("ch-general")));
+        const std::optional<ChannelAccess> read = await(settings().fetchAccess(QStringLiteral("ch-general")));
+        QVERIFY(read);
+        const ChannelAccess access = *read;
         QCOMPARE(access.notificationMode, mode);
         QCOMPARE(access.notificationCalls, calls);
         QCOMPARE(access.isPublic(), isPublic);
@@ -325,7 +331,7 @@ private slots:
         QCOMPARE(lastBody("POST", QStringLiteral("/channels/:c/clear-history")), QJsonObject());
         QVERIFY(rig->channel(c).messages.isEmpty());
 
-        const ChannelInviteLink link = *await(settings().createInvite(c));
+        const ChannelInviteLink link = await(settings().createInvite(c)).value();
         QVERIFY(link.token);
         QCOMPARE(link.usesCount, 0);
         QCOMPARE(await(settings().fetchInvites(c))->size(), 1);
@@ -337,7 +343,7 @@ private slots:
             QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("i1")}, {QStringLiteral("token"), QString()}},
                 QJsonObject{{QStringLiteral("id"), QStringLiteral("i2")},
                     {QStringLiteral("token"), QStringLiteral("t")}, {QStringLiteral("usesCount"), 3}}});
-        const QList<ChannelInviteLink> links = *await(settings().fetchInvites(c));
+        const QList<ChannelInviteLink> links = await(settings().fetchInvites(c)).value();
         QVERIFY(!links.at(0).token);
         QCOMPARE(links.at(0).usesCount, 0);
         QCOMPARE(links.at(1).usesCount, 3);
@@ -349,18 +355,18 @@ private slots:
     {
         RemoteWebhookRepository &hooks = *ada.webhooks;
         const QString c = QStringLiteral("ch-general");
-        const ChannelWebhook created = *await(hooks.creer(c, QStringLiteral("https://hooks.example/in")));
+        const ChannelWebhook created = await(hooks.creer(c, QStringLiteral("https://hooks.example/in"))).value();
         QCOMPARE(lastBody("POST", QStringLiteral("/channels/:c/webhooks")),
             (QJsonObject{{QStringLiteral("targetUrl"), QStringLiteral("https://hooks.example/in")},
                 {QStringLiteral("direction"), QStringLiteral("OUTBOUND")}, {QStringLiteral("events"), QJsonArray()}}));
         QVERIFY(created.secret);
         QVERIFY(created.active);
-        QList<ChannelWebhook> listed = *await(hooks.fetch(c));
+        QList<ChannelWebhook> listed = await(hooks.fetch(c)).value();
         QCOMPARE(listed.size(), 1);
         QVERIFY(!listed.first().secret);
         QVERIFY(listed.first().active);
         QVERIFY(await(hooks.revoquer(c, created.id)));
-        listed = *await(hooks.fetch(c));
+        listed = await(hooks.fetch(c)).value();
         QVERIFY(!listed.first().active);
         QVERIFY(!await(hooks.revoquer(c, created.id)));
         QVERIFY(!await(hooks.creer(c, QStringLiteral("ftp://nowhere"))));
@@ -405,13 +411,14 @@ private slots:
             = await(ada.webhooks->creer(QStringLiteral("ch-general"), QStringLiteral("https://hooks.example/a")));
         QVERIFY(created && created->secret);
         rig->service.script("POST", QStringLiteral("/api/v1/channels/:c/webhooks"),
-            {Reply::failure(409, QStringLiteral("exists"), QStringLiteral("Secret %1 in use").arg(*created->secret))});
+            {Reply::failure(
+                409, QStringLiteral("webhook_exists"), QStringLiteral("Secret %1 in use").arg(*created->secret))});
         QVERIFY(!await(ada.webhooks->creer(QStringLiteral("ch-general"), QStringLiteral("https://hooks.example/a"))));
 
         const QStringList lines = capture.lines();
         // The refusals were logged, without what they quoted.
         QVERIFY2(lines.filter(QStringLiteral("weak_password")).size() == 1, qPrintable(lines.join(QLatin1Char('\n'))));
-        QVERIFY(lines.filter(QStringLiteral("exists")).size() == 1);
+        QVERIFY(lines.filter(QStringLiteral("webhook_exists")).size() == 1);
         for (const QString &line : lines) {
             QVERIFY2(!line.contains(password), qPrintable(line));
             QVERIFY2(!line.contains(*created->secret), qPrintable(line));

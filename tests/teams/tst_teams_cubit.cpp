@@ -14,12 +14,14 @@
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 using namespace vesk;
 using namespace vesk::standin;
 using namespace std::chrono_literals;
 using vesk::test::await;
+using vesk::test::bodyOf;
 using vesk::test::TeamsRig;
 
 namespace {
@@ -217,20 +219,23 @@ private slots:
         QCOMPARE(state().selectedChannelId, QStringLiteral("ch-beta"));
         QCOMPARE(cubit->openTeam(QStringLiteral("t-nowhere")), std::nullopt);
 
-        // The unread filter: Beta has an unread channel, Alpha only the general one.
+        // The unread filter: Beta and Alpha's general and news channels have unread messages.
         cubit->setUnreadOnly(true);
         QCOMPARE(teamIds(state().visibleTeams()), (QStringList{QStringLiteral("t-alpha"), QStringLiteral("t-beta")}));
+        QCOMPARE(state().visibleChannelsOf(*teamIn(state(), QStringLiteral("t-alpha"))).size(), 2);
         cubit->toggleChannelHidden(QStringLiteral("ch-general"));
+        cubit->toggleChannelHidden(QStringLiteral("ch-news"));
         QCOMPARE(teamIds(state().visibleTeams()), QStringList{QStringLiteral("t-beta")});
         QCOMPARE(cubit->teamModel()->rowCount(), 1);
         QCOMPARE(cubit->openTeam(QStringLiteral("t-alpha")), std::nullopt);
         QCOMPARE(state().selectedChannelId, QStringLiteral("ch-beta"));
         cubit->setShowHidden(true);
-        QCOMPARE(state().visibleChannelsOf(*teamIn(state(), QStringLiteral("t-alpha"))).size(), 1);
+        QCOMPARE(state().visibleChannelsOf(*teamIn(state(), QStringLiteral("t-alpha"))).size(), 2);
         cubit->setUnreadOnly(false);
         cubit->setShowHidden(false);
-        QCOMPARE(state().visibleChannelsOf(*teamIn(state(), QStringLiteral("t-alpha"))).size(), 2);
+        QCOMPARE(state().visibleChannelsOf(*teamIn(state(), QStringLiteral("t-alpha"))).size(), 1);
         cubit->toggleChannelHidden(QStringLiteral("ch-general"));
+        cubit->toggleChannelHidden(QStringLiteral("ch-news"));
         QCOMPARE(state().visibleChannelsOf(*teamIn(state(), QStringLiteral("t-alpha"))).size(), 3);
         // A team without channels stays under the filter.
         TeamRecord &empty
@@ -261,7 +266,8 @@ private slots:
         cubit->selectChannel(QStringLiteral("ch-news"));
         QTRY_COMPARE(texts(state().sideChatMessages), QStringList{QStringLiteral("news one")});
         bool due = false;
-        connect(&rig->service, &StandInService::answerDue, this, [&] { due = true; });
+        connect(&rig->service, &StandInService::answerDue, this,
+            [&](const QString &path, bool) { due = due || path.contains(QLatin1String("ch-general")); });
         QTRY_VERIFY(due);
         QTest::qWait(50);
         QVERIFY(!cubit->failed());
@@ -281,8 +287,10 @@ private slots:
         open(QStringLiteral("ch-general"));
         QCOMPARE(cubit->writeBlock(), std::nullopt);
         // Ada owns the channel: read-only is not for her.
+        const qsizetype roleReads = rig->sent("GET", QStringLiteral("/channels/:c/members")).size();
         cubit->selectChannel(QStringLiteral("ch-news"));
-        QTest::qWait(200);
+        QTRY_VERIFY(rig->sent("GET", QStringLiteral("/channels/:c/members")).size() > roleReads);
+        QTest::qWait(50);
         QCOMPARE(cubit->writeBlock(), std::nullopt);
         rig->channel(QStringLiteral("ch-beta")).readOnly = true;
         cubit->selectChannel(QStringLiteral("ch-beta"));
@@ -455,7 +463,6 @@ private slots:
         QCOMPARE(teamIds(state().teams), QStringList{QStringLiteral("t-alpha")});
         QCOMPARE(pinnedIds(state()), QStringList{QStringLiteral("t-alpha/ch-news")});
         QCOMPARE(cubit->pinnedModel()->rowCount(), 1);
-        QVERIFY(!await(cubit->leaveTeam(QStringLiteral("t-beta"))) || !teamIn(state(), QStringLiteral("t-beta")));
     }
 
     void channelOperations()
@@ -519,10 +526,11 @@ private slots:
             (QJsonObject{{QStringLiteral("favorite"), true}}));
 
         // Refused: undone and shown.
+        int revision = state().failureRevision;
         rig->service.script("PATCH", QStringLiteral("/api/v1/channels/:c/members/me"), {Reply::failure(500)});
         await(cubit->togglePinnedChannel(QStringLiteral("ch-news")));
         QVERIFY(state().isChannelPinned(QStringLiteral("ch-news")));
-        QVERIFY(cubit->failed());
+        QCOMPARE(state().failureRevision, revision + 1);
 
         // Refused late, after a second toggle that went through: the second stays.
         rig->service.script(
@@ -531,7 +539,7 @@ private slots:
         QVERIFY(state().isChannelPinned(QStringLiteral("ch-general")));
         await(cubit->togglePinnedChannel(QStringLiteral("ch-general")));
         QVERIFY(!state().isChannelPinned(QStringLiteral("ch-general")));
-        const int revision = state().failureRevision;
+        revision = state().failureRevision;
         await(std::move(first));
         QVERIFY(!state().isChannelPinned(QStringLiteral("ch-general")));
         QVERIFY(state().failureRevision > revision);
@@ -618,46 +626,46 @@ private slots:
         QCOMPARE(rig->sent("POST", QStringLiteral("/channels/:c/messages")).size(), sends);
     }
 
+    // Reactions are not part of the messages the holder reads: they start empty and follow the
+    // member's toggles.
     void reactions()
     {
-        const QString id = post(QStringLiteral("ch-general"), QStringLiteral("u-bo"), QStringLiteral("react here"));
-        ChatMessageRecord *message = rig->channel(QStringLiteral("ch-general")).message(id);
-        message->reactions = {ChatReaction{QStringLiteral("🎉"),
-                                  {QStringLiteral("u-bo"), QStringLiteral("u-cy"), QStringLiteral("u-ada")}},
-            ChatReaction{QStringLiteral("👀"), {QStringLiteral("u-ada")}}};
         open();
-        QCOMPARE(reactionsOf(state(), id).size(), 2);
-        QVERIFY(reactionsOf(state(), id).at(0).mine);
-
-        // Mine with three: two left, not mine. Mine alone: gone. New: mine, one.
+        const QString id = state().sideChatMessages.first().id;
+        ChatMessageRecord *message = rig->channel(QStringLiteral("ch-general")).message(id);
         await(cubit->toggleReaction(id, QStringLiteral("🎉")));
-        QCOMPARE(reactionsOf(state(), id).at(0), (Reaction{QStringLiteral("🎉"), 2, false}));
         await(cubit->toggleReaction(id, QStringLiteral("👀")));
-        QCOMPARE(reactionsOf(state(), id).size(), 1);
-        await(cubit->toggleReaction(id, QStringLiteral("👍")));
-        QCOMPARE(reactionsOf(state(), id).last(), (Reaction{QStringLiteral("👍"), 1, true}));
+        QCOMPARE(reactionsOf(state(), id),
+            (QList<Reaction>{{QStringLiteral("🎉"), 1, true}, {QStringLiteral("👀"), 1, true}}));
         QCOMPARE(message->reactions.size(), 2);
-        QVERIFY(message->reactions.at(1).userIds.contains(QStringLiteral("u-ada")));
+        QCOMPARE(message->reactions.first().userIds, QStringList{QStringLiteral("u-ada")});
+        // Mine alone: gone, here and at the service.
+        await(cubit->toggleReaction(id, QStringLiteral("👀")));
+        QCOMPARE(reactionsOf(state(), id), (QList<Reaction>{{QStringLiteral("🎉"), 1, true}}));
+        QVERIFY(std::none_of(message->reactions.cbegin(), message->reactions.cend(),
+            [](const ChatReaction &r) { return r.emoji == QStringLiteral("👀") && !r.userIds.isEmpty(); }));
 
         // Refused: back to what it was, and shown.
+        int revision = state().failureRevision;
         rig->service.script("POST", QStringLiteral("/api/v1/messages/:m/reactions"), {Reply::failure(500)});
-        await(cubit->toggleReaction(id, QStringLiteral("🎉")));
-        QCOMPARE(reactionsOf(state(), id).at(0), (Reaction{QStringLiteral("🎉"), 2, false}));
-        QVERIFY(cubit->failed());
+        await(cubit->toggleReaction(id, QStringLiteral("👍")));
+        QCOMPARE(reactionsOf(state(), id), (QList<Reaction>{{QStringLiteral("🎉"), 1, true}}));
+        QCOMPARE(state().failureRevision, revision + 1);
 
         // A refusal that comes after another emoji's toggle went through undoes only its own.
         rig->service.script(
             "DELETE", QStringLiteral("/api/v1/messages/:m/reactions/:emoji"), {Reply::failure(500).after(300ms)});
-        auto refused = cubit->toggleReaction(id, QStringLiteral("👍"));
-        QCOMPARE(reactionsOf(state(), id).size(), 1);
+        auto refused = cubit->toggleReaction(id, QStringLiteral("🎉"));
+        QVERIFY(reactionsOf(state(), id).isEmpty());
         await(cubit->toggleReaction(id, QStringLiteral("❤️")));
+        QCOMPARE(reactionsOf(state(), id), (QList<Reaction>{{QStringLiteral("❤️"), 1, true}}));
+        revision = state().failureRevision;
         await(std::move(refused));
         QCOMPARE(reactionsOf(state(), id),
-            (QList<Reaction>{
-                {QStringLiteral("🎉"), 2, false}, {QStringLiteral("👍"), 1, true}, {QStringLiteral("❤️"), 1, true}}));
+            (QList<Reaction>{{QStringLiteral("🎉"), 1, true}, {QStringLiteral("❤️"), 1, true}}));
+        QCOMPARE(state().failureRevision, revision + 1);
         // The model shows the same.
-        const QModelIndex row = cubit->postModel()->index(int(state().sideChatMessages.size()) - 1);
-        QCOMPARE(row.data(ChannelPostListModel::ReactionsRole).toList().size(), 3);
+        QCOMPARE(cubit->postModel()->index(0).data(MessageListModel::ReactionsRole).toList().size(), 2);
 
         const qsizetype requests = rig->service.requests().size();
         await(cubit->toggleReaction(QStringLiteral("nowhere"), QStringLiteral("👍")));

@@ -8,6 +8,7 @@
 #include "test_main.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 using namespace vesk;
 using namespace vesk::standin;
@@ -52,12 +53,11 @@ QJsonObject page(const QJsonArray &content, const QJsonValue &last)
     return answer;
 }
 
-QJsonObject row(std::initializer_list<std::pair<QString, QJsonValue>> fields)
+// A JSON text written in the test, as the service would send it.
+QJsonValue json(const char *text)
 {
-    QJsonObject object;
-    for (const auto &[key, value] : fields)
-        object.insert(key, value);
-    return object;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text));
+    return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
 }
 
 } // namespace
@@ -136,19 +136,22 @@ private slots:
     // Rows as the service may send them, and what each becomes.
     void oddRows()
     {
-        const QJsonArray teams{row({{"id", "t1"}}), row({{"id", "t2"}, {"name", ""}}),
-            row({{"id", "t3"}, {"name", "   "}, {"myRole", "owner"}}),
-            row({{"id", "t4"}, {"name", " Spaced "}, {"myRole", "ADMIN"}, {"archived", "true"}}),
-            row({{"id", 5}, {"name", "Numbered"}, {"myRole", "MEMBER"}, {"archived", true}, {"description", "D"}}),
-            row({{"name", "No id"}})};
+        const QJsonArray teams = json(R"([{"id": "t1"}, {"id": "t2", "name": ""},
+            {"id": "t3", "name": "   ", "myRole": "owner"},
+            {"id": "t4", "name": " Spaced ", "myRole": "ADMIN", "archived": "true"},
+            {"id": 5, "name": "Numbered", "myRole": "MEMBER", "archived": true, "description": "D"},
+            {"name": "No id"}])")
+                                     .toArray();
         rig->service.routeJson("GET", QStringLiteral("/api/v1/me/vesk/teams"), teams);
-        const QJsonArray channels{row({{"id", "a"}, {"teamId", "t1"}, {"notificationMode", "mentions"},
-                                      {"type", "PRIVATE"}, {"conversationLayout", "THREADS"}, {"favorite", true}}),
-            row({{"id", "b"}, {"teamId", "t1"}, {"notificationMode", 5}, {"conversationLayout", "threads"}}),
-            row({{"id", "c"}, {"teamId", 5}, {"notificationMode", "NONE"}, {"type", "private"}, {"favorite", true}}),
-            row({{"id", "lone"}, {"favorite", true}}), row({{"id", "foreign"}, {"teamId", "t-x"}, {"favorite", true}}),
-            row({{"id", "blank"}, {"teamId", ""}, {"favorite", true}}), row({{"teamId", "t1"}, {"favorite", true}}),
-            row({{"id", "a"}, {"teamId", "t1"}, {"favorite", "yes"}})};
+        const QJsonArray channels = json(R"([
+            {"id": "a", "teamId": "t1", "notificationMode": "mentions", "type": "PRIVATE",
+             "conversationLayout": "THREADS", "favorite": true},
+            {"id": "b", "teamId": "t1", "notificationMode": 5, "conversationLayout": "threads"},
+            {"id": "c", "teamId": 5, "notificationMode": "NONE", "type": "private", "favorite": true},
+            {"id": "lone", "favorite": true}, {"id": "foreign", "teamId": "t-x", "favorite": true},
+            {"id": "blank", "teamId": "", "favorite": true}, {"teamId": "t1", "favorite": true},
+            {"id": "a", "teamId": "t1", "favorite": "yes"}, "not a row"])")
+                                        .toArray();
         rig->service.routeJson("GET", QStringLiteral("/api/v1/channels"), page(channels, QJsonValue()));
         rig->service.routeJson("GET", QStringLiteral("/api/v1/teams/:t/members"), QJsonArray());
 
@@ -197,15 +200,15 @@ private slots:
         QTest::addColumn<QList<QJsonObject>>("pages");
         QTest::addColumn<int>("requested");
         QTest::addColumn<int>("rows");
-        const QJsonArray two{row({{"id", "x1"}}), row({{"id", "x2"}})};
+        const QJsonArray two = json(R"([{"id": "x1"}, {"id": "x2"}])").toArray();
         QTest::newRow("no last ends") << QList<QJsonObject>{page(two, QJsonValue()), page(two, false)} << 1 << 2;
         QTest::newRow("last true ends") << QList<QJsonObject>{page(two, true), page(two, false)} << 1 << 2;
-        QTest::newRow("last as text ends") << QList<QJsonObject>{page(two, "false"), page(two, false)} << 1 << 2;
+        QTest::newRow("last as text ends")
+            << QList<QJsonObject>{page(two, QStringLiteral("false")), page(two, false)} << 1 << 2;
         QTest::newRow("empty page ends") << QList<QJsonObject>{page(two, false), page(QJsonArray(), false),
             page(two, false)} << 2 << 2;
-        QTest::newRow("content not a list ends") << QList<QJsonObject>{page(two, false),
-            QJsonObject{{QStringLiteral("content"), "x"}, {QStringLiteral("last"), false}}}
-                                                 << 2 << 2;
+        QTest::newRow("content not a list ends")
+            << QList<QJsonObject>{page(two, false), json(R"({"content": "x", "last": false})").toObject()} << 2 << 2;
         QTest::newRow("never last stops at 25") << QList<QJsonObject>(30, page(two, false)) << 25 << 50;
     }
 

@@ -42,6 +42,7 @@ class AppScope : public QObject {
     Q_MOC_INCLUDE("features/chat/data/remote_chat_repository.h")
     Q_MOC_INCLUDE("features/chat/data/link_preview_repository.h")
     Q_MOC_INCLUDE("features/chat/application/chat_cubit.h")
+    Q_MOC_INCLUDE("features/teams/application/teams_cubit.h")
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool available READ available NOTIFY installed)

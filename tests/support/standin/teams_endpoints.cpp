@@ -50,15 +50,16 @@ TeamsEndpoints::TeamsEndpoints(StandInService &service, IdentityEndpoints &ident
 {
     m_chat.admitTeamChannel = [this](const QString &teamId, const QString &user, const QString &type,
                                   QStringList *members) {
-        const auto it = teams.find(teamId);
-        if (it == teams.end() || !it->second.member(user))
+        const auto found = teams.find(teamId);
+        TeamRecord *team = found == teams.end() ? nullptr : &found->second;
+        if (!team || !team->member(user))
             return notFound(QStringLiteral("team_not_found"), QStringLiteral("No such team"));
-        if (it->second.archived)
+        if (team->archived)
             return conflict(QStringLiteral("team_archived"), QStringLiteral("The team is archived"));
         if (type != QLatin1String("PUBLIC") && type != QLatin1String("PRIVATE"))
             return badRequest(QStringLiteral("invalid_type"), QStringLiteral("A team channel is PUBLIC or PRIVATE"));
         if (type == QLatin1String("PUBLIC")) {
-            for (const TeamMemberRecord &entry : it->second.members) {
+            for (const TeamMemberRecord &entry : team->members) {
                 if (!members->contains(entry.userId))
                     members->append(entry.userId);
             }
@@ -145,6 +146,16 @@ QJsonObject TeamsEndpoints::teamJson(const TeamRecord &team, const QString &view
     return json;
 }
 
+TeamRecord *TeamsEndpoints::teamFor(const Request &request, const QString &user, Reply *failure)
+{
+    const auto it = teams.find(request.params.value(QStringLiteral("t")));
+    if (it == teams.end() || !it->second.member(user)) {
+        *failure = notFound(QStringLiteral("team_not_found"), QStringLiteral("No such team"));
+        return nullptr;
+    }
+    return &it->second;
+}
+
 ChatChannel *TeamsEndpoints::channelFor(const Request &request, const QString &user, bool manage, Reply *failure)
 {
     ChatChannel *channel = m_chat.channel(request.params.value(QStringLiteral("c")));
@@ -200,13 +211,13 @@ void TeamsEndpoints::registerTeams()
     });
 
     on("PATCH", QStringLiteral("/teams/:t"), [this](const Request &request, const QString &user) {
-        const auto it = teams.find(request.params.value(QStringLiteral("t")));
-        if (it == teams.end() || !it->second.member(user))
-            return notFound(QStringLiteral("team_not_found"), QStringLiteral("No such team"));
-        if (!isManager(it->second.member(user)->role))
+        Reply failure;
+        TeamRecord *team = teamFor(request, user, &failure);
+        if (!team)
+            return failure;
+        if (!isManager(team->member(user)->role))
             return notManager();
         QJsonObject body;
-        Reply failure;
         if (!bodyObject(request, &body, &failure))
             return failure;
         if (body.contains(QStringLiteral("name"))) {
@@ -214,52 +225,54 @@ void TeamsEndpoints::registerTeams()
             if (name.isEmpty() || name.size() > 80)
                 return badRequest(
                     QStringLiteral("invalid_name"), QStringLiteral("A team name holds 1 to 80 characters"));
-            it->second.name = name;
+            team->name = name;
         }
         if (body.contains(QStringLiteral("archived"))) {
             if (!body.value(QStringLiteral("archived")).isBool())
                 return badRequest(QStringLiteral("invalid_archived"), QStringLiteral("\"archived\" is true or false"));
-            it->second.archived = body.value(QStringLiteral("archived")).toBool();
+            team->archived = body.value(QStringLiteral("archived")).toBool();
         }
-        return ok(teamJson(it->second, user));
+        return ok(teamJson(*team, user));
     });
 
     on("DELETE", QStringLiteral("/teams/:t"), [this](const Request &request, const QString &user) {
-        const auto it = teams.find(request.params.value(QStringLiteral("t")));
-        if (it == teams.end() || !it->second.member(user))
-            return notFound(QStringLiteral("team_not_found"), QStringLiteral("No such team"));
-        if (it->second.member(user)->role != QLatin1String("OWNER"))
+        Reply failure;
+        TeamRecord *team = teamFor(request, user, &failure);
+        if (!team)
+            return failure;
+        if (team->member(user)->role != QLatin1String("OWNER"))
             return forbidden(QStringLiteral("not_allowed"), QStringLiteral("Only the owner can delete a team"));
         // Its channels stay, as conversations of their own.
         int detached = 0;
         for (auto &[id, channel] : m_chat.channels) {
-            if (channel.teamId == it->first) {
+            if (channel.teamId == team->id) {
                 channel.teamId.clear();
                 ++detached;
             }
         }
-        teams.erase(it);
+        teams.erase(QString(team->id));
         return ok(QJsonObject{{QStringLiteral("detachedChannels"), detached}});
     });
 
     on("GET", QStringLiteral("/teams/:t/members"), [this](const Request &request, const QString &user) {
-        const auto it = teams.find(request.params.value(QStringLiteral("t")));
-        if (it == teams.end() || !it->second.member(user))
-            return notFound(QStringLiteral("team_not_found"), QStringLiteral("No such team"));
+        Reply failure;
+        TeamRecord *team = teamFor(request, user, &failure);
+        if (!team)
+            return failure;
         QJsonArray list;
-        for (const TeamMemberRecord &entry : it->second.members)
+        for (const TeamMemberRecord &entry : team->members)
             list.append(QJsonObject{{QStringLiteral("userId"), entry.userId}, {QStringLiteral("role"), entry.role}});
         return Reply::json(list);
     });
 
     on("POST", QStringLiteral("/teams/:t/members"), [this](const Request &request, const QString &user) {
-        const auto it = teams.find(request.params.value(QStringLiteral("t")));
-        if (it == teams.end() || !it->second.member(user))
-            return notFound(QStringLiteral("team_not_found"), QStringLiteral("No such team"));
-        if (!isManager(it->second.member(user)->role))
+        Reply failure;
+        TeamRecord *team = teamFor(request, user, &failure);
+        if (!team)
+            return failure;
+        if (!isManager(team->member(user)->role))
             return notManager();
         QJsonObject body;
-        Reply failure;
         if (!bodyObject(request, &body, &failure))
             return failure;
         const QString userId = body.value(QStringLiteral("userId")).toString();
@@ -268,25 +281,26 @@ void TeamsEndpoints::registerTeams()
             return notFound(QStringLiteral("user_not_found"), QStringLiteral("No such person"));
         if (role != QLatin1String("MEMBER") && role != QLatin1String("ADMIN"))
             return badRequest(QStringLiteral("invalid_role"), QStringLiteral("MEMBER or ADMIN"));
-        if (it->second.member(userId))
+        if (team->member(userId))
             return conflict(QStringLiteral("already_member"), QStringLiteral("Already in the team"));
-        it->second.members.append(TeamMemberRecord{userId, role});
-        joinTeamChannels(it->second, userId);
+        team->members.append(TeamMemberRecord{userId, role});
+        joinTeamChannels(*team, userId);
         return Reply::json(QJsonObject{{QStringLiteral("userId"), userId}, {QStringLiteral("role"), role}}, 201);
     });
 
     on("DELETE", QStringLiteral("/teams/:t/members/:u"), [this](const Request &request, const QString &user) {
-        const auto it = teams.find(request.params.value(QStringLiteral("t")));
-        if (it == teams.end() || !it->second.member(user))
-            return notFound(QStringLiteral("team_not_found"), QStringLiteral("No such team"));
+        Reply failure;
+        TeamRecord *team = teamFor(request, user, &failure);
+        if (!team)
+            return failure;
         const QString target = request.params.value(QStringLiteral("u"));
-        if (target != user && !isManager(it->second.member(user)->role))
+        if (target != user && !isManager(team->member(user)->role))
             return notManager();
-        if (!it->second.member(target))
+        if (!team->member(target))
             return notFound(QStringLiteral("member_not_found"), QStringLiteral("Not in the team"));
-        it->second.members.removeIf([&](const TeamMemberRecord &entry) { return entry.userId == target; });
+        team->members.removeIf([&](const TeamMemberRecord &entry) { return entry.userId == target; });
         for (auto &[id, channel] : m_chat.channels) {
-            if (channel.teamId == it->first)
+            if (channel.teamId == team->id)
                 channel.members.removeIf([&](const ChatMember &member) { return member.userId == target; });
         }
         return Reply::empty(204);

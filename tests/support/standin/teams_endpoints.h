@@ -95,6 +95,8 @@ private:
 
     QJsonObject teamJson(const TeamRecord &team, const QString &viewer) const;
     QString newId(const QString &prefix);
+    // The team of ":t" when `user` is in it; otherwise null with `failure` set.
+    TeamRecord *teamFor(const Request &request, const QString &user, Reply *failure);
     // The channel of ":c" that `user` is a member of (and, with `manage`, an owner or admin of);
     // otherwise null with `failure` set.
     ChatChannel *channelFor(const Request &request, const QString &user, bool manage, Reply *failure);

@@ -201,19 +201,28 @@ void TeamsCubit::bumpFailureRevision()
 
 // ---- View settings -----------------------------------------------------------------------
 
+namespace {
+
+QSet<QString> toggled(QSet<QString> set, const QString &id)
+{
+    if (!set.remove(id))
+        set.insert(id);
+    return set;
+}
+
+} // namespace
+
 void TeamsCubit::toggleCollapsed(const QString &id)
 {
     TeamsState next = state();
-    if (!next.collapsedIds.remove(id))
-        next.collapsedIds.insert(id);
+    next.collapsedIds = toggled(next.collapsedIds, id);
     publish(next);
 }
 
 void TeamsCubit::toggleChannelHidden(const QString &channelId)
 {
     TeamsState next = state();
-    if (!next.hiddenChannelIds.remove(channelId))
-        next.hiddenChannelIds.insert(channelId);
+    next.hiddenChannelIds = toggled(next.hiddenChannelIds, channelId);
     publish(next);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/cubit.h"
+#include "features/chat/application/chat_list_models.h"
 #include "features/chat/application/chat_state.h"
 #include "features/teams/application/teams_list_models.h"
 #include "features/teams/application/teams_state.h"
@@ -27,7 +28,7 @@ class TeamsCubit : public Cubit<TeamsState> {
     Q_PROPERTY(vesk::TeamsState state READ state NOTIFY stateChanged)
     Q_PROPERTY(vesk::TeamListModel *teams READ teamModel CONSTANT)
     Q_PROPERTY(vesk::PinnedChannelListModel *pinnedChannels READ pinnedModel CONSTANT)
-    Q_PROPERTY(vesk::ChannelPostListModel *posts READ postModel CONSTANT)
+    Q_PROPERTY(vesk::MessageListModel *posts READ postModel CONSTANT)
     Q_PROPERTY(QString failureMessage READ failureText NOTIFY stateChanged)
     Q_PROPERTY(bool failed READ failed NOTIFY stateChanged)
     // -1 while the selected channel can be written in; else a ChatWriteBlock value.
@@ -40,7 +41,7 @@ public:
 
     TeamListModel *teamModel() { return &m_teamModel; }
     PinnedChannelListModel *pinnedModel() { return &m_pinnedModel; }
-    ChannelPostListModel *postModel() { return &m_postModel; }
+    MessageListModel *postModel() { return &m_postModel; }
 
     std::optional<QString> failureMessage() const { return m_failed ? m_failureMessage : std::nullopt; }
     QString failureText() const { return failureMessage().value_or(QString()); }
@@ -104,6 +105,9 @@ public:
 
 private:
     void publish(TeamsState next);
+    // Awaits a change the state already shows; a refusal undoes it while `stillShown` and is
+    // reported either way.
+    QCoro::Task<> confirmOrUndo(QCoro::Task<> request, std::function<bool()> stillShown, std::function<void()> undo);
     QCoro::Task<> loadMessages(QString channelId);
     QCoro::Task<> foreseeReadOnly(QString channelId);
     void setWriteBlock(std::optional<ChatWriteBlock> block);
@@ -130,7 +134,7 @@ private:
     int m_channelCounter = 0;
     TeamListModel m_teamModel;
     PinnedChannelListModel m_pinnedModel;
-    ChannelPostListModel m_postModel;
+    MessageListModel m_postModel;
 };
 
 } // namespace vesk

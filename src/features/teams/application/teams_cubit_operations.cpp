@@ -260,21 +260,15 @@ QCoro::Task<> TeamsCubit::togglePinnedChannel(QString channelId)
     publish(next);
     if (!m_teams)
         co_return;
-    std::optional<ApiFailure> failure;
-    try {
-        co_await m_teams->setConversationFavorite(channelId, favorite);
-    } catch (const ApiFailure &caught) {
-        failure = caught;
-    }
-    if (!failure || !guard.alive())
-        co_return;
-    // Undone only while the list still shows what this change did: a later toggle stays.
-    if (state().isChannelPinned(channelId) == favorite) {
+    const std::function<bool()> stillShown
+        = [this, channelId, favorite] { return state().isChannelPinned(channelId) == favorite; };
+    const std::function<void()> undo = [this, channelId] {
         TeamsState undone = state();
         undone.pinnedChannelsTeams = withPinToggled(channelId);
         publish(undone);
-    }
-    reportFailure(*failure);
+    };
+    QCoro::Task<> request = m_teams->setConversationFavorite(channelId, favorite);
+    co_await confirmOrUndo(std::move(request), stillShown, undo);
 }
 
 ChannelNotifications TeamsCubit::notificationsOf(const QString &channelId) const
@@ -307,19 +301,31 @@ QCoro::Task<> TeamsCubit::setChannelNotifications(QString channelId, ChannelNoti
     publish(next);
     if (!m_teams)
         co_return;
+    const std::function<bool()> stillShown = [this, channelId, mode] { return notificationsOf(channelId) == mode; };
+    const std::function<void()> undo = [this, channelId, previous] {
+        TeamsState undone = state();
+        undone.teams = withNotifications(channelId, previous);
+        publish(undone);
+    };
+    QCoro::Task<> request = m_teams->setChannelNotifications(channelId, mode);
+    co_await confirmOrUndo(std::move(request), stillShown, undo);
+}
+
+QCoro::Task<> TeamsCubit::confirmOrUndo(
+    QCoro::Task<> request, std::function<bool()> stillShown, std::function<void()> undo)
+{
+    const LifetimeGuard guard(this);
     std::optional<ApiFailure> failure;
     try {
-        co_await m_teams->setChannelNotifications(channelId, mode);
+        co_await std::move(request);
     } catch (const ApiFailure &caught) {
         failure = caught;
     }
     if (!failure || !guard.alive())
         co_return;
-    if (notificationsOf(channelId) == mode) {
-        TeamsState undone = state();
-        undone.teams = withNotifications(channelId, previous);
-        publish(undone);
-    }
+    // Undone only while the state still shows what this change did: a later change stays.
+    if (stillShown())
+        undo();
     reportFailure(*failure);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/models/chat_records.h"
 #include "core/state/keyed_list_model.h"
 #include "features/teams/application/teams_state.h"
 
@@ -68,37 +67,6 @@ protected:
     // key still tells the entries apart.
     QString rowKey(const Team &row) const override;
     QVariant roleData(const Team &row, int role) const override;
-};
-
-// The selected channel's messages, oldest first: the posts and the side chat.
-class ChannelPostListModel : public KeyedListModel<ChatMessage> {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Owned by the teams state holder")
-public:
-    enum Role {
-        IdRole = Qt::UserRole + 1,
-        AuthorIdRole,
-        AuthorNameRole,
-        MineRole,
-        TextRole,
-        TimeLabelRole,
-        ReactionsRole,
-        ReplyToRole,
-        DeliveryRole, // 0 pending, 1 sent, 2 failed
-        ReplyCountRole,
-        EditedRole,
-        DeletedRole,
-    };
-    using KeyedListModel::KeyedListModel;
-    QHash<int, QByteArray> roleNames() const override;
-
-    // Shows `messages`, keeping the first of any repeated id (keys must be unique).
-    void show(const QList<ChatMessage> &messages);
-
-protected:
-    QString rowKey(const ChatMessage &row) const override { return row.id; }
-    QVariant roleData(const ChatMessage &row, int role) const override;
 };
 
 } // namespace vesk
