@@ -256,6 +256,57 @@ private slots:
         QVERIFY(!state().selection());
     }
 
+    void openTeam_data()
+    {
+        QTest::addColumn<bool>("collapsed");
+        QTest::addColumn<bool>("unreadOnly");
+        QTest::addColumn<QStringList>("hidden");
+        QTest::addColumn<QString>("team");
+        QTest::addColumn<QString>("opened");
+        const QStringList none;
+        const QString beta = QStringLiteral("t-beta"), alpha = QStringLiteral("t-alpha");
+        const QString betaTalk = QStringLiteral("ch-beta");
+        QTest::newRow("plain") << false << false << none << beta << betaTalk;
+        QTest::newRow("collapsed opens") << true << false << none << beta << betaTalk;
+        QTest::newRow("only channel hidden") << false << false << QStringList{betaTalk} << beta << QString();
+        QTest::newRow("unread filter, unread channel") << false << true << none << beta << betaTalk;
+        QTest::newRow("unread filter, all read")
+            << true << true << QStringList{QStringLiteral("ch-general"), QStringLiteral("ch-news")} << alpha
+            << QString();
+        QTest::newRow("unknown team") << false << false << none << QStringLiteral("t-none") << QString();
+    }
+
+    // Opening a team selects its first visible channel and expands it; with nothing visible it
+    // changes nothing.
+    void openTeam()
+    {
+        QFETCH(bool, collapsed);
+        QFETCH(bool, unreadOnly);
+        QFETCH(QStringList, hidden);
+        QFETCH(QString, team);
+        QFETCH(QString, opened);
+        post(QStringLiteral("ch-beta"), QStringLiteral("u-cy"), QStringLiteral("beta news"));
+        open(QStringLiteral("ch-news"));
+        if (collapsed)
+            cubit->toggleCollapsed(team);
+        cubit->setUnreadOnly(unreadOnly);
+        for (const QString &channel : hidden)
+            cubit->toggleChannelHidden(channel);
+        cubit->selectTab(1);
+        const TeamsState before = state();
+        const std::optional<QString> answer = cubit->openTeam(team);
+        if (opened.isEmpty()) {
+            QCOMPARE(answer, std::nullopt);
+            QCOMPARE(state(), before);
+            return;
+        }
+        QCOMPARE(answer, opened);
+        QCOMPARE(state().selectedChannelId, opened);
+        QCOMPARE(state().selectedTabIndex, 0);
+        QVERIFY(!state().isCollapsed(team));
+        QTRY_COMPARE(texts(state().sideChatMessages), QStringList{QStringLiteral("beta news")});
+    }
+
     // A is asked first and answers last: its answer is dropped.
     void staleMessagesAreDropped()
     {

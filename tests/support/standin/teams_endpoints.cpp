@@ -146,17 +146,20 @@ QJsonObject TeamsEndpoints::teamJson(const TeamRecord &team, const QString &view
     return json;
 }
 
-TeamRecord *TeamsEndpoints::teamFor(const Request &request, const QString &user, Reply *failure)
+TeamRecord *TeamsEndpoints::teamFor(const Request &request, const QString &user, Reply *failure, QJsonObject *body)
 {
     const auto it = teams.find(request.params.value(QStringLiteral("t")));
     if (it == teams.end() || !it->second.member(user)) {
         *failure = notFound(QStringLiteral("team_not_found"), QStringLiteral("No such team"));
         return nullptr;
     }
+    if (body && !bodyObject(request, body, failure))
+        return nullptr;
     return &it->second;
 }
 
-ChatChannel *TeamsEndpoints::channelFor(const Request &request, const QString &user, bool manage, Reply *failure)
+ChatChannel *TeamsEndpoints::channelFor(
+    const Request &request, const QString &user, bool manage, Reply *failure, QJsonObject *body)
 {
     ChatChannel *channel = m_chat.channel(request.params.value(QStringLiteral("c")));
     const ChatMember *member = channel ? channel->member(user) : nullptr;
@@ -168,6 +171,8 @@ ChatChannel *TeamsEndpoints::channelFor(const Request &request, const QString &u
         *failure = notManager();
         return nullptr;
     }
+    if (body && !bodyObject(request, body, failure))
+        return nullptr;
     return channel;
 }
 
@@ -212,14 +217,12 @@ void TeamsEndpoints::registerTeams()
 
     on("PATCH", QStringLiteral("/teams/:t"), [this](const Request &request, const QString &user) {
         Reply failure;
-        TeamRecord *team = teamFor(request, user, &failure);
+        QJsonObject body;
+        TeamRecord *team = teamFor(request, user, &failure, &body);
         if (!team)
             return failure;
         if (!isManager(team->member(user)->role))
             return notManager();
-        QJsonObject body;
-        if (!bodyObject(request, &body, &failure))
-            return failure;
         if (body.contains(QStringLiteral("name"))) {
             const QString name = body.value(QStringLiteral("name")).toString().trimmed();
             if (name.isEmpty() || name.size() > 80)
@@ -267,14 +270,12 @@ void TeamsEndpoints::registerTeams()
 
     on("POST", QStringLiteral("/teams/:t/members"), [this](const Request &request, const QString &user) {
         Reply failure;
-        TeamRecord *team = teamFor(request, user, &failure);
+        QJsonObject body;
+        TeamRecord *team = teamFor(request, user, &failure, &body);
         if (!team)
             return failure;
         if (!isManager(team->member(user)->role))
             return notManager();
-        QJsonObject body;
-        if (!bodyObject(request, &body, &failure))
-            return failure;
         const QString userId = body.value(QStringLiteral("userId")).toString();
         const QString role = body.value(QStringLiteral("role")).toString(QStringLiteral("MEMBER"));
         if (!m_chat.people.contains(userId))
@@ -384,9 +385,9 @@ void TeamsEndpoints::registerModeration()
 
     on("POST", QStringLiteral("/channels/:c/bans"), [this](const Request &request, const QString &user) {
         Reply failure;
-        ChatChannel *channel = channelFor(request, user, true, &failure);
         QJsonObject body;
-        if (!channel || !bodyObject(request, &body, &failure))
+        ChatChannel *channel = channelFor(request, user, true, &failure, &body);
+        if (!channel)
             return failure;
         const QString target = body.value(QStringLiteral("userId")).toString();
         if (target.isEmpty() || target == user)
@@ -415,9 +416,9 @@ void TeamsEndpoints::registerModeration()
 
     on("PATCH", QStringLiteral("/channels/:c/members/:u/role"), [this](const Request &request, const QString &user) {
         Reply failure;
-        ChatChannel *channel = channelFor(request, user, true, &failure);
         QJsonObject body;
-        if (!channel || !bodyObject(request, &body, &failure))
+        ChatChannel *channel = channelFor(request, user, true, &failure, &body);
+        if (!channel)
             return failure;
         const QString role = body.value(QStringLiteral("role")).toString();
         if (role != QLatin1String("OWNER") && role != QLatin1String("ADMIN") && role != QLatin1String("MEMBER"))
@@ -431,9 +432,9 @@ void TeamsEndpoints::registerModeration()
 
     on("POST", QStringLiteral("/channels/:c/members/:u/mute"), [this](const Request &request, const QString &user) {
         Reply failure;
-        ChatChannel *channel = channelFor(request, user, true, &failure);
         QJsonObject body;
-        if (!channel || !bodyObject(request, &body, &failure))
+        ChatChannel *channel = channelFor(request, user, true, &failure, &body);
+        if (!channel)
             return failure;
         int seconds = 0;
         if (!wholeIn(body, QStringLiteral("durationSeconds"), 1, 7 * 24 * 3600, &seconds))
@@ -459,9 +460,9 @@ void TeamsEndpoints::registerModeration()
 
     on("PUT", QStringLiteral("/channels/:c/read-only"), [this](const Request &request, const QString &user) {
         Reply failure;
-        ChatChannel *channel = channelFor(request, user, true, &failure);
         QJsonObject body;
-        if (!channel || !bodyObject(request, &body, &failure))
+        ChatChannel *channel = channelFor(request, user, true, &failure, &body);
+        if (!channel)
             return failure;
         int state = 0;
         if (!wholeIn(body, QStringLiteral("state"), 0, 1, &state))
@@ -472,9 +473,9 @@ void TeamsEndpoints::registerModeration()
 
     on("PUT", QStringLiteral("/channels/:c/message-expiration"), [this](const Request &request, const QString &user) {
         Reply failure;
-        ChatChannel *channel = channelFor(request, user, true, &failure);
         QJsonObject body;
-        if (!channel || !bodyObject(request, &body, &failure))
+        ChatChannel *channel = channelFor(request, user, true, &failure, &body);
+        if (!channel)
             return failure;
         int seconds = 0;
         if (!wholeIn(body, QStringLiteral("seconds"), 0, 365 * 24 * 3600, &seconds))
@@ -485,9 +486,9 @@ void TeamsEndpoints::registerModeration()
 
     on("PATCH", QStringLiteral("/channels/:c"), [this](const Request &request, const QString &user) {
         Reply failure;
-        ChatChannel *channel = channelFor(request, user, true, &failure);
         QJsonObject body;
-        if (!channel || !bodyObject(request, &body, &failure))
+        ChatChannel *channel = channelFor(request, user, true, &failure, &body);
+        if (!channel)
             return failure;
         const QString name = body.value(QStringLiteral("name")).toString().trimmed();
         if (name.isEmpty() || name.size() > 80)
@@ -534,9 +535,9 @@ void TeamsEndpoints::registerAdministration()
         });
         on("PUT", path, [this, readKey, writeKey, max, field](const Request &request, const QString &user) {
             Reply failure;
-            ChatChannel *channel = channelFor(request, user, true, &failure);
             QJsonObject body;
-            if (!channel || !bodyObject(request, &body, &failure))
+            ChatChannel *channel = channelFor(request, user, true, &failure, &body);
+            if (!channel)
                 return failure;
             int value = 0;
             if (!wholeIn(body, writeKey, 0, max, &value))
@@ -554,9 +555,9 @@ void TeamsEndpoints::registerAdministration()
 
     on("PUT", QStringLiteral("/channels/:c/mention-permissions"), [this](const Request &request, const QString &user) {
         Reply failure;
-        ChatChannel *channel = channelFor(request, user, true, &failure);
         QJsonObject body;
-        if (!channel || !bodyObject(request, &body, &failure))
+        ChatChannel *channel = channelFor(request, user, true, &failure, &body);
+        if (!channel)
             return failure;
         int value = 0;
         if (!wholeIn(body, QStringLiteral("mentionPermissions"), 0, 2, &value))
@@ -619,9 +620,9 @@ void TeamsEndpoints::registerAdministration()
 
     on("PUT", QStringLiteral("/channels/:c/password"), [this](const Request &request, const QString &user) {
         Reply failure;
-        ChatChannel *channel = channelFor(request, user, true, &failure);
         QJsonObject body;
-        if (!channel || !bodyObject(request, &body, &failure))
+        ChatChannel *channel = channelFor(request, user, true, &failure, &body);
+        if (!channel)
             return failure;
         const QJsonValue password = body.value(QStringLiteral("password"));
         if (password.isNull()) {
@@ -652,9 +653,9 @@ void TeamsEndpoints::registerAdministration()
 
     on("POST", QStringLiteral("/channels/:c/notify-calls"), [this](const Request &request, const QString &user) {
         Reply failure;
-        ChatChannel *channel = channelFor(request, user, false, &failure);
         QJsonObject body;
-        if (!channel || !bodyObject(request, &body, &failure))
+        ChatChannel *channel = channelFor(request, user, false, &failure, &body);
+        if (!channel)
             return failure;
         if (!body.value(QStringLiteral("enabled")).isBool())
             return badRequest(QStringLiteral("invalid_enabled"), QStringLiteral("\"enabled\" is true or false"));
@@ -664,9 +665,9 @@ void TeamsEndpoints::registerAdministration()
 
     on("POST", QStringLiteral("/channels/:c/notify"), [this](const Request &request, const QString &user) {
         Reply failure;
-        ChatChannel *channel = channelFor(request, user, false, &failure);
         QJsonObject body;
-        if (!channel || !bodyObject(request, &body, &failure))
+        ChatChannel *channel = channelFor(request, user, false, &failure, &body);
+        if (!channel)
             return failure;
         const QString mode = body.value(QStringLiteral("level")).toString();
         if (mode != QLatin1String("ALL") && mode != QLatin1String("MENTIONS") && mode != QLatin1String("NONE"))
@@ -697,9 +698,9 @@ void TeamsEndpoints::registerWebhooks()
 
     on("POST", QStringLiteral("/channels/:c/webhooks"), [this](const Request &request, const QString &user) {
         Reply failure;
-        ChatChannel *channel = channelFor(request, user, true, &failure);
         QJsonObject body;
-        if (!channel || !bodyObject(request, &body, &failure))
+        ChatChannel *channel = channelFor(request, user, true, &failure, &body);
+        if (!channel)
             return failure;
         const QUrl target(body.value(QStringLiteral("targetUrl")).toString(), QUrl::StrictMode);
         if (!target.isValid() || (target.scheme() != QLatin1String("https") && target.scheme() != QLatin1String("http"))

@@ -95,11 +95,13 @@ private:
 
     QJsonObject teamJson(const TeamRecord &team, const QString &viewer) const;
     QString newId(const QString &prefix);
-    // The team of ":t" when `user` is in it; otherwise null with `failure` set.
-    TeamRecord *teamFor(const Request &request, const QString &user, Reply *failure);
+    // The team of ":t" when `user` is in it (and its body is an object, when `body` is asked
+    // for); otherwise null with `failure` set.
+    TeamRecord *teamFor(const Request &request, const QString &user, Reply *failure, QJsonObject *body = nullptr);
     // The channel of ":c" that `user` is a member of (and, with `manage`, an owner or admin of);
-    // otherwise null with `failure` set.
-    ChatChannel *channelFor(const Request &request, const QString &user, bool manage, Reply *failure);
+    // otherwise null with `failure` set. With `body`, the request's body must be an object too.
+    ChatChannel *channelFor(
+        const Request &request, const QString &user, bool manage, Reply *failure, QJsonObject *body = nullptr);
     void joinTeamChannels(TeamRecord &team, const QString &userId);
 
     StandInService &m_service;

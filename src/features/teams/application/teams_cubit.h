@@ -105,6 +105,9 @@ public:
 
 private:
     void publish(TeamsState next);
+    // The answer of `request`, or nothing after a refusal, which is reported.
+    template<typename T>
+    QCoro::Task<std::optional<T>> reported(QCoro::Task<T> request);
     // Awaits a change the state already shows; a refusal undoes it while `stillShown` and is
     // reported either way.
     QCoro::Task<> confirmOrUndo(QCoro::Task<> request, std::function<bool()> stillShown, std::function<void()> undo);

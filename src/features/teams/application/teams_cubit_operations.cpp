@@ -18,6 +18,22 @@ Channel localChannel(const QString &id, const QString &name)
 
 } // namespace
 
+template<typename T>
+QCoro::Task<std::optional<T>> TeamsCubit::reported(QCoro::Task<T> request)
+{
+    const LifetimeGuard guard(this);
+    std::optional<ApiFailure> failure;
+    try {
+        T answer = co_await std::move(request);
+        co_return answer;
+    } catch (const ApiFailure &caught) {
+        failure = caught;
+    }
+    if (guard.alive())
+        reportFailure(*failure);
+    co_return std::nullopt;
+}
+
 QCoro::Task<std::optional<QString>> TeamsCubit::createTeam(QString name)
 {
     const LifetimeGuard guard(this);
@@ -26,18 +42,11 @@ QCoro::Task<std::optional<QString>> TeamsCubit::createTeam(QString name)
         co_return std::nullopt;
     Team team;
     if (m_teams) {
-        std::optional<ApiFailure> failure;
-        try {
-            team = co_await m_teams->createTeam(trimmed);
-        } catch (const ApiFailure &caught) {
-            failure = caught;
-        }
-        if (!guard.alive())
+        QCoro::Task<Team> request = m_teams->createTeam(trimmed);
+        const std::optional<Team> answered = co_await reported(std::move(request));
+        if (!answered || !guard.alive())
             co_return std::nullopt;
-        if (failure) {
-            reportFailure(*failure);
-            co_return std::nullopt;
-        }
+        team = *answered;
     } else {
         team.id = QStringLiteral("team-%1").arg(++m_teamCounter);
         team.name = trimmed;
@@ -176,18 +185,11 @@ QCoro::Task<std::optional<QString>> TeamsCubit::addChannel(QString teamId, QStri
     const bool shared = privacy == ChannelPrivacy::shared && sharedWithTeam;
     Channel created;
     if (m_teams) {
-        std::optional<ApiFailure> failure;
-        try {
-            created = co_await m_teams->createChannel(teamId, layout, trimmed, privacy, description.trimmed());
-        } catch (const ApiFailure &caught) {
-            failure = caught;
-        }
-        if (!guard.alive())
+        QCoro::Task<Channel> request = m_teams->createChannel(teamId, layout, trimmed, privacy, description.trimmed());
+        const std::optional<Channel> answered = co_await reported(std::move(request));
+        if (!answered || !guard.alive())
             co_return std::nullopt;
-        if (failure) {
-            reportFailure(*failure);
-            co_return std::nullopt;
-        }
+        created = *answered;
     } else {
         created = localChannel(QStringLiteral("%1-c%2").arg(teamId).arg(++m_channelCounter), trimmed);
         created.topic = description.trimmed();
