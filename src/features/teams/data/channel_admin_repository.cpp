@@ -46,7 +46,7 @@ int wholeNumber(const QJsonObject &object, const char *name)
 QString channelPermissionName(ChannelPermission permission)
 {
     switch (permission) {
-    case ChannelPermission::none: return QStringLiteral("ChannelPermission.none");
+    case ChannelPermission::custom: return QStringLiteral("ChannelPermission.custom");
     case ChannelPermission::callStart: return QStringLiteral("ChannelPermission.callStart");
     case ChannelPermission::callJoin: return QStringLiteral("ChannelPermission.callJoin");
     case ChannelPermission::lobbyIgnore: return QStringLiteral("ChannelPermission.lobbyIgnore");

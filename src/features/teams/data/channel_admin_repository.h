@@ -26,9 +26,10 @@ struct ChannelAccess {
     bool canToggleVisibility() const { return isPublic() || type == QLatin1String("PRIVATE"); }
 };
 
-// The permissions of a channel's default participant mask, with their bits; `none` grants nothing.
+// The permissions of a channel's default participant mask, with their bits. `custom` marks a
+// mask that grants anything (the panel sets it with any other bit).
 enum class ChannelPermission {
-    none = 0,
+    custom = 1,
     callStart = 2,
     callJoin = 4,
     lobbyIgnore = 8,
