@@ -214,44 +214,32 @@ QSet<QString> toggled(QSet<QString> set, const QString &id)
 
 void TeamsCubit::toggleCollapsed(const QString &id)
 {
-    TeamsState next = state();
-    next.collapsedIds = toggled(next.collapsedIds, id);
-    publish(next);
+    change(&TeamsState::collapsedIds, toggled(state().collapsedIds, id));
 }
 
 void TeamsCubit::toggleChannelHidden(const QString &channelId)
 {
-    TeamsState next = state();
-    next.hiddenChannelIds = toggled(next.hiddenChannelIds, channelId);
-    publish(next);
+    change(&TeamsState::hiddenChannelIds, toggled(state().hiddenChannelIds, channelId));
 }
 
 void TeamsCubit::setUnreadOnly(bool value)
 {
-    TeamsState next = state();
-    next.unreadOnly = value;
-    publish(next);
+    change(&TeamsState::unreadOnly, value);
 }
 
 void TeamsCubit::setShowHidden(bool value)
 {
-    TeamsState next = state();
-    next.showHidden = value;
-    publish(next);
+    change(&TeamsState::showHidden, value);
 }
 
 void TeamsCubit::setSideChatOpen(bool value)
 {
-    TeamsState next = state();
-    next.sideChatOpen = value;
-    publish(next);
+    change(&TeamsState::sideChatOpen, value);
 }
 
 void TeamsCubit::selectTab(int index)
 {
-    TeamsState next = state();
-    next.selectedTabIndex = index;
-    publish(next);
+    change(&TeamsState::selectedTabIndex, index);
 }
 
 QCoro::Task<std::optional<QString>> TeamsCubit::channelRole(QString channelId)

@@ -105,6 +105,14 @@ public:
 
 private:
     void publish(TeamsState next);
+    // Publishes the state with one field set (nothing when it holds that value already).
+    template<typename V>
+    void change(V TeamsState::*field, V value)
+    {
+        TeamsState next = state();
+        next.*field = std::move(value);
+        publish(std::move(next));
+    }
     // The answer of `request`, or nothing after a refusal, which is reported.
     template<typename T>
     QCoro::Task<std::optional<T>> reported(QCoro::Task<T> request);
