@@ -41,6 +41,8 @@
 #include "features/common/data/presence_repository.h"
 #include "features/meeting/data/loaded_meeting_media.h"
 #include "features/meeting/data/meeting_services.h"
+#include "features/teams/application/teams_cubit.h"
+#include "features/teams/data/teams_services.h"
 
 #include <QPointer>
 
@@ -135,6 +137,7 @@ AppDependencies::AppDependencies(AppConfig config, Options options)
     MeetingStore::replaceInstance(std::make_shared<MeetingStore>());
     m_meetingServices = std::make_unique<meeting::MeetingServices>(*m_apiClient, *m_calendarClient, *m_chatRepository);
     m_sendQueue = std::make_unique<SendQueue>(m_chatRepository.get());
+    m_teamsServices = std::make_unique<TeamsServices>(*m_apiClient);
 
     m_eventStream = std::make_unique<StompVeskEventStream>(m_config, m_tokenRefresher.get(), m_session.get());
     m_badgeCounts = std::make_unique<BadgeCounts>(m_activityRepository.get());
@@ -239,6 +242,22 @@ ChatCubit *AppDependencies::createChatCubit(const std::optional<QString> &initia
     auto *cubit = new ChatCubit(me, m_chatRepository.get(), std::move(options), parent);
     QObject::connect(cubit, &CubitBase::stateChanged, m_badgeCounts.get(), &BadgeCounts::chatChanged);
     return cubit;
+}
+
+TeamsCubit *AppDependencies::createTeamsCubit(
+    const std::optional<QString> &initialChannel, bool sideChatOpen, QObject *parent)
+{
+    const QString me = m_session->userId();
+    std::optional<Person> person;
+    if (!me.isEmpty()) {
+        person = (*m_directoryCache)[me].value_or(Person{me, {}});
+        if (person->name.isEmpty())
+            if (const auto token = m_session->token(); token && token->name)
+                person->name = *token->name;
+        person->isMe = true;
+    }
+    return new TeamsCubit(
+        initialChannel, m_chatRepository.get(), person, &m_teamsServices->teamsRepository(), sideChatOpen, parent);
 }
 
 bool AppDependencies::hasSession() const

@@ -50,6 +50,8 @@ class SessionCloseDeferral;
 class SignOut;
 class SignOutParticipants;
 class SonnerieAudio;
+class TeamsCubit;
+class TeamsServices;
 class StompVeskEventStream;
 class TokenRefresher;
 
@@ -104,6 +106,11 @@ public:
     // A chat state holder for the member signed in now, over the process's chat store, repository,
     // live link, send queue and presence registry; the header's chat badge follows its changes.
     ChatCubit *createChatCubit(const std::optional<QString> &initialSelection, QObject *parent);
+    // The teams, channel settings and webhook repositories, one each per process.
+    TeamsServices &teamsServices() const { return *m_teamsServices; }
+    // A teams state holder for the member signed in now, over the chat and teams repositories,
+    // opened on `initialChannel`; the caller loads it.
+    TeamsCubit *createTeamsCubit(const std::optional<QString> &initialChannel, bool sideChatOpen, QObject *parent);
     AuthRepository *authRepository() const { return m_authRepository.get(); }
     SignOutParticipants &signOutParticipants() const { return *m_participants; }
 
@@ -167,6 +174,7 @@ private:
     std::unique_ptr<RemoteLinkPreviewRepository> m_linkPreviews;
     std::unique_ptr<meeting::MeetingServices> m_meetingServices;
     std::unique_ptr<SendQueue> m_sendQueue;
+    std::unique_ptr<TeamsServices> m_teamsServices;
     std::unique_ptr<StompVeskEventStream> m_eventStream;
     std::unique_ptr<BadgeCounts> m_badgeCounts;
     std::unique_ptr<PresenceRepository> m_presenceRepository;

@@ -18,6 +18,7 @@
 #include "features/chat/application/chat_cubit.h"
 #include "features/chat/data/link_preview_repository.h"
 #include "features/chat/data/remote_chat_repository.h"
+#include "features/teams/application/teams_cubit.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -30,6 +31,17 @@ ChatCubit *AppScope::createChatCubit(QObject *owner, const QString &conversation
         return nullptr;
     ChatCubit *cubit = m_root->dependencies().createChatCubit(
         conversationId.isEmpty() ? std::nullopt : std::optional<QString>(conversationId), owner);
+    QQmlEngine::setObjectOwnership(cubit, QQmlEngine::CppOwnership);
+    cubit->reload();
+    return cubit;
+}
+
+TeamsCubit *AppScope::createTeamsCubit(QObject *owner, const QString &channelId)
+{
+    if (!m_root)
+        return nullptr;
+    TeamsCubit *cubit = m_root->dependencies().createTeamsCubit(
+        channelId.isEmpty() ? std::nullopt : std::optional<QString>(channelId), false, owner);
     QQmlEngine::setObjectOwnership(cubit, QQmlEngine::CppOwnership);
     cubit->reload();
     return cubit;

@@ -11,6 +11,7 @@ namespace vesk {
 class AppRouter;
 class BadgeCounts;
 class ChatCubit;
+class TeamsCubit;
 class CapabilitiesRegistry;
 class DndRegistry;
 class IncomingCallRegistry;
@@ -41,6 +42,7 @@ class AppScope : public QObject {
     Q_MOC_INCLUDE("features/chat/data/remote_chat_repository.h")
     Q_MOC_INCLUDE("features/chat/data/link_preview_repository.h")
     Q_MOC_INCLUDE("features/chat/application/chat_cubit.h")
+    Q_MOC_INCLUDE("features/teams/application/teams_cubit.h")
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool available READ available NOTIFY installed)
@@ -87,6 +89,9 @@ public:
     // A chat state holder for the page `owner`, destroyed with it, opened on `conversationId`
     // ("" for none) and loading at once; null without a container.
     Q_INVOKABLE vesk::ChatCubit *createChatCubit(QObject *owner, const QString &conversationId);
+    // A teams state holder for the page `owner`, destroyed with it, on channel `channelId` ("" for
+    // none) and loading at once; null without a container.
+    Q_INVOKABLE vesk::TeamsCubit *createTeamsCubit(QObject *owner, const QString &channelId);
     // What follows a successful sign-in: identity, device provisioning, live events, "/chat".
     Q_INVOKABLE void completeSignIn();
     // Chooses a presence; choosing anything but do-not-disturb lifts a running period.

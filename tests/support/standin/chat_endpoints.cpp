@@ -290,12 +290,19 @@ QJsonObject ChatEndpoints::channelJson(const ChatChannel &channel, const QString
     json.insert(QStringLiteral("lastMessageAuthorId"), last ? QJsonValue(last->authorId) : QJsonValue());
     json.insert(QStringLiteral("lastMessagePreview"), last ? QJsonValue(previewOf(*last)) : QJsonValue());
     json.insert(QStringLiteral("lastMessageAt"), last ? QJsonValue(instant(last->createdAt)) : QJsonValue());
+    if (!channel.teamId.isEmpty()) {
+        json.insert(QStringLiteral("teamId"), channel.teamId);
+        json.insert(QStringLiteral("topic"), channel.topic);
+        json.insert(QStringLiteral("conversationLayout"), channel.layout);
+    }
     if (const ChatMember *me = channel.member(viewer)) {
         json.insert(QStringLiteral("favorite"), me->favorite);
         json.insert(QStringLiteral("notificationMode"), me->notificationMode);
         json.insert(QStringLiteral("mutedUntil"), instantOrNull(me->mutedUntil));
         json.insert(QStringLiteral("role"), me->role);
     }
+    if (decorateChannel)
+        decorateChannel(channel, viewer, &json);
     return json;
 }
 
@@ -622,8 +629,24 @@ void ChatEndpoints::registerConversations()
         } else if (type == QLatin1String("GROUP_DM") && members.size() < 2) {
             return badRequest(QStringLiteral("invalid_members"), QStringLiteral("A group needs other members"));
         }
+        const QString teamId = body.value(QStringLiteral("teamId")).toString();
+        if (!teamId.isEmpty()) {
+            const QString layout = body.value(QStringLiteral("conversationLayout")).toString(QStringLiteral("POSTS"));
+            if (layout != QLatin1String("POSTS") && layout != QLatin1String("THREADS"))
+                return badRequest(QStringLiteral("invalid_layout"), QStringLiteral("POSTS or THREADS"));
+            const Reply refused = admitTeamChannel
+                ? admitTeamChannel(teamId, user, type, &members)
+                : notFound(QStringLiteral("team_not_found"), QStringLiteral("No teams here"));
+            if (refused.status != 0)
+                return refused;
+        }
         ChatChannel &created = addChannel(
             newId(QStringLiteral("c")), type, type == QLatin1String("DIRECT") ? QString() : name, members, now());
+        if (!teamId.isEmpty()) {
+            created.teamId = teamId;
+            created.topic = body.value(QStringLiteral("topic")).toString();
+            created.layout = body.value(QStringLiteral("conversationLayout")).toString(QStringLiteral("POSTS"));
+        }
         if (type == QLatin1String("EVENT")) {
             created.meetingNumber = QString::number(400000000 + m_nextId * 7919 % 99999999);
             created.passcode = QStringLiteral("pc%1").arg(m_nextId % 10000, 4, 10, QLatin1Char('0'));
@@ -741,7 +764,9 @@ void ChatEndpoints::registerConversations()
             {QStringLiteral("room"),
                 QJsonObject{{QStringLiteral("type"), found->type},
                     {QStringLiteral("readOnly"), found->readOnly ? 1 : 0},
-                    {QStringLiteral("defaultPermissions"), found->defaultPermissions}}}});
+                    {QStringLiteral("defaultPermissions"), found->defaultPermissions},
+                    {QStringLiteral("mentionPermissions"), found->mentionPermissions},
+                    {QStringLiteral("messageExpirationSeconds"), found->messageExpirationSeconds}}}});
     });
 
     on("GET", QStringLiteral("/channels/:c/members"), [this](const Request &request, const QString &user) {

@@ -102,6 +102,12 @@ struct ChatChannel {
     QList<ChatMessageRecord> messages; // in the order they were created
     bool readOnly = false;
     int defaultPermissions = 0;
+    int mentionPermissions = 0;
+    int messageExpirationSeconds = 0;
+    // A team's channel: its team ("" for none), topic and layout ("POSTS" or "THREADS").
+    QString teamId;
+    QString topic;
+    QString layout = QStringLiteral("POSTS");
     QString meetingNumber;
     QString passcode;
     QString joinToken;
@@ -206,6 +212,12 @@ public:
     // Sits in front of every send of a message: answers instead (a fault that never reached the
     // service), or calls `send` and changes its answer (late, lost). Absent: the send as is.
     std::function<Reply(const Request &request, const std::function<Reply()> &send)> sendInterceptor;
+    // Decides a new channel of a team: status 0 lets `user` make a channel of `type` in `teamId`
+    // and may add the team's people to `members`; any other answer refuses. Absent: refused.
+    std::function<Reply(const QString &teamId, const QString &user, const QString &type, QStringList *members)>
+        admitTeamChannel;
+    // Adds what other parts of the service know about a channel to its JSON for `viewer`.
+    std::function<void(const ChatChannel &channel, const QString &viewer, QJsonObject *json)> decorateChannel;
 
     // Building blocks for the sample world and tests.
     ChatChannel &addChannel(const QString &id, const QString &type, const QString &name, const QStringList &memberIds,

@@ -5,7 +5,9 @@
 #include "identity_endpoints.h"
 #include "sample_chat.h"
 #include "sample_data.h"
+#include "sample_teams.h"
 #include "standin_service.h"
+#include "teams_endpoints.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -29,6 +31,7 @@ int main(int argc, char *argv[])
     vesk::standin::IdentityEndpoints identity(service);
     vesk::standin::ChatEndpoints chat(service, identity);
     vesk::standin::CallEndpoints calls(service, identity, chat);
+    vesk::standin::TeamsEndpoints teams(service, identity, chat);
     QString problem;
     if (!vesk::standin::loadSampleData(service, parser.value(dataOption), &problem)
         || !vesk::standin::loadSampleAccounts(identity, parser.value(dataOption), &problem)
@@ -36,6 +39,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "vesk-standin: %s\n", qPrintable(problem));
         return 2;
     }
+    vesk::standin::seedSampleTeams(teams, chat, QDateTime::currentDateTimeUtc());
     if (!service.start(quint16(parser.value(portOption).toUInt()))) {
         std::fprintf(stderr, "vesk-standin: cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value(portOption)));
         return 1;

@@ -1,0 +1,106 @@
+#include "sample_teams.h"
+
+#include "chat_endpoints.h"
+#include "teams_endpoints.h"
+
+namespace vesk::standin {
+
+namespace {
+
+struct Post {
+    const char *who;
+    const char *text;
+    int minutesAgo;
+    int replyTo = -1; // index of the post it quotes
+    const char *reactions = nullptr; // "👍 bo cy|🎉 ada"
+};
+
+QString user(const char *shortName)
+{
+    return QStringLiteral("u-") + QString::fromLatin1(shortName);
+}
+
+QStringList users(const char *names)
+{
+    QStringList out;
+    for (const QString &name : QString::fromLatin1(names).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        out.append(QStringLiteral("u-") + name);
+    return out;
+}
+
+void addPosts(ChatEndpoints &chat, ChatChannel &channel, const QDateTime &now, std::initializer_list<Post> posts)
+{
+    QStringList ids;
+    for (const Post &post : posts) {
+        ChatMessageRecord message;
+        message.authorId = user(post.who);
+        message.body = QString::fromUtf8(post.text);
+        message.createdAt = now.addSecs(-60LL * post.minutesAgo);
+        if (post.replyTo >= 0)
+            message.replyToId = ids.value(post.replyTo);
+        if (post.reactions) {
+            for (const QString &entry : QString::fromUtf8(post.reactions).split(QLatin1Char('|'))) {
+                QStringList parts = entry.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                if (parts.isEmpty())
+                    continue;
+                ChatReaction reaction{parts.takeFirst(), {}};
+                for (const QString &who : std::as_const(parts))
+                    reaction.userIds.append(QStringLiteral("u-") + who);
+                message.reactions.append(reaction);
+            }
+        }
+        ids.append(chat.addHistory(channel, message).id);
+    }
+}
+
+} // namespace
+
+void seedSampleTeams(TeamsEndpoints &teams, ChatEndpoints &chat, const QDateTime &now)
+{
+    TeamRecord &product = teams.addTeam(QStringLiteral("t-product"), QStringLiteral("Product"),
+        users("ada bo cy dee eli fay"), QStringLiteral("Roadmap, releases and the weekly demo"));
+    product.member(user("bo"))->role = QStringLiteral("ADMIN");
+    ChatChannel &announcements = teams.addTeamChannel(product, QStringLiteral("tc-product-general"),
+        QStringLiteral("PUBLIC"), QStringLiteral("General"), QStringLiteral("Announcements for the whole team"));
+    addPosts(chat, announcements, now,
+        {{"bo", "Release 4.2 is out 🎉 Thanks everyone for the push this week.", 2 * 24 * 60, -1, "🎉 ada cy dee|👍 eli"},
+            {"ada", "Great work! The release notes are in the wiki.", 2 * 24 * 60 - 20, 0},
+            {"cy", "Demo on Thursday: who wants to show the new search?", 26 * 60},
+            {"dee", "I can take it.", 25 * 60, 2, "👍 cy"}, {"fay", "Reminder: planning moves to 10:30 tomorrow.", 90}});
+    ChatChannel &roadmap = teams.addTeamChannel(product, QStringLiteral("tc-product-roadmap"), QStringLiteral("PUBLIC"),
+        QStringLiteral("Roadmap"), QStringLiteral("What comes next, and why"));
+    roadmap.layout = QStringLiteral("THREADS");
+    addPosts(chat, roadmap, now,
+        {{"ada", "Draft of the Q3 themes is up for comments.", 3 * 24 * 60, -1, "👀 bo eli"},
+            {"eli", "Offline mode should move up: three customers asked this month.", 3 * 24 * 60 - 45, 0},
+            {"bo", "Agreed, let's size it on Monday.", 40, 1}});
+    ChatChannel &leads = teams.addTeamChannel(product, QStringLiteral("tc-product-leads"), QStringLiteral("PRIVATE"),
+        QStringLiteral("Leads"), QStringLiteral("Staffing and budget"), users("ada bo"));
+    addPosts(chat, leads, now, {{"bo", "Budget review is on Friday; numbers are in the sheet.", 5 * 60}});
+    // Ada keeps the announcements at hand.
+    announcements.member(user("ada"))->favorite = true;
+
+    TeamRecord &design = teams.addTeam(QStringLiteral("t-design"), QStringLiteral("Design"), users("gus ada hana ivo"),
+        QStringLiteral("Design system and reviews"));
+    ChatChannel &critique = teams.addTeamChannel(design, QStringLiteral("tc-design-critique"), QStringLiteral("PUBLIC"),
+        QStringLiteral("Critique"), QStringLiteral("Share work in progress"));
+    addPosts(chat, critique, now,
+        {{"hana", "New onboarding screens, first pass. Be honest!", 6 * 60, -1, "❤️ ada gus|🔥 ivo"},
+            {"gus", "The second screen reads much better than before.", 5 * 60, 0},
+            {"ada", "Could the skip button sit lower? It competes with the title.", 4 * 60, 0, "👍 hana"}});
+    ChatChannel &tokens = teams.addTeamChannel(design, QStringLiteral("tc-design-tokens"), QStringLiteral("PUBLIC"),
+        QStringLiteral("Tokens"), QStringLiteral("Colours, type and spacing"));
+    addPosts(chat, tokens, now, {{"ivo", "Dark palette contrast fixes are merged.", 12 * 60}});
+    // Ada has not read the last critique comments yet.
+    critique.member(user("ada"))->lastReadMessageId = critique.messages.value(0).id;
+
+    // A team Ada is not in, with a listed channel she can join.
+    TeamRecord &support = teams.addTeam(
+        QStringLiteral("t-support"), QStringLiteral("Support"), users("jun kit lou"), QStringLiteral("Customer care"));
+    ChatChannel &escalations = teams.addTeamChannel(support, QStringLiteral("tc-support-escalations"),
+        QStringLiteral("PUBLIC"), QStringLiteral("Escalations"), QStringLiteral("Issues that need engineering"));
+    addPosts(chat, escalations, now, {{"kit", "Ticket 4411 needs someone from product.", 3 * 60}});
+    teams.admin[escalations.id].listable = 2;
+}
+
+} // namespace vesk::standin
