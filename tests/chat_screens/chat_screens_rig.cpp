@@ -10,6 +10,7 @@
 #include "core/auth/session.h"
 #include "core/platform/in_memory_secure_store.h"
 #include "identity_endpoints.h"
+#include "round_trip.h"
 #include "sample_chat.h"
 #include "sample_data.h"
 #include "screenshot.h"
@@ -17,6 +18,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonObject>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 
@@ -61,7 +63,11 @@ ChatScreensRig::ChatScreensRig(QObject *parent) : QObject(parent), m_parts(std::
     parts.chat->sendInterceptor = [&parts](const standin::Request &, const std::function<standin::Reply()> &send) {
         if (parts.refusalCode.isEmpty())
             return send();
-        return standin::Reply::failure(403, parts.refusalCode, QStringLiteral("Refused"));
+        // As the service names a refused write's reason: in "meta.errorCode".
+        return standin::Reply::envelope(403,
+            QJsonObject{{QStringLiteral("error"), QStringLiteral("refused")},
+                {QStringLiteral("message"), QStringLiteral("Refused")},
+                {QStringLiteral("meta"), QJsonObject{{QStringLiteral("errorCode"), parts.refusalCode}}}});
     };
 
     qputenv("VESK_API_BASE_URL", parts.service.apiBaseUrl().toString().toUtf8());
@@ -179,6 +185,11 @@ int ChatScreensRig::requestsTo(const QString &method, const QString &suffix) con
             ++count;
     }
     return count;
+}
+
+bool ChatScreensRig::roundTrip() const
+{
+    return httpRoundTrip(m_parts->service.apiBaseUrl().resolved(QUrl(QStringLiteral("ping"))));
 }
 
 bool ChatScreensRig::isMember(const QString &conversationId) const

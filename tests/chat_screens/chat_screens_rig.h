@@ -42,6 +42,9 @@ public:
     Q_INVOKABLE int scheduledCount() const;
     // Requests of `method` to a path ending with `suffix`.
     Q_INVOKABLE int requestsTo(const QString &method, const QString &suffix) const;
+    // One request to the stand-in and back: whatever the client makes of an answer sent before
+    // it has been made by the time it returns.
+    Q_INVOKABLE bool roundTrip() const;
     // Whether Ada is still a member of the conversation on the service.
     Q_INVOKABLE bool isMember(const QString &conversationId) const;
     Q_INVOKABLE QStringList membersOf(const QString &conversationId) const;

@@ -63,6 +63,12 @@ TestCase {
         waitForRendering(page);
     }
 
+    // The undo banner shown over the window, if any.
+    function undoBanner(page) {
+        const banner = findChild(page.Window.contentItem, "undo-banner");
+        return banner !== null && !banner.dismissed ? banner : null;
+    }
+
     function menu(page, id) {
         const item = testCase.visibleTile(page, id);
         verify(item !== null, id + " is listed");
@@ -189,22 +195,24 @@ TestCase {
         testCase.openConversation(page, "dm-ada-hana");
         testCase.choose(testCase.menu(page, "dm-ada-hana"), "conversation-menu-hide");
         tryCompare(ChatScreensRig, "location", "/chat");
-        const banner = findChild(page.Window.contentItem, "undo-banner");
+        const banner = testCase.undoBanner(page);
         verify(banner !== null, "the undo banner shows");
+        findChild(page, "chat-conversation-list").positionViewAtEnd();
         tryVerify(() => findChild(page, "section-hidden") !== null);
         compare(findChild(page, "section-hidden").title, "Hidden (1)");
         ChatScreensRig.saveScreenshot(page, "chat-1280-light-hidden");
         mouseClick(findChild(banner, "undo-banner-undo"));
-        tryVerify(() => findChild(page.Window.contentItem, "undo-banner") === null);
+        tryVerify(() => testCase.undoBanner(page) === null);
         tryVerify(() => testCase.visibleTile(page, "dm-ada-hana") !== null);
         compare(testCase.tile(page, "dm-ada-hana").section, "recent");
         verify(!page.hasSelection, "undo does not select again");
 
         // Another hide: its banner leaves after 4 seconds by itself.
         testCase.choose(testCase.menu(page, "dm-ada-hana"), "conversation-menu-hide");
-        verify(findChild(page.Window.contentItem, "undo-banner") !== null);
-        tryVerify(() => findChild(page.Window.contentItem, "undo-banner") === null, 6000);
-        compare(testCase.tile(page, "dm-ada-hana").section, "hidden");
+        verify(testCase.undoBanner(page) !== null);
+        tryVerify(() => testCase.undoBanner(page) === null, 6000);
+        compare(findChild(page, "chatRail").sections.hiddenCount, 1);
+        verify(page.cubit.state.hiddenExpanded === false && testCase.visibleTile(page, "dm-ada-hana") === null);
     }
 
     function test_hide_on_phone_offers_undo_in_a_sheet() {
@@ -370,11 +378,15 @@ TestCase {
     function test_write_blocks(data) {
         const page = testCase.openPage(1280);
         testCase.openConversation(page, "c-general");
+        // Opening asks whether the channel is read-only; its answer must not cross the refusal.
+        tryVerify(() => ChatScreensRig.requestsTo("GET", "/capabilities") > 0, 5000);
+        verify(ChatScreensRig.roundTrip());
         ChatScreensRig.refuseSendsWith(data.code);
         const editor = findChild(page, "chat-composer-editor");
         editor.forceActiveFocus();
         testCase.typeText("hello");
         keyClick(Qt.Key_Return);
+        tryVerify(() => ChatScreensRig.requestsTo("POST", "/messages") === 1, 5000);
         const notice = findChild(page, "write-blocked-notice");
         tryVerify(() => notice.visible, 8000);
         compare(findChild(notice, "write-blocked-text").text, data.text);

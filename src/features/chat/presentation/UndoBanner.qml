@@ -28,6 +28,7 @@ Item {
     }
 
     objectName: "undo-banner"
+    visible: !root.dismissed
     anchors.fill: parent
     z: 1000
 

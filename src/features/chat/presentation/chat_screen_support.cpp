@@ -52,13 +52,16 @@ void RailSectionModel::setFolding(bool &flag, bool expanded)
     if (flag == expanded)
         return;
     flag = expanded;
-    invalidateFilter();
+    refold();
     emit foldingChanged();
 }
 
 void RailSectionModel::refold()
 {
     invalidateFilter();
+    // A row that stays may now open a folded section, or no longer: tell its delegate.
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {kFoldedRole});
     int hidden = 0;
     if (QAbstractItemModel *rows = sourceModel()) {
         for (int row = rows->rowCount() - 1; row >= 0 && sectionAt(row) == QLatin1String("hidden"); --row)
