@@ -161,6 +161,11 @@ QString ChatScreensRig::saveScreenshot(QQuickItem *item, const QString &name) co
     return item ? test::saveScreenshot(item, name) : QString();
 }
 
+QString ChatScreensRig::saveWindowScreenshot(QQuickItem *item, const QString &name) const
+{
+    return item && item->window() ? test::saveScreenshot(item->window(), name) : QString();
+}
+
 void ChatScreensRig::refuseSendsWith(const QString &code)
 {
     m_parts->refusalCode = code;

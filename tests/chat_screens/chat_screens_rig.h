@@ -34,6 +34,8 @@ public:
     Q_INVOKABLE void setDark(bool dark);
     Q_INVOKABLE void setFrench(bool french);
     Q_INVOKABLE QString saveScreenshot(QQuickItem *item, const QString &name) const;
+    // The whole window of `item`, with its dialogs, menus and banners.
+    Q_INVOKABLE QString saveWindowScreenshot(QQuickItem *item, const QString &name) const;
 
     // The next sends of a message are refused with this service code ("" sends again).
     Q_INVOKABLE void refuseSendsWith(const QString &code);

@@ -200,7 +200,7 @@ TestCase {
         findChild(page, "chat-conversation-list").positionViewAtEnd();
         tryVerify(() => findChild(page, "section-hidden") !== null);
         compare(findChild(page, "section-hidden").title, "Hidden (1)");
-        ChatScreensRig.saveScreenshot(page, "chat-1280-light-hidden");
+        ChatScreensRig.saveWindowScreenshot(page, "chat-1280-light-hidden");
         mouseClick(findChild(banner, "undo-banner-undo"));
         tryVerify(() => testCase.undoBanner(page) === null);
         tryVerify(() => testCase.visibleTile(page, "dm-ada-hana") !== null);
@@ -222,7 +222,7 @@ TestCase {
         tryVerify(() => sheetRoute.opened);
         const undo = findChild(sheetRoute.contentItem, "hidden-sheet-undo");
         verify(undo !== null);
-        ChatScreensRig.saveScreenshot(page, "chat-600-light-hidden-sheet");
+        ChatScreensRig.saveWindowScreenshot(page, "chat-600-light-hidden-sheet");
         mouseClick(undo);
         tryVerify(() => !sheetRoute.visible);
         tryCompare(testCase.tile(page, "dm-ada-hana"), "section", "recent");
@@ -246,7 +246,7 @@ TestCase {
 
         testCase.choose(testCase.menu(page, "g-offsite"), "conversation-menu-leave");
         tryVerify(() => dialog.opened);
-        ChatScreensRig.saveScreenshot(page, "chat-1280-light-leave");
+        ChatScreensRig.saveWindowScreenshot(page, "chat-1280-light-leave");
         mouseClick(findChild(dialog.contentItem, "leave-confirm"));
         tryVerify(() => !ChatScreensRig.isMember("g-offsite"), 5000);
         tryCompare(ChatScreensRig, "location", "/chat");
@@ -264,6 +264,7 @@ TestCase {
         verify(bo.unread);
         let menuItem = testCase.menu(page, "dm-ada-bo");
         compare(findChild(menuItem, "conversation-menu-read").label, "Mark as read");
+        ChatScreensRig.saveWindowScreenshot(page, "chat-1280-light-menu");
         testCase.choose(menuItem, "conversation-menu-read");
         tryVerify(() => !testCase.tile(page, "dm-ada-bo").unread);
         menuItem = testCase.menu(page, "dm-ada-bo");
@@ -305,7 +306,7 @@ TestCase {
             groupField.focusEditor();
             testCase.typeText(data.groupName);
         }
-        ChatScreensRig.saveScreenshot(page, "chat-1280-light-new-chat-" + data.names.length);
+        ChatScreensRig.saveWindowScreenshot(page, "chat-1280-light-new-chat-" + data.names.length);
         verify(create.pressAction !== null);
         mouseClick(create);
         let created = "";

@@ -29,7 +29,7 @@ Rectangle {
     readonly property int writeBlock: root.cubit !== null ? root.cubit.state.selectedWriteBlock : -1
     readonly property string serverDraft: root.cubit !== null ? root.cubit.state.selectedDraft : ""
     readonly property string title: root.conversation === null ? ""
-        : root.conversation.noteToSelf ? (L10n.french ? "Notes pour moi" : "Notes to self") : root.conversation.name
+        : ChatTexts.conversationTitle(L10n.french, root.conversation)
 
     objectName: "chat-canvas"
     color: FluentTheme.colors.background1

@@ -22,7 +22,7 @@ Item {
 
     readonly property string conversationId: root.conversation !== null ? root.conversation.id : ""
     readonly property string title: root.conversation === null ? ""
-        : root.conversation.noteToSelf ? (L10n.french ? "Notes pour moi" : "Notes to self") : root.conversation.name
+        : ChatTexts.conversationTitle(L10n.french, root.conversation)
 
     function copyLink() {
         root.actions.fetchMeetingAccess(root.conversationId);

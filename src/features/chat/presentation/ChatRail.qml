@@ -55,19 +55,21 @@ Rectangle {
             visible: root.showHeader
             title: L10n.french ? "Conversation" : "Chat"
 
-            FluentIconButton {
-                objectName: "chat-rail-note-to-self"
-                visible: root.page !== null && root.page.hasService
-                icon: 0xF56B
-                tooltip: L10n.french ? "Notes pour moi" : "Notes to self"
-                pressAction: () => root.page.openNoteToSelf()
-            }
-            FluentIconButton {
-                objectName: "chat-rail-new-chat"
-                icon: 0xF314
-                tooltip: L10n.french ? "Nouvelle conversation" : "New chat"
-                pressAction: () => root.page.newChat()
-            }
+            actions: [
+                FluentIconButton {
+                    objectName: "chat-rail-note-to-self"
+                    visible: root.page !== null && root.page.hasService
+                    icon: 0xF56B
+                    tooltip: L10n.french ? "Notes pour moi" : "Notes to self"
+                    pressAction: () => root.page.openNoteToSelf()
+                },
+                FluentIconButton {
+                    objectName: "chat-rail-new-chat"
+                    icon: 0xF314
+                    tooltip: L10n.french ? "Nouvelle conversation" : "New chat"
+                    pressAction: () => root.page.newChat()
+                }
+            ]
         }
 
         ColumnLayout {

@@ -20,7 +20,8 @@ Item {
 
     readonly property Item overlay: T.Overlay.overlay
     readonly property bool phone: root.page !== null && root.page.phone
-    readonly property string name: root.conversation !== null ? root.conversation.name : ""
+    readonly property string name: root.conversation !== null
+        ? ChatTexts.conversationTitle(L10n.french, root.conversation) : ""
 
     function openFor(anchor, conversationId) {
         root.conversation = root.actions.conversation(conversationId);

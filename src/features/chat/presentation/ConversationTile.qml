@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vesk.Chat
 import Vesk.Design
 import Vesk.L10n
 
@@ -37,7 +38,7 @@ Item {
 
     readonly property string conversationId: root.model.id
     readonly property bool hovering: surface.hovered || moreButton.hovered
-    readonly property string title: root.noteToSelf ? (L10n.french ? "Notes pour moi" : "Notes to self") : root.name
+    readonly property string title: ChatTexts.title(L10n.french, root.name, root.noteToSelf, root.participants)
 
     readonly property real headerHeight: root.firstOfSection ? header.implicitHeight + 8 : 0
 

@@ -21,7 +21,7 @@ Rectangle {
     readonly property string conversationId: root.conversation !== null ? root.conversation.id : ""
     readonly property int writeBlock: root.cubit !== null ? root.cubit.state.selectedWriteBlock : -1
     readonly property string title: root.conversation === null ? ""
-        : root.conversation.noteToSelf ? (L10n.french ? "Notes pour moi" : "Notes to self") : root.conversation.name
+        : ChatTexts.conversationTitle(L10n.french, root.conversation)
     readonly property string status: {
         if (root.conversation === null)
             return "";

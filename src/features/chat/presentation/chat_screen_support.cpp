@@ -305,6 +305,28 @@ QString ChatTexts::writeBlockLabel(bool french, int block) const
     return QString();
 }
 
+QString ChatTexts::title(bool french, const QString &name, bool noteToSelf, const QVariantList &participants) const
+{
+    if (noteToSelf)
+        return french ? QStringLiteral("Notes pour moi") : QStringLiteral("Notes to self");
+    if (!name.trimmed().isEmpty() && name != QLatin1String("#"))
+        return name;
+    QStringList names;
+    for (const QVariant &value : participants) {
+        const Person person = value.value<Person>();
+        if (!person.isMe && !person.name.trimmed().isEmpty())
+            names.append(person.name);
+    }
+    if (names.isEmpty())
+        return french ? QStringLiteral("Utilisateur inconnu") : QStringLiteral("Unknown user");
+    return names.join(QStringLiteral(", "));
+}
+
+QString ChatTexts::conversationTitle(bool french, const Conversation &conversation) const
+{
+    return title(french, conversation.name, conversation.noteToSelf, conversation.participantList());
+}
+
 QStringList ChatTexts::headerTabs(bool french, int kind, const QStringList &customTabs) const
 {
     QStringList tabs{french ? QStringLiteral("Conversation") : QStringLiteral("Chat"),

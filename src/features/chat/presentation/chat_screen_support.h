@@ -98,6 +98,11 @@ public:
     explicit ChatTexts(QObject *parent = nullptr) : QObject(parent) { }
 
     Q_INVOKABLE QString writeBlockLabel(bool french, int block) const;
+    // What a conversation is called: "Notes to self", its name, or for an unnamed one (the
+    // service's channels without a name read as "#") the names of the other people in it.
+    Q_INVOKABLE QString title(
+        bool french, const QString &name, bool noteToSelf, const QVariantList &participants) const;
+    Q_INVOKABLE QString conversationTitle(bool french, const vesk::Conversation &conversation) const;
     // The tab labels of a conversation of `kind`, then its custom tabs.
     Q_INVOKABLE QStringList headerTabs(bool french, int kind, const QStringList &customTabs) const;
     // "Ada, Bo is typing…" for the typing members who take part in the conversation; "" otherwise.
