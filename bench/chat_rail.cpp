@@ -99,7 +99,7 @@ int main(int argc, char **argv)
             }
             ChatRail { anchors.fill: parent; cubit: root.cubit; sections: sections }
         })",
-        QUrl(QStringLiteral("bench:chat_rail.qml")));
+        QUrl::fromLocalFile(QStringLiteral("/bench/chat_rail.qml")));
     if (!component.isReady()) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 1;

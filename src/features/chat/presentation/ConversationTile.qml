@@ -148,7 +148,8 @@ Item {
 
                 CounterBadge {
                     objectName: "conversationBadge"
-                    visible: root.unreadCount > 0
+                    // The count means something only while the conversation is unread.
+                    visible: root.unread && root.unreadCount > 0
                     Layout.alignment: Qt.AlignRight
                     count: root.unreadCount
                 }
