@@ -417,6 +417,22 @@ TestCase {
         compare(ChatScreensRig.scheduledCount(), before + 1);
     }
 
+    function test_note_to_self_and_french_texts() {
+        ChatScreensRig.setFrench(true);
+        const page = testCase.openPage(1280);
+        compare(findChild(page, "chat-filter-unread").label, "Non lu(e)s");
+        compare(findChild(page, "chat-rail-no-match").text, "Aucune conversation ne correspond");
+        mouseClick(findChild(page, "chat-rail-note-to-self"));
+        tryCompare(ChatScreensRig, "location", "/chat/nts-ada", 5000);
+        tryCompare(findChild(page, "chat-header-title"), "text", "Notes pour moi");
+
+        testCase.openConversation(page, "mt-northwind");
+        tryVerify(() => page.cubit.state.selectedLobby.length === 1, 5000);
+        compare(findChild(page, "lobby-count").text, "1 personne attend");
+        compare(findChild(page, "lobby-admit-g-rita").label, "Admettre Rita (Northwind)");
+        ChatScreensRig.saveScreenshot(page, "chat-1280-light-french");
+    }
+
     // The rail and the messages work from the keyboard: arrows move, Enter opens.
     function test_keyboard() {
         const page = testCase.openPage(1280);
