@@ -56,26 +56,6 @@ Rectangle {
         });
     }
 
-    Connections {
-        target: root.actions
-
-        // Send later keeps the text until the service accepts it; a refusal puts it back.
-        function onScheduled(accepted, text) {
-            const composer = composerLoader.item;
-            if (accepted) {
-                if (composer !== null && composer.outgoing === text)
-                    composer.text = "";
-                root.page.toast(L10n.french ? "Message programmé pour dans 1 heure."
-                                            : "Message scheduled for 1 hour from now.", 4000);
-            } else {
-                if (composer !== null && composer.outgoing === "")
-                    composer.text = text;
-                root.page.toast(L10n.french ? "Impossible de programmer ce message."
-                                            : "Could not schedule this message.", 4000);
-            }
-        }
-    }
-
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -144,7 +124,8 @@ Rectangle {
                     sendOnEnter: true
                     canSendLater: root.cubit !== null && root.cubit.remindersDisponibles
                     submitAction: text => root.cubit.send(text)
-                    sendLaterAction: text => root.actions.scheduleLater(text)
+                    actions: root.actions
+                    page: root.page
                     changeAction: text => {
                         root.cubit.noterBrouillon(root.conversationId, text);
                         root.cubit.signalerSaisie(root.conversationId);

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
+import Vesk.Chat
 import Vesk.Design
 import Vesk.L10n
 
@@ -11,10 +12,13 @@ Item {
     id: root
 
     property bool sendOnEnter: true
+    // Where "Send later" goes and its outcome is told (the page's toast); without them there is
+    // no "Send later".
+    property ChatScreenActions actions: null
+    property var page: null
     property bool canSendLater: false
     // Called with the text to send (trimmed, at most 8000 characters).
     property var submitAction: null
-    property var sendLaterAction: null
     // Called with the whole text after each edit.
     property var changeAction: null
     property real leftInset: 20
@@ -37,6 +41,26 @@ Item {
     }
 
     objectName: "chat-composer"
+
+    // "Send later" keeps the text until the service accepts it; a refusal leaves it (or puts it
+    // back) and says so.
+    Connections {
+        target: root.actions
+
+        function onScheduled(accepted, text) {
+            if (accepted) {
+                if (root.outgoing === text)
+                    editor.clear();
+                root.page.toast(L10n.french ? "Message programmé pour dans 1 heure."
+                                            : "Message scheduled for 1 hour from now.", 4000);
+            } else {
+                if (root.outgoing === "")
+                    editor.text = text;
+                root.page.toast(L10n.french ? "Impossible de programmer ce message."
+                                            : "Could not schedule this message.", 4000);
+            }
+        }
+    }
     implicitHeight: box.implicitHeight + root.topInset + root.bottomInset
     Layout.fillWidth: true
 
@@ -85,11 +109,11 @@ Item {
 
             FluentIconButton {
                 objectName: "chat-composer-send-later"
-                visible: root.canSendLater
+                visible: root.canSendLater && root.actions !== null
                 icon: 0xF69C
                 tooltip: L10n.french ? "Envoyer plus tard" : "Send later"
-                pressAction: root.outgoing !== "" && root.sendLaterAction !== null
-                    ? () => root.sendLaterAction.call(null, root.outgoing) : null
+                pressAction: root.outgoing !== "" && root.actions !== null
+                    ? () => root.actions.scheduleLater(root.outgoing) : null
             }
 
             FluentIconButton {

@@ -35,24 +35,6 @@ Rectangle {
     objectName: "mobile-chat-detail"
     color: FluentTheme.colors.background1
 
-    Connections {
-        target: root.actions
-
-        function onScheduled(accepted, text) {
-            if (accepted) {
-                if (composer.outgoing === text)
-                    composer.text = "";
-                root.page.toast(L10n.french ? "Message programmé pour dans 1 heure."
-                                            : "Message scheduled for 1 hour from now.", 4000);
-            } else {
-                if (composer.outgoing === "")
-                    composer.text = text;
-                root.page.toast(L10n.french ? "Impossible de programmer ce message."
-                                            : "Could not schedule this message.", 4000);
-            }
-        }
-    }
-
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -145,7 +127,8 @@ Rectangle {
             bottomInset: 8
             canSendLater: root.cubit !== null && root.cubit.remindersDisponibles
             submitAction: text => root.cubit.send(text)
-            sendLaterAction: text => root.actions.scheduleLater(text)
+            actions: root.actions
+            page: root.page
             changeAction: text => {
                 root.cubit.noterBrouillon(root.conversationId, text);
                 root.cubit.signalerSaisie(root.conversationId);
