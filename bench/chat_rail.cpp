@@ -121,6 +121,7 @@ int main(int argc, char **argv)
         QElapsedTimer clock;
         clock.start();
         auto *cubit = new ChatCubit(QStringLiteral("u-0"), nullptr, ChatCubit::Options{});
+        const double holderMs = double(clock.nsecsElapsed()) / 1e6;
         QObject *object
             = component.createWithInitialProperties({{QStringLiteral("cubit"), QVariant::fromValue(cubit)}});
         auto *rail = qobject_cast<QQuickItem *>(object);
@@ -129,8 +130,8 @@ int main(int argc, char **argv)
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         times.append(ms);
         const double after = residentMiB();
-        std::printf("run %d: first frame %.1f ms, resident +%.1f MiB, rows built %d\n", run + 1, ms, after - before,
-            builtRows(rail));
+        std::printf("run %d: first frame %.1f ms (holder and its models %.1f ms), resident +%.1f MiB, rows built %d\n",
+            run + 1, ms, holderMs, after - before, builtRows(rail));
         delete rail;
         delete cubit;
         QCoreApplication::processEvents();

@@ -32,7 +32,7 @@ void RailSectionModel::setRows(QAbstractItemModel *rows)
     if (rows) {
         // Which row opens a section depends on its neighbours: look again after any change of
         // the rows' order or membership.
-        const auto again = [this] { refold(); };
+        const auto again = [this] { refoldSoon(); };
         m_connections = {connect(rows, &QAbstractItemModel::rowsInserted, this, again),
             connect(rows, &QAbstractItemModel::rowsRemoved, this, again),
             connect(rows, &QAbstractItemModel::rowsMoved, this, again),
@@ -40,7 +40,7 @@ void RailSectionModel::setRows(QAbstractItemModel *rows)
             connect(rows, &QAbstractItemModel::dataChanged, this,
                 [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
                     if (roles.isEmpty() || roles.contains(m_sectionRole))
-                        refold();
+                        refoldSoon();
                 })};
     }
     refold();
@@ -54,6 +54,20 @@ void RailSectionModel::setFolding(bool &flag, bool expanded)
     flag = expanded;
     refold();
     emit foldingChanged();
+}
+
+void RailSectionModel::refoldSoon()
+{
+    if (m_refoldPending)
+        return;
+    m_refoldPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refoldPending = false;
+            refold();
+        },
+        Qt::QueuedConnection);
 }
 
 void RailSectionModel::refold()

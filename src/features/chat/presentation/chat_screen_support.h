@@ -59,7 +59,10 @@ private:
     bool expanded(const QString &section) const;
     void setFolding(bool &flag, bool expanded);
     void refold();
+    // Once per turn of the event loop, however many rows moved in it.
+    void refoldSoon();
 
+    bool m_refoldPending = false;
     int m_sectionRole = -1;
     int m_idRole = -1;
     bool m_pinned = true;
