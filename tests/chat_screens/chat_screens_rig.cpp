@@ -171,6 +171,12 @@ void ChatScreensRig::refuseSendsWith(const QString &code)
     m_parts->refusalCode = code;
 }
 
+void ChatScreensRig::refuseNextConversationList(int status, const QString &message)
+{
+    m_parts->service.script(
+        "GET", QStringLiteral("/api/v1/channels"), {standin::Reply::failure(status, QString(), message)});
+}
+
 void ChatScreensRig::refuseNextSchedule()
 {
     m_parts->service.script("POST", QStringLiteral("/api/v1/channels/:c/scheduled-messages"),

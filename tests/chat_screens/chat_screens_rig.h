@@ -39,6 +39,8 @@ public:
 
     // The next sends of a message are refused with this service code ("" sends again).
     Q_INVOKABLE void refuseSendsWith(const QString &code);
+    // The next read of the conversation list fails with this status and message.
+    Q_INVOKABLE void refuseNextConversationList(int status, const QString &message);
     // The next scheduling of a message is refused.
     Q_INVOKABLE void refuseNextSchedule();
     Q_INVOKABLE int scheduledCount() const;

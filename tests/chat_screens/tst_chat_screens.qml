@@ -433,6 +433,19 @@ TestCase {
         ChatScreensRig.saveScreenshot(page, "chat-1280-light-french");
     }
 
+    // A failed load shows the service's message above the chat; Retry loads again.
+    function test_failure_banner_and_retry() {
+        ChatScreensRig.refuseNextConversationList(503, "The chat service is resting");
+        const page = createTemporaryObject(pageComponent, testCase, {width: 1280, height: testCase.height});
+        const banner = findChild(page, "chat-failure-banner");
+        tryVerify(() => banner.visible, 5000);
+        compare(findChild(banner, "failureMessage").text, "The chat service is resting");
+        ChatScreensRig.saveScreenshot(page, "chat-1280-light-failure");
+        mouseClick(findChild(banner, "failureAction"));
+        tryVerify(() => !banner.visible, 5000);
+        tryVerify(() => testCase.visibleTile(page, "dm-ada-bo") !== null, 5000);
+    }
+
     // The rail and the messages work from the keyboard: arrows move, Enter opens.
     function test_keyboard() {
         const page = testCase.openPage(1280);
