@@ -10,6 +10,7 @@
 #include "features/chat/application/chat_cubit.h"
 #include "features/chat/data/chat_store.h"
 #include "features/chat/data/remote_chat_repository.h"
+#include "resident_memory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 #include <cstdio>
 
 using namespace vesk;
+using vesk::bench::residentMiB;
 
 namespace {
 
@@ -31,15 +33,6 @@ public:
     bool declarerEtatMedia(const QString &, const MediaFlags &) override { return false; }
     void deliver(const VeskEvent &event) { emit events(event); }
 };
-
-double residentMiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toDouble() * 4096.0 / (1024.0 * 1024.0) : 0;
-}
 
 ChatMessage message(int n, const QString &author)
 {

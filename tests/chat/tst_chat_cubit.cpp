@@ -380,6 +380,26 @@ private slots:
         QVERIFY(!rig->channel(QStringLiteral("c1")).member(QStringLiteral("u-ada")));
     }
 
+    // A new one-to-one chat with someone Ada already talks to: the service answers their
+    // conversation, which is listed once and keeps its messages.
+    void newChatWithAnExistingPartnerReusesTheirConversation()
+    {
+        ChatMessageRecord hello;
+        hello.authorId = QStringLiteral("u-bo");
+        hello.body = QStringLiteral("hello");
+        rig->chat->addHistory(rig->channel(QStringLiteral("c2")), hello);
+        open();
+        await(cubit->loadThread(QStringLiteral("c2")));
+        QCOMPARE(stored(QStringLiteral("c2")).size(), 1);
+
+        const std::optional<QString> id
+            = await(cubit->createConversation({Person{QStringLiteral("u-bo"), QStringLiteral("Bo")}}));
+        QCOMPARE(id, std::optional<QString>(QStringLiteral("c2")));
+        QCOMPARE(cubit->state().conversations.size(), 3);
+        QCOMPARE(cubit->conversationModel()->rowCount(), 3);
+        QCOMPARE(stored(QStringLiteral("c2")).size(), 1);
+    }
+
     // Bo acts through the service; Ada's holder follows over her live link.
     void liveEventsFromAnotherMember()
     {

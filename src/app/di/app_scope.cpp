@@ -5,6 +5,7 @@
 #include "app/di/capabilities_registry.h"
 #include "app/di/dnd_registry.h"
 #include "app/di/incoming_call_registry.h"
+#include "app/di/incoming_message_registry.h"
 #include "app/router/app_router.h"
 #include "app/session/profile_actions.h"
 #include "app/session/session_cubit.h"
@@ -12,16 +13,19 @@
 #include "app/theme/theme_cubit.h"
 #include "core/api/network_health.h"
 #include "core/auth/session.h"
+#include "core/desktop/desktop_window_ready.h"
 #include "core/realtime/stomp_vesk_event_stream.h"
 #include "core/state/qml_singleton.h"
 #include "features/auth/application/login_cubit.h"
 #include "features/chat/application/chat_cubit.h"
 #include "features/chat/data/link_preview_repository.h"
 #include "features/chat/data/remote_chat_repository.h"
+#include "features/meeting/window/call_window.h"
 #include "features/teams/application/teams_cubit.h"
 
 #include <QPointer>
 #include <QQmlEngine>
+#include <QUrl>
 
 namespace vesk {
 
@@ -175,6 +179,33 @@ void AppScope::go(const QString &location)
 {
     if (m_root)
         m_root->router().go(location);
+}
+
+void AppScope::setOpenConversation(const QString &conversationId)
+{
+    if (m_root)
+        m_root->dependencies().incomingMessages().setOpenConversationId(
+            conversationId.isEmpty() ? std::nullopt : std::optional<QString>(conversationId));
+}
+
+QString AppScope::meetingLink(const QString &number, const QString &accessCode) const
+{
+    if (!m_root)
+        return QString();
+    return m_root->dependencies().config().meetingLink(number, accessCode).value_or(QString());
+}
+
+void AppScope::openMeeting(const QString &meetingId, const QString &title, bool video)
+{
+    if (meetingId.isEmpty())
+        return;
+    const QString location = QStringLiteral("/meeting/") + QString::fromLatin1(QUrl::toPercentEncoding(meetingId))
+        + QStringLiteral("/prejoin") + (video ? QStringLiteral("?video=1") : QString());
+    if (desktopWindowReady()
+        && meeting::CallWindowLauncher::instance().openCallWindow(
+            meetingId, title.isEmpty() ? std::nullopt : std::optional<QString>(title), video))
+        return;
+    go(location);
 }
 
 } // namespace vesk

@@ -100,6 +100,13 @@ public:
     Q_INVOKABLE void startDnd(int duration);
     Q_INVOKABLE void signOut();
     Q_INVOKABLE void go(const QString &location);
+    // The conversation a chat page shows ("" for none): no new-message notification for it.
+    Q_INVOKABLE void setOpenConversation(const QString &conversationId);
+    // The web link of a meeting from its number and access code; "" without a number.
+    Q_INVOKABLE QString meetingLink(const QString &number, const QString &accessCode) const;
+    // Opens a meeting or channel's call: a detached call window on the desktop, else its
+    // pre-join page in this window.
+    Q_INVOKABLE void openMeeting(const QString &meetingId, const QString &title, bool video);
 
 signals:
     void installed();

@@ -116,6 +116,8 @@ public:
     QCoro::Task<QList<SlashCommand>> slashCommands();
     QCoro::Task<std::optional<QList<SharedItem>>> sharedItems(QString conversationId);
     bool remindersDisponibles() const { return m_repository != nullptr; }
+    // The service repository when the holder runs against the service, else null.
+    RemoteChatRepository *remoteRepository() const { return m_remote; }
 
     // Conversation rail.
     Q_INVOKABLE void setScope(int scope);

@@ -297,6 +297,11 @@ QCoro::Task<std::optional<QString>> ChatCubit::createConversation(
     }
     if (!guard.alive())
         co_return std::nullopt;
+    // The service answers an existing one-to-one conversation with that person, and the live
+    // event of a new one may come first: a second copy would repeat an id in the rail and drop
+    // the messages stored for it.
+    if (m_store->find(created.id))
+        co_return created.id;
     local.id = created.id;
     if (!created.name.isEmpty() && created.name != QLatin1String("#"))
         local.name = created.name;

@@ -43,6 +43,8 @@ public:
     // Forgets what the member downloaded (sign-out).
     void clearMemberCaches();
     const AttachmentCache &attachmentCache() const { return m_attachments; }
+    // The people cache the repository resolves authors through (the new chat dialog searches it).
+    DirectoryCache *directory() const { return m_directory; }
 
     // Conversations and channels.
     QCoro::Task<QList<Conversation>> fetchConversations() override;

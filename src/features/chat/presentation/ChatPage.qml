@@ -1,16 +1,268 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Layouts
 import Vesk.App
+import Vesk.Chat
+import Vesk.Common
+import Vesk.Design
 import Vesk.L10n
 
-// Page of "/chat" and of a conversation (params.conversationId). Until the feature
-// arrives it shows its empty state.
-PlaceholderPage {
+// The chat destination ("/chat" and "/chat/<id>"): one chat state holder for as long as the
+// page is shown, the conversation of the route kept selected, and the rail and the open
+// conversation laid out by the window's width: side by side from 1008 pixels, one of the two
+// below, the list page or the conversation page on phones.
+Rectangle {
     id: root
 
+    readonly property var params: AppScope.router !== null ? AppScope.router.params : ({})
+    readonly property string routeId: root.params.conversationId !== undefined ? root.params.conversationId : ""
+    // The page spans the window's width in both shells.
+    readonly property real windowWidth: root.width
+    readonly property bool phone: Breakpoints.isPhone(root.windowWidth)
+    readonly property bool desktop: Breakpoints.isDesktop(root.windowWidth)
+    property ChatCubit cubit: null
+    readonly property bool hasSelection: actions.hasSelected
+    readonly property bool hasService: actions.hasService
+
+    function open(conversationId) {
+        AppScope.go("/chat/" + encodeURIComponent(conversationId));
+    }
+
+    function back() {
+        AppScope.go("/chat");
+    }
+
+    function openNoteToSelf() {
+        actions.openNoteToSelf();
+    }
+
+    function newChat() {
+        newChatDialog.show();
+    }
+
+    function conversationMenu(anchor, conversationId) {
+        menuHost.openFor(anchor, conversationId);
+    }
+
+    // The snack bar of the page's transient outcomes.
+    function toast(text, milliseconds) {
+        toastBar.show(text, milliseconds);
+    }
+
     objectName: "ChatPage"
-    icon: 0xF287
-    title: L10n.french ? "Conversation" : "Chat"
-    message: L10n.french ? "Vos conversations apparaîtront ici."
-                         : "Your conversations will appear here."
-    backLocation: root.params.conversationId ? "/chat" : ""
+    color: FluentTheme.colors.background1
+
+    Component.onCompleted: {
+        root.cubit = AppScope.createChatCubit(root, root.routeId);
+        AppScope.setOpenConversation(root.routeId);
+    }
+    Component.onDestruction: AppScope.setOpenConversation("")
+
+    // Follows the route while the page stays (the holder made its first selection itself).
+    onRouteIdChanged: {
+        if (root.cubit === null)
+            return;
+        if (root.routeId === "")
+            root.cubit.clearSelection();
+        else
+            root.cubit.select(root.routeId);
+        AppScope.setOpenConversation(root.routeId);
+    }
+
+    ChatScreenActions {
+        id: actions
+
+        cubit: root.cubit
+        onConversationCreated: conversationId => root.open(conversationId)
+        onNoteToSelfOpened: conversationId => root.open(conversationId)
+        onLeft: (conversationId, wasSelected) => {
+            if (wasSelected)
+                root.back();
+        }
+    }
+
+    RailSectionModel {
+        id: railModel
+
+        rows: root.cubit !== null ? root.cubit.conversations : null
+        pinnedExpanded: root.cubit !== null && root.cubit.state.pinnedExpanded
+        recentExpanded: root.cubit !== null && root.cubit.state.recentExpanded
+        hiddenExpanded: root.cubit !== null && root.cubit.state.hiddenExpanded
+    }
+
+    ConversationMenu {
+        id: menuHost
+
+        objectName: "conversationMenuHost"
+        page: root
+        cubit: root.cubit
+        actions: actions
+    }
+
+    NewChatDialog {
+        id: newChatDialog
+
+        actions: actions
+        myId: AppScope.sessionCubit !== null ? AppScope.sessionCubit.state.userId : ""
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        FailureBanner {
+            objectName: "chat-failure-banner"
+            visible: root.cubit !== null && root.cubit.state.status === ChatEnums.Failed
+            message: root.cubit !== null && root.cubit.state.failureMessage !== "" ? root.cubit.state.failureMessage
+                : L10n.french ? "Impossible de charger les conversations" : "Could not load the chats"
+            actionLabel: L10n.french ? "Réessayer" : "Retry"
+            action: () => root.cubit.reload()
+        }
+
+        Item {
+            objectName: "chatBody"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            // Phone: the list page, or the conversation page.
+            FluentLoader {
+                objectName: "phoneLayout"
+                anchors.fill: parent
+                fill: true
+                active: root.phone && root.cubit !== null
+                component: root.hasSelection ? phoneDetail : phoneList
+            }
+
+            // Desktop and medium: the rail (on medium only while nothing is open), then the canvas.
+            RowLayout {
+                objectName: "wideLayout"
+                anchors.fill: parent
+                visible: !root.phone && root.cubit !== null
+                spacing: 0
+
+                ChatRail {
+                    id: rail
+
+                    objectName: "chatRail"
+                    visible: root.desktop || !root.hasSelection
+                    Layout.preferredWidth: root.desktop ? 320 : -1
+                    Layout.fillWidth: !root.desktop
+                    Layout.fillHeight: true
+                    page: root
+                    cubit: root.cubit
+                    sections: railModel
+                    showHeader: true
+                }
+
+                Rectangle {
+                    visible: root.desktop || root.hasSelection
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    color: FluentTheme.colors.background1
+
+                    FluentLoader {
+                        anchors.fill: parent
+                        fill: true
+                        active: !root.phone && root.cubit !== null && (root.desktop || root.hasSelection)
+                        component: root.hasSelection ? canvas : emptyCanvas
+                    }
+
+                    FluentEdgeShadow {
+                        visible: root.desktop
+                        anchors.left: parent.left
+                        anchors.top: parent.top
+                        anchors.bottom: parent.bottom
+                    }
+                }
+            }
+        }
+    }
+
+    ChatToast {
+        id: toastBar
+
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+    }
+
+    Component {
+        id: canvas
+
+        ChatCanvas {
+            page: root
+            cubit: root.cubit
+            actions: actions
+            conversation: actions.selected
+            inMeeting: false
+        }
+    }
+
+    Component {
+        id: emptyCanvas
+
+        FluentEmptyState {
+            objectName: "chat-empty-canvas"
+            icon: 0xE2E6
+            title: L10n.french ? "Aucune conversation sélectionnée" : "No conversation selected"
+            message: L10n.french ? "Choisissez une conversation dans la liste pour commencer."
+                                 : "Pick a conversation from the list to get started."
+        }
+    }
+
+    Component {
+        id: phoneList
+
+        ColumnLayout {
+            objectName: "mobileChatList"
+            spacing: 0
+
+            MobileTopBar {
+                Layout.fillWidth: true
+                title: L10n.french ? "Conversation" : "Chat"
+                showDivider: true
+
+                FluentIconButton {
+                    objectName: "mobile-chat-search"
+                    icon: 0xF68F
+                    tooltip: L10n.french ? "Rechercher" : "Search"
+                    pressAction: () => AppScope.go("/search")
+                }
+                FluentIconButton {
+                    objectName: "mobile-chat-filter"
+                    icon: 0xF406
+                    tooltip: L10n.french ? "Filtrer" : "Filter"
+                    selected: root.cubit.state.unreadOnly
+                    pressAction: () => root.cubit.toggleUnreadOnly()
+                }
+                FluentIconButton {
+                    objectName: "mobile-chat-new"
+                    icon: 0xF314
+                    tooltip: L10n.french ? "Nouvelle conversation" : "New chat"
+                    pressAction: () => newChatDialog.show()
+                }
+            }
+
+            ChatRail {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                page: root
+                cubit: root.cubit
+                sections: railModel
+                showHeader: false
+                color: FluentTheme.colors.background1
+            }
+        }
+    }
+
+    Component {
+        id: phoneDetail
+
+        MobileChatDetail {
+            page: root
+            cubit: root.cubit
+            actions: actions
+            conversation: actions.selected
+        }
+    }
 }

@@ -1,0 +1,155 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Vesk.App
+import Vesk.Chat
+import Vesk.Design
+import Vesk.L10n
+
+// The strip above a conversation: avatar, title and tabs on the left; the call buttons on the
+// right, whose chevron opens the call options (join with or without video, copy the link).
+Item {
+    id: root
+
+    property var conversation: null
+    property ChatScreenActions actions: null
+    property var page: null
+    property int selectedTab: 0
+    property var tabs: []
+    property var tabAction: null
+    property var callAction: null
+    property bool showCallActions: true
+
+    readonly property string conversationId: root.conversation !== null ? root.conversation.id : ""
+    readonly property string title: root.conversation === null ? ""
+        : ChatTexts.conversationTitle(L10n.french, root.conversation)
+
+    function copyLink() {
+        root.actions.fetchMeetingAccess(root.conversationId);
+    }
+
+    objectName: "chat-header"
+    implicitHeight: 60
+    Layout.fillWidth: true
+
+    Connections {
+        target: root.actions
+
+        function onMeetingAccess(channelId, number, accessCode) {
+            if (channelId !== root.conversationId)
+                return;
+            const link = number !== "" ? AppScope.meetingLink(number, accessCode) : "";
+            if (link !== "") {
+                root.actions.copyText(link);
+                root.page.toast(L10n.french ? "Lien copié" : "Link copied", 2000);
+            } else {
+                root.page.toast(L10n.french ? "Aucun lien de réunion pour cette conversation."
+                                            : "No meeting link for this conversation.", 3000);
+            }
+        }
+    }
+
+    RowLayout {
+        anchors.left: parent.left
+        anchors.right: callRow.left
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: 20
+        anchors.rightMargin: 12
+        height: 52
+        spacing: 0
+
+        ConversationAvatar {
+            Layout.alignment: Qt.AlignVCenter
+            conversation: root.conversation
+            size: 32
+        }
+
+        FluentText {
+            objectName: "chat-header-title"
+            Layout.alignment: Qt.AlignVCenter
+            Layout.leftMargin: 12
+            Layout.maximumWidth: Math.max(80, parent.width - tabStrip.implicitWidth - 60)
+            text: root.title
+            textStyle: FluentTypography.headerTitle
+            color: FluentTheme.colors.foreground1
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+
+        FluentHorizontalTabs {
+            id: tabStrip
+
+            objectName: "chat-header-tabs"
+            Layout.alignment: Qt.AlignBottom
+            Layout.leftMargin: 16
+            labels: root.tabs
+            selectedIndex: root.selectedTab
+            selectAction: index => root.tabAction.call(null, index)
+        }
+
+        Item {
+            Layout.fillWidth: true
+        }
+    }
+
+    Row {
+        id: callRow
+
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.rightMargin: 20
+        anchors.topMargin: 14
+        spacing: 8
+        visible: root.showCallActions
+
+        FluentSplitButton {
+            id: videoCall
+
+            objectName: "chat-header-video"
+            icon: 0xF84C
+            tooltip: L10n.french ? "Appel vidéo" : "Video call"
+            menuTooltip: L10n.french ? "Plus d'options" : "More options"
+            pressAction: root.callAction
+            menuAction: () => callOptions.openFor(videoCall)
+        }
+
+        FluentIconButton {
+            objectName: "chat-header-audio"
+            icon: 0xE270
+            appearance: FluentButtonAppearance.Secondary
+            tooltip: L10n.french ? "Appel audio" : "Audio call"
+            pressAction: root.callAction
+        }
+    }
+
+    FluentMenu {
+        id: callOptions
+
+        objectName: "call-options-menu"
+        alignRight: true
+        minWidth: 260
+
+        FluentMenuItem {
+            objectName: "call-options-video"
+            icon: 0xF84C
+            label: L10n.french ? "Rejoindre avec la vidéo" : "Join with video"
+            pressAction: () => AppScope.openMeeting(root.conversationId, "", true)
+        }
+        FluentMenuItem {
+            objectName: "call-options-audio"
+            icon: 0xE270
+            label: L10n.french ? "Rejoindre en audio seulement" : "Join with audio only"
+            pressAction: () => AppScope.openMeeting(root.conversationId, "", false)
+        }
+        FluentMenuDivider {
+            visible: root.actions !== null && root.actions.supportsMeetingLink(root.conversationId)
+        }
+        FluentMenuItem {
+            objectName: "call-options-copy-link"
+            visible: root.actions !== null && root.actions.supportsMeetingLink(root.conversationId)
+            icon: 0xF4E4
+            label: L10n.french ? "Copier le lien de la réunion" : "Copy meeting link"
+            pressAction: () => root.copyLink()
+        }
+    }
+}

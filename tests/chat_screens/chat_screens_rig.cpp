@@ -1,0 +1,279 @@
+#include "chat_screens_rig.h"
+
+#include "app/di/app_dependencies.h"
+#include "app/di/app_scope.h"
+#include "app/router/app_router.h"
+#include "app/shell/root_application.h"
+#include "app/theme/theme_cubit.h"
+#include "await.h"
+#include "chat_endpoints.h"
+#include "core/auth/session.h"
+#include "core/platform/in_memory_secure_store.h"
+#include "identity_endpoints.h"
+#include "round_trip.h"
+#include "sample_chat.h"
+#include "sample_data.h"
+#include "screenshot.h"
+#include "standin_service.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonObject>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+
+namespace vesk::test {
+
+namespace {
+
+ChatScreensRig *g_rig = nullptr;
+
+const QString kAda = QStringLiteral("u-ada");
+
+// A fixed moment, so every run sees the same sample world.
+QDateTime sampleNow()
+{
+    return QDateTime(QDate(2026, 12, 14), QTime(10, 30), Qt::UTC);
+}
+
+} // namespace
+
+struct ChatScreensRig::Parts {
+    standin::StandInService service;
+    std::unique_ptr<standin::IdentityEndpoints> identity;
+    std::unique_ptr<standin::ChatEndpoints> chat;
+    QTemporaryDir folder;
+    std::unique_ptr<AppDependencies> container;
+    std::unique_ptr<RootApplication> root;
+    QString refusalCode;
+};
+
+ChatScreensRig::ChatScreensRig(QObject *parent) : QObject(parent), m_parts(std::make_unique<Parts>())
+{
+    Parts &parts = *m_parts;
+    if (!parts.service.start())
+        qFatal("the stand-in could not listen");
+    parts.identity = std::make_unique<standin::IdentityEndpoints>(parts.service);
+    parts.chat = std::make_unique<standin::ChatEndpoints>(parts.service, *parts.identity);
+    const QString sample = qEnvironmentVariable("VESK_SOURCE_DIR") + QStringLiteral("/tests/support/sample");
+    QString problem;
+    if (!standin::loadSampleData(parts.service, sample, &problem)
+        || !standin::loadSampleChat(*parts.chat, parts.service, sample, &problem))
+        qFatal("sample data: %s", qPrintable(problem));
+    parts.chat->sendInterceptor = [&parts](const standin::Request &, const std::function<standin::Reply()> &send) {
+        if (parts.refusalCode.isEmpty())
+            return send();
+        // As the service names a refused write's reason: in "meta.errorCode".
+        return standin::Reply::envelope(403,
+            QJsonObject{{QStringLiteral("error"), QStringLiteral("refused")},
+                {QStringLiteral("message"), QStringLiteral("Refused")},
+                {QStringLiteral("meta"), QJsonObject{{QStringLiteral("errorCode"), parts.refusalCode}}}});
+    };
+
+    qputenv("VESK_API_BASE_URL", parts.service.apiBaseUrl().toString().toUtf8());
+    parts.container = AppDependencies::fromEnvironment(
+        AppDependencies::Options{false, std::make_shared<InMemorySecureStore>(), parts.folder.path()});
+    qunsetenv("VESK_API_BASE_URL");
+    const auto [access, refresh] = parts.identity->signIn(kAda);
+    parts.container->session().openWith(access, refresh);
+    parts.container->demarrerPourLeMembre();
+    parts.root = std::make_unique<RootApplication>(*parts.container, nullptr, false);
+    parts.root->start();
+    AppScope::instance().install(parts.root.get());
+    parts.root->router().go(QStringLiteral("/chat"));
+    connect(&parts.root->router(), &AppRouter::locationChanged, this, &ChatScreensRig::changed);
+}
+
+ChatScreensRig::~ChatScreensRig()
+{
+    AppScope::instance().install(nullptr);
+    m_parts->root.reset();
+    m_parts->container.reset();
+}
+
+void ChatScreensRig::start()
+{
+    if (!g_rig)
+        g_rig = new ChatScreensRig(nullptr);
+}
+
+void ChatScreensRig::stop()
+{
+    delete g_rig;
+    g_rig = nullptr;
+}
+
+ChatScreensRig *ChatScreensRig::create(QQmlEngine *, QJSEngine *)
+{
+    start();
+    QJSEngine::setObjectOwnership(g_rig, QJSEngine::CppOwnership);
+    return g_rig;
+}
+
+QString ChatScreensRig::location() const
+{
+    return m_parts->root->router().location();
+}
+
+void ChatScreensRig::reset()
+{
+    Parts &parts = *m_parts;
+    parts.refusalCode.clear();
+    parts.service.clearScripts();
+    await(parts.root->signOut());
+    standin::ChatEndpoints &chat = *parts.chat;
+    chat.channels.clear();
+    chat.polls.clear();
+    chat.scheduled.clear();
+    chat.bookmarks.clear();
+    chat.reminders.clear();
+    chat.emojis.clear();
+    chat.linkPreviews.clear();
+    chat.inviteCodes.clear();
+    chat.emailInvitations.clear();
+    standin::seedSampleChat(chat, sampleNow());
+    parts.service.clearRequests();
+    const auto [access, refresh] = parts.identity->signIn(kAda);
+    parts.container->session().openWith(access, refresh);
+    parts.container->demarrerPourLeMembre();
+    parts.root->themeCubit().setDarkMode(false);
+    parts.root->themeCubit().setLocaleTag(QStringLiteral("en"));
+    parts.root->router().go(QStringLiteral("/chat"));
+}
+
+void ChatScreensRig::go(const QString &location)
+{
+    m_parts->root->router().go(location);
+}
+
+void ChatScreensRig::setDark(bool dark)
+{
+    m_parts->root->themeCubit().setDarkMode(dark);
+}
+
+void ChatScreensRig::setFrench(bool french)
+{
+    m_parts->root->themeCubit().setLocaleTag(french ? QStringLiteral("fr") : QStringLiteral("en"));
+}
+
+QString ChatScreensRig::saveScreenshot(QQuickItem *item, const QString &name) const
+{
+    return item ? test::saveScreenshot(item, name) : QString();
+}
+
+QString ChatScreensRig::saveWindowScreenshot(QQuickItem *item, const QString &name) const
+{
+    return item && item->window() ? test::saveScreenshot(item->window(), name) : QString();
+}
+
+void ChatScreensRig::refuseSendsWith(const QString &code)
+{
+    m_parts->refusalCode = code;
+}
+
+void ChatScreensRig::refuseNextConversationList(int status, const QString &message)
+{
+    m_parts->service.script(
+        "GET", QStringLiteral("/api/v1/channels"), {standin::Reply::failure(status, QString(), message)});
+}
+
+void ChatScreensRig::refuseNextSchedule()
+{
+    m_parts->service.script("POST", QStringLiteral("/api/v1/channels/:c/scheduled-messages"),
+        {standin::Reply::failure(500, QString(), QStringLiteral("Broken"))});
+}
+
+int ChatScreensRig::scheduledCount() const
+{
+    return int(m_parts->chat->scheduled.size());
+}
+
+int ChatScreensRig::requestsTo(const QString &method, const QString &suffix) const
+{
+    int count = 0;
+    for (const standin::Request &request : m_parts->service.requests()) {
+        if (request.method == method.toLatin1() && request.path.endsWith(suffix))
+            ++count;
+    }
+    return count;
+}
+
+bool ChatScreensRig::roundTrip() const
+{
+    return httpRoundTrip(m_parts->service.apiBaseUrl().resolved(QUrl(QStringLiteral("ping"))));
+}
+
+bool ChatScreensRig::isMember(const QString &conversationId) const
+{
+    const standin::ChatChannel *channel = m_parts->chat->channel(conversationId);
+    return channel && channel->member(kAda);
+}
+
+QStringList ChatScreensRig::membersOf(const QString &conversationId) const
+{
+    QStringList ids;
+    if (const standin::ChatChannel *channel = m_parts->chat->channel(conversationId)) {
+        for (const standin::ChatMember &member : channel->members)
+            ids.append(member.userId);
+    }
+    ids.sort();
+    return ids;
+}
+
+QString ChatScreensRig::nameOf(const QString &conversationId) const
+{
+    const standin::ChatChannel *channel = m_parts->chat->channel(conversationId);
+    return channel ? channel->name : QString();
+}
+
+QStringList ChatScreensRig::lobbyOf(const QString &conversationId) const
+{
+    QStringList ids;
+    if (const standin::ChatChannel *channel = m_parts->chat->channel(conversationId)) {
+        for (const standin::ChatLobbyEntry &entry : channel->lobby)
+            ids.append(entry.userId);
+    }
+    return ids;
+}
+
+void ChatScreensRig::setMyRole(const QString &conversationId, const QString &role)
+{
+    if (standin::ChatChannel *channel = m_parts->chat->channel(conversationId)) {
+        if (standin::ChatMember *member = channel->member(kAda))
+            member->role = role;
+    }
+}
+
+QString ChatScreensRig::conversationWith(const QStringList &userIds, const QString &type) const
+{
+    QStringList wanted = userIds;
+    wanted.append(kAda);
+    wanted.sort();
+    for (const auto &[id, channel] : m_parts->chat->channels) {
+        if (channel.type == type && membersOf(id) == wanted)
+            return id;
+    }
+    return QString();
+}
+
+QString ChatScreensRig::clipboardText() const
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+void ChatScreensRig::setClipboardText(const QString &text) const
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+QString ChatScreensRig::meetingLinkOf(const QString &conversationId) const
+{
+    const standin::ChatChannel *channel = m_parts->chat->channel(conversationId);
+    if (!channel)
+        return QString();
+    return m_parts->container->config()
+        .meetingLink(channel->meetingNumber, channel->passcode.isEmpty() ? channel->joinToken : channel->passcode)
+        .value_or(QString());
+}
+
+} // namespace vesk::test

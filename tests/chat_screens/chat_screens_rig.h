@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace vesk::test {
+
+// The chat screens as a member meets them, for Qt Quick tests: the stand-in with its sample chat
+// world, a container signed in as Ada over it, and a root application installed in AppScope.
+// QML drives the service's answers and reads what the screens caused.
+class ChatScreensRig : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString location READ location NOTIFY changed)
+public:
+    explicit ChatScreensRig(QObject *parent);
+    ~ChatScreensRig() override;
+    static ChatScreensRig *create(QQmlEngine *, QJSEngine *);
+
+    static void start();
+    static void stop();
+
+    QString location() const;
+
+    // A fresh sample world, Ada signed in anew (a fresh chat store), "/chat", light, English.
+    Q_INVOKABLE void reset();
+    Q_INVOKABLE void go(const QString &location);
+    Q_INVOKABLE void setDark(bool dark);
+    Q_INVOKABLE void setFrench(bool french);
+    Q_INVOKABLE QString saveScreenshot(QQuickItem *item, const QString &name) const;
+    // The whole window of `item`, with its dialogs, menus and banners.
+    Q_INVOKABLE QString saveWindowScreenshot(QQuickItem *item, const QString &name) const;
+
+    // The next sends of a message are refused with this service code ("" sends again).
+    Q_INVOKABLE void refuseSendsWith(const QString &code);
+    // The next read of the conversation list fails with this status and message.
+    Q_INVOKABLE void refuseNextConversationList(int status, const QString &message);
+    // The next scheduling of a message is refused.
+    Q_INVOKABLE void refuseNextSchedule();
+    Q_INVOKABLE int scheduledCount() const;
+    // Requests of `method` to a path ending with `suffix`.
+    Q_INVOKABLE int requestsTo(const QString &method, const QString &suffix) const;
+    // One request to the stand-in and back: whatever the client makes of an answer sent before
+    // it has been made by the time it returns.
+    Q_INVOKABLE bool roundTrip() const;
+    // Whether Ada is still a member of the conversation on the service.
+    Q_INVOKABLE bool isMember(const QString &conversationId) const;
+    Q_INVOKABLE QStringList membersOf(const QString &conversationId) const;
+    Q_INVOKABLE QString nameOf(const QString &conversationId) const;
+    Q_INVOKABLE QStringList lobbyOf(const QString &conversationId) const;
+    // Ada's role in the conversation on the service ("OWNER", "MEMBER", ...).
+    Q_INVOKABLE void setMyRole(const QString &conversationId, const QString &role);
+    // The conversation Ada and exactly these people share, of the given service type ("" none).
+    Q_INVOKABLE QString conversationWith(const QStringList &userIds, const QString &type) const;
+    Q_INVOKABLE QString clipboardText() const;
+    Q_INVOKABLE void setClipboardText(const QString &text) const;
+    Q_INVOKABLE QString meetingLinkOf(const QString &conversationId) const;
+
+signals:
+    void changed();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
+
+} // namespace vesk::test

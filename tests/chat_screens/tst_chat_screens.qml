@@ -1,0 +1,467 @@
+import QtQuick
+import QtTest
+import Vesk.Chat
+import Vesk.ChatScreensTest
+import Vesk.Design
+
+// The chat page over the real container and the stand-in's sample chat, signed in as Ada: the
+// three layouts in both palettes, the rail's filters, scope and sections, the conversation menu
+// (hide with undo, leave, read state), new chats, the call options' link, the lobby, the
+// write blocks and "Send later".
+TestCase {
+    id: testCase
+
+    name: "ChatScreens"
+    when: windowShown
+    visible: true
+    width: 1280
+    height: 800
+
+    Component {
+        id: pageComponent
+
+        ChatPage {}
+    }
+
+    function init() {
+        ChatScreensRig.reset();
+    }
+
+    function openPage(width) {
+        verify(pageComponent.status === Component.Ready, pageComponent.errorString());
+        const page = createTemporaryObject(pageComponent, testCase, {width: width, height: testCase.height});
+        verify(page !== null);
+        tryVerify(() => page.cubit !== null && page.cubit.state.status !== ChatEnums.Loading, 5000);
+        tryVerify(() => testCase.tile(page, "dm-ada-bo") !== null, 5000);
+        waitForRendering(page);
+        return page;
+    }
+
+    function tile(page, id) {
+        return findChild(page, "conversation-" + id);
+    }
+
+    // The row of the conversation when the rail lists it (and its section is open).
+    function visibleTile(page, id) {
+        const rail = findChild(page, "chatRail");
+        const list = rail !== null && rail.visible ? findChild(rail, "chat-conversation-list")
+                                                   : findChild(findChild(page, "mobileChatList"), "chat-conversation-list");
+        const row = list.model.rowOf(id);
+        if (row < 0)
+            return null;
+        list.positionViewAtIndex(row, ListView.Contain);
+        const item = list.itemAtIndex(row);
+        return item !== null && !item.folded ? item : null;
+    }
+
+    function openConversation(page, id) {
+        const item = testCase.visibleTile(page, id);
+        verify(item !== null, id + " is listed");
+        mouseClick(item);
+        tryCompare(ChatScreensRig, "location", "/chat/" + id);
+        tryVerify(() => page.hasSelection && page.cubit.state.selectedId === id, 5000);
+        waitForRendering(page);
+    }
+
+    // The undo banner shown over the window, if any.
+    function undoBanner(page) {
+        const banner = findChild(page.Window.contentItem, "undo-banner");
+        return banner !== null && !banner.dismissed ? banner : null;
+    }
+
+    function menu(page, id) {
+        const item = testCase.visibleTile(page, id);
+        verify(item !== null, id + " is listed");
+        mouseClick(item, item.width / 2, item.height / 2, Qt.RightButton);
+        const host = findChild(page, "conversationMenuHost");
+        const menuItem = findChild(host, "conversation-menu");
+        tryVerify(() => menuItem.opened);
+        return menuItem;
+    }
+
+    function choose(menuItem, name) {
+        const entry = findChild(menuItem, name);
+        verify(entry !== null, name);
+        verify(entry.visible, name + " shown");
+        mouseClick(entry);
+        tryVerify(() => !menuItem.visible);
+    }
+
+    function typeText(text) {
+        for (const character of text)
+            keyClick(character);
+    }
+
+    function test_layouts_data() {
+        const rows = [];
+        for (const width of [600, 900, 1280]) {
+            for (const dark of [false, true])
+                rows.push({tag: width + (dark ? " dark" : " light"), width: width, dark: dark});
+        }
+        return rows;
+    }
+
+    // Each layout lists the sample conversations, opens one from the rail and shows its messages.
+    function test_layouts(data) {
+        ChatScreensRig.setDark(data.dark);
+        const page = testCase.openPage(data.width);
+        const phone = data.width < 640;
+        const desktop = data.width >= 1008;
+        compare(findChild(page, "mobileChatList") !== null, phone);
+        compare(findChild(page, "chatRail").visible, !phone);
+        compare(findChild(page, "chat-empty-canvas") !== null, desktop);
+        const palette = data.dark ? "dark" : "light";
+        ChatScreensRig.saveScreenshot(page, "chat-" + data.width + "-" + palette + "-list");
+
+        testCase.openConversation(page, "c-release-train");
+        const list = findChild(page, "chat-message-list");
+        verify(list !== null);
+        tryVerify(() => list.count > 5, 5000);
+        compare(findChild(page, "mobile-chat-detail") !== null, phone);
+        compare(findChild(page, "chat-canvas") !== null, !phone);
+        if (!phone)
+            compare(findChild(page, "chatRail").visible, desktop);
+        waitForRendering(page);
+        ChatScreensRig.saveScreenshot(page, "chat-" + data.width + "-" + palette + "-open");
+
+        // Back to the list.
+        if (phone) {
+            mouseClick(findChild(page, "mobile-chat-back"));
+            tryCompare(ChatScreensRig, "location", "/chat");
+            tryVerify(() => findChild(page, "mobileChatList") !== null);
+        } else {
+            ChatScreensRig.go("/chat");
+            tryVerify(() => findChild(page, "chatRail").visible);
+        }
+        verify(!page.hasSelection);
+    }
+
+    // The filter text, the unread pill, the scope menu and "No chat matches".
+    function test_filters_and_scope() {
+        const page = testCase.openPage(1280);
+        const field = findChild(findChild(page, "chat-rail-filter"), "searchInput");
+        verify(field !== null);
+        field.forceActiveFocus();
+        testCase.typeText("NORTHWIND");
+        tryVerify(() => testCase.visibleTile(page, "dm-ada-bo") === null);
+        verify(testCase.visibleTile(page, "mt-northwind") !== null);
+        field.selectAll();
+        keyClick(Qt.Key_Backspace);
+        testCase.typeText("zzz nothing");
+        tryVerify(() => findChild(page, "chat-rail-no-match").visible);
+        field.selectAll();
+        keyClick(Qt.Key_Backspace);
+        tryVerify(() => testCase.visibleTile(page, "dm-ada-bo") !== null);
+
+        mouseClick(findChild(page, "chat-filter-unread"));
+        tryVerify(() => page.cubit.state.unreadOnly);
+        verify(testCase.visibleTile(page, "dm-ada-bo") !== null, "unread");
+        tryVerify(() => testCase.visibleTile(page, "mt-weekly-sync") === null, 2000, "read");
+        mouseClick(findChild(page, "chat-filter-unread"));
+        tryVerify(() => !page.cubit.state.unreadOnly);
+
+        mouseClick(findChild(page, "chat-filter-scope"));
+        const scopeMenu = findChild(page, "chat-scope-menu");
+        tryVerify(() => scopeMenu.opened);
+        mouseClick(findChild(scopeMenu, "scope-meetings"));
+        tryCompare(page.cubit.state, "scope", ChatEnums.Meetings);
+        tryVerify(() => testCase.visibleTile(page, "dm-ada-bo") === null);
+        verify(testCase.visibleTile(page, "mt-weekly-sync") !== null);
+        compare(findChild(page, "chat-filter-scope").label, "Meetings");
+        ChatScreensRig.saveScreenshot(page, "chat-1280-light-scope-meetings");
+        tryVerify(() => !scopeMenu.visible);
+        mouseClick(findChild(page, "chat-filter-scope"));
+        tryVerify(() => scopeMenu.opened);
+        mouseClick(findChild(scopeMenu, "scope-direct"));
+        tryCompare(page.cubit.state, "scope", ChatEnums.Direct);
+        tryVerify(() => testCase.visibleTile(page, "mt-weekly-sync") === null);
+        verify(testCase.visibleTile(page, "dm-ada-bo") !== null);
+    }
+
+    // Pinned and recent sections fold; hiding fills the hidden section; Undo empties it again.
+    function test_sections_and_hide_with_undo() {
+        const page = testCase.openPage(1280);
+        const pinnedHeader = findChild(page, "section-pinned");
+        verify(pinnedHeader !== null);
+        verify(testCase.visibleTile(page, "c-release-train") !== null, "a favourite is pinned");
+        compare(testCase.tile(page, "c-release-train").section, "pinned");
+        mouseClick(pinnedHeader);
+        tryVerify(() => !page.cubit.state.pinnedExpanded);
+        tryVerify(() => testCase.visibleTile(page, "c-release-train") === null);
+        verify(findChild(page, "section-pinned") !== null, "the folded section keeps its header");
+        mouseClick(findChild(page, "section-pinned"));
+        tryVerify(() => testCase.visibleTile(page, "c-release-train") !== null);
+
+        testCase.openConversation(page, "dm-ada-hana");
+        testCase.choose(testCase.menu(page, "dm-ada-hana"), "conversation-menu-hide");
+        tryCompare(ChatScreensRig, "location", "/chat");
+        const banner = testCase.undoBanner(page);
+        verify(banner !== null, "the undo banner shows");
+        findChild(page, "chat-conversation-list").positionViewAtEnd();
+        tryVerify(() => findChild(page, "section-hidden") !== null);
+        compare(findChild(page, "section-hidden").title, "Hidden (1)");
+        ChatScreensRig.saveWindowScreenshot(page, "chat-1280-light-hidden");
+        mouseClick(findChild(banner, "undo-banner-undo"));
+        tryVerify(() => testCase.undoBanner(page) === null);
+        tryVerify(() => testCase.visibleTile(page, "dm-ada-hana") !== null);
+        compare(testCase.tile(page, "dm-ada-hana").section, "recent");
+        verify(!page.hasSelection, "undo does not select again");
+
+        // Another hide: its banner leaves after 4 seconds by itself.
+        testCase.choose(testCase.menu(page, "dm-ada-hana"), "conversation-menu-hide");
+        verify(testCase.undoBanner(page) !== null);
+        tryVerify(() => testCase.undoBanner(page) === null, 6000);
+        compare(findChild(page, "chatRail").sections.hiddenCount, 1);
+        verify(page.cubit.state.hiddenExpanded === false && testCase.visibleTile(page, "dm-ada-hana") === null);
+    }
+
+    function test_hide_on_phone_offers_undo_in_a_sheet() {
+        const page = testCase.openPage(600);
+        testCase.choose(testCase.menu(page, "dm-ada-hana"), "conversation-menu-hide");
+        const sheetRoute = findChild(page, "hidden-sheet-route");
+        tryVerify(() => sheetRoute.opened);
+        const undo = findChild(sheetRoute.contentItem, "hidden-sheet-undo");
+        verify(undo !== null);
+        ChatScreensRig.saveWindowScreenshot(page, "chat-600-light-hidden-sheet");
+        mouseClick(undo);
+        tryVerify(() => !sheetRoute.visible);
+        tryCompare(testCase.tile(page, "dm-ada-hana"), "section", "recent");
+    }
+
+    // Leaving asks first; Cancel changes nothing, Leave removes the group here and on the service.
+    function test_leave_with_confirmation() {
+        const page = testCase.openPage(1280);
+        testCase.openConversation(page, "g-offsite");
+        const host = findChild(page, "conversationMenuHost");
+        const menuItem = testCase.menu(page, "g-offsite");
+        verify(findChild(menuItem, "conversation-menu-leave").visible);
+        testCase.choose(menuItem, "conversation-menu-leave");
+        const dialog = findChild(host, "leave-dialog");
+        tryVerify(() => dialog.opened);
+        const message = findChild(dialog.contentItem, "leave-message");
+        verify(message.text.indexOf("Offsite planning") > 0);
+        mouseClick(findChild(dialog.contentItem, "leave-cancel"));
+        tryVerify(() => !dialog.visible);
+        verify(ChatScreensRig.isMember("g-offsite"));
+
+        testCase.choose(testCase.menu(page, "g-offsite"), "conversation-menu-leave");
+        tryVerify(() => dialog.opened);
+        ChatScreensRig.saveWindowScreenshot(page, "chat-1280-light-leave");
+        mouseClick(findChild(dialog.contentItem, "leave-confirm"));
+        tryVerify(() => !ChatScreensRig.isMember("g-offsite"), 5000);
+        tryCompare(ChatScreensRig, "location", "/chat");
+        tryVerify(() => testCase.tile(page, "g-offsite") === null);
+
+        // A one-to-one chat offers no Leave.
+        const dmMenu = testCase.menu(page, "dm-ada-bo");
+        verify(!findChild(dmMenu, "conversation-menu-leave").visible);
+        dmMenu.close();
+    }
+
+    function test_mark_read_and_unread() {
+        const page = testCase.openPage(1280);
+        const bo = testCase.tile(page, "dm-ada-bo");
+        verify(bo.unread);
+        let menuItem = testCase.menu(page, "dm-ada-bo");
+        compare(findChild(menuItem, "conversation-menu-read").label, "Mark as read");
+        ChatScreensRig.saveWindowScreenshot(page, "chat-1280-light-menu");
+        testCase.choose(menuItem, "conversation-menu-read");
+        tryVerify(() => !testCase.tile(page, "dm-ada-bo").unread);
+        menuItem = testCase.menu(page, "dm-ada-bo");
+        compare(findChild(menuItem, "conversation-menu-read").label, "Mark as unread");
+        testCase.choose(menuItem, "conversation-menu-read");
+        tryVerify(() => testCase.tile(page, "dm-ada-bo").unread);
+        tryVerify(() => ChatScreensRig.requestsTo("POST", "/mark-unread") === 1, 5000);
+    }
+
+    function test_new_chat_data() {
+        return [
+            {tag: "one to one", names: ["Ivo"], type: "DIRECT", groupName: ""},
+            {tag: "group", names: ["Ivo", "Kit"], type: "GROUP_DM", groupName: "Tea club"},
+        ];
+    }
+
+    function test_new_chat(data) {
+        const page = testCase.openPage(1280);
+        mouseClick(findChild(page, "chat-rail-new-chat"));
+        const dialog = findChild(page, "new-chat-dialog");
+        tryVerify(() => dialog.opened);
+        const create = findChild(dialog.contentItem, "new-chat-create");
+        verify(create.pressAction === null, "Create waits for a person");
+        const picker = findChild(dialog.contentItem, "new-chat-people");
+        const ids = [];
+        for (const name of data.names) {
+            const entry = findChild(picker, "pickerEntry");
+            verify(entry !== null);
+            entry.forceActiveFocus();
+            testCase.typeText(name);
+            tryVerify(() => picker.suggestions.length > 0, 5000);
+            verify(picker.suggestions.every(person => person.id !== "u-ada"));
+            ids.push(picker.suggestions[0].id);
+            picker.add(picker.suggestions[0]);
+        }
+        const groupField = findChild(dialog.contentItem, "new-chat-group-name");
+        compare(groupField.visible, data.names.length > 1);
+        if (data.groupName !== "") {
+            groupField.focusEditor();
+            testCase.typeText(data.groupName);
+        }
+        ChatScreensRig.saveWindowScreenshot(page, "chat-1280-light-new-chat-" + data.names.length);
+        verify(create.pressAction !== null);
+        mouseClick(create);
+        let created = "";
+        tryVerify(() => (created = ChatScreensRig.conversationWith(ids, data.type)) !== "", 5000);
+        tryCompare(ChatScreensRig, "location", "/chat/" + created);
+        if (data.groupName !== "")
+            compare(ChatScreensRig.nameOf(created), data.groupName);
+    }
+
+    // The call options copy the meeting's web link of a meeting conversation.
+    function test_copy_meeting_link() {
+        const page = testCase.openPage(1280);
+        ChatScreensRig.setClipboardText("before");
+        testCase.openConversation(page, "mt-weekly-sync");
+        const split = findChild(page, "chat-header-video");
+        mouseClick(split.menuPart);
+        const options = findChild(page, "call-options-menu");
+        tryVerify(() => options.opened);
+        const copy = findChild(options, "call-options-copy-link");
+        verify(copy.visible);
+        mouseClick(copy);
+        const link = ChatScreensRig.meetingLinkOf("mt-weekly-sync");
+        tryVerify(() => ChatScreensRig.clipboardText() === link, 5000);
+        verify(ChatScreensRig.clipboardText().indexOf("?p=") > 0);
+        tryCompare(findChild(page, "chat-snack-bar-text"), "text", "Link copied");
+
+        // A one-to-one chat is no named channel: no link to copy.
+        tryVerify(() => !options.visible);
+        ChatScreensRig.go("/chat/dm-ada-bo");
+        tryVerify(() => page.cubit.state.selectedId === "dm-ada-bo");
+        mouseClick(findChild(page, "chat-header-video").menuPart);
+        const again = findChild(page, "call-options-menu");
+        tryVerify(() => again.opened);
+        verify(!findChild(again, "call-options-copy-link").visible);
+        again.close();
+    }
+
+    function test_lobby_admission() {
+        const page = testCase.openPage(1280);
+        testCase.openConversation(page, "mt-northwind");
+        const banner = findChild(page, "lobby-banner");
+        tryVerify(() => page.cubit.state.selectedLobby.length === 1, 5000);
+        tryVerify(() => banner.visible, 5000);
+        compare(findChild(banner, "lobby-count").text, "1 person waiting");
+        ChatScreensRig.saveScreenshot(page, "chat-1280-light-lobby");
+        // Only organisers admit: the service refuses Ada, and the guest is listed again.
+        mouseClick(findChild(banner, "lobby-admit-g-rita"));
+        tryVerify(() => ChatScreensRig.requestsTo("POST", "/lobby/admit/g-rita") === 1, 5000);
+        tryVerify(() => page.cubit.state.selectedLobby.length === 1 && banner.visible, 5000);
+        compare(ChatScreensRig.lobbyOf("mt-northwind"), ["g-rita"]);
+
+        ChatScreensRig.setMyRole("mt-northwind", "OWNER");
+        mouseClick(findChild(banner, "lobby-admit-g-rita"));
+        tryVerify(() => !banner.visible);
+        tryVerify(() => ChatScreensRig.lobbyOf("mt-northwind").length === 0, 5000);
+        verify(!banner.visible);
+    }
+
+    function test_write_blocks_data() {
+        return [
+            {tag: "read only", code: "CHANNEL_READ_ONLY", text: "This channel is read-only: only moderators can post."},
+            {tag: "muted", code: "CHANNEL_MEMBER_MUTED", text: "A moderator has muted you in this channel."},
+            {tag: "lobby", code: "CHANNEL_LOBBY_ACTIVE", text: "You are in the lobby: you can post once admitted."},
+            {tag: "no permission", code: "CHANNEL_CHAT_PERMISSION_DENIED", text: "You are not allowed to post in this channel."},
+            {tag: "guest", code: "GUEST_CHAT_OUTSIDE_MEETING", text: "Guests can only use the chat during the meeting."},
+        ];
+    }
+
+    // A send refused with a write-block code replaces the composer by the notice.
+    function test_write_blocks(data) {
+        const page = testCase.openPage(1280);
+        testCase.openConversation(page, "c-general");
+        // Opening asks whether the channel is read-only; its answer must not cross the refusal.
+        tryVerify(() => ChatScreensRig.requestsTo("GET", "/capabilities") > 0, 5000);
+        verify(ChatScreensRig.roundTrip());
+        ChatScreensRig.refuseSendsWith(data.code);
+        const editor = findChild(page, "chat-composer-editor");
+        editor.forceActiveFocus();
+        testCase.typeText("hello");
+        keyClick(Qt.Key_Return);
+        tryVerify(() => ChatScreensRig.requestsTo("POST", "/messages") === 1, 5000);
+        const notice = findChild(page, "write-blocked-notice");
+        tryVerify(() => notice.visible, 8000);
+        compare(findChild(notice, "write-blocked-text").text, data.text);
+        verify(!findChild(page, "chat-composer").visible);
+        if (data.code === "CHANNEL_READ_ONLY")
+            ChatScreensRig.saveScreenshot(page, "chat-1280-light-write-blocked");
+    }
+
+    // "Send later" keeps the text until the service takes it; a refusal keeps it and says so.
+    function test_send_later_keeps_the_text_until_accepted() {
+        const page = testCase.openPage(1280);
+        testCase.openConversation(page, "dm-ada-bo");
+        const before = ChatScreensRig.scheduledCount();
+        const composer = findChild(page, "chat-composer");
+        const editor = findChild(page, "chat-composer-editor");
+        editor.forceActiveFocus();
+        testCase.typeText("see you tomorrow");
+        ChatScreensRig.refuseNextSchedule();
+        mouseClick(findChild(page, "chat-composer-send-later"));
+        tryCompare(findChild(page, "chat-snack-bar-text"), "text", "Could not schedule this message.", 5000);
+        compare(composer.text, "see you tomorrow");
+        compare(ChatScreensRig.scheduledCount(), before);
+
+        mouseClick(findChild(page, "chat-composer-send-later"));
+        tryCompare(findChild(page, "chat-snack-bar-text"), "text", "Message scheduled for 1 hour from now.", 5000);
+        compare(composer.text, "");
+        compare(ChatScreensRig.scheduledCount(), before + 1);
+    }
+
+    function test_note_to_self_and_french_texts() {
+        ChatScreensRig.setFrench(true);
+        const page = testCase.openPage(1280);
+        compare(findChild(page, "chat-filter-unread").label, "Non lu(e)s");
+        compare(findChild(page, "chat-rail-no-match").text, "Aucune conversation ne correspond");
+        mouseClick(findChild(page, "chat-rail-note-to-self"));
+        tryCompare(ChatScreensRig, "location", "/chat/nts-ada", 5000);
+        tryCompare(findChild(page, "chat-header-title"), "text", "Notes pour moi");
+
+        testCase.openConversation(page, "mt-northwind");
+        tryVerify(() => page.cubit.state.selectedLobby.length === 1, 5000);
+        compare(findChild(page, "lobby-count").text, "1 personne attend");
+        compare(findChild(page, "lobby-admit-g-rita").label, "Admettre Rita (Northwind)");
+        ChatScreensRig.saveScreenshot(page, "chat-1280-light-french");
+    }
+
+    // A failed load shows the service's message above the chat; Retry loads again.
+    function test_failure_banner_and_retry() {
+        ChatScreensRig.refuseNextConversationList(503, "The chat service is resting");
+        const page = createTemporaryObject(pageComponent, testCase, {width: 1280, height: testCase.height});
+        const banner = findChild(page, "chat-failure-banner");
+        tryVerify(() => banner.visible, 5000);
+        compare(findChild(banner, "failureMessage").text, "The chat service is resting");
+        ChatScreensRig.saveScreenshot(page, "chat-1280-light-failure");
+        mouseClick(findChild(banner, "failureAction"));
+        tryVerify(() => !banner.visible, 5000);
+        tryVerify(() => testCase.visibleTile(page, "dm-ada-bo") !== null, 5000);
+    }
+
+    // The rail and the messages work from the keyboard: arrows move, Enter opens.
+    function test_keyboard() {
+        const page = testCase.openPage(1280);
+        const list = findChild(page, "chat-conversation-list");
+        list.forceActiveFocus();
+        tryVerify(() => list.currentIndex >= 0);
+        keyClick(Qt.Key_Down);
+        keyClick(Qt.Key_Down);
+        const expected = list.itemAtIndex(list.currentIndex).conversationId;
+        keyClick(Qt.Key_Return);
+        tryCompare(ChatScreensRig, "location", "/chat/" + expected);
+        const messages = findChild(page, "chat-message-list");
+        tryVerify(() => messages.count > 0, 5000);
+        messages.forceActiveFocus();
+        compare(messages.currentIndex, 0);
+        keyClick(Qt.Key_Up);
+        compare(messages.currentIndex, Math.min(1, messages.count - 1));
+    }
+}
