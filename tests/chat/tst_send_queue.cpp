@@ -315,11 +315,14 @@ private slots:
     void soak()
     {
         QRandomGenerator random(20261214);
-        QHash<QByteArray, int> faultsOf; // idempotency key -> faults so far (at most 3: the 4th try works)
+        // Idempotency key -> faults so far. At most two per send: a loaded machine can add a time-out
+        // of its own, and a send must still have a try left then (the last try that works after
+        // three failures is tested on its own above).
+        QHash<QByteArray, int> faultsOf;
         rig->chat->sendInterceptor = [&](const Request &request, const std::function<Reply()> &send) {
             int &faults = faultsOf[request.header("idempotency-key")];
             const quint32 roll = random.bounded(100u);
-            if (faults >= 3 || roll >= 30)
+            if (faults >= 2 || roll >= 30)
                 return send();
             ++faults;
             switch (roll % 6) {
