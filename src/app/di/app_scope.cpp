@@ -18,6 +18,7 @@
 #include "features/chat/application/chat_cubit.h"
 #include "features/chat/data/link_preview_repository.h"
 #include "features/chat/data/remote_chat_repository.h"
+#include "features/meeting/application/meeting_cubit.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -32,6 +33,15 @@ ChatCubit *AppScope::createChatCubit(QObject *owner, const QString &conversation
         conversationId.isEmpty() ? std::nullopt : std::optional<QString>(conversationId), owner);
     QQmlEngine::setObjectOwnership(cubit, QQmlEngine::CppOwnership);
     cubit->reload();
+    return cubit;
+}
+
+meeting::MeetingCubit *AppScope::createMeetingCubit(QObject *owner, const QString &meetingId, bool inMeeting)
+{
+    if (!m_root)
+        return nullptr;
+    meeting::MeetingCubit *cubit = m_root->dependencies().createMeetingCubit(meetingId, inMeeting, owner);
+    QQmlEngine::setObjectOwnership(cubit, QQmlEngine::CppOwnership);
     return cubit;
 }
 
