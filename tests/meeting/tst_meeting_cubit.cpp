@@ -126,14 +126,6 @@ public:
     QCoro::Task<bool> ensure(bool, bool) override { co_return answer; }
 };
 
-MeetingTarget conversationTarget(const QString &id)
-{
-    MeetingTarget target;
-    target.meetingId = id;
-    target.kind = MeetingTargetKind::conversation;
-    return target;
-}
-
 } // namespace
 
 class TestMeetingCubit : public QObject {
@@ -164,7 +156,7 @@ class TestMeetingCubit : public QObject {
             options.deferral = &deferral;
             if (withGate)
                 options.permissions = &gate;
-            options.resolveTarget = [](const QString &id) { return conversationTarget(id); };
+            options.resolveTarget = [](const QString &id) { return test::conversationTarget(id); };
             cubit = std::make_unique<MeetingCubit>(person(QLatin1String(user), QStringLiteral("Me")),
                 QStringLiteral("c-meet"), false, false, std::move(options));
         }
@@ -235,7 +227,7 @@ private slots:
     {
         MeetingCubit::Options options;
         options.resolveTarget = [](const QString &id) {
-            MeetingTarget target = conversationTarget(id);
+            MeetingTarget target = test::conversationTarget(id);
             for (const char *p : {"a", "b", "c", "d"})
                 target.people << person(QLatin1String(p), QLatin1String(p));
             return target;
@@ -277,7 +269,7 @@ private slots:
     {
         MeetingCubit::Options options;
         options.resolveTarget = [](const QString &id) {
-            MeetingTarget target = conversationTarget(id);
+            MeetingTarget target = test::conversationTarget(id);
             for (int i = 0; i < 20; ++i)
                 target.people << person(QStringLiteral("p%1").arg(i));
             return target;
