@@ -144,6 +144,14 @@ void report(int cycles, const Resources &first, const Resources &last, int failu
         std::printf("%d cycles did not see the other participant's picture\n", failures);
 }
 
+void withCameraAndMicrophone()
+{
+    meeting::MeetingSessionStore::Choices choices;
+    choices.cameraOn = true;
+    choices.micOn = true;
+    meeting::MeetingSessionStore::shared().save(choices);
+}
+
 // One member's meeting through a state holder.
 struct HolderMeeting {
     std::unique_ptr<meeting::RemoteCallSessionRepository> calls;
@@ -192,6 +200,8 @@ struct HolderMeeting {
 QCoro::Task<int> runHolder(int cycles, const QString &gateway, std::shared_ptr<webrtc::MediaCapture> sources)
 {
     test::CallDataRig rig;
+    // Both members come with camera and microphone.
+    withCameraAndMicrophone();
     HolderMeeting bo(rig, "u-bo", gateway, sources);
     bo.cubit->join();
     if (!co_await waitUntil(

@@ -586,6 +586,116 @@ private slots:
         QCOMPARE(h.state().micOn, !applies);
     }
 
+    // A host's changes that the service refuses put back what was shown when they began.
+    void moderationRefused()
+    {
+        test::CallDataRig rig;
+        Holder h(rig); // Ada starts the call and hosts it
+        h.cubit->join();
+        QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
+        joinAs(rig, "u-bo");
+        h.link.signal(QStringLiteral("PARTICIPANT_JOINED"), h.call(), QStringLiteral("u-bo"));
+        QTRY_VERIFY(h.state().hasParticipant(QStringLiteral("u-bo")));
+        const QString bo = QStringLiteral("u-bo");
+        const auto refuseNext = [&rig](const QByteArray &method, const char *path) {
+            rig.service.script(method, kApi + QLatin1String(path), {Reply::failure(403)});
+        };
+
+        // Bo had muted himself: a refused host mute leaves his microphone off, not on.
+        emit h.link.etatsMedia(CallMediaState{h.call(), bo, true, std::nullopt, std::nullopt, std::nullopt});
+        refuseNext("POST", "/calls/:id/participants/:u/mute");
+        QVERIFY(!await(h.cubit->muteParticipant(bo)));
+        QVERIFY(!h.state().participant(bo)->micOn);
+        emit h.link.etatsMedia(CallMediaState{h.call(), bo, false, std::nullopt, std::nullopt, std::nullopt});
+        QVERIFY(await(h.cubit->muteParticipant(bo)));
+        QVERIFY(!h.state().participant(bo)->micOn);
+
+        // Cy held the spotlight: a refused spotlight on Bo gives it back to Cy.
+        h.link.signal(QStringLiteral("PARTICIPANT_SPOTLIGHTED"), h.call(), QStringLiteral("u-cy"));
+        refuseNext("POST", "/calls/:id/participants/:u/spotlight");
+        QVERIFY(!await(h.cubit->toggleSpotlight(bo)));
+        QCOMPARE(h.state().spotlightUserId, std::optional<QString>(QStringLiteral("u-cy")));
+        QVERIFY(!h.state().participant(bo)->spotlighted);
+        QVERIFY(await(h.cubit->toggleSpotlight(bo)));
+        QVERIFY(h.state().participant(bo)->spotlighted);
+
+        refuseNext("PUT", "/calls/:id/lock");
+        QVERIFY(!await(h.cubit->toggleLock()));
+        QVERIFY(!h.state().locked);
+        const QSet<QString> hosts = h.state().hosts;
+        refuseNext("PUT", "/calls/:id/participants/:u/role");
+        QVERIFY(!await(h.cubit->setParticipantRole(bo, QStringLiteral("CO_ORGANIZER"))));
+        QCOMPARE(h.state().hosts, hosts);
+        // A role that changes nothing asks nothing.
+        const qsizetype roleRequests
+            = rig.service.requestsTo("PUT", kApi + QStringLiteral("/calls/:id/participants/:u/role")).size();
+        QVERIFY(await(h.cubit->setParticipantRole(bo, QStringLiteral("PRESENTER"))));
+        QCOMPARE(rig.service.requestsTo("PUT", kApi + QStringLiteral("/calls/:id/participants/:u/role")).size(),
+            roleRequests);
+        // Nobody in the lobby by that name: refused without a request.
+        QVERIFY(!await(h.cubit->admettre(QStringLiteral("u-zed"))));
+
+        refuseNext("POST", "/calls/:id/end");
+        QVERIFY(!await(h.cubit->endMeeting()));
+        QVERIFY(!h.state().left);
+        QVERIFY(await(h.cubit->endMeeting()));
+        QVERIFY(h.state().left);
+    }
+
+    void muteEveryoneSkipsHosts()
+    {
+        test::CallDataRig rig;
+        Holder h(rig);
+        h.cubit->join();
+        QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
+        for (const char *user : {"u-bo", "u-cy"}) {
+            joinAs(rig, user);
+            h.link.signal(QStringLiteral("PARTICIPANT_JOINED"), h.call(), QLatin1String(user));
+        }
+        QTRY_COMPARE(h.state().participants.size(), 2);
+        // Cy is a co-organiser on the service too, so a later roster read agrees.
+        rig.calls.calls.at(h.call()).participant(QStringLiteral("u-cy"))->role = QStringLiteral("CO_ORGANIZER");
+        h.link.signal(QStringLiteral("PARTICIPANT_PROMOTED"), h.call(), QStringLiteral("u-cy"));
+        QCOMPARE(await(h.cubit->couperToutLeMonde()), 1);
+        QVERIFY(!h.state().participant(QStringLiteral("u-bo"))->micOn);
+        QVERIFY(h.state().participant(QStringLiteral("u-cy"))->micOn);
+        QCOMPARE(await(h.cubit->couperToutLeMonde()), 0);
+    }
+
+    void recordingOutcomes()
+    {
+        test::CallDataRig rig;
+        Holder h(rig);
+        h.cubit->join();
+        QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
+        const QString start = kApi + QStringLiteral("/calls/:id/recordings");
+        rig.service.script("POST", start, {test::coded(409, "RECORDING_CONSENT_REQUIRED")});
+        QCOMPARE(await(h.cubit->toggleRecording()), RecordingOutcome::consentementRequis);
+        QVERIFY(!h.state().recording);
+        QCOMPARE(await(h.cubit->toggleRecording()), RecordingOutcome::demarre);
+        QVERIFY(h.state().recording);
+        rig.service.script("POST", kApi + QStringLiteral("/calls/:id/recordings/:r/:action"), {Reply::failure(500)});
+        QCOMPARE(await(h.cubit->toggleRecording()), RecordingOutcome::refus);
+        QVERIFY(h.state().recording);
+        QCOMPARE(await(h.cubit->toggleRecording()), RecordingOutcome::enPause);
+        QVERIFY(!h.state().recording && h.state().recordingPaused);
+        QCOMPARE(await(h.cubit->toggleRecording()), RecordingOutcome::repris);
+
+        // A new holder of the same member finds the running recording and stops that one.
+        Holder again(rig);
+        again.cubit->join();
+        QTRY_COMPARE(again.state().connection, MeetingConnection::connected);
+        QTRY_VERIFY(again.state().recording);
+        QCOMPARE(await(again.cubit->toggleRecording()), RecordingOutcome::enPause);
+        rig.service.script("POST", start, {test::coded(409, "RECORDING_ALREADY_ACTIVE")});
+        QCOMPARE(await(again.cubit->toggleRecording()), RecordingOutcome::dejaEnCours);
+        QVERIFY(again.state().recording);
+        // Without a call nothing is asked.
+        Holder idle(rig, "u-cy");
+        QVERIFY(!await(idle.cubit->deleteRecording(QStringLiteral("r1"))));
+        QCOMPARE(await(idle.cubit->toggleRecording()), RecordingOutcome::refus);
+    }
+
     void endOfCallAndClose()
     {
         test::CallDataRig rig;

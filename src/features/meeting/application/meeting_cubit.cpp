@@ -349,6 +349,7 @@ QCoro::Task<> MeetingCubit::ouvrirMedia()
     publierLeFluxLocal();
     update([](MeetingState &s) { s.connection = MeetingConnection::connected; });
     releverLeRoster(*callId);
+    releverLEnregistrement(*callId);
 }
 
 QCoro::Task<std::optional<QString>> MeetingCubit::canalDeLaCible()

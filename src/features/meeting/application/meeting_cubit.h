@@ -157,6 +157,32 @@ public:
     static MeetingState initialState(const MeetingTarget &target, const Person &me, bool live,
         bool recordingPipelineAvailable, const QList<Person> &expected);
 
+    // Moderation; each answers whether the service took it (the state is back as it was if not).
+    QCoro::Task<bool> muteParticipant(QString userId);
+    QCoro::Task<bool> unmuteParticipant(QString userId);
+    QCoro::Task<int> couperToutLeMonde();
+    QCoro::Task<bool> kickParticipant(QString userId);
+    QCoro::Task<bool> setParticipantRole(QString userId, QString role);
+    QCoro::Task<bool> toggleSpotlight(QString userId);
+    Q_INVOKABLE void togglePin(const QString &userId);
+    QCoro::Task<bool> leverLeBannissement(QString userId);
+    QCoro::Task<bool> admettre(QString userId) { return decider(std::move(userId), true); }
+    QCoro::Task<bool> refuser(QString userId) { return decider(std::move(userId), false); }
+    QCoro::Task<bool> admettreTous();
+    QCoro::Task<bool> reglerLesDroits(AttendeeRights rights);
+    QCoro::Task<bool> toggleLock();
+    QCoro::Task<bool> endMeeting();
+
+    // Recording.
+    QCoro::Task<RecordingOutcome> toggleRecording();
+    QCoro::Task<> loadRecordings();
+    QCoro::Task<bool> demanderLeConsentement();
+    QCoro::Task<bool> consentToRecording();
+    Q_INVOKABLE void dismissConsentRequest();
+    QCoro::Task<bool> deleteRecording(QString recordingId);
+    QCoro::Task<bool> storeRecording(QString recordingId);
+    QCoro::Task<bool> shareRecording(QString recordingId);
+
 signals:
     void localMediaChanged();
 
@@ -213,6 +239,19 @@ private:
     void veillerSurLaSalleDAttente();
     void couperCeQuiNestPlusPermis();
     void poserLaMiseEnAvant(const std::optional<QString> &userId);
+
+    // Moderation and recording helpers. They take their callers' locals by reference: each caller
+    // awaits them at once, so the locals outlive every wait.
+    using ServiceCall = std::function<QCoro::Task<bool>(CallSessionRepository &, QString)>;
+    using Change = std::function<void()>;
+    using LobbyCall = std::function<QCoro::Task<bool>(RemoteChatRepository &, QString)>;
+    using StateChange = std::function<void(MeetingState &)>;
+    QCoro::Task<bool> moderer(const ServiceCall &call, const Change &appliquer, const Change &annuler);
+    QCoro::Task<bool> salleDAttente(const LobbyCall &call, const StateChange &change);
+    QCoro::Task<bool> decider(QString userId, bool admit);
+    QCoro::Task<bool> gesteEnregistrement(const ServiceCall &action);
+    QCoro::Task<> releverLEnregistrement(QString callId);
+    std::optional<bool> micOf(const QString &userId) const;
 
     // Lifecycle signals.
     void appliquerCycleDeVie(const CallLifecycleSignal &signal);
@@ -273,6 +312,7 @@ private:
     QList<QMetaObject::Connection> m_publisherConnections;
     QMetaObject::Connection m_endConnection;
     bool m_publisherFollowed = false;
+    std::optional<QString> m_recordingId;
 };
 
 } // namespace vesk::meeting

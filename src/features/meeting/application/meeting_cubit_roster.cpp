@@ -311,7 +311,7 @@ void MeetingCubit::appliquerCycleDeVie(const CallLifecycleSignal &signal)
             s.recordingPaused = false;
         });
     } else if (type == QLatin1String("RECORDING_READY")) {
-        // The recordings list is read by the recordings part, which is not carried yet.
+        loadRecordings();
     } else if (type == QLatin1String("CALL_CONSENT_REQUESTED")) {
         if (actor != me)
             update([](MeetingState &s) { s.consentRequested = true; });

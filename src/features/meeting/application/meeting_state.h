@@ -43,12 +43,16 @@ enum class MeetingConnectionFailure {
 Q_ENUM_NS(MeetingConnectionFailure)
 enum class MeetingSidePanel { none, chat, participants, apps, app };
 Q_ENUM_NS(MeetingSidePanel)
+// What starting or stopping the recording gave, for the screens' banner.
+enum class RecordingOutcome { demarre, arrete, enPause, repris, dejaEnCours, consentementRequis, refus };
+Q_ENUM_NS(RecordingOutcome)
 } // namespace meetingenums
 
 using meetingenums::MeetingConnection;
 using meetingenums::MeetingConnectionFailure;
 using meetingenums::MeetingLayout;
 using meetingenums::MeetingSidePanel;
+using meetingenums::RecordingOutcome;
 
 // One floating reaction shown on the stage.
 struct MeetingReaction {
