@@ -13,6 +13,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <cmath>
 
 using namespace vesk;
 using namespace vesk::meeting;
@@ -126,6 +127,18 @@ public:
     QCoro::Task<bool> ensure(bool, bool) override { co_return answer; }
 };
 
+class FakeNotes final : public MeetingNotesStore {
+public:
+    std::optional<QString> stored;
+    QList<std::pair<QString, QString>> writes;
+    QCoro::Task<std::optional<QString>> read(QString) override { co_return stored; }
+    QCoro::Task<> write(QString meetingId, QString text) override
+    {
+        writes << std::pair{meetingId, text};
+        co_return;
+    }
+};
+
 } // namespace
 
 class TestMeetingCubit : public QObject {
@@ -136,6 +149,7 @@ class TestMeetingCubit : public QObject {
         FakeMedia media;
         FakeLink link;
         FakeGate gate;
+        FakeNotes notes;
         SessionCloseDeferral deferral;
         std::unique_ptr<RemoteCallSessionRepository> calls;
         std::unique_ptr<RemoteChatRepository> chat;
@@ -154,6 +168,8 @@ class TestMeetingCubit : public QObject {
             options.mediaPublisher = &link;
             options.events = &link;
             options.deferral = &deferral;
+            options.notes = &notes;
+            options.reactionLifetime = std::chrono::milliseconds(50);
             if (withGate)
                 options.permissions = &gate;
             options.resolveTarget = [](const QString &id) { return test::conversationTarget(id); };
@@ -444,6 +460,12 @@ private slots:
                                     << "" << QJsonObject() << "ended";
         QTest::newRow("left") << "PARTICIPANT_LEFT"
                               << "u-bo" << QJsonObject() << "boGone";
+        QTest::newRow("reaction by other") << "REACTION"
+                                           << "u-bo" << QJsonObject{{"emoji", "👍"}} << "reaction";
+        QTest::newRow("reaction by me") << "REACTION"
+                                        << "u-ada" << QJsonObject{{"emoji", "👍"}} << "nothing";
+        QTest::newRow("reaction without text") << "REACTION"
+                                               << "u-bo" << QJsonObject{{"emoji", 3}} << "nothing";
         QTest::newRow("unknown type") << "SOMETHING_ELSE"
                                       << "u-bo" << QJsonObject() << "nothing";
         QTest::newRow("other call") << "CALL_LOCKED"
@@ -460,7 +482,6 @@ private slots:
         Holder h(rig);
         h.cubit->join();
         QTRY_VERIFY(h.state().hasParticipant(QStringLiteral("u-bo")));
-        QTRY_VERIFY(!h.state().invited.isEmpty() || true);
         const MeetingState before = h.state();
         const QString call = expected == QLatin1String("nothing") && actor == QLatin1String("other")
             ? QStringLiteral("another-call")
@@ -498,6 +519,8 @@ private slots:
             QVERIFY(s.declinedBy == QStringLiteral("u-cy"));
         else if (expected == QLatin1String("ended"))
             QVERIFY(s.endedByService && !s.removedByModerator);
+        else if (expected == QLatin1String("reaction"))
+            QVERIFY(s.reactions.size() == 1 && s.reactions.first().emoji == QStringLiteral("👍"));
         else if (expected == QLatin1String("boGone"))
             QVERIFY(!bo());
         else
@@ -694,6 +717,91 @@ private slots:
         Holder idle(rig, "u-cy");
         QVERIFY(!await(idle.cubit->deleteRecording(QStringLiteral("r1"))));
         QCOMPARE(await(idle.cubit->toggleRecording()), RecordingOutcome::refus);
+    }
+
+    void reactions()
+    {
+        // A demonstration holder that does not tick keeps reactions until they are dismissed.
+        MeetingCubit demo(person(QStringLiteral("me")), QStringLiteral("demo"), false, false, {});
+        for (int i = 0; i < 9; ++i)
+            demo.react(QStringLiteral("🎉"));
+        QCOMPARE(demo.state().reactions.size(), 9);
+        QCOMPARE(demo.state().reactions.first().x, 0.2);
+        QVERIFY(std::abs(demo.state().reactions.at(8).x - 0.36) < 1e-9);
+        demo.dismissReaction(3);
+        demo.dismissReaction(3);
+        demo.dismissReaction(42);
+        QCOMPARE(demo.state().reactions.size(), 8);
+
+        // Live: nothing before the call; once joined, shown, sent, and gone after their time.
+        test::CallDataRig rig;
+        Holder h(rig);
+        h.cubit->react(QStringLiteral("👍"));
+        QVERIFY(h.state().reactions.isEmpty());
+        h.cubit->join();
+        QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
+        h.cubit->react(QStringLiteral("👍"));
+        QCOMPARE(h.state().reactions.size(), 1);
+        QTRY_COMPARE(rig.service.requestsTo("POST", kApi + QStringLiteral("/calls/:id/reactions")).size(), 1);
+        QTRY_VERIFY(h.state().reactions.isEmpty());
+        // A reaction dismissed early is removed once; its timer no longer fires.
+        h.cubit->react(QStringLiteral("👏"));
+        const qint64 id = h.state().reactions.first().id;
+        h.cubit->dismissReaction(id);
+        QVERIFY(h.state().reactions.isEmpty());
+        h.cubit->react(QStringLiteral("👏"));
+        QTRY_VERIFY(h.state().reactions.isEmpty());
+        // The hand follows the service's answer; a failure leaves it.
+        await(h.cubit->toggleHand());
+        QVERIFY(h.state().handRaised);
+        rig.service.script("POST", kApi + QStringLiteral("/calls/:id/raise-hand"), {Reply::failure(500)});
+        await(h.cubit->toggleHand());
+        QVERIFY(h.state().handRaised);
+        rig.service.script("GET", kApi + QStringLiteral("/calls/:id/participants/download"), {Reply::text("  \n ")});
+        QVERIFY(!await(h.cubit->attendanceReportCsv()));
+    }
+
+    void notesAreKept()
+    {
+        FakeNotes earlier;
+        earlier.stored = QStringLiteral("agenda");
+        MeetingCubit::Options options;
+        options.notes = &earlier;
+        MeetingCubit reopened(person(QStringLiteral("me")), QStringLiteral("m1"), false, false, std::move(options));
+        QTRY_COMPARE(reopened.state().notes, QStringLiteral("agenda"));
+
+        test::CallDataRig rig;
+        Holder h(rig);
+        h.cubit->setNotes(QStringLiteral("a"));
+        h.cubit->setNotes(QStringLiteral("ab"));
+        QTRY_COMPARE(h.notes.writes.size(), 1);
+        QCOMPARE(h.notes.writes.first(), (std::pair{QStringLiteral("c-meet"), QStringLiteral("ab")}));
+        // Typed just before the screen closes: still kept.
+        h.cubit->setNotes(QStringLiteral("abc"));
+        await(h.cubit->fermer());
+        QCOMPARE(h.notes.writes.last().second, QStringLiteral("abc"));
+    }
+
+    void invitations()
+    {
+        test::CallDataRig rig;
+        Holder h(rig);
+        h.cubit->join();
+        QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
+        joinAs(rig, "u-bo");
+        h.link.signal(QStringLiteral("PARTICIPANT_JOINED"), h.call(), QStringLiteral("u-bo"));
+        QTRY_VERIFY(h.state().hasParticipant(QStringLiteral("u-bo")));
+        const QList<Person> before = h.state().invited;
+        Person me = person(QStringLiteral("u-ada"));
+        h.cubit->addParticipants({me, person(QStringLiteral("u-bo"))});
+        QCOMPARE(h.state().invited, before);
+        h.cubit->addParticipants({person(QStringLiteral("u-zoe"), QStringLiteral("Zoe")),
+            person(QStringLiteral("u-zoe"), QStringLiteral("Zoe"))});
+        QCOMPARE(h.state().invited.size(), before.size() + 1);
+        // Without an invitation service the answer is "unavailable" and nothing changes.
+        QCOMPARE(await(h.cubit->ajouterALaReunion(person(QStringLiteral("u-yan")))),
+            std::optional<MeetingInviteFault>(MeetingInviteFault::unavailable));
+        QVERIFY(await(h.cubit->faireSonner({QStringLiteral("u-cy")})).has_value());
     }
 
     void endOfCallAndClose()

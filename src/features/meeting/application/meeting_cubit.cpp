@@ -72,7 +72,10 @@ MeetingCubit::MeetingCubit(
             m_rotation.start();
         m_clock.start();
     }
-    // Notes are loaded with the meeting chat, which this holder does not carry yet.
+    m_notesSave.setSingleShot(true);
+    m_notesSave.setInterval(std::chrono::milliseconds(600));
+    QObject::connect(&m_notesSave, &QTimer::timeout, this, &MeetingCubit::ecrireLesNotes);
+    chargerLesNotes();
 }
 
 MeetingCubit::~MeetingCubit()
@@ -80,6 +83,8 @@ MeetingCubit::~MeetingCubit()
     // Destroyed without a close: still hang up and let a waiting sign-out go.
     if (!m_closing) {
         m_closing = true;
+        if (m_notesEdited)
+            ecrireLesNotes();
         cancelTimers();
         disconnectAll();
         // The deferral's owner may go right after us: leave it now rather than after the hang-up.
@@ -465,7 +470,7 @@ void MeetingCubit::cancelTimers()
     m_lobbyWatch.stop();
     m_rotation.stop();
     m_clock.stop();
-    // Reaction timers belong to the reactions, which this holder does not show yet.
+    cancelReactionTimers();
 }
 
 void MeetingCubit::leave()
@@ -512,6 +517,9 @@ QCoro::Task<> MeetingCubit::fermer()
     if (m_closing)
         co_return;
     m_closing = true;
+    // Notes typed just before the screen went are still kept.
+    if (m_notesEdited)
+        ecrireLesNotes();
     cancelTimers();
     disconnectAll();
     m_remoteStreams.clear();

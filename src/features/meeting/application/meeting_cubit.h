@@ -4,6 +4,7 @@
 #include "core/state/cubit.h"
 #include "features/meeting/application/meeting_list_models.h"
 #include "features/meeting/application/meeting_state.h"
+#include "features/meeting/data/meeting_invite_repository.h"
 #include "features/meeting/data/meeting_media.h"
 
 #include <QCoro/QCoroTask>
@@ -33,7 +34,6 @@ class CallSessionRepository;
 class MediaDeviceEnumerator;
 class MediaPermissionGate;
 class MeetingChannelResolver;
-class MeetingInviteRepository;
 
 // The state holder of one meeting: joins its call, follows its media, roster and signals, and
 // carries out the member's controls. Every service is optional; without a call service the
@@ -74,6 +74,8 @@ public:
         std::function<QDateTime()> clock;
         // Tells whether the media is the gateway's (received quality follows the head count).
         bool gatewayMedia = true;
+        // How long a floating reaction stays (tests shorten it).
+        std::chrono::milliseconds reactionLifetime{2000};
     };
 
     MeetingCubit(Person me, QString meetingId, bool recordingPipelineAvailable, bool ticking, Options options,
@@ -183,6 +185,22 @@ public:
     QCoro::Task<bool> storeRecording(QString recordingId);
     QCoro::Task<bool> shareRecording(QString recordingId);
 
+    // Reactions, hand, attendance.
+    Q_INVOKABLE void react(const QString &emoji);
+    Q_INVOKABLE void dismissReaction(qint64 id);
+    QCoro::Task<> toggleHand();
+    QCoro::Task<std::optional<QList<CallAttendanceEntry>>> attendanceReport();
+    QCoro::Task<std::optional<QString>> attendanceReportCsv();
+
+    // The member's own notes of the meeting, kept on this computer.
+    Q_INVOKABLE void setNotes(const QString &text);
+
+    // Invitations and ringing.
+    void addParticipants(const QList<Person> &people);
+    QCoro::Task<std::optional<MeetingInviteFault>> ajouterALaReunion(Person person);
+    QCoro::Task<MeetingInviteRepository::EmailOutcome> inviterParCourriel(QStringList addresses);
+    QCoro::Task<std::optional<qint64>> faireSonner(QStringList userIds);
+
 signals:
     void localMediaChanged();
 
@@ -253,6 +271,13 @@ private:
     QCoro::Task<> releverLEnregistrement(QString callId);
     std::optional<bool> micOf(const QString &userId) const;
 
+    void afficherReaction(const QString &emoji);
+    MeetingNotesStore &notesStore() const;
+    QCoro::Task<> chargerLesNotes();
+    void ecrireLesNotes();
+    void cancelReactionTimers();
+    bool expected(const QString &userId) const;
+
     // Lifecycle signals.
     void appliquerCycleDeVie(const CallLifecycleSignal &signal);
     void promu(const QString &userId);
@@ -313,6 +338,10 @@ private:
     QMetaObject::Connection m_endConnection;
     bool m_publisherFollowed = false;
     std::optional<QString> m_recordingId;
+    qint64 m_reactionCounter = 0;
+    QTimer m_notesSave;
+    bool m_notesEdited = false;
+    QHash<qint64, QTimer *> m_reactionTimers;
 };
 
 } // namespace vesk::meeting

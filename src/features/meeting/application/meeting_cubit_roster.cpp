@@ -299,7 +299,10 @@ void MeetingCubit::appliquerCycleDeVie(const CallLifecycleSignal &signal)
             s.recordingPaused = false;
         });
     } else if (type == QLatin1String("REACTION")) {
-        // Floating reactions are shown by the reactions part, which is not carried yet.
+        // The member's own reactions were shown when sent.
+        const QJsonValue emoji = signal.metadata.value(QLatin1String("emoji"));
+        if (emoji.isString() && actor != me)
+            afficherReaction(emoji.toString());
     } else if (type == QLatin1String("RECORDING_PAUSED")) {
         update([](MeetingState &s) {
             s.recording = false;

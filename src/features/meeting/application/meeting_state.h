@@ -58,7 +58,7 @@ using meetingenums::RecordingOutcome;
 struct MeetingReaction {
     qint64 id = 0;
     QString emoji;
-    QString userId;
+    double x = 0.2; // where it rises, as a fraction of the stage's width
     friend bool operator==(const MeetingReaction &, const MeetingReaction &) = default;
 };
 
