@@ -6,6 +6,7 @@
 #include "core/auth/session_close_deferral.h"
 #include "core/realtime/vesk_event_stream.h"
 #include "features/chat/data/remote_chat_repository.h"
+#include "features/chat/data/send_queue.h"
 #include "features/meeting/application/meeting_cubit.h"
 #include "features/meeting/data/call_session_repository.h"
 #include "features/meeting/data/media_devices.h"
@@ -106,7 +107,8 @@ public:
     int unfollows = 0;
 
     void connect() override { }
-    void watch(const std::optional<QString> &) override { }
+    QList<std::optional<QString>> watched;
+    void watch(const std::optional<QString> &channelId) override { watched << channelId; }
     void suivreAppel(const QString &channelId, const QString &callId) override { followed = {channelId, callId}; }
     void cesserDeSuivreAppel() override { ++unfollows; }
     bool declarerEtatMedia(const QString &callId, const MediaFlags &flags) override
@@ -802,6 +804,55 @@ private slots:
         QCOMPARE(await(h.cubit->ajouterALaReunion(person(QStringLiteral("u-yan")))),
             std::optional<MeetingInviteFault>(MeetingInviteFault::unavailable));
         QVERIFY(await(h.cubit->faireSonner({QStringLiteral("u-cy")})).has_value());
+    }
+
+    // Messages typed before the channel is known wait and go out once it is; the echo and the
+    // answer meet in one message; the link watches the meeting's channel, then nothing again.
+    void meetingChat()
+    {
+        test::CallDataRig rig;
+        Holder h(rig);
+        SendQueue queue(h.chat.get());
+        MeetingCubit::Options options;
+        options.callSessions = h.calls.get();
+        options.chatRepository = h.chat.get();
+        options.media = &h.media;
+        options.mediaPublisher = &h.link;
+        options.events = &h.link;
+        options.sendQueue = &queue;
+        options.notes = &h.notes;
+        options.resolveTarget = [](const QString &id) { return test::conversationTarget(id); };
+        h.cubit = std::make_unique<MeetingCubit>(person(QStringLiteral("u-ada"), QStringLiteral("Ada")),
+            QStringLiteral("c-meet"), false, false, std::move(options));
+        h.cubit->sendChatMessage(QStringLiteral("   "));
+        h.cubit->sendChatMessage(QStringLiteral(" early "));
+        QVERIFY(h.state().chatMessages.isEmpty());
+        h.cubit->join();
+        QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
+        QTRY_VERIFY(
+            std::any_of(h.state().chatMessages.cbegin(), h.state().chatMessages.cend(), [](const ChatMessage &m) {
+                return m.text == QStringLiteral("early") && m.delivery == MessageDelivery::sent;
+            }));
+        QCOMPARE(h.link.watched.last(), std::optional<QString>(QStringLiteral("c-meet")));
+        const qsizetype count = h.state().chatMessages.size();
+        // The echo of the sent message changes it in place, it is not listed twice.
+        const ChatMessage sent = h.state().chatMessages.last();
+        emit h.link.events(VeskEvent{VeskEventType::messageCreated, QStringLiteral("c-meet"), 0,
+            QJsonObject{{QStringLiteral("messageId"), sent.id}, {QStringLiteral("text"), QStringLiteral("early")},
+                {QStringLiteral("authorId"), QStringLiteral("u-ada")}}});
+        QCOMPARE(h.state().chatMessages.size(), count);
+        QVERIFY(!h.state().hasUnreadChat);
+        // Someone else writes: unread while the chat panel is closed.
+        emit h.link.events(VeskEvent{VeskEventType::messageCreated, QStringLiteral("c-meet"), 0,
+            QJsonObject{{QStringLiteral("messageId"), QStringLiteral("m-bo")},
+                {QStringLiteral("text"), QStringLiteral("hi")}, {QStringLiteral("authorId"), QStringLiteral("u-bo")}}});
+        QCOMPARE(h.state().chatMessages.size(), count + 1);
+        QVERIFY(h.state().hasUnreadChat);
+        emit h.link.events(VeskEvent{VeskEventType::messageDeleted, QStringLiteral("c-meet"), 0,
+            QJsonObject{{QStringLiteral("messageId"), QStringLiteral("m-bo")}}});
+        QCOMPARE(h.state().chatMessages.size(), count);
+        await(h.cubit->fermer());
+        QCOMPARE(h.link.watched.last(), std::optional<QString>());
     }
 
     void endOfCallAndClose()

@@ -314,6 +314,7 @@ QCoro::Task<> MeetingCubit::ouvrirMedia()
     abonnerAuxFlux();
     suivreLEtatMedia(*channel, *callId);
     suivreLaFinDeLAppel(*callId);
+    ouvrirLaConversation(*channel);
     veillerSurLaSalleDAttente();
     releverLesDroits();
     if (active && active->spotlightUserId)
@@ -505,6 +506,7 @@ void MeetingCubit::disconnectAll()
     if (m_options.mediaPublisher && m_publisherFollowed)
         m_options.mediaPublisher->cesserDeSuivreAppel();
     m_publisherFollowed = false;
+    rendreLeCanalSuivi();
 }
 
 void MeetingCubit::close()

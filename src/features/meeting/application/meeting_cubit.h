@@ -18,6 +18,7 @@
 #include <optional>
 
 namespace vesk {
+struct SendOutcome;
 class DirectoryCache;
 class RemoteChatRepository;
 class SendQueue;
@@ -195,6 +196,9 @@ public:
     // The member's own notes of the meeting, kept on this computer.
     Q_INVOKABLE void setNotes(const QString &text);
 
+    // The meeting chat: sends a trimmed, non-empty text.
+    Q_INVOKABLE void sendChatMessage(const QString &text);
+
     // Invitations and ringing.
     void addParticipants(const QList<Person> &people);
     QCoro::Task<std::optional<MeetingInviteFault>> ajouterALaReunion(Person person);
@@ -272,6 +276,12 @@ private:
     std::optional<bool> micOf(const QString &userId) const;
 
     void afficherReaction(const QString &emoji);
+    QCoro::Task<> ouvrirLaConversation(QString channelId);
+    void appliquerEvenementDuCanal(const VeskEvent &event);
+    void appliquerMessageDuCanal(const QJsonObject &data);
+    void envoyerDansLeCanal(const QString &text);
+    void appliquerIssueEnvoi(const SendOutcome &outcome);
+    void rendreLeCanalSuivi();
     MeetingNotesStore &notesStore() const;
     QCoro::Task<> chargerLesNotes();
     void ecrireLesNotes();
@@ -340,6 +350,13 @@ private:
     std::optional<QString> m_recordingId;
     qint64 m_reactionCounter = 0;
     QTimer m_notesSave;
+    QMetaObject::Connection m_chatConnection;
+    QMetaObject::Connection m_sendConnection;
+    bool m_chatOpen = false;
+    std::optional<QString> m_chatWatched;
+    std::optional<QString> m_watchedBefore;
+    QStringList m_chatWaiting;
+    qint64 m_chatSequence = 0;
     bool m_notesEdited = false;
     QHash<qint64, QTimer *> m_reactionTimers;
 };
