@@ -673,13 +673,13 @@ private slots:
         Holder h(rig);
         h.cubit->join();
         QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
-        for (const char *user : {"u-bo", "u-cy"}) {
-            joinAs(rig, user);
-            h.link.signal(QStringLiteral("PARTICIPANT_JOINED"), h.call(), QLatin1String(user));
-        }
-        QTRY_COMPARE(h.state().participants.size(), 2);
-        // Cy is a co-organiser on the service too, so a later roster read agrees.
+        joinAs(rig, "u-bo");
+        joinAs(rig, "u-cy");
+        // Cy co-organises on the service before anyone reads the roster, so every read agrees.
         rig.calls.calls.at(h.call()).participant(QStringLiteral("u-cy"))->role = QStringLiteral("CO_ORGANIZER");
+        for (const char *user : {"u-bo", "u-cy"})
+            h.link.signal(QStringLiteral("PARTICIPANT_JOINED"), h.call(), QLatin1String(user));
+        QTRY_COMPARE(h.state().participants.size(), 2);
         h.link.signal(QStringLiteral("PARTICIPANT_PROMOTED"), h.call(), QStringLiteral("u-cy"));
         QCOMPARE(await(h.cubit->couperToutLeMonde()), 1);
         QVERIFY(!h.state().participant(QStringLiteral("u-bo"))->micOn);
