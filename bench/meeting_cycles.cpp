@@ -4,10 +4,18 @@
 // first. Each cycle joins with camera and microphone and waits for the other's first decoded
 // picture before it leaves. Needs root.
 //
-//   bench_meeting_cycles [cycles]
+// With --holder each cycle goes through a meeting state holder over the call service's stand-in
+// instead: a new holder joins the call (service join, ticket, media), sees the other member, who
+// stays in the call throughout, then leaves and closes.
+//
+//   bench_meeting_cycles [cycles] [--holder]
 
+#include "call_data_rig.h"
 #include "core/api/http_client.h"
 #include "core/platform/memory_arenas.h"
+#include "features/chat/data/remote_chat_repository.h"
+#include "features/meeting/application/meeting_cubit.h"
+#include "features/meeting/data/call_session_repository.h"
 #include "features/meeting/data/janus_meeting_media.h"
 #include "features/meeting/vesk_janus/janus_videoroom_call.h"
 #include "features/meeting/vesk_janus/transport/gateway_http_client.h"
@@ -118,7 +126,107 @@ public:
     }
 };
 
-QCoro::Task<int> runAll(int cycles)
+QCoro::Task<Resources> afterFirstLeave()
+{
+    const Resources first = co_await settled();
+    std::printf("after leave 1: %.1f MB resident, %d threads, %d descriptors\n", first.residentMb, first.threads,
+        first.descriptors);
+    co_return first;
+}
+
+void report(int cycles, const Resources &first, const Resources &last, int failures)
+{
+    std::printf("after leave %d: %.1f MB resident, %d threads, %d descriptors\n", cycles, last.residentMb, last.threads,
+        last.descriptors);
+    std::printf("difference: %+.1f MB resident, %+d threads, %+d descriptors (goal: within 10 MB, 0, 0)\n",
+        last.residentMb - first.residentMb, last.threads - first.threads, last.descriptors - first.descriptors);
+    if (failures)
+        std::printf("%d cycles did not see the other participant's picture\n", failures);
+}
+
+void withCameraAndMicrophone()
+{
+    meeting::MeetingSessionStore::Choices choices;
+    choices.cameraOn = true;
+    choices.micOn = true;
+    meeting::MeetingSessionStore::shared().save(choices);
+}
+
+// One member's meeting through a state holder.
+struct HolderMeeting {
+    std::unique_ptr<meeting::RemoteCallSessionRepository> calls;
+    std::unique_ptr<RemoteChatRepository> chat;
+    std::unique_ptr<meeting::JanusMeetingMedia> media;
+    std::unique_ptr<meeting::MeetingCubit> cubit;
+
+    HolderMeeting(
+        test::CallDataRig &rig, const char *user, const QString &gateway, std::shared_ptr<webrtc::MediaCapture> sources)
+    {
+        const QString me = QLatin1String(user);
+        calls = std::make_unique<meeting::RemoteCallSessionRepository>(rig.api(user));
+        chat = std::make_unique<RemoteChatRepository>(
+            rig.api(user), [me] { return me; }, nullptr);
+        media = std::make_unique<meeting::JanusMeetingMedia>(
+            gateway, meeting::JanusMeetingMedia::Engine{std::move(sources), nullptr, std::nullopt, std::nullopt});
+        meeting::MeetingCubit::Options options;
+        options.callSessions = calls.get();
+        options.chatRepository = chat.get();
+        options.media = media.get();
+        options.resolveTarget = [](const QString &id) { return test::conversationTarget(id); };
+        Person person;
+        person.id = me;
+        cubit = std::make_unique<meeting::MeetingCubit>(
+            person, QStringLiteral("c-meet"), false, false, std::move(options));
+    }
+
+    QCoro::Task<bool> joinAndSee(QString other)
+    {
+        cubit->join();
+        co_return co_await waitUntil(
+            [this, other] {
+                const QPointer<webrtc::MediaStream> stream = cubit->remoteStreams().value(other);
+                return stream && stream->firstVideoTrack() && stream->firstVideoTrack()->frameCount() >= 3;
+            },
+            30s);
+    }
+
+    QCoro::Task<> leave()
+    {
+        cubit->leave();
+        co_await cubit->fermer();
+    }
+};
+
+QCoro::Task<int> runHolder(int cycles, const QString &gateway, std::shared_ptr<webrtc::MediaCapture> sources)
+{
+    test::CallDataRig rig;
+    // Both members come with camera and microphone.
+    withCameraAndMicrophone();
+    HolderMeeting bo(rig, "u-bo", gateway, sources);
+    bo.cubit->join();
+    if (!co_await waitUntil(
+            [&] { return bo.cubit->state().connection == meeting::MeetingConnection::connected; }, 30s)) {
+        std::fprintf(stderr, "the other member could not join\n");
+        co_return 2;
+    }
+    Resources first;
+    int failures = 0;
+    for (int index = 1; index <= cycles; ++index) {
+        {
+            HolderMeeting ada(rig, "u-ada", gateway, sources);
+            if (!co_await ada.joinAndSee(QStringLiteral("u-bo")))
+                ++failures;
+            co_await ada.leave();
+        }
+        if (index == 1)
+            first = co_await afterFirstLeave();
+    }
+    report(cycles, first, co_await settled(), failures);
+    co_await bo.leave();
+    co_return failures ? 1 : 0;
+}
+
+QCoro::Task<int> runAll(int cycles, bool throughHolder)
 {
     test::GatewayLab lab;
     QString reason;
@@ -127,6 +235,11 @@ QCoro::Task<int> runAll(int cycles)
         co_return 2;
     }
     webrtc::AudioOutput::instance().setSinkDescription(QStringLiteral("fakesink sync=true"));
+    if (throughHolder) {
+        const int code = co_await runHolder(cycles, lab.gatewayUrl().toString(), std::make_shared<TestSources>());
+        lab.stop();
+        co_return code;
+    }
     const qint64 room = test::GatewayLab::room(0);
     auto sources = std::make_shared<TestSources>();
 
@@ -152,19 +265,10 @@ QCoro::Task<int> runAll(int cycles)
     for (int index = 1; index <= cycles; ++index) {
         if (!co_await cycle(media, ticket, feed))
             ++failures;
-        if (index == 1) {
-            first = co_await settled();
-            std::printf("after leave 1: %.1f MB resident, %d threads, %d descriptors\n", first.residentMb,
-                first.threads, first.descriptors);
-        }
+        if (index == 1)
+            first = co_await afterFirstLeave();
     }
-    const Resources last = co_await settled();
-    std::printf("after leave %d: %.1f MB resident, %d threads, %d descriptors\n", cycles, last.residentMb, last.threads,
-        last.descriptors);
-    std::printf("difference: %+.1f MB resident, %+d threads, %+d descriptors (goal: within 10 MB, 0, 0)\n",
-        last.residentMb - first.residentMb, last.threads - first.threads, last.descriptors - first.descriptors);
-    if (failures)
-        std::printf("%d cycles did not see the other participant's picture\n", failures);
+    report(cycles, first, co_await settled(), failures);
     co_await other.leave();
     lab.stop();
     co_return failures ? 1 : 0;
@@ -178,13 +282,19 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("vesk.*.debug=false\nvesk.*.info=false"));
-    const int cycles = argc > 1 ? std::max(2, QString::fromLocal8Bit(argv[1]).toInt()) : 20;
+    const QStringList arguments = app.arguments().mid(1);
+    const bool throughHolder = arguments.contains(QStringLiteral("--holder"));
+    int cycles = 20;
+    for (const QString &argument : arguments) {
+        if (argument.toInt() > 0)
+            cycles = std::max(2, argument.toInt());
+    }
     int exitCode = 1;
     QTimer::singleShot(0, [&] {
-        [](int cycles, int &exitCode) -> QCoro::Task<> {
-            exitCode = co_await runAll(cycles);
+        [](int cycles, bool throughHolder, int &exitCode) -> QCoro::Task<> {
+            exitCode = co_await runAll(cycles, throughHolder);
             QCoreApplication::quit();
-        }(cycles, exitCode);
+        }(cycles, throughHolder, exitCode);
     });
     app.exec();
     return exitCode;

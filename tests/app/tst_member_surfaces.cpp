@@ -316,7 +316,7 @@ private slots:
 
     // A ring pushed over the live link shows the banner with the caller's name from the
     // directory; it leaves when the ring times out, and on Decline; Join opens the call's
-    // meeting with its identifier kept as one path segment.
+    // meeting with its identifier kept as one path segment. Decline also declines on the service.
     void theIncomingCallBannerFollowsTheRingingCall()
     {
         directory.insert(
@@ -347,9 +347,14 @@ private slots:
 
         ring(u"k2"_s, u"c1"_s);
         QTRY_VERIFY(shown(scene, u"incomingCallBanner"_s));
+        service->route("POST", u"/api/v1/calls/:id/decline"_s, [](const Request &) { return Reply::empty(); });
         click(scene, u"declineCall"_s);
         QVERIFY(!calls.ringing());
         QTRY_VERIFY(!shown(scene, u"incomingCallBanner"_s));
+        // Decline tells the service, so the caller learns of it.
+        QTRY_COMPARE(service->requestsTo("POST", u"/api/v1/calls/:id/decline"_s).size(), 1);
+        QCOMPARE(
+            service->requestsTo("POST", u"/api/v1/calls/:id/decline"_s).first().path, u"/api/v1/calls/k2/decline"_s);
 
         calls.setRingTimeout(std::chrono::seconds(45));
         ring(u"k3"_s, u"team/42"_s);
@@ -358,6 +363,8 @@ private slots:
         QVERIFY(!calls.ringing());
         QCOMPARE(root->router().location(), u"/meeting/team%2F42/prejoin"_s);
         QTRY_VERIFY(!shown(scene, u"incomingCallBanner"_s));
+        // Joining is no refusal.
+        QCOMPARE(service->requestsTo("POST", u"/api/v1/calls/:id/decline"_s).size(), 1);
     }
 
     void thePolicyBannerExplainsTheRefusalUntilDismissed_data()

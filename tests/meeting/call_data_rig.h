@@ -6,6 +6,7 @@
 #include "chat_endpoints.h"
 #include "core/api/api_client.h"
 #include "core/auth/session.h"
+#include "features/meeting/data/meeting_target.h"
 #include "identity_endpoints.h"
 #include "standin_service.h"
 
@@ -25,6 +26,15 @@ inline standin::Reply coded(int status, const QString &code)
 inline standin::Reply coded(int status, const char *code)
 {
     return coded(status, QString::fromLatin1(code));
+}
+
+// A meeting route that names the conversation carrying the call.
+inline meeting::MeetingTarget conversationTarget(const QString &channelId)
+{
+    meeting::MeetingTarget target;
+    target.meetingId = channelId;
+    target.kind = meeting::MeetingTargetKind::conversation;
+    return target;
 }
 
 struct Member {

@@ -74,6 +74,42 @@ ProcessResources processResources()
     return resources;
 }
 
+QString describeResources(const ProcessResources &resources)
+{
+    QStringList kinds;
+    for (auto it = resources.descriptorKinds.cbegin(); it != resources.descriptorKinds.cend(); ++it)
+        kinds << QStringLiteral("%1 %2").arg(it.value()).arg(it.key());
+    return QStringLiteral("%1 threads, %2 descriptors (%3)%4")
+        .arg(resources.threads)
+        .arg(resources.descriptors)
+        .arg(kinds.join(QStringLiteral(", ")))
+        .arg(resources.workerIdle ? QString() : QStringLiteral(", the media worker stuck"));
+}
+
+bool resourcesBackTo(const ProcessResources &baseline, ProcessResources *now)
+{
+    const auto within = [&] {
+        return now->workerIdle && now->threads <= baseline.threads && now->descriptors <= baseline.descriptors;
+    };
+    // The outcome is read from `now` below.
+    (void)QTest::qWaitFor(
+        [&] {
+            *now = processResources();
+            return !now->workerIdle || within();
+        },
+        30000);
+    return within();
+}
+
+int peakOver(LevelMeter &meter, int ms)
+{
+    meter.reset();
+    const int wanted = 48 * 2 * ms; // 48 kHz, two channels
+    if (!QTest::qWaitFor([&] { return meter.samples() >= wanted; }, 10000))
+        return -1;
+    return meter.peak();
+}
+
 GstElement *findElement(GstElement *pipeline, const char *factory)
 {
     GstIterator *iterator = gst_bin_iterate_recurse(GST_BIN(pipeline));

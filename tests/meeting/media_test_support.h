@@ -30,6 +30,12 @@ struct ProcessResources {
     QMap<QString, int> descriptorKinds; // "socket", "pipe", "anon_inode:[eventfd]", a path...: how many
 };
 ProcessResources processResources();
+// "12 threads, 40 descriptors (3 socket, ...)" for a failure message.
+QString describeResources(const ProcessResources &resources);
+// Waits for the process to hold no more than `baseline` (teardown finishes on the media worker and
+// in GStreamer's own threads a little later); `now` is what it holds at the end. A stuck worker
+// ends the wait.
+bool resourcesBackTo(const ProcessResources &baseline, ProcessResources *now);
 // The first element made by `factory` inside `pipeline`, or null (not referenced).
 GstElement *findElement(GstElement *pipeline, const char *factory);
 // Posts an error from `element` as a failing device or decoder would.
@@ -56,6 +62,10 @@ private:
     std::atomic<int> m_peak{0};
     std::atomic<int> m_samples{0};
 };
+
+class LevelMeter;
+// The loudest received sample over at least `ms` of audio; -1 when too little audio came.
+int peakOver(LevelMeter &meter, int ms);
 
 // Every log line written while it lives (then passed on as usual), to look for what must never
 // be logged.

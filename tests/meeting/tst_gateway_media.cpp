@@ -189,16 +189,6 @@ class GatewayMediaTest : public QObject {
         return nullptr;
     }
 
-    // The loudest received sample over at least `ms` of audio.
-    static int peakOver(test::LevelMeter &meter, int ms)
-    {
-        meter.reset();
-        const int wanted = 48 * 2 * ms; // 48 kHz, two channels
-        if (!QTest::qWaitFor([&] { return meter.samples() >= wanted; }, 10000))
-            return -1;
-        return meter.peak();
-    }
-
     CallMediaTicket ticketFor(qint64 room, const QString &participant) const
     {
         CallMediaTicket ticket;
@@ -253,35 +243,6 @@ class GatewayMediaTest : public QObject {
             "no picture of the other participant");
         disconnect(collecting);
         test::await(media.leave());
-    }
-
-    static QString describe(const test::ProcessResources &resources)
-    {
-        QStringList kinds;
-        for (auto it = resources.descriptorKinds.cbegin(); it != resources.descriptorKinds.cend(); ++it)
-            kinds << QStringLiteral("%1 %2").arg(it.value()).arg(it.key());
-        return QStringLiteral("%1 threads, %2 descriptors (%3)%4")
-            .arg(resources.threads)
-            .arg(resources.descriptors)
-            .arg(kinds.join(QStringLiteral(", ")))
-            .arg(resources.workerIdle ? QString() : QStringLiteral(", the media worker stuck"));
-    }
-
-    // Waits for the process to hold no more than `baseline` (teardown finishes on the media
-    // worker and in GStreamer's own threads a little later). A stuck worker ends the wait.
-    static bool backTo(const test::ProcessResources &baseline, test::ProcessResources *now)
-    {
-        const auto within = [&] {
-            return now->workerIdle && now->threads <= baseline.threads && now->descriptors <= baseline.descriptors;
-        };
-        // The outcome is read from `now` below.
-        (void)QTest::qWaitFor(
-            [&] {
-                *now = test::processResources();
-                return !now->workerIdle || within();
-            },
-            30000);
-        return within();
     }
 
 private slots:
@@ -458,27 +419,27 @@ private slots:
             test::await(listener.join());
             QVERIFY(QTest::qWaitFor([&] { return firstTrack(*streams, false); }, 10000));
             const auto meter = test::LevelMeter::attach(firstTrack(*streams, false));
-            QVERIFY2(
-                QTest::qWaitFor([&] { return peakOver(*meter, 200) > 2000; }, 10000), "the microphone is not heard");
+            QVERIFY2(QTest::qWaitFor([&] { return test::peakOver(*meter, 200) > 2000; }, 10000),
+                "the microphone is not heard");
 
             const auto setMuted = [&](bool muted) {
                 for (webrtc::MediaStreamTrack *track : speaker.localStream()->audioTracks())
                     track->setEnabled(!muted);
             };
             setMuted(true);
-            QVERIFY(QTest::qWaitFor([&] { return peakOver(*meter, 200) < 300; }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return test::peakOver(*meter, 200) < 300; }, 5000));
 
             webrtc::MediaStreamTrack *before = speaker.localStream()->audioTracks().first();
             QVERIFY(test::await(speaker.selectAudioInput(QStringLiteral("audioinput:lab/mic-b"))));
             QVERIFY(speaker.localStream()->audioTracks().first() != before);
             QVERIFY(!speaker.localStream()->audioTracks().first()->enabled());
-            QVERIFY2(peakOver(*meter, 600) < 300, "the new microphone is heard although muted");
+            QVERIFY2(test::peakOver(*meter, 600) < 300, "the new microphone is heard although muted");
             QVERIFY(test::await(speaker.setNoiseSuppression(false)));
-            QVERIFY2(peakOver(*meter, 600) < 300, "the microphone is heard after noise suppression changed");
+            QVERIFY2(test::peakOver(*meter, 600) < 300, "the microphone is heard after noise suppression changed");
 
             setMuted(false);
-            QVERIFY2(
-                QTest::qWaitFor([&] { return peakOver(*meter, 200) > 2000; }, 10000), "the new microphone is silent");
+            QVERIFY2(QTest::qWaitFor([&] { return test::peakOver(*meter, 200) > 2000; }, 10000),
+                "the new microphone is silent");
             test::await(listener.leave());
             test::await(speaker.leave());
             test::unplugTestDevice(QStringLiteral("lab/mic-a"));
@@ -656,16 +617,17 @@ private slots:
             // threads, the audio output, the media worker, the HTTP thread).
             watchOnce(0);
             test::ProcessResources baseline;
-            QVERIFY2(backTo(test::processResources(), &baseline), qPrintable(describe(baseline)));
+            QVERIFY2(test::resourcesBackTo(test::processResources(), &baseline),
+                qPrintable(test::describeResources(baseline)));
             for (int index = 1; index <= 10; ++index) {
                 watchOnce(index);
                 if (QTest::currentTestFailed())
                     return;
             }
             test::ProcessResources after;
-            QVERIFY2(backTo(baseline, &after),
-                qPrintable(
-                    QStringLiteral("before: %1, after 10 subscriptions: %2").arg(describe(baseline), describe(after))));
+            QVERIFY2(test::resourcesBackTo(baseline, &after),
+                qPrintable(QStringLiteral("before: %1, after 10 subscriptions: %2")
+                               .arg(test::describeResources(baseline), test::describeResources(after))));
             test::await(publisher->leave());
         });
     }
@@ -679,15 +641,16 @@ private slots:
             auto media = newMedia();
             joinWatchAndLeave(*media, ticketFor(room, QStringLiteral("guest")), feed);
             test::ProcessResources baseline;
-            QVERIFY2(backTo(test::processResources(), &baseline), qPrintable(describe(baseline)));
+            QVERIFY2(test::resourcesBackTo(test::processResources(), &baseline),
+                qPrintable(test::describeResources(baseline)));
             for (int cycle = 0; cycle < 5 && !QTest::currentTestFailed(); ++cycle)
                 joinWatchAndLeave(*media, ticketFor(room, QStringLiteral("guest")), feed);
             test::ProcessResources after;
             // The host receives the guest too: a subscription of the host that outlives the guest
             // is a leak as much as one of the guest's own.
-            QVERIFY2(backTo(baseline, &after),
+            QVERIFY2(test::resourcesBackTo(baseline, &after),
                 qPrintable(QStringLiteral("before: %1, after 5 cycles: %2; the host still receives %3 feed(s)")
-                               .arg(describe(baseline), describe(after))
+                               .arg(test::describeResources(baseline), test::describeResources(after))
                                .arg(publisher->subscribedFeeds().size())));
             test::await(publisher->leave());
         });

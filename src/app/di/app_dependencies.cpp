@@ -39,6 +39,7 @@
 #include "features/common/data/directory_repository.h"
 #include "features/common/data/dnd_repository.h"
 #include "features/common/data/presence_repository.h"
+#include "features/meeting/application/meeting_cubit.h"
 #include "features/meeting/data/loaded_meeting_media.h"
 #include "features/meeting/data/meeting_services.h"
 #include "features/teams/application/teams_cubit.h"
@@ -223,15 +224,21 @@ void AppDependencies::registerSignOutParticipants()
         Stage::memberState, QStringLiteral("echecs programmes"), now([failures] { failures->clear(); }));
 }
 
-ChatCubit *AppDependencies::createChatCubit(const std::optional<QString> &initialSelection, QObject *parent)
+Person AppDependencies::signedInPerson() const
 {
-    const QString me = m_session->userId();
     Person person;
-    person.id = me;
-    if (const std::optional<Person> known = (*m_directoryCache)[me])
+    person.id = m_session->userId();
+    if (const std::optional<Person> known = (*m_directoryCache)[person.id])
         person = *known;
     else if (const auto token = m_session->token(); token && token->name)
         person.name = *token->name;
+    return person;
+}
+
+ChatCubit *AppDependencies::createChatCubit(const std::optional<QString> &initialSelection, QObject *parent)
+{
+    const QString me = m_session->userId();
+    const Person person = signedInPerson();
     PresenceRegistry *presence = m_presenceRegistry.get();
     ChatCubit::Options options;
     options.eventStream = m_eventStream.get();
@@ -258,6 +265,35 @@ TeamsCubit *AppDependencies::createTeamsCubit(
     }
     return new TeamsCubit(
         initialChannel, m_chatRepository.get(), person, &m_teamsServices->teamsRepository(), sideChatOpen, parent);
+}
+
+meeting::MeetingCubit *AppDependencies::createMeetingCubit(const QString &meetingId, bool inMeeting, QObject *parent)
+{
+    const QString me = m_session->userId();
+    const Person person = signedInPerson();
+    meeting::MeetingCubit::Options options;
+    options.resolveTarget = [me](const QString &id) {
+        return meeting::MeetingTarget::resolve(id, *ChatStore::instance(), *MeetingStore::instance(), me);
+    };
+    options.live = true;
+    if (inMeeting) {
+        meeting::MeetingServices &services = *m_meetingServices;
+        options.callSessions = &services.callSessionRepository();
+        options.channelResolver = services.makeResolver();
+        options.chatRepository = m_chatRepository.get();
+        options.deferral = m_deferral.get();
+        options.directory = m_directoryCache.get();
+        options.events = m_eventStream.get();
+        options.guest = isGuest();
+        options.invites = &services.meetingInviteRepository();
+        options.media = m_meetingMedia.get();
+        options.mediaPublisher = m_eventStream.get();
+        options.sendQueue = m_sendQueue.get();
+        if (const auto token = m_session->token(); token && token->name)
+            options.meetNowName = *token->name;
+    }
+    return new meeting::MeetingCubit(
+        person, meetingId, m_capabilities->recordingPipelineDisponible(), inMeeting, std::move(options), parent);
 }
 
 bool AppDependencies::hasSession() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/config/app_config.h"
+#include "core/models/people.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -11,6 +12,7 @@
 namespace vesk {
 
 namespace meeting {
+class MeetingCubit;
 class MeetingMedia;
 class MeetingServices;
 } // namespace meeting
@@ -111,6 +113,10 @@ public:
     // A teams state holder for the member signed in now, over the chat and teams repositories,
     // opened on `initialChannel`; the caller loads it.
     TeamsCubit *createTeamsCubit(const std::optional<QString> &initialChannel, bool sideChatOpen, QObject *parent);
+    // A meeting state holder for the member signed in now. `inMeeting`: the in-meeting page's
+    // holder, over every service and with its clocks; otherwise the pre-join page's, which only
+    // keeps device choices.
+    meeting::MeetingCubit *createMeetingCubit(const QString &meetingId, bool inMeeting, QObject *parent);
     AuthRepository *authRepository() const { return m_authRepository.get(); }
     SignOutParticipants &signOutParticipants() const { return *m_participants; }
 
@@ -143,6 +149,8 @@ signals:
 
 private:
     void registerSignOutParticipants();
+    // The member signed in now, as the directory or the token names them.
+    Person signedInPerson() const;
 
     AppConfig m_config;
     bool m_detached = false;

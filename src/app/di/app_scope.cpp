@@ -20,6 +20,7 @@
 #include "features/chat/application/chat_cubit.h"
 #include "features/chat/data/link_preview_repository.h"
 #include "features/chat/data/remote_chat_repository.h"
+#include "features/meeting/application/meeting_cubit.h"
 #include "features/meeting/window/call_window.h"
 #include "features/teams/application/teams_cubit.h"
 
@@ -48,6 +49,15 @@ TeamsCubit *AppScope::createTeamsCubit(QObject *owner, const QString &channelId)
         channelId.isEmpty() ? std::nullopt : std::optional<QString>(channelId), false, owner);
     QQmlEngine::setObjectOwnership(cubit, QQmlEngine::CppOwnership);
     cubit->reload();
+    return cubit;
+}
+
+meeting::MeetingCubit *AppScope::createMeetingCubit(QObject *owner, const QString &meetingId, bool inMeeting)
+{
+    if (!m_root)
+        return nullptr;
+    meeting::MeetingCubit *cubit = m_root->dependencies().createMeetingCubit(meetingId, inMeeting, owner);
+    QQmlEngine::setObjectOwnership(cubit, QQmlEngine::CppOwnership);
     return cubit;
 }
 

@@ -8,6 +8,10 @@ class QQmlEngine;
 
 namespace vesk {
 
+namespace meeting {
+class MeetingCubit;
+}
+
 class AppRouter;
 class BadgeCounts;
 class ChatCubit;
@@ -43,6 +47,7 @@ class AppScope : public QObject {
     Q_MOC_INCLUDE("features/chat/data/link_preview_repository.h")
     Q_MOC_INCLUDE("features/chat/application/chat_cubit.h")
     Q_MOC_INCLUDE("features/teams/application/teams_cubit.h")
+    Q_MOC_INCLUDE("features/meeting/application/meeting_cubit.h")
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool available READ available NOTIFY installed)
@@ -92,6 +97,10 @@ public:
     // A teams state holder for the page `owner`, destroyed with it, on channel `channelId` ("" for
     // none) and loading at once; null without a container.
     Q_INVOKABLE vesk::TeamsCubit *createTeamsCubit(QObject *owner, const QString &channelId);
+    // A meeting state holder for the page `owner`, closed and destroyed with it; `inMeeting`
+    // for the in-meeting page (joins through every service), false for the pre-join page.
+    Q_INVOKABLE vesk::meeting::MeetingCubit *createMeetingCubit(
+        QObject *owner, const QString &meetingId, bool inMeeting);
     // What follows a successful sign-in: identity, device provisioning, live events, "/chat".
     Q_INVOKABLE void completeSignIn();
     // Chooses a presence; choosing anything but do-not-disturb lifts a running period.

@@ -6,6 +6,8 @@
 #include "app/shell/root_application.h"
 #include "features/chat/data/chat_store.h"
 #include "features/common/data/directory_cache.h"
+#include "features/meeting/data/call_session_repository.h"
+#include "features/meeting/data/meeting_services.h"
 
 #include <QCoro/QCoroTask>
 #include <QUrl>
@@ -86,14 +88,29 @@ QString IncomingCallPresenter::joinLocation() const
 
 void IncomingCallPresenter::decline()
 {
-    if (m_registry)
-        m_registry->raccrocher();
+    if (!m_registry)
+        return;
+    // The caller learns of the refusal from the service; stopping the ring alone told nobody.
+    const QString call = m_registry->callId();
+    meeting::CallSessionRepository *calls = callSessions();
+    m_registry->raccrocher();
+    if (calls && !call.isEmpty())
+        calls->decline(call);
+}
+
+meeting::CallSessionRepository *IncomingCallPresenter::callSessions() const
+{
+    if (m_callSessions)
+        return m_callSessions;
+    RootApplication *root = AppScope::instance().root();
+    return root ? &root->dependencies().meetingServices().callSessionRepository() : nullptr;
 }
 
 void IncomingCallPresenter::join()
 {
     const QString location = joinLocation();
-    decline();
+    if (m_registry)
+        m_registry->raccrocher();
     if (location.isEmpty())
         return;
     emit joinRequested(location);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/common/data/directory_cache.h"
+#include "features/meeting/data/call_session_repository.h"
 
 #include <QObject>
 #include <QPointer>
@@ -29,6 +30,8 @@ public:
     void setRegistry(IncomingCallRegistry *registry);
     // Where callers are looked up; the window's container when none is given.
     void setDirectory(DirectoryCache *directory) { m_directory = directory; }
+    // Where a refusal is sent; the window's container's call service when none is given.
+    void setCallSessions(meeting::CallSessionRepository *calls) { m_callSessions = calls; }
 
     bool ringing() const;
     QString callerId() const;
@@ -38,7 +41,7 @@ public:
     // The meeting route of the call's conversation ("" without a ringing call).
     QString joinLocation() const;
 
-    // Stops the ringing; the banner goes away.
+    // Stops the ringing and declines the call on the service; the banner goes away.
     Q_INVOKABLE void decline();
     // Stops the ringing and opens the call's meeting on its pre-join page.
     Q_INVOKABLE void join();
@@ -53,9 +56,11 @@ private:
     void follow();
     void resolveCaller(QString callId, QString actorId);
     DirectoryCache *directory() const;
+    meeting::CallSessionRepository *callSessions() const;
 
     QPointer<IncomingCallRegistry> m_registry;
     QPointer<DirectoryCache> m_directory;
+    QPointer<meeting::CallSessionRepository> m_callSessions;
     QMetaObject::Connection m_connection;
     QString m_callerName;
     QString m_conversationName;

@@ -11,6 +11,11 @@ namespace vesk {
 // Sound of the incoming-call ringtone; the value names are what the saved preference holds.
 enum class Ringtone { standard, calm, urgent };
 
+// Device kinds and the caption language the meetings read; kept as chosen.
+enum class MicrophoneDevice { defaultDevice, headset };
+enum class CameraDevice { defaultDevice, external };
+enum class CaptionLanguage { english, french };
+
 QString ringtoneName(Ringtone ringtone);
 // The ringtone of that name, or nothing for an unknown name.
 std::optional<Ringtone> ringtoneFromName(const QString &name);
@@ -21,11 +26,28 @@ struct AppSettings {
     // A close request of the main window hides it to the tray instead of quitting.
     bool closeToTray = true;
     Ringtone ringtone = Ringtone::standard;
+    MicrophoneDevice microphone = MicrophoneDevice::defaultDevice;
+    CameraDevice camera = CameraDevice::defaultDevice;
+    bool liveCaptions = false;
+    CaptionLanguage captionLanguage = CaptionLanguage::english;
 
     [[nodiscard]] AppSettings withRingtone(Ringtone next) const
     {
         AppSettings copy = *this;
         copy.ringtone = next;
+        return copy;
+    }
+
+    [[nodiscard]] AppSettings withMicrophone(MicrophoneDevice next) const
+    {
+        AppSettings copy = *this;
+        copy.microphone = next;
+        return copy;
+    }
+    [[nodiscard]] AppSettings withCamera(CameraDevice next) const
+    {
+        AppSettings copy = *this;
+        copy.camera = next;
         return copy;
     }
 

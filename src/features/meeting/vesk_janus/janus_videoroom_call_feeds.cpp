@@ -24,7 +24,8 @@ void JanusVideoroomCall::processPublisher(const QJsonObject &entry)
     const PublisherEntry publisher = PublisherEntry::parse(entry);
     const qint64 feed = publisher.feed;
     // Our own camera and screen come back in the lists of our other handle: never receive them.
-    if (isOwnFeed(feed) || !m_receivesOthers)
+    // A feed under our own display is ours too (one left behind by an earlier session of ours).
+    if (isOwnFeed(feed) || !m_receivesOthers || publisher.display == m_config.display)
         return;
     m_screenPublishers.insert(feed, publisher.isScreenPublisher);
     for (auto it = publisher.descriptions.cbegin(); it != publisher.descriptions.cend(); ++it)

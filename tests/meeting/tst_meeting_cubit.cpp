@@ -1,0 +1,917 @@
+// The meeting state holder against the call service's stand-in, with the media and the realtime
+// publisher replaced by recorders: state values, the join road and its failures, live media,
+// roster and lifecycle signals, controls, leaving and closing.
+#include "await.h"
+#include "call_data_rig.h"
+#include "core/auth/session_close_deferral.h"
+#include "core/realtime/vesk_event_stream.h"
+#include "features/chat/data/remote_chat_repository.h"
+#include "features/chat/data/send_queue.h"
+#include "features/meeting/application/meeting_cubit.h"
+#include "features/meeting/data/call_session_repository.h"
+#include "features/meeting/data/media_devices.h"
+#include "test_main.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <cmath>
+
+using namespace vesk;
+using namespace vesk::meeting;
+using vesk::standin::Reply;
+using vesk::test::await;
+
+namespace {
+
+const QString kApi = QStringLiteral("/api/v1");
+
+Person person(const QString &id, const QString &name = {})
+{
+    Person p;
+    p.id = id;
+    p.name = name;
+    return p;
+}
+
+MeetingParticipant tile(const QString &id, bool mic = true)
+{
+    MeetingParticipant p;
+    p.person = person(id, id.toUpper());
+    p.micOn = mic;
+    return p;
+}
+
+// The media of a call, as the holder drives it.
+class FakeMedia final : public MeetingMedia {
+public:
+    bool connectAnswer = true;
+    bool publishAnswer = true;
+    bool shareAnswer = true;
+    QList<CallMediaTicket> connects;
+    int leaves = 0;
+    QList<bool> microphone;
+    QList<bool> camera;
+    QList<int> quality;
+    QList<int> forced;
+    QList<CallMediaTicket> renewals;
+    int shares = 0;
+    int stops = 0;
+
+    QCoro::Task<bool> connect(CallMediaTicket ticket, bool) override
+    {
+        connects << ticket;
+        co_return connectAnswer;
+    }
+    QCoro::Task<> leave() override
+    {
+        ++leaves;
+        co_return;
+    }
+    webrtc::MediaStream *local() const override { return nullptr; }
+    webrtc::MediaStream *localScreen() const override { return nullptr; }
+    void setMicrophone(bool on) override { microphone << on; }
+    void setCamera(bool on) override { camera << on; }
+    QCoro::Task<bool> publierLaCamera() override { co_return publishAnswer; }
+    QCoro::Task<bool> partagerLEcran() override
+    {
+        ++shares;
+        co_return shareAnswer;
+    }
+    QCoro::Task<bool> partager(std::optional<QString>) override
+    {
+        ++shares;
+        co_return shareAnswer;
+    }
+    QCoro::Task<> arreterLePartage() override
+    {
+        ++stops;
+        co_return;
+    }
+    QCoro::Task<bool> selectCamera(QString) override { co_return true; }
+    QCoro::Task<bool> selectMicrophone(QString) override { co_return true; }
+    QCoro::Task<bool> setNoiseSuppression(bool) override { co_return true; }
+    void ajusterLaQualite(int count) override { quality << count; }
+    void forcerLaQualite(int layer) override { forced << layer; }
+    QCoro::Task<> renouvelerLeBillet(CallMediaTicket ticket) override
+    {
+        renewals << ticket;
+        co_return;
+    }
+};
+
+// The realtime link as the holder uses it for one call.
+class FakeLink final : public VeskEventStream {
+public:
+    QList<std::pair<QString, MediaFlags>> declared;
+    std::optional<std::pair<QString, QString>> followed;
+    int unfollows = 0;
+
+    void connect() override { }
+    QList<std::optional<QString>> watched;
+    void watch(const std::optional<QString> &channelId) override { watched << channelId; }
+    void suivreAppel(const QString &channelId, const QString &callId) override { followed = {channelId, callId}; }
+    void cesserDeSuivreAppel() override { ++unfollows; }
+    bool declarerEtatMedia(const QString &callId, const MediaFlags &flags) override
+    {
+        declared << std::pair{callId, flags};
+        return true;
+    }
+    void signal(const QString &type, const QString &callId, const QString &actor, QJsonObject metadata = {})
+    {
+        emit cycleDeVie(CallLifecycleSignal{
+            type, callId, actor.isEmpty() ? std::nullopt : std::optional<QString>(actor), std::move(metadata)});
+    }
+};
+
+class FakeGate final : public MediaPermissionGate {
+public:
+    bool answer = true;
+    QCoro::Task<bool> ensure(bool, bool) override { co_return answer; }
+};
+
+class FakeNotes final : public MeetingNotesStore {
+public:
+    std::optional<QString> stored;
+    QList<std::pair<QString, QString>> writes;
+    QCoro::Task<std::optional<QString>> read(QString) override { co_return stored; }
+    QCoro::Task<> write(QString meetingId, QString text) override
+    {
+        writes << std::pair{meetingId, text};
+        co_return;
+    }
+};
+
+} // namespace
+
+class TestMeetingCubit : public QObject {
+    Q_OBJECT
+
+    struct Holder {
+        test::CallDataRig &rig;
+        FakeMedia media;
+        FakeLink link;
+        FakeGate gate;
+        FakeNotes notes;
+        SessionCloseDeferral deferral;
+        std::unique_ptr<RemoteCallSessionRepository> calls;
+        std::unique_ptr<RemoteChatRepository> chat;
+        std::unique_ptr<MeetingCubit> cubit;
+
+        Holder(test::CallDataRig &r, const char *user = "u-ada", bool withGate = false) : rig(r)
+        {
+            calls = std::make_unique<RemoteCallSessionRepository>(rig.api(user));
+            const QString me = QLatin1String(user);
+            chat = std::make_unique<RemoteChatRepository>(
+                rig.api(user), [me] { return me; }, nullptr);
+            MeetingCubit::Options options;
+            options.callSessions = calls.get();
+            options.chatRepository = chat.get();
+            options.media = &media;
+            options.mediaPublisher = &link;
+            options.events = &link;
+            options.deferral = &deferral;
+            options.notes = &notes;
+            options.reactionLifetime = std::chrono::milliseconds(50);
+            if (withGate)
+                options.permissions = &gate;
+            options.resolveTarget = [](const QString &id) { return test::conversationTarget(id); };
+            cubit = std::make_unique<MeetingCubit>(person(QLatin1String(user), QStringLiteral("Me")),
+                QStringLiteral("c-meet"), false, false, std::move(options));
+        }
+        const MeetingState &state() const { return cubit->state(); }
+        QString call() const { return cubit->callId().value_or(QString()); }
+    };
+
+    // Another member in the call, through their own repository.
+    static QString joinAs(test::CallDataRig &rig, const char *user)
+    {
+        RemoteCallSessionRepository repo(rig.api(user));
+        std::optional<ActiveCall> active = await(repo.active(QStringLiteral("c-meet")));
+        QString id = active ? active->id : await(repo.start(QStringLiteral("c-meet"), true)).value_or(QString());
+        await(repo.join(id));
+        return id;
+    }
+
+private slots:
+    void init() { MeetingSessionStore::shared().save({}); }
+
+    void derivedValues()
+    {
+        MeetingState s;
+        QCOMPARE(s.galleryPageCount(), 1);
+        QCOMPARE(s.visibleGalleryPage(), 0);
+        QVERIFY(s.galleryPageParticipants().isEmpty());
+        QVERIFY(!s.featured() && !s.presenter());
+        QCOMPARE(s.participantCount(), 1);
+        for (int i = 0; i < 10; ++i)
+            s.participants << tile(QStringLiteral("p%1").arg(i));
+        QCOMPARE(s.galleryPageCount(), 2);
+        s.galleryPage = 5;
+        QCOMPARE(s.visibleGalleryPage(), 1);
+        QCOMPARE(s.galleryPageParticipants().size(), 1);
+        QCOMPARE(s.galleryPageParticipants().first().person.id, QStringLiteral("p9"));
+        s.activeSpeakerId = QStringLiteral("nobody");
+        QCOMPARE(s.featured()->person.id, QStringLiteral("p0"));
+        s.activeSpeakerId = QStringLiteral("p3");
+        QCOMPARE(s.featured()->person.id, QStringLiteral("p3"));
+        s.participants[2].pinned = true;
+        QCOMPARE(s.featured()->person.id, QStringLiteral("p2"));
+        s.participants[5].spotlighted = true;
+        QCOMPARE(s.featured()->person.id, QStringLiteral("p5"));
+        s.participants[7].screenSharing = true;
+        QCOMPARE(s.presenter()->person.id, QStringLiteral("p7"));
+        s.participants.resize(9);
+        QCOMPARE(s.galleryPageCount(), 1);
+    }
+
+    void elapsedLabel_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("zero") << 0 << "00:00";
+        QTest::newRow("75 s") << 75 << "01:15";
+        QTest::newRow("59:59") << 3599 << "59:59";
+        QTest::newRow("one hour") << 3600 << "1:00:00";
+        QTest::newRow("3725 s") << 3725 << "1:02:05";
+    }
+    void elapsedLabel()
+    {
+        QFETCH(int, seconds);
+        QFETCH(QString, label);
+        QCOMPARE(elapsedShortLabel(std::chrono::seconds(seconds)), label);
+    }
+
+    void demonstrationMeeting()
+    {
+        MeetingCubit::Options options;
+        options.resolveTarget = [](const QString &id) {
+            MeetingTarget target = test::conversationTarget(id);
+            for (const char *p : {"a", "b", "c", "d"})
+                target.people << person(QLatin1String(p), QLatin1String(p));
+            return target;
+        };
+        MeetingCubit cubit(person(QStringLiteral("me")), QStringLiteral("demo"), false, false, std::move(options));
+        QAbstractItemModelTester tester(cubit.participantModel());
+        const MeetingState &s = cubit.state();
+        QVERIFY(!s.live);
+        QCOMPARE(s.participants.size(), 4);
+        QCOMPARE(cubit.participantModel()->rowCount(), 4);
+        const QList<bool> mics{
+            s.participants[0].micOn, s.participants[1].micOn, s.participants[2].micOn, s.participants[3].micOn};
+        const QList<bool> cams{s.participants[0].cameraOn, s.participants[1].cameraOn, s.participants[2].cameraOn,
+            s.participants[3].cameraOn};
+        QCOMPARE(mics, (QList<bool>{true, false, true, true}));
+        QCOMPARE(cams, (QList<bool>{true, false, true, false}));
+        QCOMPARE(s.activeSpeakerText(), QStringLiteral("a"));
+        QVERIFY(s.hasUnreadChat);
+        // Rotation goes over those who speak, skipping muted ones.
+        cubit.rotateActiveSpeaker();
+        QCOMPARE(cubit.state().activeSpeakerText(), QStringLiteral("c"));
+        cubit.rotateActiveSpeaker();
+        QCOMPARE(cubit.state().activeSpeakerText(), QStringLiteral("d"));
+        cubit.rotateActiveSpeaker();
+        QCOMPARE(cubit.state().activeSpeakerText(), QStringLiteral("a"));
+        // No services: join records the choices and joins nothing.
+        cubit.join();
+        QVERIFY(cubit.state().joined);
+        QCOMPARE(cubit.state().connection, MeetingConnection::idle);
+        QVERIFY(cubit.localCallId()->startsWith(QStringLiteral("call-")));
+        QVERIFY(cubit.localCallId()->endsWith(QStringLiteral("-demo")));
+        QVERIFY(await(cubit.startSharing()));
+        QVERIFY(cubit.state().sharing);
+        cubit.toggleCaptions();
+        QVERIFY(cubit.state().captionsOn);
+    }
+
+    void viewControls()
+    {
+        MeetingCubit::Options options;
+        options.resolveTarget = [](const QString &id) {
+            MeetingTarget target = test::conversationTarget(id);
+            for (int i = 0; i < 20; ++i)
+                target.people << person(QStringLiteral("p%1").arg(i));
+            return target;
+        };
+        MeetingCubit cubit(person(QStringLiteral("me")), QStringLiteral("demo"), false, false, std::move(options));
+        QCOMPARE(cubit.state().galleryPageCount(), 3);
+        cubit.setGalleryPage(2);
+        cubit.nextGalleryPage();
+        QCOMPARE(cubit.state().galleryPage, 2);
+        cubit.setGalleryPage(0);
+        cubit.previousGalleryPage();
+        QCOMPARE(cubit.state().galleryPage, 0);
+        cubit.togglePanel(MeetingSidePanel::participants);
+        QVERIFY(cubit.state().hasUnreadChat);
+        cubit.togglePanel(MeetingSidePanel::chat);
+        QCOMPARE(cubit.state().panel, MeetingSidePanel::chat);
+        QVERIFY(!cubit.state().hasUnreadChat);
+        cubit.togglePanel(MeetingSidePanel::chat);
+        QCOMPARE(cubit.state().panel, MeetingSidePanel::none);
+        cubit.setLayout(MeetingLayout::speaker);
+        QCOMPARE(cubit.state().layout, MeetingLayout::speaker);
+    }
+
+    // Join, a second participant seen with their name, own state declared, leave on the service.
+    void joinsAndLeaves()
+    {
+        test::CallDataRig rig;
+        const QString call = joinAs(rig, "u-bo");
+        Holder h(rig);
+        QAbstractItemModelTester tester(h.cubit->participantModel());
+        QCOMPARE(h.deferral.count(), 1);
+        h.cubit->setMic(false); // before any call: nothing is declared anywhere
+        QVERIFY(h.link.declared.isEmpty());
+        h.cubit->join();
+        QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
+        QCOMPARE(h.call(), call);
+        QCOMPARE(h.media.connects.size(), 1);
+        QCOMPARE(h.link.followed->second, call);
+        QCOMPARE(h.state().channelIdText(), QStringLiteral("c-meet"));
+        QCOMPARE(h.link.declared.size(), 1);
+        QCOMPARE(h.link.declared.first().first, call);
+        QCOMPARE(h.link.declared.first().second.audioMuted, std::optional<bool>(true));
+        QCOMPARE(h.media.microphone.last(), false);
+        QTRY_VERIFY(h.state().hasParticipant(QStringLiteral("u-bo")));
+        QCOMPARE(h.state().participant(QStringLiteral("u-bo"))->person.name.isEmpty(), false);
+        QCOMPARE(h.cubit->participantModel()->rowCount(), 1);
+        QTRY_VERIFY(!h.media.quality.isEmpty());
+        QCOMPARE(h.media.quality.last(), 2);
+
+        // The member's own feed never becomes a tile or a stream.
+        emit h.media.remotes(RemoteMedia{77, QStringLiteral("u-ada"), nullptr, false});
+        QVERIFY(!h.state().hasParticipant(QStringLiteral("u-ada")));
+        QCOMPARE(h.cubit->feedModel()->rowCount(), 0);
+        emit h.media.remotes(RemoteMedia{79, QStringLiteral("u-bo"), nullptr, false});
+        emit h.media.remotes(RemoteMedia{78, QStringLiteral("u-bo"), nullptr, true});
+        QCOMPARE(h.cubit->feedModel()->rowCount(), 2);
+        QVERIFY(h.state().participant(QStringLiteral("u-bo"))->screenSharing);
+        emit h.media.departs(78);
+        QVERIFY(h.state().hasParticipant(QStringLiteral("u-bo")));
+        QVERIFY(!h.state().participant(QStringLiteral("u-bo"))->screenSharing);
+        QCOMPARE(h.cubit->feedModel()->rowCount(), 1);
+        // The last feed gone: Bo is expected again, no longer in the call.
+        emit h.media.departs(79);
+        QVERIFY(!h.state().hasParticipant(QStringLiteral("u-bo")));
+        QCOMPARE(h.state().invited.last().id, QStringLiteral("u-bo"));
+
+        h.cubit->leave();
+        QVERIFY(h.state().left);
+        await(h.cubit->quitterLeService());
+        QCOMPARE(rig.service.requestsTo("POST", kApi + QStringLiteral("/calls/:id/leave")).size(), 1);
+        await(h.cubit->fermer());
+        QCOMPARE(rig.service.requestsTo("POST", kApi + QStringLiteral("/calls/:id/leave")).size(), 1);
+        QCOMPARE(h.deferral.count(), 0);
+        QCOMPARE(h.link.unfollows, 1);
+        QVERIFY(h.media.leaves >= 2);
+    }
+
+    void joinFailures_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<MeetingConnectionFailure>("failure");
+        QTest::addColumn<bool>("leftOnService");
+        QTest::newRow("no channel") << 0 << MeetingConnectionFailure::unavailable << false;
+        QTest::newRow("start refused") << 1 << MeetingConnectionFailure::callRefused << false;
+        QTest::newRow("ticket refused") << 2 << MeetingConnectionFailure::callRefused << false;
+        QTest::newRow("locked call") << 3 << MeetingConnectionFailure::locked << false;
+        QTest::newRow("permissions refused") << 4 << MeetingConnectionFailure::permissionsDenied << true;
+        QTest::newRow("media failed") << 5 << MeetingConnectionFailure::mediaFailed << true;
+    }
+    void joinFailures()
+    {
+        QFETCH(int, step);
+        QFETCH(MeetingConnectionFailure, failure);
+        QFETCH(bool, leftOnService);
+        test::CallDataRig rig;
+        if (step == 3) {
+            const QString call = joinAs(rig, "u-bo");
+            rig.calls.calls.at(call).locked = true;
+            rig.service.script("POST", kApi + QStringLiteral("/calls/:id/join"), {test::coded(403, "CALL_LOCKED")});
+        }
+        if (step == 1)
+            rig.service.script("POST", kApi + QStringLiteral("/channels/:c/calls"), {Reply::failure(500)});
+        if (step == 2)
+            rig.service.script("POST", kApi + QStringLiteral("/calls/:id/join"), {Reply::failure(500)});
+        Holder h(rig, "u-ada", true);
+        h.gate.answer = step != 4;
+        h.media.connectAnswer = step != 5;
+        if (step == 0) {
+            // Without a resolver only a conversation resolves.
+            MeetingCubit::Options options;
+            options.callSessions = h.calls.get();
+            options.media = &h.media;
+            h.cubit = std::make_unique<MeetingCubit>(
+                person(QStringLiteral("u-ada")), QStringLiteral("meet-now"), false, false, std::move(options));
+        }
+        h.cubit->join();
+        QTRY_COMPARE(h.state().connection, MeetingConnection::failed);
+        QCOMPARE(h.state().connectionFailure, std::optional<MeetingConnectionFailure>(failure));
+        QTRY_COMPARE(
+            rig.service.requestsTo("POST", kApi + QStringLiteral("/calls/:id/leave")).size(), leftOnService ? 1 : 0);
+        QVERIFY(!h.cubit->callId());
+        // Retrying after a media failure joins once the media works.
+        if (step == 5) {
+            h.media.connectAnswer = true;
+            await(h.cubit->reconnecter());
+            QCOMPARE(h.state().connection, MeetingConnection::connected);
+        }
+    }
+
+    // Lifecycle signals of the call, each from the same joined start.
+    void lifecycleSignals_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("actor");
+        QTest::addColumn<QJsonObject>("metadata");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("locked") << "CALL_LOCKED"
+                                << "" << QJsonObject() << "locked";
+        QTest::newRow("recording") << "RECORDING_STARTED"
+                                   << "" << QJsonObject() << "recording";
+        QTest::newRow("paused") << "RECORDING_PAUSED"
+                                << "" << QJsonObject() << "paused";
+        QTest::newRow("consent by other") << "CALL_CONSENT_REQUESTED"
+                                          << "u-bo" << QJsonObject() << "consent";
+        QTest::newRow("consent by me") << "CALL_CONSENT_REQUESTED"
+                                       << "u-ada" << QJsonObject() << "nothing";
+        QTest::newRow("spotlight") << "PARTICIPANT_SPOTLIGHTED"
+                                   << "u-bo" << QJsonObject() << "spotlight";
+        QTest::newRow("spotlight without actor") << "PARTICIPANT_SPOTLIGHTED"
+                                                 << "" << QJsonObject() << "nothing";
+        QTest::newRow("promoted me") << "PARTICIPANT_PROMOTED"
+                                     << "u-ada" << QJsonObject() << "moderator";
+        QTest::newRow("role co-organiser") << "PARTICIPANT_ROLE_CHANGED"
+                                           << "u-ada" << QJsonObject{{"role", "CO_ORGANIZER"}} << "moderator";
+        QTest::newRow("role without role") << "PARTICIPANT_ROLE_CHANGED"
+                                           << "u-ada" << QJsonObject() << "nothing";
+        QTest::newRow("kicked other") << "PARTICIPANT_KICKED"
+                                      << "u-bo" << QJsonObject() << "kicked";
+        QTest::newRow("kicked me") << "PARTICIPANT_KICKED"
+                                   << "u-ada" << QJsonObject() << "removed";
+        QTest::newRow("muted me") << "PARTICIPANT_MUTED_BY_HOST"
+                                  << "u-ada" << QJsonObject() << "forceMuted";
+        QTest::newRow("muted other") << "PARTICIPANT_MUTED_BY_HOST"
+                                     << "u-bo" << QJsonObject() << "boMuted";
+        QTest::newRow("hand other") << "HAND_RAISED"
+                                    << "u-bo" << QJsonObject() << "boHand";
+        QTest::newRow("hand me") << "HAND_RAISED"
+                                 << "u-ada" << QJsonObject() << "myHand";
+        QTest::newRow("declined") << "CALL_DECLINED"
+                                  << "u-cy" << QJsonObject() << "declined";
+        QTest::newRow("reconciled") << "CALL_RECONCILED"
+                                    << "" << QJsonObject() << "ended";
+        QTest::newRow("left") << "PARTICIPANT_LEFT"
+                              << "u-bo" << QJsonObject() << "boGone";
+        QTest::newRow("reaction by other") << "REACTION"
+                                           << "u-bo" << QJsonObject{{"emoji", "👍"}} << "reaction";
+        QTest::newRow("reaction by me") << "REACTION"
+                                        << "u-ada" << QJsonObject{{"emoji", "👍"}} << "nothing";
+        QTest::newRow("reaction without text") << "REACTION"
+                                               << "u-bo" << QJsonObject{{"emoji", 3}} << "nothing";
+        QTest::newRow("unknown type") << "SOMETHING_ELSE"
+                                      << "u-bo" << QJsonObject() << "nothing";
+        QTest::newRow("other call") << "CALL_LOCKED"
+                                    << "other" << QJsonObject() << "nothing";
+    }
+    void lifecycleSignals()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, actor);
+        QFETCH(QJsonObject, metadata);
+        QFETCH(QString, expected);
+        test::CallDataRig rig;
+        joinAs(rig, "u-bo");
+        Holder h(rig);
+        h.cubit->join();
+        QTRY_VERIFY(h.state().hasParticipant(QStringLiteral("u-bo")));
+        const MeetingState before = h.state();
+        const QString call = expected == QLatin1String("nothing") && actor == QLatin1String("other")
+            ? QStringLiteral("another-call")
+            : h.call();
+        h.link.signal(type, call, actor == QLatin1String("other") ? QString() : actor, metadata);
+        const MeetingState &s = h.state();
+        const auto bo = [&s] { return s.participant(QStringLiteral("u-bo")); };
+        if (expected == QLatin1String("nothing"))
+            QCOMPARE(s, before);
+        else if (expected == QLatin1String("locked"))
+            QVERIFY(s.locked);
+        else if (expected == QLatin1String("recording"))
+            QVERIFY(s.recording && !s.recordingPaused);
+        else if (expected == QLatin1String("paused"))
+            QVERIFY(!s.recording && s.recordingPaused);
+        else if (expected == QLatin1String("consent"))
+            QVERIFY(s.consentRequested);
+        else if (expected == QLatin1String("spotlight"))
+            QVERIFY(bo()->spotlighted && s.spotlightUserId == QStringLiteral("u-bo"));
+        else if (expected == QLatin1String("moderator"))
+            QVERIFY(s.moderator && s.hosts.contains(QStringLiteral("u-ada")));
+        else if (expected == QLatin1String("kicked"))
+            QVERIFY(!bo() && s.bans.size() == 1 && s.bans.first().id == QStringLiteral("u-bo"));
+        else if (expected == QLatin1String("removed"))
+            QVERIFY(s.endedByService && s.removedByModerator && s.participants.isEmpty());
+        else if (expected == QLatin1String("forceMuted"))
+            QVERIFY(s.forceMuted && !s.micOn && h.media.microphone.last() == false);
+        else if (expected == QLatin1String("boMuted"))
+            QVERIFY(!bo()->micOn);
+        else if (expected == QLatin1String("boHand"))
+            QVERIFY(bo()->handRaised);
+        else if (expected == QLatin1String("myHand"))
+            QVERIFY(s.handRaised);
+        else if (expected == QLatin1String("declined"))
+            QVERIFY(s.declinedBy == QStringLiteral("u-cy"));
+        else if (expected == QLatin1String("ended"))
+            QVERIFY(s.endedByService && !s.removedByModerator);
+        else if (expected == QLatin1String("reaction"))
+            QVERIFY(s.reactions.size() == 1 && s.reactions.first().emoji == QStringLiteral("👍"));
+        else if (expected == QLatin1String("boGone"))
+            QVERIFY(!bo());
+        else
+            QFAIL("unknown expectation");
+    }
+
+    // A hand raised before the tile exists shows on the tile made later.
+    void handBeforeTile()
+    {
+        test::CallDataRig rig;
+        Holder h(rig);
+        h.cubit->join();
+        QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
+        h.link.signal(QStringLiteral("HAND_RAISED"), h.call(), QStringLiteral("u-cy"));
+        QVERIFY(!h.state().hasParticipant(QStringLiteral("u-cy")));
+        h.link.signal(QStringLiteral("PARTICIPANT_JOINED"), h.call(), QStringLiteral("u-cy"));
+        QTRY_VERIFY(h.state().hasParticipant(QStringLiteral("u-cy")));
+        QVERIFY(h.state().participant(QStringLiteral("u-cy"))->handRaised);
+        // A media state about the member changes no tile; one about Cy changes Cy's.
+        emit h.link.etatsMedia(
+            CallMediaState{h.call(), QStringLiteral("u-cy"), true, std::nullopt, std::nullopt, std::nullopt});
+        QVERIFY(!h.state().participant(QStringLiteral("u-cy"))->micOn);
+        QVERIFY(h.state().participant(QStringLiteral("u-cy"))->handRaised);
+    }
+
+    void controls()
+    {
+        test::CallDataRig rig;
+        Holder h(rig);
+        h.cubit->join();
+        QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
+        h.link.declared.clear();
+        // "No audio" mutes the microphone for real and tells the others.
+        h.cubit->setAudioMode(MeetingAudioMode::none);
+        QVERIFY(!h.state().micOn);
+        QCOMPARE(h.media.microphone.last(), false);
+        QCOMPARE(h.link.declared.last().second.audioMuted, std::optional<bool>(true));
+        h.cubit->setAudioMode(MeetingAudioMode::computer);
+        QVERIFY(!h.state().micOn);
+        // The camera shows on at once and goes back off when it cannot be published.
+        h.media.publishAnswer = false;
+        QList<bool> cameraShown;
+        QObject::connect(
+            h.cubit.get(), &CubitBase::stateChanged, this, [&cameraShown, &h] { cameraShown << h.state().cameraOn; });
+        h.cubit->setCamera(true);
+        QTRY_VERIFY(!h.state().cameraOn);
+        QCOMPARE(cameraShown, (QList<bool>{true, false}));
+        // Sharing: a second start asks the media once only; stopping declares first.
+        QVERIFY(await(h.cubit->startSharing()));
+        QVERIFY(await(h.cubit->startSharing()));
+        QCOMPARE(h.media.shares, 1);
+        QCOMPARE(h.link.declared.last().second.screenSharing, std::optional<bool>(true));
+        await(h.cubit->stopSharing());
+        QCOMPARE(h.media.stops, 1);
+        QCOMPARE(h.link.declared.last().second.screenSharing, std::optional<bool>(false));
+        // Received quality: a fixed layer is forced; automatic sends nothing at once.
+        await(h.cubit->setVideoQuality(1));
+        QCOMPARE(h.media.forced, QList<int>{1});
+        await(h.cubit->setVideoQuality(std::nullopt));
+        QCOMPARE(h.media.forced, QList<int>{1});
+    }
+
+    // Rights withdrawn for an attendee switch the microphone off and keep it off; an owner keeps it.
+    void rightsWithdrawn_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("applies");
+        QTest::newRow("attendee") << "u-bo" << true;
+        QTest::newRow("owner") << "u-ada" << false;
+    }
+    void rightsWithdrawn()
+    {
+        QFETCH(QString, user);
+        QFETCH(bool, applies);
+        test::CallDataRig rig;
+        rig.chat.channel(QStringLiteral("c-meet"))->defaultPermissions = 0x01 | 0x20 | 0x40 | 0x80;
+        Holder h(rig, user == QLatin1String("u-bo") ? "u-bo" : "u-ada");
+        h.cubit->join();
+        QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
+        QTRY_VERIFY(!h.state().attendeeRights.mic);
+        QCOMPARE(h.state().rightsApplyToMe, applies);
+        QCOMPARE(h.state().recordingAllowed, !applies);
+        QCOMPARE(h.state().micOn, !applies);
+        h.cubit->toggleMic();
+        h.cubit->toggleMic();
+        QCOMPARE(h.state().micOn, !applies);
+    }
+
+    // A host's changes that the service refuses put back what was shown when they began.
+    void moderationRefused()
+    {
+        test::CallDataRig rig;
+        Holder h(rig); // Ada starts the call and hosts it
+        h.cubit->join();
+        QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
+        joinAs(rig, "u-bo");
+        h.link.signal(QStringLiteral("PARTICIPANT_JOINED"), h.call(), QStringLiteral("u-bo"));
+        QTRY_VERIFY(h.state().hasParticipant(QStringLiteral("u-bo")));
+        const QString bo = QStringLiteral("u-bo");
+        const auto refuseNext = [&rig](const QByteArray &method, const char *path) {
+            rig.service.script(method, kApi + QLatin1String(path), {Reply::failure(403)});
+        };
+
+        // Bo had muted himself: a refused host mute leaves his microphone off, not on.
+        emit h.link.etatsMedia(CallMediaState{h.call(), bo, true, std::nullopt, std::nullopt, std::nullopt});
+        refuseNext("POST", "/calls/:id/participants/:u/mute");
+        QVERIFY(!await(h.cubit->muteParticipant(bo)));
+        QVERIFY(!h.state().participant(bo)->micOn);
+        emit h.link.etatsMedia(CallMediaState{h.call(), bo, false, std::nullopt, std::nullopt, std::nullopt});
+        QVERIFY(await(h.cubit->muteParticipant(bo)));
+        QVERIFY(!h.state().participant(bo)->micOn);
+
+        // Cy held the spotlight: a refused spotlight on Bo gives it back to Cy.
+        h.link.signal(QStringLiteral("PARTICIPANT_SPOTLIGHTED"), h.call(), QStringLiteral("u-cy"));
+        refuseNext("POST", "/calls/:id/participants/:u/spotlight");
+        QVERIFY(!await(h.cubit->toggleSpotlight(bo)));
+        QCOMPARE(h.state().spotlightUserId, std::optional<QString>(QStringLiteral("u-cy")));
+        QVERIFY(!h.state().participant(bo)->spotlighted);
+        QVERIFY(await(h.cubit->toggleSpotlight(bo)));
+        QVERIFY(h.state().participant(bo)->spotlighted);
+
+        refuseNext("PUT", "/calls/:id/lock");
+        QVERIFY(!await(h.cubit->toggleLock()));
+        QVERIFY(!h.state().locked);
+        const QSet<QString> hosts = h.state().hosts;
+        refuseNext("PUT", "/calls/:id/participants/:u/role");
+        QVERIFY(!await(h.cubit->setParticipantRole(bo, QStringLiteral("CO_ORGANIZER"))));
+        QCOMPARE(h.state().hosts, hosts);
+        // A role that changes nothing asks nothing.
+        const qsizetype roleRequests
+            = rig.service.requestsTo("PUT", kApi + QStringLiteral("/calls/:id/participants/:u/role")).size();
+        QVERIFY(await(h.cubit->setParticipantRole(bo, QStringLiteral("PRESENTER"))));
+        QCOMPARE(rig.service.requestsTo("PUT", kApi + QStringLiteral("/calls/:id/participants/:u/role")).size(),
+            roleRequests);
+        // Nobody in the lobby by that name: refused without a request.
+        QVERIFY(!await(h.cubit->admettre(QStringLiteral("u-zed"))));
+
+        refuseNext("POST", "/calls/:id/end");
+        QVERIFY(!await(h.cubit->endMeeting()));
+        QVERIFY(!h.state().left);
+        QVERIFY(await(h.cubit->endMeeting()));
+        QVERIFY(h.state().left);
+    }
+
+    void muteEveryoneSkipsHosts()
+    {
+        test::CallDataRig rig;
+        Holder h(rig);
+        h.cubit->join();
+        QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
+        joinAs(rig, "u-bo");
+        joinAs(rig, "u-cy");
+        // Cy co-organises on the service before anyone reads the roster, so every read agrees.
+        rig.calls.calls.at(h.call()).participant(QStringLiteral("u-cy"))->role = QStringLiteral("CO_ORGANIZER");
+        for (const char *user : {"u-bo", "u-cy"})
+            h.link.signal(QStringLiteral("PARTICIPANT_JOINED"), h.call(), QLatin1String(user));
+        QTRY_COMPARE(h.state().participants.size(), 2);
+        h.link.signal(QStringLiteral("PARTICIPANT_PROMOTED"), h.call(), QStringLiteral("u-cy"));
+        QCOMPARE(await(h.cubit->couperToutLeMonde()), 1);
+        QVERIFY(!h.state().participant(QStringLiteral("u-bo"))->micOn);
+        QVERIFY(h.state().participant(QStringLiteral("u-cy"))->micOn);
+        QCOMPARE(await(h.cubit->couperToutLeMonde()), 0);
+    }
+
+    void recordingOutcomes()
+    {
+        test::CallDataRig rig;
+        Holder h(rig);
+        h.cubit->join();
+        QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
+        const QString start = kApi + QStringLiteral("/calls/:id/recordings");
+        rig.service.script("POST", start, {test::coded(409, "RECORDING_CONSENT_REQUIRED")});
+        QCOMPARE(await(h.cubit->toggleRecording()), RecordingOutcome::consentementRequis);
+        QVERIFY(!h.state().recording);
+        QCOMPARE(await(h.cubit->toggleRecording()), RecordingOutcome::demarre);
+        QVERIFY(h.state().recording);
+        rig.service.script("POST", kApi + QStringLiteral("/calls/:id/recordings/:r/:action"), {Reply::failure(500)});
+        QCOMPARE(await(h.cubit->toggleRecording()), RecordingOutcome::refus);
+        QVERIFY(h.state().recording);
+        QCOMPARE(await(h.cubit->toggleRecording()), RecordingOutcome::enPause);
+        QVERIFY(!h.state().recording && h.state().recordingPaused);
+        QCOMPARE(await(h.cubit->toggleRecording()), RecordingOutcome::repris);
+
+        // A new holder of the same member finds the running recording and stops that one.
+        Holder again(rig);
+        again.cubit->join();
+        QTRY_COMPARE(again.state().connection, MeetingConnection::connected);
+        QTRY_VERIFY(again.state().recording);
+        QCOMPARE(await(again.cubit->toggleRecording()), RecordingOutcome::enPause);
+        rig.service.script("POST", start, {test::coded(409, "RECORDING_ALREADY_ACTIVE")});
+        QCOMPARE(await(again.cubit->toggleRecording()), RecordingOutcome::dejaEnCours);
+        QVERIFY(again.state().recording);
+        // Without a call nothing is asked.
+        Holder idle(rig, "u-cy");
+        QVERIFY(!await(idle.cubit->deleteRecording(QStringLiteral("r1"))));
+        QCOMPARE(await(idle.cubit->toggleRecording()), RecordingOutcome::refus);
+    }
+
+    void reactions()
+    {
+        // A demonstration holder that does not tick keeps reactions until they are dismissed.
+        MeetingCubit demo(person(QStringLiteral("me")), QStringLiteral("demo"), false, false, {});
+        for (int i = 0; i < 9; ++i)
+            demo.react(QStringLiteral("🎉"));
+        QCOMPARE(demo.state().reactions.size(), 9);
+        QCOMPARE(demo.state().reactions.first().x, 0.2);
+        QVERIFY(std::abs(demo.state().reactions.at(8).x - 0.36) < 1e-9);
+        demo.dismissReaction(3);
+        demo.dismissReaction(3);
+        demo.dismissReaction(42);
+        QCOMPARE(demo.state().reactions.size(), 8);
+
+        // Live: nothing before the call; once joined, shown, sent, and gone after their time.
+        test::CallDataRig rig;
+        Holder h(rig);
+        h.cubit->react(QStringLiteral("👍"));
+        QVERIFY(h.state().reactions.isEmpty());
+        h.cubit->join();
+        QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
+        h.cubit->react(QStringLiteral("👍"));
+        QCOMPARE(h.state().reactions.size(), 1);
+        QTRY_COMPARE(rig.service.requestsTo("POST", kApi + QStringLiteral("/calls/:id/reactions")).size(), 1);
+        QTRY_VERIFY(h.state().reactions.isEmpty());
+        // A reaction dismissed early is removed once; its timer no longer fires.
+        h.cubit->react(QStringLiteral("👏"));
+        const qint64 id = h.state().reactions.first().id;
+        h.cubit->dismissReaction(id);
+        QVERIFY(h.state().reactions.isEmpty());
+        h.cubit->react(QStringLiteral("👏"));
+        QTRY_VERIFY(h.state().reactions.isEmpty());
+        // The hand follows the service's answer; a failure leaves it.
+        await(h.cubit->toggleHand());
+        QVERIFY(h.state().handRaised);
+        rig.service.script("POST", kApi + QStringLiteral("/calls/:id/raise-hand"), {Reply::failure(500)});
+        await(h.cubit->toggleHand());
+        QVERIFY(h.state().handRaised);
+        rig.service.script("GET", kApi + QStringLiteral("/calls/:id/participants/download"), {Reply::text("  \n ")});
+        QVERIFY(!await(h.cubit->attendanceReportCsv()));
+    }
+
+    void notesAreKept()
+    {
+        FakeNotes earlier;
+        earlier.stored = QStringLiteral("agenda");
+        MeetingCubit::Options options;
+        options.notes = &earlier;
+        MeetingCubit reopened(person(QStringLiteral("me")), QStringLiteral("m1"), false, false, std::move(options));
+        QTRY_COMPARE(reopened.state().notes, QStringLiteral("agenda"));
+
+        test::CallDataRig rig;
+        Holder h(rig);
+        h.cubit->setNotes(QStringLiteral("a"));
+        h.cubit->setNotes(QStringLiteral("ab"));
+        QTRY_COMPARE(h.notes.writes.size(), 1);
+        QCOMPARE(h.notes.writes.first(), (std::pair{QStringLiteral("c-meet"), QStringLiteral("ab")}));
+        // Typed just before the screen closes: still kept.
+        h.cubit->setNotes(QStringLiteral("abc"));
+        await(h.cubit->fermer());
+        QCOMPARE(h.notes.writes.last().second, QStringLiteral("abc"));
+    }
+
+    void invitations()
+    {
+        test::CallDataRig rig;
+        Holder h(rig);
+        h.cubit->join();
+        QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
+        joinAs(rig, "u-bo");
+        h.link.signal(QStringLiteral("PARTICIPANT_JOINED"), h.call(), QStringLiteral("u-bo"));
+        QTRY_VERIFY(h.state().hasParticipant(QStringLiteral("u-bo")));
+        const QList<Person> before = h.state().invited;
+        Person me = person(QStringLiteral("u-ada"));
+        h.cubit->addParticipants({me, person(QStringLiteral("u-bo"))});
+        QCOMPARE(h.state().invited, before);
+        h.cubit->addParticipants({person(QStringLiteral("u-zoe"), QStringLiteral("Zoe")),
+            person(QStringLiteral("u-zoe"), QStringLiteral("Zoe"))});
+        QCOMPARE(h.state().invited.size(), before.size() + 1);
+        // Without an invitation service the answer is "unavailable" and nothing changes.
+        QCOMPARE(await(h.cubit->ajouterALaReunion(person(QStringLiteral("u-yan")))),
+            std::optional<MeetingInviteFault>(MeetingInviteFault::unavailable));
+        QVERIFY(await(h.cubit->faireSonner({QStringLiteral("u-cy")})).has_value());
+    }
+
+    // Messages typed before the channel is known wait and go out once it is; the echo and the
+    // answer meet in one message; the link watches the meeting's channel, then nothing again.
+    void meetingChat()
+    {
+        test::CallDataRig rig;
+        Holder h(rig);
+        SendQueue queue(h.chat.get());
+        MeetingCubit::Options options;
+        options.callSessions = h.calls.get();
+        options.chatRepository = h.chat.get();
+        options.media = &h.media;
+        options.mediaPublisher = &h.link;
+        options.events = &h.link;
+        options.sendQueue = &queue;
+        options.notes = &h.notes;
+        options.resolveTarget = [](const QString &id) { return test::conversationTarget(id); };
+        h.cubit = std::make_unique<MeetingCubit>(person(QStringLiteral("u-ada"), QStringLiteral("Ada")),
+            QStringLiteral("c-meet"), false, false, std::move(options));
+        h.cubit->sendChatMessage(QStringLiteral("   "));
+        h.cubit->sendChatMessage(QStringLiteral(" early "));
+        QVERIFY(h.state().chatMessages.isEmpty());
+        h.cubit->join();
+        QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
+        QTRY_VERIFY(
+            std::any_of(h.state().chatMessages.cbegin(), h.state().chatMessages.cend(), [](const ChatMessage &m) {
+                return m.text == QStringLiteral("early") && m.delivery == MessageDelivery::sent;
+            }));
+        QCOMPARE(h.link.watched.last(), std::optional<QString>(QStringLiteral("c-meet")));
+        const qsizetype count = h.state().chatMessages.size();
+        // The echo of the sent message changes it in place, it is not listed twice.
+        const ChatMessage sent = h.state().chatMessages.last();
+        emit h.link.events(VeskEvent{VeskEventType::messageCreated, QStringLiteral("c-meet"), 0,
+            QJsonObject{{QStringLiteral("messageId"), sent.id}, {QStringLiteral("text"), QStringLiteral("early")},
+                {QStringLiteral("authorId"), QStringLiteral("u-ada")}}});
+        QCOMPARE(h.state().chatMessages.size(), count);
+        QVERIFY(!h.state().hasUnreadChat);
+        // Someone else writes: unread while the chat panel is closed.
+        emit h.link.events(VeskEvent{VeskEventType::messageCreated, QStringLiteral("c-meet"), 0,
+            QJsonObject{{QStringLiteral("messageId"), QStringLiteral("m-bo")},
+                {QStringLiteral("text"), QStringLiteral("hi")}, {QStringLiteral("authorId"), QStringLiteral("u-bo")}}});
+        QCOMPARE(h.state().chatMessages.size(), count + 1);
+        QVERIFY(h.state().hasUnreadChat);
+        emit h.link.events(VeskEvent{VeskEventType::messageDeleted, QStringLiteral("c-meet"), 0,
+            QJsonObject{{QStringLiteral("messageId"), QStringLiteral("m-bo")}}});
+        QCOMPARE(h.state().chatMessages.size(), count);
+        await(h.cubit->fermer());
+        QCOMPARE(h.link.watched.last(), std::optional<QString>());
+    }
+
+    void endOfCallAndClose()
+    {
+        test::CallDataRig rig;
+        Holder h(rig);
+        h.cubit->join();
+        QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
+        const QString call = h.call();
+        VeskEvent other{VeskEventType::callEnded, QStringLiteral("c-meet"), 0,
+            QJsonObject{{QStringLiteral("callId"), QStringLiteral("another")}}};
+        emit h.link.events(other);
+        QVERIFY(!h.state().endedByService);
+        VeskEvent ended{
+            VeskEventType::callEnded, QStringLiteral("c-meet"), 0, QJsonObject{{QStringLiteral("callId"), call}}};
+        emit h.link.events(ended);
+        QVERIFY(h.state().endedByService);
+        QVERIFY(!h.state().removedByModerator);
+        QTRY_COMPARE(rig.service.requestsTo("POST", kApi + QStringLiteral("/calls/:id/leave")).size(), 1);
+        await(h.cubit->fermer());
+        QCOMPARE(rig.service.requestsTo("POST", kApi + QStringLiteral("/calls/:id/leave")).size(), 1);
+        QCOMPARE(h.deferral.count(), 0);
+    }
+
+    // A sign-out asked during the meeting waits for the holder to close.
+    void signOutWaitsForTheMeeting()
+    {
+        test::CallDataRig rig;
+        Holder h(rig);
+        bool closedSession = false;
+        await(h.deferral.demander([&closedSession]() -> QCoro::Task<> {
+            closedSession = true;
+            co_return;
+        }));
+        QVERIFY(!closedSession);
+        await(h.cubit->fermer());
+        QVERIFY(closedSession);
+        // A holder destroyed without a close still lets the next one go.
+        Holder second(rig);
+        QCOMPARE(second.deferral.count(), 1);
+        second.cubit.reset();
+        QTRY_COMPARE(second.deferral.count(), 0);
+    }
+
+    void appliquerEtatMediaPure()
+    {
+        const QList<MeetingParticipant> tiles{tile(QStringLiteral("a")), tile(QStringLiteral("b"))};
+        const CallMediaState mine{QStringLiteral("c"), QStringLiteral("me"), true, {}, {}, {}};
+        QVERIFY(!MeetingCubit::appliquerEtatMedia(tiles, mine, QStringLiteral("me")));
+        const CallMediaState unknown{QStringLiteral("c"), QStringLiteral("z"), true, {}, {}, {}};
+        QVERIFY(!MeetingCubit::appliquerEtatMedia(tiles, unknown, QStringLiteral("me")));
+        const CallMediaState hand{QStringLiteral("c"), QStringLiteral("b"), {}, {}, {}, true};
+        const auto next = MeetingCubit::appliquerEtatMedia(tiles, hand, QStringLiteral("me"));
+        QVERIFY(next);
+        QVERIFY(next->at(1).handRaised);
+        QCOMPARE(next->at(1).micOn, true);
+        QVERIFY(!MeetingCubit::appliquerEtatMedia(*next, hand, QStringLiteral("me")));
+    }
+};
+
+VESK_TEST_MAIN(TestMeetingCubit)
+#include "tst_meeting_cubit.moc"
