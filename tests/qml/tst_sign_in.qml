@@ -104,6 +104,25 @@ TestCase {
         verify(findChild(page, "login-guest").enabled);
     }
 
+    // A member signs in from the keyboard alone: Tab goes from the address to the password, on to
+    // the password's eye, and Enter sends.
+    function test_tabWalksTheForm() {
+        const page = testCase.openPage(1280);
+        for (const character of "ada@quenorvesk.test")
+            keyClick(character);
+        keyClick(Qt.Key_Tab);
+        verify(testCase.editorOf(page, "login-password").activeFocus);
+        for (const character of "sample-password")
+            keyClick(character);
+        compare(testCase.editorOf(page, "login-password").text, "sample-password");
+        keyClick(Qt.Key_Tab);
+        verify(findChild(page, "login-password-visibility").activeFocus);
+        keyClick(Qt.Key_Backtab);
+        keyClick(Qt.Key_Backtab);
+        verify(testCase.editorOf(page, "login-email").activeFocus);
+        compare(testCase.editorOf(page, "login-email").text, "ada@quenorvesk.test");
+    }
+
     // The button follows the fields; Enter sends whatever they hold and the page words the fault.
     function test_enterSubmitsAndWordsTheFault_data() {
         return [

@@ -14,6 +14,8 @@ TextInput {
     selectionColor: FluentTheme.input.selectionColor
     selectedTextColor: FluentTheme.colors.foreground1
     selectByMouse: true
+    // A field is where the keyboard goes next: Tab and Shift+Tab walk the form through it.
+    activeFocusOnTab: true
     clip: true
     verticalAlignment: TextInput.AlignVCenter
 
