@@ -450,7 +450,8 @@ TestCase {
     function test_keyboard() {
         const page = testCase.openPage(1280);
         const list = findChild(page, "chat-conversation-list");
-        list.forceActiveFocus();
+        // With no conversation open the list has the keyboard from the start.
+        tryVerify(() => list.activeFocus, 5000);
         tryVerify(() => list.currentIndex >= 0);
         keyClick(Qt.Key_Down);
         keyClick(Qt.Key_Down);

@@ -55,6 +55,9 @@ Rectangle {
     Component.onCompleted: {
         root.cubit = AppScope.createChatCubit(root, root.routeId);
         AppScope.setOpenConversation(root.routeId);
+        // The list is where the keyboard starts when no conversation is open.
+        if (!root.phone && root.routeId === "")
+            Qt.callLater(rail.focusList);
     }
     Component.onDestruction: AppScope.setOpenConversation("")
 

@@ -37,6 +37,11 @@ Rectangle {
     }
 
     // The next row from `from` in direction `step` that is not a folded section's stand-in.
+    // Gives the list the keyboard; Down then moves to the first conversation.
+    function focusList() {
+        list.forceActiveFocus();
+    }
+
     function nextRow(from, step) {
         for (let row = from + step; row >= 0 && row < list.count; row += step) {
             const item = list.itemAtIndex(row) as ConversationTile;
@@ -165,10 +170,14 @@ Rectangle {
                         event.accepted = true;
                     }
                 }
-                onActiveFocusChanged: {
+                // With the keyboard here, a row is current (also when the rows come after it).
+                function pickFirstRow() {
                     if (list.activeFocus && list.currentIndex < 0 && list.count > 0)
                         list.currentIndex = root.nextRow(-1, 1);
                 }
+
+                onActiveFocusChanged: list.pickFirstRow()
+                onCountChanged: list.pickFirstRow()
                 onCurrentIndexChanged: list.positionViewAtIndex(list.currentIndex, ListView.Contain)
 
                 function openCurrent() {
