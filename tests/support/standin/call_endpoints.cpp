@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QRandomGenerator>
+#include <optional>
 
 namespace vesk::standin {
 
@@ -729,51 +730,47 @@ void CallEndpoints::registerBreakouts()
             return Reply::json(configJson(*record));
         });
     // A member's own actions in a running set of rooms.
-    const auto roomAction = [this, channelOf, configured, configJson](const QByteArray &method, const QString &suffix,
-                                std::function<Reply(BreakoutRecord &, BreakoutRoomRecord &, const QString &user)> act) {
-        on(method, QStringLiteral("/channels/:c/breakout-rooms/:r/") + suffix,
-            [channelOf, configured, configJson, act](const Request &request, const QString &user) {
-                Reply failure;
-                ChatChannel *channel = channelOf(request, user, false, &failure);
-                BreakoutRecord *record = channel ? configured(channel->id, &failure) : nullptr;
-                if (!record)
-                    return failure;
-                for (BreakoutRoomRecord &room : record->rooms) {
-                    if (room.roomId == request.params.value(QStringLiteral("r"))) {
-                        if (!record->running)
-                            return coded(
-                                409, QStringLiteral("BREAKOUT_NOT_RUNNING"), QStringLiteral("Rooms are closed"));
-                        const Reply answer = act(*record, room, user);
-                        return answer.status == 0 ? Reply::json(configJson(*record)) : answer;
-                    }
-                }
-                return coded(404, QStringLiteral("ROOM_NOT_FOUND"), QStringLiteral("No such room"));
-            });
-    };
-    roomAction(
-        "POST", QStringLiteral("switch"), [](BreakoutRecord &record, BreakoutRoomRecord &room, const QString &user) {
+    const auto roomAction
+        = [this, channelOf, configured, configJson](const QByteArray &method, const QString &suffix,
+              std::function<std::optional<Reply>(BreakoutRecord &, BreakoutRoomRecord &, const QString &user)> act) {
+              on(method, QStringLiteral("/channels/:c/breakout-rooms/:r/") + suffix,
+                  [channelOf, configured, configJson, act](const Request &request, const QString &user) {
+                      Reply failure;
+                      ChatChannel *channel = channelOf(request, user, false, &failure);
+                      BreakoutRecord *record = channel ? configured(channel->id, &failure) : nullptr;
+                      if (!record)
+                          return failure;
+                      for (BreakoutRoomRecord &room : record->rooms) {
+                          if (room.roomId == request.params.value(QStringLiteral("r"))) {
+                              if (!record->running)
+                                  return coded(
+                                      409, QStringLiteral("BREAKOUT_NOT_RUNNING"), QStringLiteral("Rooms are closed"));
+                              // Nothing from the action: it went through, and the rooms as they are now answer.
+                              const std::optional<Reply> refusal = act(*record, room, user);
+                              return refusal ? *refusal : Reply::json(configJson(*record));
+                          }
+                      }
+                      return coded(404, QStringLiteral("ROOM_NOT_FOUND"), QStringLiteral("No such room"));
+                  });
+          };
+    roomAction("POST", QStringLiteral("switch"),
+        [](BreakoutRecord &record, BreakoutRoomRecord &room, const QString &user) -> std::optional<Reply> {
             if (record.mode == 1 && !room.assigned.contains(user))
                 return coded(403, QStringLiteral("BREAKOUT_SWITCH_FORBIDDEN"), QStringLiteral("Rooms are assigned"));
             for (BreakoutRoomRecord &other : record.rooms)
                 other.assigned.removeAll(user);
             room.assigned.append(user);
-            Reply done;
-            done.status = 0;
-            return done;
+            return std::nullopt;
         });
     roomAction("POST", QStringLiteral("request-assistance"),
-        [](BreakoutRecord &record, BreakoutRoomRecord &room, const QString &) {
+        [](BreakoutRecord &record, BreakoutRoomRecord &room, const QString &) -> std::optional<Reply> {
             record.assistance.insert(room.roomId);
-            Reply done;
-            done.status = 0;
-            return done;
+            return std::nullopt;
         });
     roomAction("DELETE", QStringLiteral("request-assistance"),
-        [](BreakoutRecord &record, BreakoutRoomRecord &room, const QString &) {
+        [](BreakoutRecord &record, BreakoutRoomRecord &room, const QString &) -> std::optional<Reply> {
             record.assistance.remove(room.roomId);
-            Reply done;
-            done.status = 0;
-            return done;
+            return std::nullopt;
         });
     on("POST", QStringLiteral("/channels/:c/breakout-rooms/broadcast"),
         [channelOf, configured](const Request &request, const QString &user) {
