@@ -21,8 +21,8 @@ Rectangle {
     readonly property bool phone: Breakpoints.isPhone(root.windowWidth)
     readonly property bool desktop: Breakpoints.isDesktop(root.windowWidth)
     property ChatCubit cubit: null
-    readonly property bool hasSelection: actions.hasSelected
-    readonly property bool hasService: actions.hasService
+    readonly property bool hasSelection: screenActions.hasSelected
+    readonly property bool hasService: screenActions.hasService
 
     function open(conversationId) {
         AppScope.go("/chat/" + encodeURIComponent(conversationId));
@@ -33,7 +33,7 @@ Rectangle {
     }
 
     function openNoteToSelf() {
-        actions.openNoteToSelf();
+        screenActions.openNoteToSelf();
     }
 
     function newChat() {
@@ -73,7 +73,7 @@ Rectangle {
     }
 
     ChatScreenActions {
-        id: actions
+        id: screenActions
 
         cubit: root.cubit
         onConversationCreated: conversationId => root.open(conversationId)
@@ -99,13 +99,13 @@ Rectangle {
         objectName: "conversationMenuHost"
         page: root
         cubit: root.cubit
-        actions: actions
+        actions: screenActions
     }
 
     NewChatDialog {
         id: newChatDialog
 
-        actions: actions
+        actions: screenActions
         myId: AppScope.sessionCubit !== null ? AppScope.sessionCubit.state.userId : ""
     }
 
@@ -195,8 +195,8 @@ Rectangle {
         ChatCanvas {
             page: root
             cubit: root.cubit
-            actions: actions
-            conversation: actions.selected
+            actions: screenActions
+            conversation: screenActions.selected
             inMeeting: false
         }
     }
@@ -264,8 +264,8 @@ Rectangle {
         MobileChatDetail {
             page: root
             cubit: root.cubit
-            actions: actions
-            conversation: actions.selected
+            actions: screenActions
+            conversation: screenActions.selected
         }
     }
 }
