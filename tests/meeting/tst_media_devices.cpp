@@ -1,8 +1,10 @@
 // Devices through the real device monitor, with GStreamer's test elements standing in for
 // cameras, microphones and speakers (plugged and unplugged by a test device provider): listing,
-// stable ids across hot-plug, capture by id, the audio output choice and the permission gate.
+// stable ids across hot-plug, capture by id, the audio output choice and the permission gate, as
+// the application reaches them through the media module.
 
 #include "await.h"
+#include "features/meeting/data/loaded_meeting_media.h"
 #include "features/meeting/data/media_devices.h"
 #include "features/meeting/vesk_webrtc/audio_output.h"
 #include "features/meeting/vesk_webrtc/device_monitor.h"
@@ -12,6 +14,7 @@
 #include "test_devices.h"
 #include "test_main.h"
 
+#include <QLibrary>
 #include <QSignalSpy>
 
 using namespace vesk;
@@ -166,6 +169,60 @@ private slots:
         SystemPermissionGate gate(std::make_shared<webrtc::PipelineMediaCapture>(
             webrtc::PipelineMediaCapture::Sources{cameraSource, QStringLiteral("audiotestsrc is-live=true")}));
         QCOMPARE(test::await(gate.ensure(camera, microphone)), granted);
+    }
+
+    // The application holds the gate and the device list before any meeting: the module loads
+    // on the first real question, once, and its absence grants nothing and lists nothing.
+    void theModulesAccessLoadsOnFirstQuestionOnly()
+    {
+        int loads = 0;
+        const auto working = [&loads] {
+            return LoadedMediaAccess::Loaders{
+                [&loads] {
+                    ++loads;
+                    return std::unique_ptr<MediaPermissionGate>(
+                        new SystemPermissionGate(std::make_shared<webrtc::PipelineMediaCapture>(
+                            webrtc::PipelineMediaCapture::Sources{QStringLiteral("videotestsrc is-live=true"),
+                                QStringLiteral("audiotestsrc is-live=true")})));
+                },
+                [&loads] {
+                    ++loads;
+                    return std::unique_ptr<MediaDeviceEnumerator>(new WebRtcDeviceEnumerator());
+                },
+            };
+        };
+        LoadedMediaAccess access(working());
+        QVERIFY(test::await(access.ensure(false, false)));
+        QCOMPARE(loads, 0);
+        QVERIFY(test::await(access.ensure(true, true)));
+        QVERIFY(test::await(access.ensure(false, true)));
+        QCOMPARE(loads, 1);
+        const MediaDeviceList devices = test::await(access.enumerate());
+        QVERIFY(!devices.audioInputs.isEmpty());
+        test::await(access.enumerate());
+        QCOMPARE(loads, 2);
+
+        int attempts = 0;
+        LoadedMediaAccess missing({[&attempts] {
+            ++attempts;
+            return std::unique_ptr<MediaPermissionGate>();
+        },
+            [&attempts] {
+                ++attempts;
+                return std::unique_ptr<MediaDeviceEnumerator>();
+            }});
+        QVERIFY(!test::await(missing.ensure(false, true)));
+        QVERIFY(!test::await(missing.ensure(true, false)));
+        QVERIFY(test::await(missing.enumerate()).audioInputs.isEmpty());
+        test::await(missing.selectAudioOutput(QStringLiteral("any")));
+        QCOMPARE(attempts, 2);
+    }
+
+    void theModuleExportsWhatTheApplicationLoads()
+    {
+        QLibrary module(QStringLiteral(VESK_MEDIA_MODULE));
+        for (const char *entry : {"vesk_make_meeting_media", "vesk_make_permission_gate", "vesk_make_device_enumerator"})
+            QVERIFY2(module.resolve(entry), entry);
     }
 };
 

@@ -1,16 +1,21 @@
 // The meeting state holder over the real gateway in the lab's namespaces and the call service's
 // stand-in: two members join one call through their holders, see and hear each other, mute,
-// share a screen, live through a gateway restart and leave without leaving anything behind.
+// share a screen, switch devices, live through a gateway restart and leave without leaving
+// anything behind.
 #include "await.h"
 #include "call_data_rig.h"
 #include "features/chat/data/remote_chat_repository.h"
 #include "features/meeting/application/meeting_cubit.h"
 #include "features/meeting/data/call_session_repository.h"
 #include "features/meeting/data/janus_meeting_media.h"
+#include "features/meeting/data/media_devices.h"
+#include "features/meeting/vesk_webrtc/device_monitor.h"
+#include "features/meeting/vesk_webrtc/media_capture.h"
 #include "features/meeting/vesk_webrtc/media_stream.h"
 #include "features/meeting/vesk_webrtc/media_stream_track.h"
 #include "gateway_lab.h"
 #include "media_test_support.h"
+#include "test_devices.h"
 #include "test_main.h"
 
 using namespace vesk;
@@ -27,6 +32,7 @@ class TestMeetingGateway : public QObject {
         std::unique_ptr<RemoteCallSessionRepository> calls;
         std::unique_ptr<RemoteChatRepository> chat;
         std::unique_ptr<JanusMeetingMedia> media;
+        std::unique_ptr<WebRtcDeviceEnumerator> devices;
         std::unique_ptr<MeetingCubit> cubit;
 
         const MeetingState &state() const { return cubit->state(); }
@@ -46,7 +52,9 @@ class TestMeetingGateway : public QObject {
         }
     };
 
-    Member member(const char *user)
+    // `devices`: the member's capture and device list follow this monitor (plugged test devices);
+    // without it the member has fixed test sources and no device choice.
+    Member member(const char *user, std::shared_ptr<webrtc::DeviceMonitor> devices = nullptr)
     {
         // Both come with camera and microphone, as chosen before the meeting.
         MeetingSessionStore::Choices choices;
@@ -58,10 +66,19 @@ class TestMeetingGateway : public QObject {
         m.calls = std::make_unique<RemoteCallSessionRepository>(rig->api(user));
         m.chat = std::make_unique<RemoteChatRepository>(
             rig->api(user), [me] { return me; }, nullptr);
+        const std::shared_ptr<webrtc::MediaCapture> capture = devices
+            ? std::make_shared<webrtc::PipelineMediaCapture>(
+                  webrtc::PipelineMediaCapture::Sources{QStringLiteral("videotestsrc is-live=true"),
+                      QStringLiteral("audiotestsrc is-live=true wave=silence")},
+                  devices)
+            : test::testSourceCapture(QSize(320, 180), 10);
         m.media = std::make_unique<JanusMeetingMedia>(lab.gatewayUrl().toString(),
-            JanusMeetingMedia::Engine{
-                test::testSourceCapture(QSize(320, 180), 10), test::testScreenCapture(), std::nullopt, std::nullopt});
+            JanusMeetingMedia::Engine{capture, test::testScreenCapture(), std::nullopt, std::nullopt});
         MeetingCubit::Options options;
+        if (devices) {
+            m.devices = std::make_unique<WebRtcDeviceEnumerator>(devices);
+            options.devices = m.devices.get();
+        }
         options.callSessions = m.calls.get();
         options.chatRepository = m.chat.get();
         options.media = m.media.get();
@@ -152,6 +169,68 @@ private slots:
                          },
                          60000),
                 "no pictures after the gateway restart");
+            QCOMPARE(ada.state().connection, MeetingConnection::connected);
+            leaveBoth(ada, bo);
+        });
+    }
+
+    // The member picks another microphone and camera during the call: the other side hears the
+    // new microphone and keeps receiving pictures from the new camera.
+    void devicesSwitchedDuringTheCall()
+    {
+        test::failOnException([&] {
+            test::plugTestDevice(test::TestDeviceKind::microphone, QStringLiteral("lab/quiet-mic"),
+                QStringLiteral("Quiet mic"), QStringLiteral("audiotestsrc is-live=true wave=silence"));
+            test::plugTestDevice(test::TestDeviceKind::microphone, QStringLiteral("lab/loud-mic"),
+                QStringLiteral("Loud mic"), QStringLiteral("audiotestsrc is-live=true wave=sine freq=660"));
+            test::plugTestDevice(test::TestDeviceKind::camera, QStringLiteral("lab/second-cam"),
+                QStringLiteral("Second camera"), QStringLiteral("videotestsrc is-live=true pattern=ball"));
+            const auto unplug = qScopeGuard([] {
+                for (const char *path : {"lab/quiet-mic", "lab/loud-mic", "lab/second-cam"})
+                    test::unplugTestDevice(QLatin1String(path));
+            });
+            Member ada = member("u-ada", std::make_shared<webrtc::DeviceMonitor>());
+            Member bo = member("u-bo");
+            QVERIFY(ada.cubit->selectionDePeripheriquesDisponible());
+            joinBoth(ada, bo);
+            if (QTest::currentTestFailed())
+                return;
+
+            const janus::MediaDeviceList listed = test::await(ada.cubit->peripheriques());
+            const auto ids = [](const QList<janus::MediaDevice> &devices) {
+                QStringList out;
+                for (const janus::MediaDevice &device : devices)
+                    out << device.deviceId;
+                return out;
+            };
+            QVERIFY(ids(listed.audioInputs).contains(QStringLiteral("audioinput:lab/loud-mic")));
+            QVERIFY(ids(listed.videoInputs).contains(QStringLiteral("videoinput:lab/second-cam")));
+
+            // Ada starts on a silent microphone; the loud one is heard once she picks it.
+            webrtc::MediaStreamTrack *audio = bo.received(QStringLiteral("u-ada"), false, false);
+            QVERIFY(audio);
+            const auto meter = test::LevelMeter::attach(audio);
+            QVERIFY(test::await(ada.cubit->choisirMicro(QStringLiteral("audioinput:lab/quiet-mic")), 20000));
+            QVERIFY2(QTest::qWaitFor([&] { return test::peakOver(*meter, 300) < 300; }, 10000),
+                "the quiet microphone is heard");
+            QVERIFY(test::await(ada.cubit->choisirMicro(QStringLiteral("audioinput:lab/loud-mic")), 20000));
+            QVERIFY2(QTest::qWaitFor([&] { return test::peakOver(*meter, 200) > 2000; }, 10000),
+                "the microphone Ada picked is not heard");
+
+            // Another camera: a new local track, and Bo keeps receiving pictures.
+            webrtc::MediaStreamTrack *before = ada.cubit->localStream()->videoTracks().value(0);
+            QVERIFY(test::await(ada.cubit->choisirCamera(QStringLiteral("videoinput:lab/second-cam")), 20000));
+            QVERIFY(ada.cubit->localStream()->videoTracks().value(0) != before);
+            webrtc::MediaStreamTrack *video = bo.received(QStringLiteral("u-ada"));
+            QVERIFY(video);
+            const quint64 framesBefore = video->frameCount();
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             webrtc::MediaStreamTrack *now = bo.received(QStringLiteral("u-ada"));
+                             return now && (now != video || now->frameCount() >= framesBefore + 10);
+                         },
+                         20000),
+                "no pictures from Ada's new camera");
             QCOMPARE(ada.state().connection, MeetingConnection::connected);
             leaveBoth(ada, bo);
         });

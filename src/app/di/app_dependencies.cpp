@@ -155,6 +155,7 @@ AppDependencies::AppDependencies(AppConfig config, Options options)
     // The media engine is loaded when a meeting starts, not with the application.
     m_meetingMedia = std::make_unique<meeting::LoadedMeetingMedia>(
         meeting::LoadedMeetingMedia::fromModule(m_config.janusHttpUrl()));
+    m_mediaAccess = std::make_unique<meeting::LoadedMediaAccess>(meeting::LoadedMediaAccess::fromModule());
     m_scheduledFailures = std::make_unique<ScheduledMessageFailureRegistry>();
     m_incomingMessages = std::make_unique<IncomingMessageRegistry>(ownUserId);
     QObject::connect(
@@ -288,6 +289,8 @@ meeting::MeetingCubit *AppDependencies::createMeetingCubit(const QString &meetin
         options.invites = &services.meetingInviteRepository();
         options.media = m_meetingMedia.get();
         options.mediaPublisher = m_eventStream.get();
+        options.permissions = m_mediaAccess.get();
+        options.devices = m_mediaAccess.get();
         options.sendQueue = m_sendQueue.get();
         if (const auto token = m_session->token(); token && token->name)
             options.meetNowName = *token->name;

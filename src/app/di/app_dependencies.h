@@ -14,6 +14,7 @@ namespace vesk {
 namespace meeting {
 class MeetingCubit;
 class MeetingMedia;
+class LoadedMediaAccess;
 class MeetingServices;
 } // namespace meeting
 
@@ -193,6 +194,7 @@ private:
     std::unique_ptr<SonnerieAudio> m_ringtone;
     std::unique_ptr<IncomingCallRegistry> m_incomingCalls;
     std::unique_ptr<meeting::MeetingMedia> m_meetingMedia;
+    std::unique_ptr<meeting::LoadedMediaAccess> m_mediaAccess;
     std::unique_ptr<ScheduledMessageFailureRegistry> m_scheduledFailures;
     std::unique_ptr<IncomingMessageRegistry> m_incomingMessages;
     std::unique_ptr<CapabilitiesRepository> m_capabilitiesRepository;

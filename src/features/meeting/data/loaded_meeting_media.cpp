@@ -13,6 +13,29 @@ Q_LOGGING_CATEGORY(lcLoadedMedia, "vesk.meeting.LoadedMeetingMedia")
 
 // What the module exports (module/media_module.cpp).
 using MakeMedia = MeetingMedia *(*)(const QString &gatewayAddress);
+using MakePermissions = MediaPermissionGate *(*)();
+using MakeDevices = MediaDeviceEnumerator *(*)();
+
+// One of the module's entries, or null (logged) when the module is missing or lacks it.
+QFunctionPointer resolveInModule(const char *entry)
+{
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QStringList places{folder + QStringLiteral("/quenorvesk-media.so"),
+        folder + QStringLiteral("/../lib/quenorvesk/quenorvesk-media.so")};
+    for (const QString &place : places) {
+        if (!QFileInfo::exists(place))
+            continue;
+        // Never unloaded: the media's objects and GStreamer's threads live until the process ends.
+        QLibrary module(place);
+        module.setLoadHints(QLibrary::PreventUnloadHint);
+        const QFunctionPointer resolved = module.resolve(entry);
+        if (!resolved)
+            qCWarning(lcLoadedMedia).noquote() << "cannot load the media module:" << module.errorString();
+        return resolved;
+    }
+    qCWarning(lcLoadedMedia).noquote() << "the media module is not installed; looked at" << places;
+    return nullptr;
+}
 
 QCoro::Task<bool> answer(bool value)
 {
@@ -22,6 +45,11 @@ QCoro::Task<bool> answer(bool value)
 QCoro::Task<> nothing()
 {
     co_return;
+}
+
+QCoro::Task<MediaDeviceList> noDevices()
+{
+    co_return MediaDeviceList{};
 }
 
 } // namespace
@@ -36,24 +64,8 @@ LoadedMeetingMedia::~LoadedMeetingMedia() = default;
 LoadedMeetingMedia::Loader LoadedMeetingMedia::fromModule(QString gatewayAddress)
 {
     return [gatewayAddress]() -> std::unique_ptr<MeetingMedia> {
-        const QString folder = QCoreApplication::applicationDirPath();
-        const QStringList places{folder + QStringLiteral("/quenorvesk-media.so"),
-            folder + QStringLiteral("/../lib/quenorvesk/quenorvesk-media.so")};
-        for (const QString &place : places) {
-            if (!QFileInfo::exists(place))
-                continue;
-            // Never unloaded: the media's objects and GStreamer's threads live until the process ends.
-            QLibrary module(place);
-            module.setLoadHints(QLibrary::PreventUnloadHint);
-            const auto make = reinterpret_cast<MakeMedia>(module.resolve("vesk_make_meeting_media"));
-            if (!make) {
-                qCWarning(lcLoadedMedia).noquote() << "cannot load the media module:" << module.errorString();
-                return nullptr;
-            }
-            return std::unique_ptr<MeetingMedia>(make(gatewayAddress));
-        }
-        qCWarning(lcLoadedMedia).noquote() << "the media module is not installed; looked at" << places;
-        return nullptr;
+        const auto make = reinterpret_cast<MakeMedia>(resolveInModule("vesk_make_meeting_media"));
+        return std::unique_ptr<MeetingMedia>(make ? make(gatewayAddress) : nullptr);
     };
 }
 
@@ -159,6 +171,63 @@ void LoadedMeetingMedia::forcerLaQualite(int substream)
 QCoro::Task<> LoadedMeetingMedia::renouvelerLeBillet(CallMediaTicket ticket)
 {
     return m_media ? m_media->renouvelerLeBillet(std::move(ticket)) : nothing();
+}
+
+LoadedMediaAccess::LoadedMediaAccess(Loaders loaders)
+    : m_loaders(std::move(loaders))
+{
+}
+
+LoadedMediaAccess::~LoadedMediaAccess() = default;
+
+LoadedMediaAccess::Loaders LoadedMediaAccess::fromModule()
+{
+    return {
+        [] {
+            const auto make = reinterpret_cast<MakePermissions>(resolveInModule("vesk_make_permission_gate"));
+            return std::unique_ptr<MediaPermissionGate>(make ? make() : nullptr);
+        },
+        [] {
+            const auto make = reinterpret_cast<MakeDevices>(resolveInModule("vesk_make_device_enumerator"));
+            return std::unique_ptr<MediaDeviceEnumerator>(make ? make() : nullptr);
+        },
+    };
+}
+
+// One attempt each: a module that cannot be loaded now will not load later.
+MediaPermissionGate *LoadedMediaAccess::permissions()
+{
+    if (!m_permissions && m_loaders.permissions)
+        m_permissions = std::exchange(m_loaders.permissions, nullptr)();
+    return m_permissions.get();
+}
+
+MediaDeviceEnumerator *LoadedMediaAccess::devices()
+{
+    if (!m_devices && m_loaders.devices)
+        m_devices = std::exchange(m_loaders.devices, nullptr)();
+    return m_devices.get();
+}
+
+QCoro::Task<bool> LoadedMediaAccess::ensure(bool camera, bool microphone)
+{
+    // Nothing asked, nothing to load.
+    if (!camera && !microphone)
+        return answer(true);
+    MediaPermissionGate *gate = permissions();
+    return gate ? gate->ensure(camera, microphone) : answer(false);
+}
+
+QCoro::Task<MediaDeviceList> LoadedMediaAccess::enumerate()
+{
+    MediaDeviceEnumerator *enumerator = devices();
+    return enumerator ? enumerator->enumerate() : noDevices();
+}
+
+QCoro::Task<> LoadedMediaAccess::selectAudioOutput(QString deviceId)
+{
+    MediaDeviceEnumerator *enumerator = devices();
+    return enumerator ? enumerator->selectAudioOutput(std::move(deviceId)) : nothing();
 }
 
 } // namespace vesk::meeting

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media_devices.h"
 #include "meeting_media.h"
 
 #include <functional>
@@ -48,6 +49,35 @@ private:
 
     Loader m_loader;
     std::unique_ptr<MeetingMedia> m_media;
+};
+
+// Camera and microphone access and the device list, from the same module, loaded by the first
+// question (a meeting joining, the device settings opening). Without the module nothing is
+// granted and no device is listed.
+class LoadedMediaAccess final : public MediaPermissionGate, public MediaDeviceEnumerator {
+public:
+    struct Loaders {
+        std::function<std::unique_ptr<MediaPermissionGate>()> permissions;
+        std::function<std::unique_ptr<MediaDeviceEnumerator>()> devices;
+    };
+
+    explicit LoadedMediaAccess(Loaders loaders);
+    ~LoadedMediaAccess() override;
+
+    // The module's permission gate and device enumerator.
+    static Loaders fromModule();
+
+    QCoro::Task<bool> ensure(bool camera, bool microphone) override;
+    QCoro::Task<MediaDeviceList> enumerate() override;
+    QCoro::Task<> selectAudioOutput(QString deviceId) override;
+
+private:
+    MediaPermissionGate *permissions();
+    MediaDeviceEnumerator *devices();
+
+    Loaders m_loaders;
+    std::unique_ptr<MediaPermissionGate> m_permissions;
+    std::unique_ptr<MediaDeviceEnumerator> m_devices;
 };
 
 } // namespace vesk::meeting

@@ -1,8 +1,20 @@
 // The meeting media module: the media engine over GStreamer and the gateway client, loaded by
-// LoadedMeetingMedia when a meeting starts. Its one entry makes the meeting's media.
+// LoadedMeetingMedia when a meeting starts. Its entries make the meeting's media, the camera and
+// microphone access check and the device list.
 #include "features/meeting/data/janus_meeting_media.h"
+#include "features/meeting/data/media_devices.h"
 
 extern "C" Q_DECL_EXPORT vesk::meeting::MeetingMedia *vesk_make_meeting_media(const QString &gatewayAddress)
 {
     return new vesk::meeting::JanusMeetingMedia(gatewayAddress);
+}
+
+extern "C" Q_DECL_EXPORT vesk::meeting::MediaPermissionGate *vesk_make_permission_gate()
+{
+    return new vesk::meeting::SystemPermissionGate();
+}
+
+extern "C" Q_DECL_EXPORT vesk::meeting::MediaDeviceEnumerator *vesk_make_device_enumerator()
+{
+    return new vesk::meeting::WebRtcDeviceEnumerator();
 }
