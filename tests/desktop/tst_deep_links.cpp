@@ -5,6 +5,7 @@
 #include "test_main.h"
 
 #include <QCoro/QCoroTask>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -105,6 +106,7 @@ UrlSchemeRegistration registrationIn(const QString &applicationsDir, const QStri
 {
     UrlSchemeRegistration registration = deepLinkSchemeRegistration();
     registration.applicationsDir = applicationsDir;
+    registration.configDir = applicationsDir + QStringLiteral("/config");
     registration.xdgMimeCommand = command;
     registration.commandTimeout = std::chrono::milliseconds(5000);
     return registration;
@@ -249,6 +251,42 @@ private slots:
         QVERIFY(rewritten.open(QIODevice::ReadOnly));
         QCOMPARE(parseExec(readDesktopEntry(rewritten.readAll()).value(QStringLiteral("Exec"))),
             (QStringList{moved, QStringLiteral("%u")}));
+    }
+
+    // A start where the user's default handlers already name the entry runs nothing; a list of
+    // the current desktop that names another handler sends it back to xdg-mime.
+    void aRegisteredSchemeRunsNothing()
+    {
+        QTemporaryDir data;
+        FakeXdgMime xdgMime;
+        const UrlSchemeRegistration registration = registrationIn(data.path(), xdgMime.command());
+        const QString executable = QStringLiteral("/opt/q");
+        QVERIFY(QCoro::waitFor(ensureUrlScheme(executable, registration)));
+        QCOMPARE(xdgMime.calls().size(), 2);
+
+        QVERIFY(QDir().mkpath(registration.configDir));
+        const auto write = [&](const QString &name, const QByteArray &text) {
+            QFile file(registration.configDir + QLatin1Char('/') + name);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(text);
+        };
+        write(QStringLiteral("mimeapps.list"),
+            "[Added Associations]\nx-scheme-handler/quenorlinkvesk=other.desktop;\n"
+            "[Default Applications]\ntext/html=browser.desktop\n"
+            "x-scheme-handler/quenorlinkvesk=quenorvesk-url-handler.desktop;other.desktop;\n");
+        qputenv("XDG_CURRENT_DESKTOP", "Vesk:Generic");
+        QVERIFY(QCoro::waitFor(ensureUrlScheme(executable, registration)));
+        QCOMPARE(xdgMime.calls().size(), 2);
+
+        write(QStringLiteral("generic-mimeapps.list"),
+            "[Default Applications]\nx-scheme-handler/quenorlinkvesk=other.desktop\n");
+        QVERIFY(QCoro::waitFor(ensureUrlScheme(executable, registration)));
+        QCOMPARE(xdgMime.calls().size(), 4);
+        qunsetenv("XDG_CURRENT_DESKTOP");
+
+        // The program moved: the entry is not current, so it is rewritten and made the default.
+        QVERIFY(QCoro::waitFor(ensureUrlScheme(QStringLiteral("/opt/moved"), registration)));
+        QCOMPARE(xdgMime.calls().size(), 6);
     }
 
     void reportsAFailedRegistration()

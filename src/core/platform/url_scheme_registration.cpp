@@ -4,6 +4,7 @@
 #include "core/platform/desktop_entry.h"
 
 #include <QDebug>
+#include <optional>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -68,6 +69,53 @@ QString applicationsDir(const UrlSchemeRegistration &registration)
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/applications");
 }
 
+QString configDir(const UrlSchemeRegistration &registration)
+{
+    if (!registration.configDir.isEmpty())
+        return registration.configDir;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+// The handler a mimeapps.list names for `mimeType` under [Default Applications], if any.
+std::optional<QString> defaultHandlerIn(const QString &path, const QString &mimeType)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    bool inDefaults = false;
+    const QString key = mimeType + QLatin1Char('=');
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            inDefaults = line == QLatin1String("[Default Applications]");
+        else if (inDefaults && line.startsWith(key))
+            // A list in order of preference; the first one is the default.
+            return line.mid(key.size()).section(QLatin1Char(';'), 0, 0).trimmed();
+    }
+    return std::nullopt;
+}
+
+// True when the user's own default handlers name the entry, and no list of the current desktop,
+// read before them, names another.
+bool namedAsDefault(const UrlSchemeRegistration &registration, const QString &mimeType)
+{
+    const QString folder = configDir(registration);
+    const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString &desktop : desktops) {
+        const std::optional<QString> named
+            = defaultHandlerIn(folder + QLatin1Char('/') + desktop.toLower() + QStringLiteral("-mimeapps.list"), mimeType);
+        if (named)
+            return *named == registration.desktopFileName;
+    }
+    return defaultHandlerIn(folder + QStringLiteral("/mimeapps.list"), mimeType) == registration.desktopFileName;
+}
+
+bool entryIsCurrent(const QString &entryPath, const QByteArray &expected)
+{
+    QFile entry(entryPath);
+    return entry.open(QIODevice::ReadOnly) && entry.readAll() == expected;
+}
+
 void logFailure(const UrlSchemeRegistration &registration, const QString &error)
 {
     qWarning().noquote() << QStringLiteral("Schéma ") + registration.scheme + QStringLiteral(" non enregistré : ")
@@ -98,13 +146,13 @@ QCoro::Task<bool> ensureUrlScheme(QString executablePath, UrlSchemeRegistration 
     const QStringList queryArguments{QStringLiteral("query"), QStringLiteral("default"), mimeType};
     const QStringList defaultArguments{QStringLiteral("default"), registration.desktopFileName, mimeType};
 
+    if (entryIsCurrent(entryPath, expected) && namedAsDefault(registration, mimeType))
+        co_return true;
     const CommandResult query
         = co_await runCommand(registration.xdgMimeCommand, queryArguments, registration.commandTimeout);
-    if (query.ran && query.exitCode == 0 && query.output.trimmed() == registration.desktopFileName.toUtf8()) {
-        QFile entry(entryPath);
-        if (entry.open(QIODevice::ReadOnly) && entry.readAll() == expected)
-            co_return true;
-    }
+    if (query.ran && query.exitCode == 0 && query.output.trimmed() == registration.desktopFileName.toUtf8()
+        && entryIsCurrent(entryPath, expected))
+        co_return true;
 
     QString error;
     if (!writeFileAtomically(entryPath, expected, &error)) {

@@ -16,6 +16,9 @@ struct UrlSchemeRegistration {
     QString applicationName;
     // Empty: the user's applications folder ($XDG_DATA_HOME/applications).
     QString applicationsDir;
+    // Empty: the user's configuration folder ($XDG_CONFIG_HOME), where the desktop keeps the
+    // default handlers (mimeapps.list).
+    QString configDir;
     // The program (and leading arguments) that sets the default handler.
     QStringList xdgMimeCommand{QStringLiteral("xdg-mime")};
     std::chrono::milliseconds commandTimeout{10000};
@@ -23,7 +26,9 @@ struct UrlSchemeRegistration {
 
 // Makes `executablePath` the handler of the scheme for the current user: a desktop entry with
 // MimeType=x-scheme-handler/<scheme> in the user's applications folder, made the default with
-// "xdg-mime default". Nothing is written when both are already in place. True when the scheme
+// "xdg-mime default". Nothing is written when both are already in place, and nothing is run
+// either when the user's default handlers already name the entry (every start would otherwise
+// spawn xdg-mime, a shell script of a dozen processes). True when the scheme
 // is registered for this executable at the end; a failure is logged and changes nothing else.
 // Commands run without a shell, their arguments passed one by one.
 QCoro::Task<bool> ensureUrlScheme(QString executablePath, UrlSchemeRegistration registration);
