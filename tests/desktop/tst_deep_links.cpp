@@ -235,18 +235,18 @@ private slots:
         QCOMPARE(parseExec(keys.value(QStringLiteral("Exec"))), (QStringList{executable, QStringLiteral("%u")}));
         QCOMPARE(keys.value(QStringLiteral("NoDisplay")), QStringLiteral("true"));
         QCOMPARE(xdgMime.calls(),
-            (QStringList{QStringLiteral("query default x-scheme-handler/quenorlinkvesk"),
-                QStringLiteral("default quenorvesk-url-handler.desktop x-scheme-handler/quenorlinkvesk")}));
+            (QStringList{QStringLiteral("default quenorvesk-url-handler.desktop x-scheme-handler/quenorlinkvesk")}));
 
         // Registered for this executable: only the query runs.
         xdgMime.setDefault(registration.desktopFileName);
         QVERIFY(QCoro::waitFor(ensureUrlScheme(executable, registration)));
-        QCOMPARE(xdgMime.calls().size(), 3);
+        QCOMPARE(xdgMime.calls().size(), 2);
+        QCOMPARE(xdgMime.calls().last(), QStringLiteral("query default x-scheme-handler/quenorlinkvesk"));
 
         // The program moved: the entry is rewritten and made the default again.
         const QString moved = QStringLiteral("/usr/local/bin/quenorvesk");
         QVERIFY(QCoro::waitFor(ensureUrlScheme(moved, registration)));
-        QCOMPARE(xdgMime.calls().size(), 5);
+        QCOMPARE(xdgMime.calls().size(), 3);
         QFile rewritten(data.filePath(registration.desktopFileName));
         QVERIFY(rewritten.open(QIODevice::ReadOnly));
         QCOMPARE(parseExec(readDesktopEntry(rewritten.readAll()).value(QStringLiteral("Exec"))),
@@ -262,7 +262,7 @@ private slots:
         const UrlSchemeRegistration registration = registrationIn(data.path(), xdgMime.command());
         const QString executable = QStringLiteral("/opt/q");
         QVERIFY(QCoro::waitFor(ensureUrlScheme(executable, registration)));
-        QCOMPARE(xdgMime.calls().size(), 2);
+        QCOMPARE(xdgMime.calls().size(), 1);
 
         QVERIFY(QDir().mkpath(registration.configDir));
         const auto write = [&](const QString &name, const QByteArray &text) {
@@ -276,17 +276,17 @@ private slots:
             "x-scheme-handler/quenorlinkvesk=quenorvesk-url-handler.desktop;other.desktop;\n");
         qputenv("XDG_CURRENT_DESKTOP", "Vesk:Generic");
         QVERIFY(QCoro::waitFor(ensureUrlScheme(executable, registration)));
-        QCOMPARE(xdgMime.calls().size(), 2);
+        QCOMPARE(xdgMime.calls().size(), 1);
 
         write(QStringLiteral("generic-mimeapps.list"),
             "[Default Applications]\nx-scheme-handler/quenorlinkvesk=other.desktop\n");
         QVERIFY(QCoro::waitFor(ensureUrlScheme(executable, registration)));
-        QCOMPARE(xdgMime.calls().size(), 4);
+        QCOMPARE(xdgMime.calls().size(), 3);
         qunsetenv("XDG_CURRENT_DESKTOP");
 
         // The program moved: the entry is not current, so it is rewritten and made the default.
         QVERIFY(QCoro::waitFor(ensureUrlScheme(QStringLiteral("/opt/moved"), registration)));
-        QCOMPARE(xdgMime.calls().size(), 6);
+        QCOMPARE(xdgMime.calls().size(), 4);
     }
 
     void reportsAFailedRegistration()

@@ -146,13 +146,15 @@ QCoro::Task<bool> ensureUrlScheme(QString executablePath, UrlSchemeRegistration 
     const QStringList queryArguments{QStringLiteral("query"), QStringLiteral("default"), mimeType};
     const QStringList defaultArguments{QStringLiteral("default"), registration.desktopFileName, mimeType};
 
-    if (entryIsCurrent(entryPath, expected) && namedAsDefault(registration, mimeType))
-        co_return true;
-    const CommandResult query
-        = co_await runCommand(registration.xdgMimeCommand, queryArguments, registration.commandTimeout);
-    if (query.ran && query.exitCode == 0 && query.output.trimmed() == registration.desktopFileName.toUtf8()
-        && entryIsCurrent(entryPath, expected))
-        co_return true;
+    // A missing or stale entry is written and made the default without asking first.
+    if (entryIsCurrent(entryPath, expected)) {
+        if (namedAsDefault(registration, mimeType))
+            co_return true;
+        const CommandResult query
+            = co_await runCommand(registration.xdgMimeCommand, queryArguments, registration.commandTimeout);
+        if (query.ran && query.exitCode == 0 && query.output.trimmed() == registration.desktopFileName.toUtf8())
+            co_return true;
+    }
 
     QString error;
     if (!writeFileAtomically(entryPath, expected, &error)) {

@@ -28,8 +28,9 @@ struct UrlSchemeRegistration {
 // MimeType=x-scheme-handler/<scheme> in the user's applications folder, made the default with
 // "xdg-mime default". Nothing is written when both are already in place, and nothing is run
 // either when the user's default handlers already name the entry (every start would otherwise
-// spawn xdg-mime, a shell script of a dozen processes). True when the scheme
-// is registered for this executable at the end; a failure is logged and changes nothing else.
+// spawn xdg-mime, a shell script of a dozen processes); a missing or stale entry is written and
+// made the default without a query first. True when the scheme is registered for this
+// executable at the end; a failure is logged and changes nothing else.
 // Commands run without a shell, their arguments passed one by one.
 QCoro::Task<bool> ensureUrlScheme(QString executablePath, UrlSchemeRegistration registration);
 
