@@ -416,6 +416,31 @@ private slots:
         QCOMPARE(menu->property("x").toReal() + menu->property("width").toReal(), anchor->x() + anchor->width());
     }
 
+    // The picture taken by a fade covers what changed under it, then goes away with the fade.
+    void fadeOutShowsTheOldPixelsUntilItEnds()
+    {
+        test::QmlScene scene({300, 200});
+        QVERIFY(scene.load(R"(
+            import QtQuick
+            import Vesk.Design
+            Item {
+                Rectangle { objectName: "below"; anchors.fill: parent; color: "#FFFF0000" }
+                FluentFadeOut { objectName: "fade"; anchors.fill: parent; duration: 1500 }
+            }
+        )"));
+        QQuickItem *fade = scene.find(u"fade"_s);
+        const QPointF middle = test::QmlScene::centreOf(fade);
+        QVERIFY(near(scene.pixel(middle), QColor(0xFF, 0, 0)));
+        QMetaObject::invokeMethod(fade, "capture", Q_ARG(QQuickItem *, nullptr));
+        QVERIFY(fade->property("running").toBool());
+        scene.find(u"below"_s)->setProperty("color", QColor(0, 0, 0xFF));
+        // Early in the fade the old red still dominates; at its end only the new blue is left.
+        const QColor early = scene.pixel(middle);
+        QVERIFY2(early.red() > early.blue(), qPrintable(early.name()));
+        QTRY_VERIFY(!fade->property("running").toBool());
+        QVERIFY(near(scene.pixel(middle), QColor(0, 0, 0xFF)));
+    }
+
     void quietElements()
     {
         test::useTheme(true);

@@ -2,13 +2,14 @@
 
 #include "design/theme/theme_change_notice.h"
 
-#include <QPainter>
+#include <QSGImageNode>
 #include <QQuickWindow>
 
 namespace vesk {
 
-FluentFadeOut::FluentFadeOut(QQuickItem *parent) : QQuickPaintedItem(parent)
+FluentFadeOut::FluentFadeOut(QQuickItem *parent) : QQuickItem(parent)
 {
+    setFlag(ItemHasContents);
     setVisible(false);
     m_fade.setStartValue(1.0);
     m_fade.setEndValue(0.0);
@@ -60,6 +61,7 @@ void FluentFadeOut::capture(QQuickItem *area)
     m_picture = whole.copy(pixels);
     m_picture.setDevicePixelRatio(ratio);
     m_pictureRect = mapRectFromScene(QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio));
+    m_pictureChanged = true;
 
     m_fade.stop();
     m_fade.setDuration(m_duration);
@@ -69,10 +71,24 @@ void FluentFadeOut::capture(QQuickItem *area)
     m_fade.start();
 }
 
-void FluentFadeOut::paint(QPainter *painter)
+QSGNode *FluentFadeOut::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
 {
-    if (!m_picture.isNull())
-        painter->drawImage(m_pictureRect, m_picture);
+    if (m_picture.isNull() || !window()) {
+        delete oldNode;
+        return nullptr;
+    }
+    auto *node = static_cast<QSGImageNode *>(oldNode);
+    // A new picture gets a new node, which owns the picture's texture and frees it with itself.
+    if (m_pictureChanged || !node) {
+        m_pictureChanged = false;
+        delete node;
+        node = window()->createImageNode();
+        node->setTexture(window()->createTextureFromImage(m_picture));
+        node->setOwnsTexture(true);
+    }
+    node->setRect(m_pictureRect);
+    node->setSourceRect(QRectF(QPointF(0, 0), node->texture()->textureSize()));
+    return node;
 }
 
 void FluentFadeOut::finish()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QVariantAnimation>
 #include <QtQml/qqmlregistration.h>
 
@@ -16,7 +16,9 @@ namespace vesk {
 //     FluentFadeOut { anchors.fill: parent; duration: 200; followTheme: true }
 //
 // It takes no input. Without a shown window there is nothing to capture and nothing happens.
-class FluentFadeOut : public QQuickPaintedItem {
+// Idle, it has no scene graph node at all (a painted item would hold and clear a buffer the size
+// of the window on every update, hidden or not).
+class FluentFadeOut : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int duration READ duration WRITE setDuration NOTIFY durationChanged)
@@ -33,7 +35,8 @@ public:
 
     Q_INVOKABLE void capture(QQuickItem *area = nullptr);
 
-    void paint(QPainter *painter) override;
+protected:
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
 
 signals:
     void durationChanged();
@@ -48,6 +51,8 @@ private:
     QImage m_picture;
     // Where the picture goes, in this item's coordinates.
     QRectF m_pictureRect;
+    // The picture changed since the node last took it.
+    bool m_pictureChanged = false;
     QVariantAnimation m_fade;
 };
 
