@@ -416,6 +416,40 @@ private slots:
         QCOMPARE(menu->property("x").toReal() + menu->property("width").toReal(), anchor->x() + anchor->width());
     }
 
+    // A large shadow is its corners' shadow with the middle stretched: its corners and edges match,
+    // pixel for pixel, a shadow small enough to be blurred whole.
+    void largeShadowsMatchTheShadowBlurredWhole()
+    {
+        test::QmlScene scene({700, 700});
+        QVERIFY(scene.load(R"(
+            import QtQuick
+            import Vesk.Design
+            Rectangle {
+                color: "white"
+                FluentShadow { objectName: "whole"; x: 0; y: 0; width: 189; height: 189; kind: FluentShadow.Menu; radius: 14 }
+                FluentShadow { objectName: "stretched"; x: 0; y: 200; width: 600; height: 400; kind: FluentShadow.Menu; radius: 14 }
+            }
+        )"));
+        const QImage shot = scene.grab();
+        const int corner = 94;
+        const auto same = [&](QPoint whole, QPoint stretched, QSize size) {
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    if (shot.pixel(whole + QPoint(x, y)) != shot.pixel(stretched + QPoint(x, y)))
+                        return false;
+            return true;
+        };
+        QVERIFY2(same({0, 0}, {0, 200}, {corner, corner}), "top left corner");
+        QVERIFY2(same({189 - corner, 189 - corner}, {600 - corner, 600 - corner}, {corner, corner}), "bottom right corner");
+        // Along the edges, the middle line of the whole one, repeated.
+        for (int x : {corner, 300, 600 - corner - 1})
+            QVERIFY2(same({corner, 0}, {x, 200}, {1, corner}), qPrintable(u"top edge at %1"_s.arg(x)));
+        for (int y : {200 + corner, 400, 600 - corner - 1})
+            QVERIFY2(same({0, corner}, {0, y}, {corner, 1}), qPrintable(u"left edge at %1"_s.arg(y)));
+        // And it is a shadow: darker under the surface's edge than far from it.
+        QVERIFY(qGray(shot.pixel(300, 200 + 40)) < qGray(shot.pixel(300, 200 + 2)));
+    }
+
     // The picture taken by a fade covers what changed under it, then goes away with the fade.
     void fadeOutShowsTheOldPixelsUntilItEnds()
     {

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -101,6 +102,41 @@ qreal FluentShadow::extent() const
     return reach;
 }
 
+// The two shadows of a surface inset by the shadows' reach into an image of `pixels`.
+QImage FluentShadow::render(QSize pixels, qreal ratio) const
+{
+    const qreal reach = extent();
+    const QSizeF logical = QSizeF(pixels) / ratio;
+    const QRectF surface(reach, reach, logical.width() - 2 * reach, logical.height() - 2 * reach);
+    // Everything below is in device pixels.
+    QImage result(pixels, QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    QPainter out(&result);
+    const auto [ambient, keyShadow] = shadowsOf(m_kind);
+    for (const FluentShadowSpec &spec : {ambient, keyShadow}) {
+        QImage alpha(pixels, QImage::Format_Alpha8);
+        alpha.fill(0);
+        {
+            QPainter shape(&alpha);
+            shape.setRenderHint(QPainter::Antialiasing);
+            shape.scale(ratio, ratio);
+            QPainterPath path;
+            path.addRoundedRect(surface.translated(spec.offsetX, spec.offsetY), m_radius, m_radius);
+            shape.fillPath(path, Qt::black);
+        }
+        blurAlpha(alpha, sigmaOf(spec.blur) * ratio);
+        QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
+        tinted.fill(spec.color);
+        {
+            QPainter mask(&tinted);
+            mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            mask.drawImage(0, 0, alpha);
+        }
+        out.drawImage(0, 0, tinted);
+    }
+    return result;
+}
+
 void FluentShadow::paint(QPainter *painter)
 {
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
@@ -114,39 +150,44 @@ void FluentShadow::paint(QPainter *painter)
                             .arg(int(m_kind))
                             .arg(m_radius);
     if (key != m_cacheKey) {
-        const qreal reach = extent();
-        const QRectF surface(reach, reach, width() - 2 * reach, height() - 2 * reach);
-        // Everything below is in device pixels.
-        QImage result(pixels, QImage::Format_ARGB32_Premultiplied);
-        result.fill(Qt::transparent);
-        QPainter out(&result);
-        const auto [ambient, keyShadow] = shadowsOf(m_kind);
-        for (const FluentShadowSpec &spec : {ambient, keyShadow}) {
-            QImage alpha(pixels, QImage::Format_Alpha8);
-            alpha.fill(0);
-            {
-                QPainter shape(&alpha);
-                shape.setRenderHint(QPainter::Antialiasing);
-                shape.scale(ratio, ratio);
-                QPainterPath path;
-                path.addRoundedRect(surface.translated(spec.offsetX, spec.offsetY), m_radius, m_radius);
-                shape.fillPath(path, Qt::black);
-            }
-            blurAlpha(alpha, sigmaOf(spec.blur) * ratio);
-            QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
-            tinted.fill(spec.color);
-            {
-                QPainter mask(&tinted);
-                mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-                mask.drawImage(0, 0, alpha);
-            }
-            out.drawImage(0, 0, tinted);
-        }
-        out.end();
-        m_cache = result;
+        // Away from the corners every row (and column) of the shadows is the same: blur a box
+        // just big enough for the corners and stretch its middle line, so the cost does not
+        // grow with the surface.
+        const int corner = int(std::ceil((2 * extent() + m_radius) * ratio)) + 2;
+        const QSize compact(std::min(pixels.width(), 2 * corner + 1), std::min(pixels.height(), 2 * corner + 1));
+        const QImage small = render(compact, ratio);
+        m_cache = compact == pixels ? small : stretchMiddle(small, pixels);
         m_cacheKey = key;
     }
     painter->drawImage(QRectF(QPointF(0, 0), size()), m_cache);
+}
+
+// `image` at `target` size: its middle row and column repeated, its four corners kept.
+QImage stretchMiddle(const QImage &image, QSize target)
+{
+    QImage result(target, image.format());
+    result.fill(Qt::transparent);
+    QPainter out(&result);
+    out.setCompositionMode(QPainter::CompositionMode_Source);
+    const auto cuts = [](int from, int to) {
+        const int edge = from / 2;
+        // Source and target spans: start, middle (one line stretched), end.
+        return std::array<std::pair<QPoint, QPoint>, 3>{
+            std::pair{QPoint(0, edge), QPoint(0, edge)},
+            std::pair{QPoint(edge, 1), QPoint(edge, to - 2 * edge)},
+            std::pair{QPoint(from - edge, edge), QPoint(to - edge, edge)},
+        };
+    };
+    const auto columns = cuts(image.width(), target.width());
+    const auto rows = cuts(image.height(), target.height());
+    for (const auto &[sourceX, targetX] : columns)
+        for (const auto &[sourceY, targetY] : rows) {
+            if (targetX.y() <= 0 || targetY.y() <= 0 || sourceX.y() <= 0 || sourceY.y() <= 0)
+                continue;
+            out.drawImage(QRect(targetX.x(), targetY.x(), targetX.y(), targetY.y()), image,
+                QRect(sourceX.x(), sourceY.x(), sourceX.y(), sourceY.y()));
+        }
+    return result;
 }
 
 } // namespace vesk

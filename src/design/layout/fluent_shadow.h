@@ -43,6 +43,8 @@ signals:
     void radiusChanged();
 
 private:
+    QImage render(QSize pixels, qreal ratio) const;
+
     Kind m_kind = Kind::Dialog;
     qreal m_radius = 0;
     QImage m_cache;
@@ -51,5 +53,9 @@ private:
 
 // `alpha` blurred in place by three box blurs that approximate a Gaussian of `sigma` pixels.
 void blurAlpha(QImage &alpha, qreal sigma);
+
+// `image` grown to `target`: its middle row and column repeated, the parts before and after them
+// kept as they are.
+QImage stretchMiddle(const QImage &image, QSize target);
 
 } // namespace vesk
