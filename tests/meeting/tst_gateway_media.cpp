@@ -224,8 +224,10 @@ class GatewayMediaTest : public QObject {
         return {std::move(transport), std::move(call)};
     }
 
-    // Joins `room` through the facade, waits for decoded pictures of `feed`, and leaves.
-    static void joinWatchAndLeave(meeting::JanusMeetingMedia &media, const CallMediaTicket &ticket, qint64 feed)
+    // Joins `room` through the facade, waits for decoded pictures of `feed`, and leaves. `ownFeed`
+    // receives the feed the facade published meanwhile.
+    static void joinWatchAndLeave(meeting::JanusMeetingMedia &media, const CallMediaTicket &ticket, qint64 feed,
+        std::optional<qint64> *ownFeed = nullptr)
     {
         QList<meeting::RemoteMedia> received;
         QMetaObject::Connection collecting = connect(&media, &meeting::MeetingMedia::remotes, &media,
@@ -242,6 +244,8 @@ class GatewayMediaTest : public QObject {
                      15000),
             "no picture of the other participant");
         disconnect(collecting);
+        if (ownFeed && media.call())
+            *ownFeed = media.call()->ownFeedId();
         test::await(media.leave());
     }
 
@@ -643,15 +647,27 @@ private slots:
             test::ProcessResources baseline;
             QVERIFY2(test::resourcesBackTo(test::processResources(), &baseline),
                 qPrintable(test::describeResources(baseline)));
-            for (int cycle = 0; cycle < 5 && !QTest::currentTestFailed(); ++cycle)
-                joinWatchAndLeave(*media, ticketFor(room, QStringLiteral("guest")), feed);
+            QStringList guests;
+            for (int cycle = 0; cycle < 5 && !QTest::currentTestFailed(); ++cycle) {
+                std::optional<qint64> guest;
+                joinWatchAndLeave(*media, ticketFor(room, QStringLiteral("guest")), feed, &guest);
+                guests << (guest ? QString::number(*guest) : QStringLiteral("none"));
+            }
             test::ProcessResources after;
             // The host receives the guest too: a subscription of the host that outlives the guest
             // is a leak as much as one of the guest's own.
-            QVERIFY2(test::resourcesBackTo(baseline, &after),
-                qPrintable(QStringLiteral("before: %1, after 5 cycles: %2; the host still receives %3 feed(s)")
-                               .arg(test::describeResources(baseline), test::describeResources(after))
-                               .arg(publisher->subscribedFeeds().size())));
+            const bool back = test::resourcesBackTo(baseline, &after);
+            QStringList received;
+            for (qint64 subscribed : publisher->subscribedFeeds())
+                received << QStringLiteral("%1 (handle %2, connection %3)")
+                                .arg(subscribed)
+                                .arg(publisher->subscriberHandle(subscribed).value_or(0))
+                                .arg(publisher->subscriberConnection(subscribed) ? "open" : "none");
+            QVERIFY2(back,
+                qPrintable(QStringLiteral("before: %1, after 5 cycles: %2; the host still receives [%3]; the "
+                                          "guests published [%4]")
+                               .arg(test::describeResources(baseline), test::describeResources(after),
+                                   received.join(QStringLiteral(", ")), guests.join(QStringLiteral(", ")))));
             test::await(publisher->leave());
         });
     }
