@@ -1,5 +1,7 @@
 #include "audio_output.h"
 
+#include <atomic>
+
 #include "appsink_feed.h"
 #include "gst_runtime.h"
 #include "media_stream_track.h"
@@ -15,15 +17,25 @@ namespace {
 const char *const echoProbe = "vesk-echo-probe";
 constexpr GstClockTime mixerLatency = 60 * GST_MSECOND;
 
-// Hands one track's decoded audio to its mixer input.
+// Hands one track's decoded audio to its mixer input, once the media worker has built that
+// input; what arrives before is dropped.
 class MixerFeed : public SampleConsumer {
 public:
-    explicit MixerFeed(GstElement *appsrc) : m_appsrc(GST_ELEMENT(gst_object_ref(appsrc))) { }
-    ~MixerFeed() override { gst_object_unref(m_appsrc); }
-    void consume(GstSample *sample) override { pushRetimed(m_appsrc, sample); }
+    ~MixerFeed() override
+    {
+        if (GstElement *appsrc = m_appsrc.load())
+            gst_object_unref(appsrc);
+    }
+    // Media worker, once.
+    void attach(GstElement *appsrc) { m_appsrc.store(GST_ELEMENT(gst_object_ref(appsrc)), std::memory_order_release); }
+    void consume(GstSample *sample) override
+    {
+        if (GstElement *appsrc = m_appsrc.load(std::memory_order_acquire))
+            pushRetimed(appsrc, sample);
+    }
 
 private:
-    GstElement *m_appsrc;
+    std::atomic<GstElement *> m_appsrc{nullptr};
 };
 
 // The output runs live: a sink that prerolls (async, the default of most sinks) makes the
@@ -210,22 +222,37 @@ void AudioOutput::addTrack(MediaStreamTrack *track)
         return;
     auto input = std::make_shared<Input>();
     input->track = track;
-    input->bin = GST_ELEMENT(gst_object_ref_sink(gst_bin_new(nullptr)));
-    GstElement *appsrc = makeLiveAppSrc();
-    GstElement *convert = makeElement("audioconvert");
-    GstElement *resample = makeElement("audioresample");
-    GstElement *queue = makeElement("queue");
-    gst_bin_add_many(GST_BIN(input->bin), appsrc, convert, resample, queue, nullptr);
-    gst_element_link_many(appsrc, convert, resample, queue, nullptr);
-    PadPtr queueSrc(gst_element_get_static_pad(queue, "src"));
-    gst_element_add_pad(input->bin, gst_ghost_pad_new("src", queueSrc.get()));
-    input->feed = std::make_shared<MixerFeed>(appsrc);
+    input->feed = std::make_shared<MixerFeed>();
     track->samples()->add(input->feed);
     input->ended = connect(track, &MediaStreamTrack::ended, this, [this, track] { removeTrack(track); });
     input->destroyed = connect(track, &QObject::destroyed, this, [this, track] { removeTrack(track); });
     const bool first = m_inputs.isEmpty();
     m_inputs.insert(track, input);
+    // Built on the media worker: making GStreamer elements takes GLib's locks, which the streaming
+    // threads of a busy call hold often enough to stall the UI for tens of milliseconds.
     MediaWorker::post([this, input, first, bridge = m_bridge] {
+        GstElement *appsrc = nullptr;
+        GstElement *convert = nullptr;
+        GstElement *resample = nullptr;
+        GstElement *queue = nullptr;
+        try {
+            appsrc = makeLiveAppSrc();
+            convert = makeElement("audioconvert");
+            resample = makeElement("audioresample");
+            queue = makeElement("queue");
+        } catch (const std::exception &) {
+            for (GstElement *made : {appsrc, convert, resample, queue})
+                if (made)
+                    gst_object_unref(gst_object_ref_sink(made));
+            bridge->post([this] { reportFailure(QStringLiteral("a received track could not be played")); });
+            return;
+        }
+        input->bin = GST_ELEMENT(gst_object_ref_sink(gst_bin_new(nullptr)));
+        gst_bin_add_many(GST_BIN(input->bin), appsrc, convert, resample, queue, nullptr);
+        gst_element_link_many(appsrc, convert, resample, queue, nullptr);
+        PadPtr queueSrc(gst_element_get_static_pad(queue, "src"));
+        gst_element_add_pad(input->bin, gst_ghost_pad_new("src", queueSrc.get()));
+        input->feed->attach(appsrc);
         gst_bin_add(GST_BIN(m_pipeline.get()), input->bin);
         input->mixerPad = gst_element_request_pad_simple(m_mixer, "sink_%u");
         PadPtr binSrc(gst_element_get_static_pad(input->bin, "src"));
@@ -250,6 +277,11 @@ void AudioOutput::removeTrack(MediaStreamTrack *track)
         input->track->samples()->remove(input->feed.get());
     const bool last = m_inputs.isEmpty();
     MediaWorker::post([this, input, last] {
+        if (!input->bin) { // never built
+            if (last)
+                gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
+            return;
+        }
         // Locked first: no state change of the pipeline reaches the bin once it is stopped.
         gst_element_set_locked_state(input->bin, TRUE);
         // The input's last queue may be waiting inside the mixer for room; stopping it would wait
