@@ -169,6 +169,11 @@ RemoteChatRepository::RemoteChatRepository(
 
 RemoteChatRepository::~RemoteChatRepository() = default;
 
+QString RemoteChatRepository::apiBaseUrl() const
+{
+    return m_client.rawClient().baseUrl();
+}
+
 chat::ChatReader RemoteChatRepository::reader() const
 {
     QPointer<DirectoryCache> directory = m_directory;

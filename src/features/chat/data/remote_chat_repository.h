@@ -45,6 +45,8 @@ public:
     const AttachmentCache &attachmentCache() const { return m_attachments; }
     // The people cache the repository resolves authors through (the new chat dialog searches it).
     DirectoryCache *directory() const { return m_directory; }
+    // The service's API base address (custom emoji images are resolved against its origin).
+    QString apiBaseUrl() const;
 
     // Conversations and channels.
     QCoro::Task<QList<Conversation>> fetchConversations() override;
