@@ -49,6 +49,7 @@ TestCase {
             keyClick(character);
     }
 
+    // The window's content, popups included: delegates inside a popup are found only there.
     function overlay(page) {
         return page.Window.contentItem;
     }
@@ -142,9 +143,8 @@ TestCase {
         // The service is asked only once something is typed.
         verify(findChild(picker, "mention-none").visible);
         testCase.typeText("bo");
-        const row = findChild(picker, "mention-suggestion-bo.marsh");
-        tryVerify(() => findChild(picker, "mention-suggestion-bo.marsh") !== null, 5000);
-        mouseClick(findChild(picker, "mention-suggestion-bo.marsh"));
+        tryVerify(() => findChild(testCase.overlay(page), "mention-suggestion-bo.marsh") !== null, 5000);
+        mouseClick(findChild(testCase.overlay(page), "mention-suggestion-bo.marsh"));
         tryVerify(() => !picker.visible);
         const field = testCase.editor(page);
         compare(field.text, "thanks @bo.marsh ");
@@ -192,14 +192,14 @@ TestCase {
         mouseClick(findChild(page, "composer-emoji"));
         const menu = findChild(testCase.overlay(page), "composer-custom-emoji-menu");
         tryVerify(() => menu.opened);
-        tryVerify(() => findChild(menu, "custom-emoji-shipit") !== null, 5000);
-        const image = findChild(findChild(menu, "custom-emoji-shipit"), "custom-emoji-image-shipit");
+        tryVerify(() => findChild(testCase.overlay(page), "custom-emoji-shipit") !== null, 5000);
+        const image = findChild(findChild(testCase.overlay(page), "custom-emoji-shipit"), "custom-emoji-image-shipit");
         tryVerify(() => image.loaded, 5000);
         verify(image.showsImage);
         const fetched = ChatScreensRig.lastRequest("GET", "/image");
         verify(fetched.authorization.startsWith("Bearer "), "the stand-in is the service's own origin");
         ChatScreensRig.saveWindowScreenshot(page, "composer-1280-light-custom-emojis");
-        mouseClick(findChild(menu, "custom-emoji-shipit"));
+        mouseClick(findChild(testCase.overlay(page), "custom-emoji-shipit"));
         tryVerify(() => !menu.visible);
         compare(testCase.editor(page).text, ":shipit: ");
     }

@@ -86,8 +86,7 @@ Rectangle {
     CustomEmojiLookup {
         id: emojiLookup
 
-        repository: AppScope.chatRepository
-        session: AppScope.session
+        cubit: root.cubit
     }
 
     ColumnLayout {

@@ -335,7 +335,8 @@ Item {
 
                 FluentIconButton {
                     objectName: "chat-composer-send"
-                    icon: 0xF699
+                    // The filled face numbers its glyphs apart.
+                    icon: composerModel.canSend ? 0xF6A2 : 0xF699
                     filled: composerModel.canSend
                     color: composerModel.canSend ? FluentTheme.colors.brandForeground1 : null
                     tooltip: L10n.french ? "Envoyer" : "Send"

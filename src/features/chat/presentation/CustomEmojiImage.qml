@@ -27,7 +27,8 @@ Item {
         anchors.fill: parent
         visible: root.showsImage
         source: root.showsImage ? root.source : ""
-        sourceSize: Qt.size(Math.ceil(root.size * Screen.devicePixelRatio), Math.ceil(root.size * Screen.devicePixelRatio))
+        sourceSize.width: Math.ceil(root.size * Screen.devicePixelRatio)
+        sourceSize.height: Math.ceil(root.size * Screen.devicePixelRatio)
         fillMode: Image.PreserveAspectFit
         asynchronous: true
     }

@@ -53,8 +53,7 @@ Rectangle {
     CustomEmojiLookup {
         id: emojiLookup
 
-        repository: AppScope.chatRepository
-        session: AppScope.session
+        cubit: root.cubit
     }
     color: FluentTheme.colors.background1
 

@@ -1,7 +1,7 @@
 #include "features/chat/presentation/chat_images.h"
 
 #include "core/api/http_client.h"
-#include "core/auth/session.h"
+#include "core/auth/token_store.h"
 #include "features/chat/data/remote_chat_repository.h"
 
 #include <QBuffer>
@@ -121,12 +121,11 @@ ChatImageLoader &ChatImageLoader::instance()
     return *loader;
 }
 
-void ChatImageLoader::use(RemoteChatRepository *repository, Session *session)
+void ChatImageLoader::use(RemoteChatRepository *repository)
 {
-    if (repository != m_repository || session != m_session)
+    if (repository != m_repository)
         clear();
     m_repository = repository;
-    m_session = session;
 }
 
 bool ChatImageLoader::mayCarryToken(const QUrl &url, const QString &apiBase)
@@ -175,8 +174,8 @@ void ChatImageLoader::load(const QString &id, QSize size, std::shared_ptr<chat_i
                     HttpRequest request;
                     request.path = url.toString(QUrl::FullyEncoded);
                     request.setHeader("Accept", "image/*");
-                    const std::optional<QString> token
-                        = self->m_session ? self->m_session->accessToken() : std::nullopt;
+                    const TokenStore *tokens = self->m_repository ? self->m_repository->tokens() : nullptr;
+                    const std::optional<QString> token = tokens ? tokens->accessToken() : std::nullopt;
                     if (token && !token->isEmpty() && self->m_repository
                         && mayCarryToken(url, self->m_repository->apiBaseUrl()))
                         request.setHeader("Authorization", "Bearer " + token->toUtf8());

@@ -17,7 +17,6 @@ namespace vesk {
 
 class HttpClient;
 class RemoteChatRepository;
-class Session;
 
 namespace chat_images {
 struct Delivery;
@@ -35,8 +34,9 @@ public:
     ~ChatImageLoader() override;
     static ChatImageLoader &instance();
 
-    // Where attachments and the access token come from; null ones leave images without them.
-    void use(RemoteChatRepository *repository, Session *session);
+    // Where attachments, the service's origin and the access token come from; without it
+    // pictures go without a token and attachments cannot be had.
+    void use(RemoteChatRepository *repository);
 
     // Whether a picture at `url` may be asked for with the member's access token: only on the
     // service's own origin (scheme, host and port of `apiBase`), and there only over https or to
@@ -63,7 +63,6 @@ private:
 
     std::unique_ptr<HttpClient> m_http;
     QPointer<RemoteChatRepository> m_repository;
-    QPointer<Session> m_session;
     QCache<QString, QImage> m_images; // cost: bytes of pixels
     QSet<QString> m_failed;
 };

@@ -1,6 +1,5 @@
 #include "features/chat/presentation/custom_emojis.h"
 
-#include "core/auth/session.h"
 #include "core/config/app_config.h"
 #include "features/chat/data/remote_chat_repository.h"
 #include "features/chat/presentation/chat_images.h"
@@ -18,7 +17,7 @@ void CustomEmojiLookup::setRepository(RemoteChatRepository *repository)
     if (repository == m_repository)
         return;
     m_repository = repository;
-    ChatImageLoader::instance().use(m_repository, m_session);
+    ChatImageLoader::instance().use(m_repository);
     emit repositoryChanged();
     if (m_repository && !m_loadStarted) {
         m_loadStarted = true;
@@ -26,12 +25,12 @@ void CustomEmojiLookup::setRepository(RemoteChatRepository *repository)
     }
 }
 
-void CustomEmojiLookup::setSession(Session *session)
+void CustomEmojiLookup::setCubit(ChatCubit *cubit)
 {
-    if (session == m_session)
+    if (cubit == m_cubit)
         return;
-    m_session = session;
-    ChatImageLoader::instance().use(m_repository, m_session);
+    m_cubit = cubit;
+    setRepository(cubit ? cubit->remoteRepository() : nullptr);
     emit repositoryChanged();
 }
 

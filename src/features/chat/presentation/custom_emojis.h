@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/auth/session.h"
+#include "features/chat/application/chat_cubit.h"
 #include "features/chat/data/chat_data_records.h"
 #include "features/chat/data/remote_chat_repository.h"
 
@@ -17,8 +17,8 @@ namespace vesk {
 class CustomEmojiLookup : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(vesk::RemoteChatRepository *repository READ repository WRITE setRepository NOTIFY repositoryChanged)
-    Q_PROPERTY(vesk::Session *session READ session WRITE setSession NOTIFY repositoryChanged)
+    // The view's chat state holder: its service repository, when it has one, is where the emojis come from.
+    Q_PROPERTY(vesk::ChatCubit *cubit READ cubit WRITE setCubit NOTIFY repositoryChanged)
     Q_PROPERTY(bool available READ available NOTIFY repositoryChanged)
     // {id, shortcode, url} sorted by code ("" url for an emoji without a picture).
     Q_PROPERTY(QVariantList emojis READ emojiRows NOTIFY emojisChanged)
@@ -26,10 +26,10 @@ class CustomEmojiLookup : public QObject {
 public:
     explicit CustomEmojiLookup(QObject *parent = nullptr);
 
+    ChatCubit *cubit() const { return m_cubit; }
+    void setCubit(ChatCubit *cubit);
     RemoteChatRepository *repository() const { return m_repository; }
     void setRepository(RemoteChatRepository *repository);
-    Session *session() const { return m_session; }
-    void setSession(Session *session);
     bool available() const { return m_repository != nullptr; }
     QVariantList emojiRows() const;
     QString origin() const;
@@ -61,7 +61,7 @@ private:
     QVariantList rowsOf(const QList<CustomEmoji> &emojis) const;
 
     QPointer<RemoteChatRepository> m_repository;
-    QPointer<Session> m_session;
+    QPointer<ChatCubit> m_cubit;
     QList<CustomEmoji> m_emojis; // sorted by code, one per code
     bool m_loadStarted = false;
 };
