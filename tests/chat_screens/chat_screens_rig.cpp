@@ -14,11 +14,13 @@
 #include "round_trip.h"
 #include "sample_chat.h"
 #include "sample_data.h"
+#include "sample_images.h"
 #include "screenshot.h"
 #include "standin_service.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlEngine>
@@ -234,6 +236,35 @@ bool ChatScreensRig::pushTyping(const QString &conversationId, const QString &us
         = QJsonDocument(QJsonObject{{QStringLiteral("userId"), userId}, {QStringLiteral("isTyping"), true}})
               .toJson(QJsonDocument::Compact);
     return m_parts->service.realtime()->push("/topic/channel." + conversationId.toUtf8() + ".typing", body) > 0;
+}
+
+void ChatScreensRig::offerEmojiFromAnotherHost(const QString &shortcode)
+{
+    standin::StandInService &service = m_parts->service;
+    QUrl elsewhere = service.apiBaseUrl();
+    elsewhere.setHost(QStringLiteral("localhost"));
+    elsewhere.setPath(QStringLiteral("/elsewhere/%1.png").arg(shortcode));
+    service.route("GET", QStringLiteral("/elsewhere/:file"), [](const standin::Request &request) {
+        return standin::Reply::text(
+            standin::sampleImage(request.params.value(QStringLiteral("file")), 32, 32), 200, "image/png");
+    });
+    const QJsonArray list{QJsonObject{{QStringLiteral("id"), QStringLiteral("emo-elsewhere")},
+        {QStringLiteral("shortcode"), shortcode}, {QStringLiteral("imageUrl"), elsewhere.toString()}}};
+    service.script("GET", QStringLiteral("/api/v1/custom-emojis"), {standin::Reply::json(list)});
+}
+
+QVariantMap ChatScreensRig::pictureIn(const QString &conversationId) const
+{
+    if (const standin::ChatChannel *channel = m_parts->chat->channel(conversationId)) {
+        for (const standin::ChatMessageRecord &message : channel->messages) {
+            for (const standin::ChatAttachment &attachment : message.attachments) {
+                if (attachment.mime.startsWith(QLatin1String("image/")))
+                    return QVariantMap{
+                        {QStringLiteral("messageId"), message.id}, {QStringLiteral("fileRef"), attachment.fileRef}};
+            }
+        }
+    }
+    return {};
 }
 
 int ChatScreensRig::typingFramesFor(const QString &conversationId) const

@@ -74,6 +74,11 @@ public:
     // `userId` starts typing in the conversation, as the live link tells its watchers; true
     // when someone watches it.
     Q_INVOKABLE bool pushTyping(const QString &conversationId, const QString &userId);
+    // The workspace's emoji list is answered once with `shortcode` pictured at the stand-in's
+    // address spelt "localhost" (another host to the client), served at "/elsewhere/<code>.png".
+    Q_INVOKABLE void offerEmojiFromAnotherHost(const QString &shortcode);
+    // {messageId, fileRef} of the first picture attached to a message of the conversation.
+    Q_INVOKABLE QVariantMap pictureIn(const QString &conversationId) const;
     // Typing frames the client sent for the conversation.
     Q_INVOKABLE int typingFramesFor(const QString &conversationId) const;
 

@@ -99,6 +99,54 @@ TestCase {
         tryVerify(() => ChatScreensRig.typingFramesFor("dm-ada-bo") === before + 1, 5000);
     }
 
+    // Ctrl+B and Ctrl+I wrap the selection or leave the caret between the markers; the format
+    // menu does the same; Ctrl+V with nothing to paste changes nothing.
+    function test_format_keys_and_menu() {
+        const page = testCase.openConversation(1280, "dm-ada-bo");
+        const field = testCase.editor(page);
+        testCase.typeText("ship it");
+        field.select(5, 7);
+        keyClick(Qt.Key_B, Qt.ControlModifier);
+        compare(field.text, "ship **it**");
+        compare(field.cursorPosition, 11);
+        keyClick(Qt.Key_I, Qt.ControlModifier);
+        testCase.typeText("now");
+        compare(field.text, "ship **it***now*");
+        ChatScreensRig.setClipboardText("");
+        keyClick(Qt.Key_V, Qt.ControlModifier);
+        compare(field.text, "ship **it***now*");
+
+        field.selectAll();
+        mouseClick(findChild(page, "composer-format"));
+        const menu = findChild(testCase.overlay(page), "composer-format-menu");
+        tryVerify(() => menu.opened);
+        mouseClick(findChild(menu, "format-strike"));
+        tryVerify(() => !menu.visible);
+        compare(field.text, "~~ship **it***now*~~");
+    }
+
+    // A priority picked goes with the next message only.
+    function test_priority_for_the_next_message() {
+        const page = testCase.openConversation(1280, "dm-ada-bo");
+        mouseClick(findChild(page, "composer-priority"));
+        const menu = findChild(testCase.overlay(page), "composer-priority-menu");
+        tryVerify(() => menu.opened);
+        tryVerify(() => findChild(testCase.overlay(page), "priority-2") !== null);
+        mouseClick(findChild(testCase.overlay(page), "priority-2"));
+        tryVerify(() => !menu.visible);
+        compare(findChild(page, "chat-canvas").priority, 2);
+        testCase.editor(page).forceActiveFocus();
+        testCase.typeText("fire drill");
+        keyClick(Qt.Key_Return);
+        tryVerify(() => testCase.sentTexts() === 1, 5000);
+        compare(ChatScreensRig.lastRequest("POST", "/messages").body.deliveryLevel, "URGENT");
+        compare(findChild(page, "chat-canvas").priority, 0);
+        testCase.typeText("all clear");
+        keyClick(Qt.Key_Return);
+        tryVerify(() => testCase.sentTexts() === 2, 5000);
+        compare(ChatScreensRig.lastRequest("POST", "/messages").body.deliveryLevel, undefined);
+    }
+
     function test_length_limit_data() {
         return [
             {tag: "7499 characters", length: 7499, counter: false, sends: true},
@@ -204,6 +252,49 @@ TestCase {
         compare(testCase.editor(page).text, ":shipit: ");
     }
 
+    // A picture on another host is fetched without the member's token.
+    function test_custom_emoji_from_another_host_goes_without_the_token() {
+        ChatScreensRig.offerEmojiFromAnotherHost("elsewhere");
+        const page = testCase.openConversation(1280, "dm-ada-bo");
+        mouseClick(findChild(page, "composer-emoji"));
+        const menu = findChild(testCase.overlay(page), "composer-custom-emoji-menu");
+        tryVerify(() => menu.opened);
+        tryVerify(() => findChild(testCase.overlay(page), "custom-emoji-image-elsewhere") !== null, 5000);
+        const image = findChild(testCase.overlay(page), "custom-emoji-image-elsewhere");
+        tryVerify(() => image.loaded, 5000);
+        const fetched = ChatScreensRig.lastRequest("GET", "/elsewhere/elsewhere.png");
+        compare(fetched.authorization, "");
+    }
+
+    Component {
+        id: attachmentPicture
+
+        Image {
+            asynchronous: true
+            sourceSize.width: 120
+            sourceSize.height: 120
+        }
+    }
+
+    // Attachment bytes come through the same provider, decoded to fit the size asked for; an
+    // unknown one is marked failed without a warning.
+    function test_attachment_picture_through_the_provider() {
+        const page = testCase.openConversation(1280, "c-design-review");
+        const picture = ChatScreensRig.pictureIn("c-design-review");
+        verify(picture.messageId !== undefined);
+        const image = createTemporaryObject(attachmentPicture, testCase,
+            {source: ChatImages.attachmentSource(picture.messageId, picture.fileRef)});
+        tryCompare(image, "status", Image.Ready, 5000);
+        verify(image.implicitWidth <= 120 && image.implicitHeight <= 120, image.implicitWidth + "x" + image.implicitHeight);
+        verify(image.implicitWidth === 120 || image.implicitHeight === 120);
+        verify(!ChatImages.failed(image.source));
+
+        const missing = createTemporaryObject(attachmentPicture, testCase,
+            {source: ChatImages.attachmentSource(picture.messageId, "no-such-file")});
+        tryCompare(missing, "status", Image.Ready, 5000);
+        verify(ChatImages.failed(missing.source));
+    }
+
     // Send later, then the dialog lists the message, saves a new text (trimmed) and cancels it.
     function test_scheduled_message_listed_edited_and_cancelled() {
         const page = testCase.openConversation(1280, "dm-ada-bo");
@@ -229,7 +320,11 @@ TestCase {
         testCase.typeText(" v2  ");
         mouseClick(findChild(dialogs, "scheduled-prompt-save"));
         tryVerify(() => ChatScreensRig.waitingScheduled().some(entry => entry.id === id && entry.body === "standup notes v2"), 5000);
-        tryCompare(findChild(findChild(dialogs, "scheduled-" + id), "scheduled-body"), "text", "standup notes v2", 5000);
+        // The list is read again: rows are made anew, so look each time.
+        tryVerify(() => {
+            const edited = findChild(dialogs, "scheduled-" + id);
+            return edited !== null && findChild(edited, "scheduled-body").text === "standup notes v2";
+        }, 5000);
 
         mouseClick(findChild(findChild(dialogs, "scheduled-" + id), "scheduled-cancel"));
         tryVerify(() => !ChatScreensRig.waitingScheduled().some(entry => entry.id === id), 5000);
