@@ -209,8 +209,10 @@ TestCase {
     function test_slash_commands() {
         const page = testCase.openConversation(1280, "dm-ada-bo");
         const field = testCase.editor(page);
-        testCase.typeText("/SH");
+        keyClick("/");
         const suggestions = findChild(page, "slash-suggestions");
+        tryVerify(() => suggestions.rows.length === 4, 5000);
+        testCase.typeText("SH");
         tryVerify(() => suggestions.visible && findChild(suggestions, "slash-shrug") !== null, 5000);
         compare(suggestions.rows.length, 1);
         mouseClick(findChild(suggestions, "slash-shrug"));
@@ -250,6 +252,35 @@ TestCase {
         mouseClick(findChild(testCase.overlay(page), "custom-emoji-shipit"));
         tryVerify(() => !menu.visible);
         compare(testCase.editor(page).text, ":shipit: ");
+    }
+
+    // The manager refuses a code that breaks the rule before anything else happens.
+    function test_emoji_manager_refuses_bad_codes_data() {
+        return [
+            {tag: "one character", code: "a"},
+            {tag: "capital", code: "Shipit"},
+            {tag: "hyphen", code: "ship-it"},
+            {tag: "33 characters", code: "a".repeat(33)}
+        ];
+    }
+
+    function test_emoji_manager_refuses_bad_codes(data) {
+        const page = testCase.openConversation(1280, "dm-ada-bo");
+        mouseClick(findChild(page, "composer-emoji"));
+        const menu = findChild(testCase.overlay(page), "composer-custom-emoji-menu");
+        tryVerify(() => menu.opened);
+        mouseClick(findChild(menu, "custom-emoji-manage"));
+        tryVerify(() => findChild(testCase.overlay(page), "custom-emoji-row-shipit") !== null, 5000);
+        const field = findChild(testCase.overlay(page), "custom-emoji-code");
+        field.focusEditor();
+        testCase.typeText(data.code);
+        mouseClick(findChild(testCase.overlay(page), "custom-emoji-add"));
+        compare(findChild(testCase.overlay(page), "custom-emoji-error").text,
+            "The code must be 2 to 32 characters: lowercase letters, digits or _.");
+        verify(findChild(testCase.overlay(page), "attach-no-files") === null
+               || !findChild(testCase.overlay(page), "attach-no-files").visible, "no file is asked for");
+        if (data.tag === "hyphen")
+            ChatScreensRig.saveWindowScreenshot(page, "composer-1280-light-emoji-manager");
     }
 
     // A picture on another host is fetched without the member's token.
