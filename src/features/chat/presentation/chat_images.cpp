@@ -233,6 +233,9 @@ QQuickImageResponse *ChatImageProvider::requestImageResponse(const QString &id, 
 {
     auto *response = new chat_images::Response;
     ChatImageLoader *loader = &ChatImageLoader::instance();
+    // On the loader's thread the response marks itself finished as it emits, so the reader sees
+    // a picture that was ready before it started listening.
+    response->moveToThread(loader->thread());
     QMetaObject::invokeMethod(
         loader,
         [loader, id, requestedSize, delivery = response->delivery()] { loader->load(id, requestedSize, delivery); },
