@@ -1,8 +1,12 @@
+#include "design_testkit.h"
 #include "features/chat/presentation/chat_images.h"
 #include "features/chat/presentation/composer_model.h"
 #include "features/chat/presentation/composer_text.h"
 #include "features/chat/presentation/custom_emojis.h"
 #include "test_main.h"
+
+#include <QKeyEvent>
+#include <QQuickItem>
 
 using namespace vesk;
 
@@ -277,6 +281,47 @@ private slots:
         QFETCH(QString, url);
         QFETCH(bool, token);
         QCOMPARE(ChatImageLoader::mayCarryToken(QUrl(url), apiBase), token);
+    }
+
+    // Enter sends once however long it is held (repeats and the release are the composer's);
+    // Shift+Enter, and Enter where Enter does not send, are the field's new line.
+    void sendsOnceForAHeldEnter_data()
+    {
+        QTest::addColumn<bool>("sendOnEnter");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<QString>("left");
+
+        QTest::newRow("Enter") << true << Qt::KeyboardModifiers() << 1 << QString();
+        QTest::newRow("Shift+Enter") << true << Qt::KeyboardModifiers(Qt::ShiftModifier) << 0 << "hi\n\n\n\n";
+        QTest::newRow("Enter on the phone") << false << Qt::KeyboardModifiers() << 0 << "hi\n\n\n\n";
+    }
+
+    void sendsOnceForAHeldEnter()
+    {
+        QFETCH(bool, sendOnEnter);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(int, sent);
+        QFETCH(QString, left);
+        test::QmlScene scene({600, 200});
+        QVERIFY(scene.load("import QtQuick\nimport Vesk.Chat\n"
+                           "ComposeBar { property int sent: 0; submitAction: submission => sent++ }"));
+        scene.root()->setProperty("sendOnEnter", sendOnEnter);
+        QQuickItem *editor = scene.find(QStringLiteral("chat-composer-editor"));
+        QVERIFY(editor);
+        editor->forceActiveFocus();
+        editor->setProperty("text", QStringLiteral("hi"));
+        editor->setProperty("cursorPosition", 2);
+        const auto key = [&](QEvent::Type type, bool repeat) {
+            QKeyEvent event(type, Qt::Key_Return, modifiers, QStringLiteral("\r"), repeat);
+            QGuiApplication::sendEvent(&scene.view(), &event);
+        };
+        key(QEvent::KeyPress, false);
+        for (int i = 0; i < 3; ++i)
+            key(QEvent::KeyPress, true);
+        key(QEvent::KeyRelease, false);
+        QCOMPARE(scene.root()->property("sent").toInt(), sent);
+        QCOMPARE(editor->property("text").toString(), left.isEmpty() ? QString() : left);
     }
 };
 
