@@ -10,14 +10,18 @@
 #include "core/auth/session.h"
 #include "core/platform/in_memory_secure_store.h"
 #include "identity_endpoints.h"
+#include "realtime_endpoint.h"
 #include "round_trip.h"
 #include "sample_chat.h"
 #include "sample_data.h"
+#include "sample_images.h"
 #include "screenshot.h"
 #include "standin_service.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -193,6 +197,81 @@ int ChatScreensRig::requestsTo(const QString &method, const QString &suffix) con
     int count = 0;
     for (const standin::Request &request : m_parts->service.requests()) {
         if (request.method == method.toLatin1() && request.path.endsWith(suffix))
+            ++count;
+    }
+    return count;
+}
+
+void ChatScreensRig::refuseNext(const QString &method, const QString &pattern, int status)
+{
+    m_parts->service.script(
+        method.toLatin1(), pattern, {standin::Reply::failure(status, QString(), QStringLiteral("Refused"))});
+}
+
+QVariantMap ChatScreensRig::lastRequest(const QString &method, const QString &suffix) const
+{
+    const QList<standin::Request> requests = m_parts->service.requests();
+    for (auto it = requests.crbegin(); it != requests.crend(); ++it) {
+        if (it->method == method.toLatin1() && it->path.endsWith(suffix)) {
+            return QVariantMap{{QStringLiteral("body"), it->json().toVariant()},
+                {QStringLiteral("authorization"), QString::fromUtf8(it->header("Authorization"))}};
+        }
+    }
+    return {};
+}
+
+QVariantList ChatScreensRig::waitingScheduled() const
+{
+    QVariantList rows;
+    for (const standin::ChatScheduled &entry : std::as_const(m_parts->chat->scheduled)) {
+        if (entry.authorId == kAda && !entry.cancelledAt.isValid() && !entry.dispatchedAt.isValid())
+            rows.append(QVariantMap{{QStringLiteral("id"), entry.id}, {QStringLiteral("body"), entry.body}});
+    }
+    return rows;
+}
+
+bool ChatScreensRig::pushTyping(const QString &conversationId, const QString &userId)
+{
+    const QByteArray body
+        = QJsonDocument(QJsonObject{{QStringLiteral("userId"), userId}, {QStringLiteral("isTyping"), true}})
+              .toJson(QJsonDocument::Compact);
+    return m_parts->service.realtime()->push("/topic/channel." + conversationId.toUtf8() + ".typing", body) > 0;
+}
+
+void ChatScreensRig::offerEmojiFromAnotherHost(const QString &shortcode)
+{
+    standin::StandInService &service = m_parts->service;
+    QUrl elsewhere = service.apiBaseUrl();
+    elsewhere.setHost(QStringLiteral("localhost"));
+    elsewhere.setPath(QStringLiteral("/elsewhere/%1.png").arg(shortcode));
+    service.route("GET", QStringLiteral("/elsewhere/:file"), [](const standin::Request &request) {
+        return standin::Reply::text(
+            standin::sampleImage(request.params.value(QStringLiteral("file")), 32, 32), 200, "image/png");
+    });
+    const QJsonArray list{QJsonObject{{QStringLiteral("id"), QStringLiteral("emo-elsewhere")},
+        {QStringLiteral("shortcode"), shortcode}, {QStringLiteral("imageUrl"), elsewhere.toString()}}};
+    service.script("GET", QStringLiteral("/api/v1/custom-emojis"), {standin::Reply::json(list)});
+}
+
+QVariantMap ChatScreensRig::pictureIn(const QString &conversationId) const
+{
+    if (const standin::ChatChannel *channel = m_parts->chat->channel(conversationId)) {
+        for (const standin::ChatMessageRecord &message : channel->messages) {
+            for (const standin::ChatAttachment &attachment : message.attachments) {
+                if (attachment.mime.startsWith(QLatin1String("image/")))
+                    return QVariantMap{
+                        {QStringLiteral("messageId"), message.id}, {QStringLiteral("fileRef"), attachment.fileRef}};
+            }
+        }
+    }
+    return {};
+}
+
+int ChatScreensRig::typingFramesFor(const QString &conversationId) const
+{
+    int count = 0;
+    for (const standin::StompFrame &frame : m_parts->service.realtime()->receivedFrames("SEND")) {
+        if (frame.header("destination") == "/app/channel/" + conversationId.toUtf8() + "/typing")
             ++count;
     }
     return count;

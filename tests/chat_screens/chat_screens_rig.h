@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QQuickItem>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
@@ -61,6 +63,24 @@ public:
     Q_INVOKABLE QString clipboardText() const;
     Q_INVOKABLE void setClipboardText(const QString &text) const;
     Q_INVOKABLE QString meetingLinkOf(const QString &conversationId) const;
+
+    // The next request of `method` to the stand-in path `pattern` fails with `status`.
+    Q_INVOKABLE void refuseNext(const QString &method, const QString &pattern, int status);
+    // The last request of `method` to a path ending with `suffix`: {body (its JSON),
+    // authorization (the header)}; empty when there was none.
+    Q_INVOKABLE QVariantMap lastRequest(const QString &method, const QString &suffix) const;
+    // Ada's scheduled messages still waiting: {id, body} in the stand-in's order.
+    Q_INVOKABLE QVariantList waitingScheduled() const;
+    // `userId` starts typing in the conversation, as the live link tells its watchers; true
+    // when someone watches it.
+    Q_INVOKABLE bool pushTyping(const QString &conversationId, const QString &userId);
+    // The workspace's emoji list is answered once with `shortcode` pictured at the stand-in's
+    // address spelt "localhost" (another host to the client), served at "/elsewhere/<code>.png".
+    Q_INVOKABLE void offerEmojiFromAnotherHost(const QString &shortcode);
+    // {messageId, fileRef} of the first picture attached to a message of the conversation.
+    Q_INVOKABLE QVariantMap pictureIn(const QString &conversationId) const;
+    // Typing frames the client sent for the conversation.
+    Q_INVOKABLE int typingFramesFor(const QString &conversationId) const;
 
 signals:
     void changed();

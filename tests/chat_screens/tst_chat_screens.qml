@@ -87,6 +87,15 @@ TestCase {
         tryVerify(() => !menuItem.visible);
     }
 
+    // "Send later" from the composer's More menu.
+    function sendLater(page) {
+        mouseClick(findChild(page, "composer-more"));
+        const menu = findChild(page.Window.contentItem, "composer-more-menu");
+        tryVerify(() => menu.opened);
+        mouseClick(findChild(menu, "chat-composer-send-later"));
+        tryVerify(() => !menu.visible);
+    }
+
     function typeText(text) {
         for (const character of text)
             keyClick(character);
@@ -406,12 +415,12 @@ TestCase {
         editor.forceActiveFocus();
         testCase.typeText("see you tomorrow");
         ChatScreensRig.refuseNextSchedule();
-        mouseClick(findChild(page, "chat-composer-send-later"));
+        testCase.sendLater(page);
         tryCompare(findChild(page, "chat-snack-bar-text"), "text", "Could not schedule this message.", 5000);
         compare(composer.text, "see you tomorrow");
         compare(ChatScreensRig.scheduledCount(), before);
 
-        mouseClick(findChild(page, "chat-composer-send-later"));
+        testCase.sendLater(page);
         tryCompare(findChild(page, "chat-snack-bar-text"), "text", "Message scheduled for 1 hour from now.", 5000);
         compare(composer.text, "");
         compare(ChatScreensRig.scheduledCount(), before + 1);

@@ -15,6 +15,11 @@ Rectangle {
     property bool autofocus: false
     readonly property bool editing: input.activeFocus
 
+    // Gives the field the keyboard (a pop-up's field, each time the pop-up opens).
+    function focusEditor() {
+        input.forceActiveFocus();
+    }
+
     // Empties the field without reporting an edit.
     function clear() {
         root.text = "";

@@ -118,6 +118,8 @@ public:
     bool remindersDisponibles() const { return m_repository != nullptr; }
     // The service repository when the holder runs against the service, else null.
     RemoteChatRepository *remoteRepository() const { return m_remote; }
+    // The signed-in member's id ("" when unknown).
+    const QString &myUserId() const { return m_myUserId; }
 
     // Conversation rail.
     Q_INVOKABLE void setScope(int scope);

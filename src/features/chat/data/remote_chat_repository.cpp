@@ -169,6 +169,16 @@ RemoteChatRepository::RemoteChatRepository(
 
 RemoteChatRepository::~RemoteChatRepository() = default;
 
+QString RemoteChatRepository::apiBaseUrl() const
+{
+    return m_client.rawClient().baseUrl();
+}
+
+TokenStore *RemoteChatRepository::tokens() const
+{
+    return m_client.tokens();
+}
+
 chat::ChatReader RemoteChatRepository::reader() const
 {
     QPointer<DirectoryCache> directory = m_directory;

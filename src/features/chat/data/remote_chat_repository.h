@@ -18,6 +18,7 @@ namespace vesk {
 
 class ApiClient;
 class DirectoryCache;
+class TokenStore;
 
 // The client of the chat part of the service: conversations, messages, threads, polls, drafts,
 // emojis, commands, members, meeting access and resynchronisation. One per process, made by the
@@ -45,6 +46,10 @@ public:
     const AttachmentCache &attachmentCache() const { return m_attachments; }
     // The people cache the repository resolves authors through (the new chat dialog searches it).
     DirectoryCache *directory() const { return m_directory; }
+    // The service's API base address (custom emoji images are resolved against its origin).
+    QString apiBaseUrl() const;
+    // Where the member's access token is read (pictures of the service's own origin carry it).
+    TokenStore *tokens() const;
 
     // Conversations and channels.
     QCoro::Task<QList<Conversation>> fetchConversations() override;

@@ -19,6 +19,10 @@ Rectangle {
     property bool inMeeting: false
 
     property int selectedTab: 0
+    // The priority of the next message (0 standard, 1 important, 2 urgent).
+    property int priority: 0
+    // The message being answered: {messageId, authorName, timeLabel, text} or null.
+    property var replyQuote: null
     // The server draft last put into the composer (at most once per distinct text).
     property string lastDraft: ""
 
@@ -38,8 +42,8 @@ Rectangle {
     onConversationIdChanged: {
         root.selectedTab = 0;
         root.lastDraft = "";
-        if (composerLoader.item !== null)
-            composerLoader.item.text = "";
+        root.replyQuote = null;
+        composer.text = "";
         root.applyDraft();
     }
     onServerDraftChanged: root.applyDraft()
@@ -50,10 +54,39 @@ Rectangle {
             return;
         root.lastDraft = draft;
         Qt.callLater(() => {
-            const composer = composerLoader.item;
-            if (composer !== null && composer.text === "")
-                composer.text = draft;
+            if (composer.text === "")
+                composer.setText(draft);
         });
+    }
+
+    function cancelReply() {
+        root.replyQuote = null;
+    }
+
+    // A submission runs as a command or goes as a message; the priority then returns to standard.
+    function submit(submission) {
+        if (composerHost.submit(submission, root.replyQuote, root.priority))
+            return;
+        root.priority = 0;
+    }
+
+    ComposerHost {
+        id: composerHost
+
+        cubit: root.cubit
+        commandText: composer.text
+        onCommandFailed: text => {
+            composer.setText(text);
+            root.page.toast(L10n.french ? "La commande n'a pas pu s'exécuter." : "The command couldn't run.", 4000);
+        }
+        onCommandMessage: message => root.page.toast(message, 4000)
+        onCommandRewritten: root.cancelReply()
+    }
+
+    CustomEmojiLookup {
+        id: emojiLookup
+
+        cubit: root.cubit
     }
 
     ColumnLayout {
@@ -113,23 +146,33 @@ Rectangle {
                 block: Math.max(root.writeBlock, 0)
             }
 
-            FluentLoader {
-                id: composerLoader
+            SlashCommandSuggestions {
+                host: root.writeBlock < 0 ? composerHost : null
+                chooseAction: name => composer.setText("/" + name + " ")
+            }
+
+            ComposeBar {
+                id: composer
 
                 visible: root.writeBlock < 0
-                Layout.fillWidth: true
-                fill: true
-                active: true
-                component: ChatComposerField {
-                    sendOnEnter: true
-                    canSendLater: root.cubit !== null && root.cubit.remindersDisponibles
-                    submitAction: text => root.cubit.send(text)
-                    actions: root.actions
-                    page: root.page
-                    changeAction: text => {
-                        root.cubit.noterBrouillon(root.conversationId, text);
-                        root.cubit.signalerSaisie(root.conversationId);
-                    }
+                connected: composerHost.connected
+                sendOnEnter: true
+                priority: root.priority
+                priorityAction: value => root.priority = value
+                mentionCandidates: root.conversation !== null ? root.conversation.participants : []
+                conversationId: root.conversationId
+                submitAction: submission => root.submit(submission)
+                sendLaterAction: root.cubit !== null && root.cubit.remindersDisponibles
+                    ? text => root.actions.scheduleLater(text) : null
+                replyQuote: root.replyQuote
+                cancelReplyAction: () => root.cancelReply()
+                actions: root.actions
+                host: composerHost
+                emojiLookup: emojiLookup
+                page: root.page
+                changeAction: text => {
+                    root.cubit.noterBrouillon(root.conversationId, text);
+                    root.cubit.signalerSaisie(root.conversationId);
                 }
             }
         }

@@ -40,6 +40,10 @@ Rectangle {
         newChatDialog.show();
     }
 
+    function showScheduledMessages() {
+        scheduledDialog.show();
+    }
+
     function conversationMenu(anchor, conversationId) {
         menuHost.openFor(anchor, conversationId);
     }
@@ -100,6 +104,12 @@ Rectangle {
         page: root
         cubit: root.cubit
         actions: screenActions
+    }
+
+    ScheduledMessagesDialog {
+        id: scheduledDialog
+
+        cubit: root.cubit
     }
 
     NewChatDialog {

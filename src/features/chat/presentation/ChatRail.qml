@@ -69,6 +69,13 @@ Rectangle {
                     pressAction: () => root.page.openNoteToSelf()
                 },
                 FluentIconButton {
+                    objectName: "chat-rail-scheduled"
+                    visible: root.page !== null && root.page.cubit !== null && root.page.cubit.remindersDisponibles
+                    icon: 0xF69C
+                    tooltip: L10n.french ? "Messages programmés" : "Scheduled messages"
+                    pressAction: () => root.page.showScheduledMessages()
+                },
+                FluentIconButton {
                     objectName: "chat-rail-new-chat"
                     icon: 0xF314
                     tooltip: L10n.french ? "Nouvelle conversation" : "New chat"

@@ -32,7 +32,29 @@ Rectangle {
         return people.length + (L10n.french ? " membres" : " members");
     }
 
+    // The message being answered: {messageId, authorName, timeLabel, text} or null.
+    property var replyQuote: null
+
     objectName: "mobile-chat-detail"
+
+    ComposerHost {
+        id: composerHost
+
+        cubit: root.cubit
+        commandText: composer.text
+        onCommandFailed: text => {
+            composer.setText(text);
+            root.page.toast(L10n.french ? "La commande n'a pas pu s'exécuter." : "The command couldn't run.", 4000);
+        }
+        onCommandMessage: message => root.page.toast(message, 4000)
+        onCommandRewritten: root.replyQuote = null
+    }
+
+    CustomEmojiLookup {
+        id: emojiLookup
+
+        cubit: root.cubit
+    }
     color: FluentTheme.colors.background1
 
     ColumnLayout {
@@ -118,16 +140,31 @@ Rectangle {
             bottomInset: 8
         }
 
-        ChatComposerField {
+        SlashCommandSuggestions {
+            host: root.writeBlock < 0 ? composerHost : null
+            sideInset: 12
+            chooseAction: name => composer.setText("/" + name + " ")
+        }
+
+        ComposeBar {
             id: composer
 
+            visible: root.writeBlock < 0
+            connected: composerHost.connected
             sendOnEnter: false
             leftInset: 12
             rightInset: 12
             bottomInset: 8
-            canSendLater: root.cubit !== null && root.cubit.remindersDisponibles
-            submitAction: text => root.cubit.send(text)
+            mentionCandidates: root.conversation !== null ? root.conversation.participants : []
+            conversationId: root.conversationId
+            submitAction: submission => composerHost.submit(submission, root.replyQuote, 0)
+            sendLaterAction: root.cubit !== null && root.cubit.remindersDisponibles
+                ? text => root.actions.scheduleLater(text) : null
+            replyQuote: root.replyQuote
+            cancelReplyAction: () => root.replyQuote = null
             actions: root.actions
+            host: composerHost
+            emojiLookup: emojiLookup
             page: root.page
             changeAction: text => {
                 root.cubit.noterBrouillon(root.conversationId, text);

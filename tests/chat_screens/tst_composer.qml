@@ -1,0 +1,403 @@
+import QtQuick
+import QtTest
+import Vesk.Chat
+import Vesk.ChatScreensTest
+import Vesk.Design
+
+// The composer over the real container and the stand-in, signed in as Ada: Enter and
+// Shift+Enter, the length limit, mentions, slash commands, custom emojis, the scheduled
+// messages dialog and the composer's look at phone and desktop widths.
+TestCase {
+    id: testCase
+
+    name: "Composer"
+    when: windowShown
+    visible: true
+    width: 1280
+    height: 800
+
+    Component {
+        id: pageComponent
+
+        ChatPage {}
+    }
+
+    function init() {
+        ChatScreensRig.reset();
+    }
+
+    // The page on `conversationId`, its composer's field holding the keyboard.
+    function openConversation(width, conversationId) {
+        ChatScreensRig.go("/chat/" + conversationId);
+        const page = createTemporaryObject(pageComponent, testCase, {width: width, height: testCase.height});
+        verify(page !== null);
+        tryVerify(() => page.cubit !== null && page.cubit.state.selectedId === conversationId
+                  && page.cubit.messages.rowCount() > 0, 5000);
+        const editor = testCase.editor(page);
+        tryVerify(() => editor.visible);
+        editor.forceActiveFocus();
+        waitForRendering(page);
+        return page;
+    }
+
+    function editor(page) {
+        return findChild(page, "chat-composer-editor");
+    }
+
+    function typeText(text) {
+        for (const character of text)
+            keyClick(character);
+    }
+
+    // The window's content, popups included: delegates inside a popup are found only there.
+    function overlay(page) {
+        return page.Window.contentItem;
+    }
+
+    // Opens the composer's More menu and chooses `entry`.
+    function chooseMore(page, entry) {
+        mouseClick(findChild(page, "composer-more"));
+        const menu = findChild(testCase.overlay(page), "composer-more-menu");
+        tryVerify(() => menu.opened);
+        const item = findChild(menu, entry);
+        verify(item !== null && item.visible, entry);
+        mouseClick(item);
+        tryVerify(() => !menu.visible);
+    }
+
+    function sentTexts() {
+        return ChatScreensRig.requestsTo("POST", "/messages");
+    }
+
+    function test_enter_sends_and_shift_enter_breaks_the_line() {
+        const page = testCase.openConversation(1280, "dm-ada-bo");
+        const field = testCase.editor(page);
+        testCase.typeText("first line");
+        keyClick(Qt.Key_Return, Qt.ShiftModifier);
+        testCase.typeText("second");
+        compare(field.text, "first line\nsecond");
+        compare(testCase.sentTexts(), 0);
+
+        keyClick(Qt.Key_Return);
+        compare(field.text, "");
+        verify(field.activeFocus, "the field keeps the keyboard after a send");
+        tryVerify(() => testCase.sentTexts() === 1, 5000);
+        compare(ChatScreensRig.lastRequest("POST", "/messages").body.body, "first line\nsecond");
+    }
+
+    // Typing is told on the live link; someone else typing shows under the messages.
+    function test_typing_both_ways() {
+        const page = testCase.openConversation(1280, "dm-ada-bo");
+        const line = findChild(page, "typing-indicator");
+        verify(!line.visible);
+        tryVerify(() => ChatScreensRig.pushTyping("dm-ada-bo", "u-bo"), 5000);
+        tryCompare(line, "text", "Bo Marsh is typing…", 5000);
+        verify(line.visible);
+
+        const before = ChatScreensRig.typingFramesFor("dm-ada-bo");
+        testCase.typeText("h");
+        tryVerify(() => ChatScreensRig.typingFramesFor("dm-ada-bo") === before + 1, 5000);
+    }
+
+    // Ctrl+B and Ctrl+I wrap the selection or leave the caret between the markers; the format
+    // menu does the same; Ctrl+V with nothing to paste changes nothing.
+    function test_format_keys_and_menu() {
+        const page = testCase.openConversation(1280, "dm-ada-bo");
+        const field = testCase.editor(page);
+        testCase.typeText("ship it");
+        field.select(5, 7);
+        keyClick(Qt.Key_B, Qt.ControlModifier);
+        compare(field.text, "ship **it**");
+        compare(field.cursorPosition, 11);
+        keyClick(Qt.Key_I, Qt.ControlModifier);
+        testCase.typeText("now");
+        compare(field.text, "ship **it***now*");
+        ChatScreensRig.setClipboardText("");
+        keyClick(Qt.Key_V, Qt.ControlModifier);
+        compare(field.text, "ship **it***now*");
+
+        field.selectAll();
+        mouseClick(findChild(page, "composer-format"));
+        const menu = findChild(testCase.overlay(page), "composer-format-menu");
+        tryVerify(() => menu.opened);
+        mouseClick(findChild(menu, "format-strike"));
+        tryVerify(() => !menu.visible);
+        compare(field.text, "~~ship **it***now*~~");
+    }
+
+    // A priority picked goes with the next message only.
+    function test_priority_for_the_next_message() {
+        const page = testCase.openConversation(1280, "dm-ada-bo");
+        mouseClick(findChild(page, "composer-priority"));
+        const menu = findChild(testCase.overlay(page), "composer-priority-menu");
+        tryVerify(() => menu.opened);
+        tryVerify(() => findChild(testCase.overlay(page), "priority-2") !== null);
+        mouseClick(findChild(testCase.overlay(page), "priority-2"));
+        tryVerify(() => !menu.visible);
+        compare(findChild(page, "chat-canvas").priority, 2);
+        testCase.editor(page).forceActiveFocus();
+        testCase.typeText("fire drill");
+        keyClick(Qt.Key_Return);
+        tryVerify(() => testCase.sentTexts() === 1, 5000);
+        compare(ChatScreensRig.lastRequest("POST", "/messages").body.deliveryLevel, "URGENT");
+        compare(findChild(page, "chat-canvas").priority, 0);
+        testCase.typeText("all clear");
+        keyClick(Qt.Key_Return);
+        tryVerify(() => testCase.sentTexts() === 2, 5000);
+        compare(ChatScreensRig.lastRequest("POST", "/messages").body.deliveryLevel, undefined);
+    }
+
+    function test_length_limit_data() {
+        return [
+            {tag: "7499 characters", length: 7499, counter: false, sends: true},
+            {tag: "at the limit", length: 8000, counter: true, sends: true},
+            {tag: "past the limit", length: 8001, counter: true, sends: false}
+        ];
+    }
+
+    // The trimmed length decides: at most 8000 UTF-16 units go, and the counter shows from 7500.
+    function test_length_limit(data) {
+        const page = testCase.openConversation(1280, "dm-ada-bo");
+        const composer = findChild(page, "chat-composer");
+        const text = "x".repeat(data.length);
+        composer.setText("  " + text + "  ");
+        const counter = findChild(page, "composer-counter");
+        compare(counter.visible, data.counter);
+        if (data.counter) {
+            compare(counter.text, data.length + " / 8000 characters");
+            compare(Qt.colorEqual(counter.color, FluentTheme.colors.dangerForeground), !data.sends);
+        }
+        compare(findChild(page, "chat-composer-send").pressAction !== null, data.sends);
+        const before = page.cubit.messages.rowCount();
+        keyClick(Qt.Key_Return);
+        if (data.sends) {
+            compare(composer.text, "");
+            tryVerify(() => testCase.sentTexts() === 1, 5000);
+            compare(ChatScreensRig.lastRequest("POST", "/messages").body.body, text);
+        } else {
+            // Nothing was added to the conversation, and the text stays to be shortened.
+            compare(page.cubit.messages.rowCount(), before);
+            compare(composer.text, "  " + text + "  ");
+        }
+    }
+
+    // A person picked in the mention picker goes to the service with the message.
+    function test_mention_reaches_the_service() {
+        const page = testCase.openConversation(1280, "dm-ada-bo");
+        testCase.typeText("thanks ");
+        testCase.chooseMore(page, "composer-more-mention");
+        const picker = findChild(testCase.overlay(page), "mention-picker");
+        tryVerify(() => picker.opened);
+        // The service is asked only once something is typed.
+        verify(findChild(picker, "mention-none").visible);
+        testCase.typeText("bo");
+        tryVerify(() => findChild(testCase.overlay(page), "mention-suggestion-bo.marsh") !== null, 5000);
+        mouseClick(findChild(testCase.overlay(page), "mention-suggestion-bo.marsh"));
+        tryVerify(() => !picker.visible);
+        const field = testCase.editor(page);
+        compare(field.text, "thanks @bo.marsh ");
+        field.forceActiveFocus();
+        keyClick(Qt.Key_Return);
+        tryVerify(() => testCase.sentTexts() === 1, 5000);
+        const body = ChatScreensRig.lastRequest("POST", "/messages").body;
+        compare(body.body, "thanks @bo.marsh");
+        compare(body.mentionedUserIds, ["u-bo"]);
+    }
+
+    // Suggestions follow the command name; a command the service fails to run comes back into
+    // the field, one it rewrites is posted.
+    function test_slash_commands() {
+        const page = testCase.openConversation(1280, "dm-ada-bo");
+        const field = testCase.editor(page);
+        keyClick("/");
+        const suggestions = findChild(page, "slash-suggestions");
+        tryVerify(() => suggestions.rows.length === 4, 5000);
+        testCase.typeText("SH");
+        tryVerify(() => suggestions.visible && findChild(suggestions, "slash-shrug") !== null, 5000);
+        compare(suggestions.rows.length, 1);
+        mouseClick(findChild(suggestions, "slash-shrug"));
+        compare(field.text, "/shrug ");
+        verify(!suggestions.visible, "a space ends the suggestions");
+
+        field.forceActiveFocus();
+        field.cursorPosition = field.length;
+        testCase.typeText("hello");
+        ChatScreensRig.refuseNext("POST", "/api/v1/channels/:c/slash-commands", 500);
+        keyClick(Qt.Key_Return);
+        compare(field.text, "");
+        tryCompare(field, "text", "/shrug hello", 5000);
+        tryCompare(findChild(page, "chat-snack-bar-text"), "text", "The command couldn't run.", 5000);
+        compare(testCase.sentTexts(), 0);
+
+        field.forceActiveFocus();
+        keyClick(Qt.Key_Return);
+        tryVerify(() => testCase.sentTexts() === 1, 5000);
+        compare(ChatScreensRig.lastRequest("POST", "/messages").body.body, "hello ¯\\_(ツ)_/¯");
+    }
+
+    // The workspace's emojis come with their pictures, asked for with the member's token on the
+    // service's own (loopback) origin; picking one writes its code.
+    function test_custom_emoji_from_its_image() {
+        const page = testCase.openConversation(1280, "dm-ada-bo");
+        mouseClick(findChild(page, "composer-emoji"));
+        const menu = findChild(testCase.overlay(page), "composer-custom-emoji-menu");
+        tryVerify(() => menu.opened);
+        tryVerify(() => findChild(testCase.overlay(page), "custom-emoji-shipit") !== null, 5000);
+        const image = findChild(findChild(testCase.overlay(page), "custom-emoji-shipit"), "custom-emoji-image-shipit");
+        tryVerify(() => image.loaded, 5000);
+        verify(image.showsImage);
+        const fetched = ChatScreensRig.lastRequest("GET", "/image");
+        verify(fetched.authorization.startsWith("Bearer "), "the stand-in is the service's own origin");
+        ChatScreensRig.saveWindowScreenshot(page, "composer-1280-light-custom-emojis");
+        mouseClick(findChild(testCase.overlay(page), "custom-emoji-shipit"));
+        tryVerify(() => !menu.visible);
+        compare(testCase.editor(page).text, ":shipit: ");
+    }
+
+    // The manager refuses a code that breaks the rule before anything else happens.
+    function test_emoji_manager_refuses_bad_codes_data() {
+        return [
+            {tag: "one character", code: "a"},
+            {tag: "capital", code: "Shipit"},
+            {tag: "hyphen", code: "ship-it"},
+            {tag: "33 characters", code: "a".repeat(33)}
+        ];
+    }
+
+    function test_emoji_manager_refuses_bad_codes(data) {
+        const page = testCase.openConversation(1280, "dm-ada-bo");
+        mouseClick(findChild(page, "composer-emoji"));
+        const menu = findChild(testCase.overlay(page), "composer-custom-emoji-menu");
+        tryVerify(() => menu.opened);
+        mouseClick(findChild(menu, "custom-emoji-manage"));
+        tryVerify(() => findChild(testCase.overlay(page), "custom-emoji-row-shipit") !== null, 5000);
+        const field = findChild(testCase.overlay(page), "custom-emoji-code");
+        field.focusEditor();
+        testCase.typeText(data.code);
+        mouseClick(findChild(testCase.overlay(page), "custom-emoji-add"));
+        compare(findChild(testCase.overlay(page), "custom-emoji-error").text,
+            "The code must be 2 to 32 characters: lowercase letters, digits or _.");
+        verify(findChild(testCase.overlay(page), "attach-no-files") === null
+               || !findChild(testCase.overlay(page), "attach-no-files").visible, "no file is asked for");
+        if (data.tag === "hyphen")
+            ChatScreensRig.saveWindowScreenshot(page, "composer-1280-light-emoji-manager");
+    }
+
+    // A picture on another host is fetched without the member's token.
+    function test_custom_emoji_from_another_host_goes_without_the_token() {
+        ChatScreensRig.offerEmojiFromAnotherHost("elsewhere");
+        const page = testCase.openConversation(1280, "dm-ada-bo");
+        mouseClick(findChild(page, "composer-emoji"));
+        const menu = findChild(testCase.overlay(page), "composer-custom-emoji-menu");
+        tryVerify(() => menu.opened);
+        tryVerify(() => findChild(testCase.overlay(page), "custom-emoji-image-elsewhere") !== null, 5000);
+        const image = findChild(testCase.overlay(page), "custom-emoji-image-elsewhere");
+        tryVerify(() => image.loaded, 5000);
+        const fetched = ChatScreensRig.lastRequest("GET", "/elsewhere/elsewhere.png");
+        compare(fetched.authorization, "");
+    }
+
+    Component {
+        id: attachmentPicture
+
+        Image {
+            asynchronous: true
+            sourceSize.width: 120
+            sourceSize.height: 120
+        }
+    }
+
+    // Attachment bytes come through the same provider, decoded to fit the size asked for; an
+    // unknown one is marked failed without a warning.
+    function test_attachment_picture_through_the_provider() {
+        const page = testCase.openConversation(1280, "c-design-review");
+        const picture = ChatScreensRig.pictureIn("c-design-review");
+        verify(picture.messageId !== undefined);
+        const image = createTemporaryObject(attachmentPicture, testCase,
+            {source: ChatImages.attachmentSource(picture.messageId, picture.fileRef)});
+        tryCompare(image, "status", Image.Ready, 5000);
+        verify(image.implicitWidth <= 120 && image.implicitHeight <= 120, image.implicitWidth + "x" + image.implicitHeight);
+        verify(image.implicitWidth === 120 || image.implicitHeight === 120);
+        verify(!ChatImages.failed(image.source));
+
+        const missing = createTemporaryObject(attachmentPicture, testCase,
+            {source: ChatImages.attachmentSource(picture.messageId, "no-such-file")});
+        tryCompare(missing, "status", Image.Ready, 5000);
+        verify(ChatImages.failed(missing.source));
+    }
+
+    // Send later, then the dialog lists the message, saves a new text (trimmed) and cancels it.
+    function test_scheduled_message_listed_edited_and_cancelled() {
+        const page = testCase.openConversation(1280, "dm-ada-bo");
+        testCase.typeText("standup notes");
+        testCase.chooseMore(page, "chat-composer-send-later");
+        tryCompare(findChild(page, "chat-snack-bar-text"), "text", "Message scheduled for 1 hour from now.", 5000);
+        const waiting = ChatScreensRig.waitingScheduled().filter(entry => entry.body === "standup notes");
+        compare(waiting.length, 1);
+        const id = waiting[0].id;
+
+        mouseClick(findChild(page, "chat-rail-scheduled"));
+        const dialogs = testCase.overlay(page);
+        tryVerify(() => findChild(dialogs, "scheduled-" + id) !== null, 5000);
+        const row = findChild(dialogs, "scheduled-" + id);
+        compare(findChild(row, "scheduled-body").text, "standup notes");
+        ChatScreensRig.saveWindowScreenshot(page, "composer-1280-light-scheduled");
+
+        mouseClick(findChild(row, "scheduled-edit"));
+        tryVerify(() => findChild(dialogs, "scheduled-prompt-input") !== null);
+        const input = findChild(dialogs, "scheduled-prompt-input");
+        tryVerify(() => input.editing);
+        keyClick(Qt.Key_End);
+        testCase.typeText(" v2  ");
+        mouseClick(findChild(dialogs, "scheduled-prompt-save"));
+        tryVerify(() => ChatScreensRig.waitingScheduled().some(entry => entry.id === id && entry.body === "standup notes v2"), 5000);
+        // The list is read again: rows are made anew, so look each time.
+        tryVerify(() => {
+            const edited = findChild(dialogs, "scheduled-" + id);
+            return edited !== null && findChild(edited, "scheduled-body").text === "standup notes v2";
+        }, 5000);
+
+        mouseClick(findChild(findChild(dialogs, "scheduled-" + id), "scheduled-cancel"));
+        tryVerify(() => !ChatScreensRig.waitingScheduled().some(entry => entry.id === id), 5000);
+        tryVerify(() => findChild(dialogs, "scheduled-" + id) === null, 5000);
+    }
+
+    function test_looks_data() {
+        const rows = [];
+        for (const width of [600, 1280]) {
+            for (const dark of [false, true])
+                rows.push({tag: width + (dark ? " dark" : " light"), width: width, dark: dark});
+        }
+        return rows;
+    }
+
+    // The composer with a reply, two attachments, a paste notice and a long text.
+    function test_looks(data) {
+        ChatScreensRig.setDark(data.dark);
+        const page = testCase.openConversation(data.width, "dm-ada-bo");
+        const host = data.width < 640 ? findChild(page, "mobile-chat-detail") : findChild(page, "chat-canvas");
+        host.replyQuote = {messageId: "m-1", authorName: "Bo Marsh", timeLabel: "9:12 AM", text: "Can you review the send queue?"};
+        const composer = findChild(page, "chat-composer");
+        composer.model.addGif("bravo.gif");
+        composer.model.addAttachmentRow({fileRef: "f-plan", name: "Quarterly plan with a very long name.pdf", image: false});
+        ChatScreensRig.setClipboardText("let a = 1;\nlet b = 2;\nreturn a + b;");
+        testCase.editor(page).forceActiveFocus();
+        keyClick(Qt.Key_V, Qt.ControlModifier);
+        compare(findChild(page, "composer-paste-notice-text").text, "Code block detected — formatting preserved");
+        verify(testCase.editor(page).text.startsWith("```\nlet a = 1;"));
+        verify(findChild(page, "composer-reply").visible);
+        waitForRendering(page);
+        ChatScreensRig.saveScreenshot(page, "composer-" + data.tag.replace(" ", "-"));
+
+        // A send takes the reply, the attachments and the notice with it.
+        keyClick(Qt.Key_Return, data.width < 640 ? Qt.ShiftModifier : Qt.NoModifier);
+        if (data.width < 640)
+            mouseClick(findChild(page, "chat-composer-send"));
+        tryVerify(() => testCase.sentTexts() === 1, 5000);
+        verify(!findChild(page, "composer-reply").visible);
+        verify(!findChild(page, "composer-attachments").visible);
+        verify(!findChild(page, "composer-paste-notice").visible);
+        const body = ChatScreensRig.lastRequest("POST", "/messages").body;
+        compare(body.replyToId, "m-1");
+    }
+}
