@@ -108,27 +108,39 @@ TestCase {
     }
 
     function test_looks_data() {
-        return [{tag: "light", dark: false}, {tag: "dark", dark: true}];
+        return [
+            {tag: "light", dark: false, width: 600},
+            {tag: "dark", dark: true, width: 600},
+            {tag: "narrow-dark", dark: true, width: 240},
+        ];
     }
 
     function test_looks(data) {
         ChatScreensRig.setDark(data.dark);
         const emojis = createTemporaryObject(emojisComponent, testCase, {repository: AppScope.chatRepository});
         tryCompare(emojis, "count", 3, 5000);
-        const page = testCase.sheet(600);
+        const page = testCase.sheet(data.width);
         const parent = page.column;
         testCase.text(parent, {messageText: "**Bold**, *italic*, ~~struck through~~ and `inline code` in one line."});
         const code = testCase.text(parent, {messageText: "Run `scripts/build --target tst_x` then:\n```\nctest -R tst_x\n  --output-on-failure\n```\nand `done`."});
         testCase.text(parent, {messageText: "Read " + testCase.knownLink + ", write to mailto:ada@quenorvesk.test or www.quenorvesk.test."});
         const shipped = testCase.text(parent, {messageText: "Shipped :shipit: :party_parrot: (:unknown_code:) :lgtm:", emojis: emojis});
         testCase.text(parent, {messageText: "Café CRÈME au café, s'il vous plaît", searchTerm: "cafe"});
-        testCase.text(parent, {messageText: "A long line that is cut after two lines because the search result list only has room for so much text, whatever else the message says after that.", maxLines: 2});
-        const card = createTemporaryObject(cardComponent, parent, {url: testCase.knownLink, maxWidth: 420});
+        const cut = testCase.text(parent, {messageText: "A long text that is cut after two lines because the search result list only has room for so much of it, whatever else the message says after that, and it says a lot more after that.", maxLines: 2, searchTerm: "search"});
+        const card = createTemporaryObject(cardComponent, parent, {url: testCase.knownLink, maxWidth: Math.min(420, parent.width)});
         tryVerify(() => card.shown, 5000);
-        tryVerify(() => findChild(code, "message-text-code-boxes").boxCount === 4, 5000);
+        // One box per line a code run takes: four when nothing wraps, more on a narrow window.
+        const boxes = findChild(code, "message-text-code-boxes");
+        tryVerify(() => data.width > 400 ? boxes.boxCount === 4 : boxes.boxCount > 4, 5000);
         // Each picture, once fetched, takes its code's place in the view's document.
         tryVerify(() => shipped.layout.html.split("src=\"vesk-emoji:").length === 4, 5000);
         compare(shipped.layout.shownText, "Shipped :shipit: :party_parrot: (:unknown_code:) :lgtm:");
+        // The cut text shows two of its lines, however many the width makes.
+        const cutEditor = testCase.editorOf(cut);
+        tryVerify(() => cutEditor.lineCount > 2 && cut.clip, 5000);
+        const third = cutEditor.positionToRectangle(cutEditor.positionAt(1, cutEditor.contentHeight - 1));
+        verify(cut.height > 0 && cut.height <= third.y + 1, cut.height + " > " + third.y);
+        verify(card.width <= Math.min(420, parent.width));
         waitForRendering(page);
         ChatScreensRig.saveScreenshot(page, "message-text-" + data.tag);
     }

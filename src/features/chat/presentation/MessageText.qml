@@ -7,6 +7,7 @@ import Vesk.L10n
 // in the browser (or are copied when they cannot be), addresses that are copied, custom emojis
 // as pictures and search matches highlighted. The text can be selected and copied (Ctrl+C or the
 // context menu). With `maxLines` the text is cut after that many lines and cannot be selected.
+// The code boxes and the cut follow the text edit's own layout (MessageTextOverlay).
 Item {
     id: root
 
@@ -32,8 +33,9 @@ Item {
             ? layout.textBetween(editor.selectionStart, editor.selectionEnd) : layout.shownText);
     }
 
-    implicitWidth: root.selectable ? editor.implicitWidth : cut.implicitWidth
-    implicitHeight: root.selectable ? editor.implicitHeight : cut.implicitHeight
+    implicitWidth: editor.implicitWidth
+    implicitHeight: root.selectable ? editor.implicitHeight : overlay.cutHeight
+    clip: overlay.cut
 
     MessageTextLayout {
         id: layout
@@ -41,32 +43,34 @@ Item {
         text: root.messageText
         searchTerm: root.searchTerm
         emojis: root.emojis
-        document: root.selectable ? editor.textDocument : null
+        document: editor.textDocument
         linkColor: FluentTheme.colors.linkForeground
         highlightColor: FluentTheme.colors.brandBackground2
         emojiSize: 1.4 * (root.textStyle.size > 0 ? root.textStyle.size : 14)
         onCopiedOnTap: if (root.page !== null) root.page.toast(L10n.french ? "Lien copié" : "Link copied", 2000)
     }
 
-    MessageCodeBoxes {
-        anchors.fill: root.selectable ? editor : cut
-        document: root.selectable ? editor.textDocument : null
-        spans: root.selectable ? layout.codeSpans : []
+    MessageTextOverlay {
+        id: overlay
+
+        objectName: "message-text-code-boxes"
+        anchors.fill: editor
+        document: editor.textDocument
+        spans: layout.codeSpans
+        maxLines: Math.max(0, root.maxLines)
         fill: FluentTheme.colors.background3
         stroke: FluentTheme.colors.stroke2
-        objectName: "message-text-code-boxes"
     }
 
     TextEdit {
         id: editor
 
         objectName: "message-text-editor"
-        visible: root.selectable
         width: root.width
-        text: root.selectable ? layout.html : ""
+        text: layout.html
         textFormat: TextEdit.RichText
         readOnly: true
-        selectByMouse: true
+        selectByMouse: root.selectable
         // Kept while the context menu has the keyboard; dropped when anything else takes it.
         persistentSelection: true
         wrapMode: TextEdit.Wrap
@@ -85,32 +89,14 @@ Item {
         }
 
         HoverHandler {
-            cursorShape: editor.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
+            cursorShape: editor.hoveredLink !== "" ? Qt.PointingHandCursor
+                : root.selectable ? Qt.IBeamCursor : Qt.ArrowCursor
         }
 
         TapHandler {
             acceptedButtons: Qt.RightButton
+            enabled: root.selectable
             onTapped: (point) => menu.openAt(editor, point.position, editor.linkAt(point.position.x, point.position.y))
-        }
-    }
-
-    Text {
-        id: cut
-
-        objectName: "message-text-cut"
-        visible: !root.selectable
-        width: root.width
-        text: root.selectable ? "" : layout.html
-        textFormat: Text.RichText
-        wrapMode: Text.Wrap
-        maximumLineCount: Math.max(1, root.maxLines)
-        clip: true
-        font: root.textStyle.font
-        color: root.color
-        onLinkActivated: (link) => layout.activate(link)
-
-        HoverHandler {
-            cursorShape: cut.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
         }
     }
 

@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
+#include <cmath>
 
 namespace vesk {
 
@@ -352,12 +353,12 @@ void MessageTextLayout::copy(const QString &text) const
         clipboard->setText(text);
 }
 
-MessageCodeBoxes::MessageCodeBoxes(QQuickItem *parent) : QQuickPaintedItem(parent)
+MessageTextOverlay::MessageTextOverlay(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
-    connect(this, &QQuickItem::widthChanged, this, &MessageCodeBoxes::relayoutSoon);
+    connect(this, &QQuickItem::widthChanged, this, &MessageTextOverlay::relayoutSoon);
 }
 
-void MessageCodeBoxes::setDocument(QQuickTextDocument *document)
+void MessageTextOverlay::setDocument(QQuickTextDocument *document)
 {
     if (m_document == document)
         return;
@@ -367,19 +368,19 @@ void MessageCodeBoxes::setDocument(QQuickTextDocument *document)
     m_document = document;
     if (document && document->textDocument()) {
         QTextDocument *text = document->textDocument();
-        m_connections.append(connect(text, &QTextDocument::contentsChanged, this, &MessageCodeBoxes::relayoutSoon));
+        m_connections.append(connect(text, &QTextDocument::contentsChanged, this, &MessageTextOverlay::relayoutSoon));
         if (QAbstractTextDocumentLayout *layout = text->documentLayout()) {
             m_connections.append(connect(
-                layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, &MessageCodeBoxes::relayoutSoon));
+                layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, &MessageTextOverlay::relayoutSoon));
             m_connections.append(
-                connect(layout, &QAbstractTextDocumentLayout::update, this, &MessageCodeBoxes::relayoutSoon));
+                connect(layout, &QAbstractTextDocumentLayout::update, this, &MessageTextOverlay::relayoutSoon));
         }
     }
     emit documentChanged();
     relayoutSoon();
 }
 
-void MessageCodeBoxes::setSpans(const QVariantList &spans)
+void MessageTextOverlay::setSpans(const QVariantList &spans)
 {
     if (m_spans == spans)
         return;
@@ -388,7 +389,16 @@ void MessageCodeBoxes::setSpans(const QVariantList &spans)
     relayoutSoon();
 }
 
-void MessageCodeBoxes::setFill(const QColor &color)
+void MessageTextOverlay::setMaxLines(int lines)
+{
+    if (m_maxLines == lines)
+        return;
+    m_maxLines = lines;
+    emit maxLinesChanged();
+    relayoutSoon();
+}
+
+void MessageTextOverlay::setFill(const QColor &color)
 {
     if (m_fill == color)
         return;
@@ -397,7 +407,7 @@ void MessageCodeBoxes::setFill(const QColor &color)
     update();
 }
 
-void MessageCodeBoxes::setStroke(const QColor &color)
+void MessageTextOverlay::setStroke(const QColor &color)
 {
     if (m_stroke == color)
         return;
@@ -407,7 +417,7 @@ void MessageCodeBoxes::setStroke(const QColor &color)
 }
 
 // The view lays its text out after the changes that tell us; look once it has.
-void MessageCodeBoxes::relayoutSoon()
+void MessageTextOverlay::relayoutSoon()
 {
     if (m_relayoutPending)
         return;
@@ -418,7 +428,7 @@ void MessageCodeBoxes::relayoutSoon()
     });
 }
 
-void MessageCodeBoxes::relayout()
+void MessageTextOverlay::relayout()
 {
     QList<QRectF> boxes;
     QTextDocument *text = m_document ? m_document->textDocument() : nullptr;
@@ -450,6 +460,31 @@ void MessageCodeBoxes::relayout()
             }
         }
     }
+    qreal cutHeight = layout ? layout->documentSize().height() : 0;
+    bool cut = false;
+    if (layout && m_maxLines > 0) {
+        int seen = 0;
+        for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+            const QTextLayout *lines = block.layout();
+            if (!lines)
+                continue;
+            if (seen + lines->lineCount() < m_maxLines) {
+                seen += lines->lineCount();
+                continue;
+            }
+            const QTextLine last = lines->lineAt(m_maxLines - seen - 1);
+            const qreal bottom = layout->blockBoundingRect(block).top() + last.y() + last.height();
+            cut = bottom < cutHeight - 0.5;
+            if (cut)
+                cutHeight = std::ceil(bottom);
+            break;
+        }
+    }
+    if (cut != m_cut || !qFuzzyCompare(cutHeight + 1, m_cutHeight + 1)) {
+        m_cut = cut;
+        m_cutHeight = cutHeight;
+        emit cutHeightChanged();
+    }
     if (boxes == m_boxes)
         return;
     m_boxes = boxes;
@@ -457,7 +492,7 @@ void MessageCodeBoxes::relayout()
     update();
 }
 
-void MessageCodeBoxes::paint(QPainter *painter)
+void MessageTextOverlay::paint(QPainter *painter)
 {
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QPen(m_stroke, 1));

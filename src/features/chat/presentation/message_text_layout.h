@@ -135,9 +135,10 @@ private:
     mutable QHash<QString, QImage> m_pictures; // resource name -> picture in the document
 };
 
-// Paints the boxes of code runs under a rich-text view: a fill and a thin border around each
-// line the run takes, following the view's own text layout.
-class MessageCodeBoxes : public QQuickPaintedItem {
+// What a message text needs of its view's own text layout: it paints the boxes of code runs
+// under the text (a fill and a thin border around each line a run takes) and measures the
+// height of the first `maxLines` lines, where a cut text ends.
+class MessageTextOverlay : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QQuickTextDocument *document READ document WRITE setDocument NOTIFY documentChanged)
@@ -145,8 +146,13 @@ class MessageCodeBoxes : public QQuickPaintedItem {
     Q_PROPERTY(QColor fill MEMBER m_fill WRITE setFill NOTIFY looksChanged)
     Q_PROPERTY(QColor stroke MEMBER m_stroke WRITE setStroke NOTIFY looksChanged)
     Q_PROPERTY(int boxCount READ boxCount NOTIFY boxesChanged)
+    // 0: no limit.
+    Q_PROPERTY(int maxLines READ maxLines WRITE setMaxLines NOTIFY maxLinesChanged)
+    // The height of the first `maxLines` lines, or of the whole text when it has no more.
+    Q_PROPERTY(qreal cutHeight READ cutHeight NOTIFY cutHeightChanged)
+    Q_PROPERTY(bool cut READ isCut NOTIFY cutHeightChanged)
 public:
-    explicit MessageCodeBoxes(QQuickItem *parent = nullptr);
+    explicit MessageTextOverlay(QQuickItem *parent = nullptr);
 
     QQuickTextDocument *document() const { return m_document; }
     void setDocument(QQuickTextDocument *document);
@@ -155,6 +161,10 @@ public:
     void setFill(const QColor &color);
     void setStroke(const QColor &color);
     int boxCount() const { return int(m_boxes.size()); }
+    int maxLines() const { return m_maxLines; }
+    void setMaxLines(int lines);
+    qreal cutHeight() const { return m_cutHeight; }
+    bool isCut() const { return m_cut; }
 
     void paint(QPainter *painter) override;
 
@@ -163,6 +173,8 @@ signals:
     void spansChanged();
     void looksChanged();
     void boxesChanged();
+    void maxLinesChanged();
+    void cutHeightChanged();
 
 private:
     void relayoutSoon();
@@ -174,6 +186,9 @@ private:
     QColor m_fill;
     QColor m_stroke;
     QList<QRectF> m_boxes;
+    int m_maxLines = 0;
+    qreal m_cutHeight = 0;
+    bool m_cut = false;
     bool m_relayoutPending = false;
 };
 
