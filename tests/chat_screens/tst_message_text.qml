@@ -239,6 +239,8 @@ TestCase {
         const unknown = createTemporaryObject(cardComponent, column, {url: "https://nowhere.quenorvesk.test/x", maxWidth: 400});
         tryVerify(() => known.shown, 5000);
         compare(findChild(known, "link-preview-title").text, "Onboarding");
+        const picture = findChild(known, "link-preview-image");
+        tryVerify(() => picture.loaded && picture.visible, 5000);
         compare(findChild(known, "link-preview-site").text, "QuenorVesk Handbook");
         verify(known.width <= 400 && known.height > 0);
         tryVerify(() => !unknown.loader.loading, 5000);

@@ -93,19 +93,15 @@ Item {
                 }
             }
 
-            Image {
+            LinkPreviewPicture {
                 objectName: "link-preview-image"
                 Layout.preferredWidth: 64
                 Layout.preferredHeight: 64
                 Layout.margins: 8
                 Layout.alignment: Qt.AlignVCenter
-                visible: loader.preview.imageUrl !== "" && status !== Image.Error
+                visible: loader.preview.imageUrl !== "" && !failed
                 source: loader.preview.imageUrl
-                sourceSize.width: 128
-                sourceSize.height: 128
-                fillMode: Image.PreserveAspectCrop
-                asynchronous: true
-                clip: true
+                radius: 6
             }
         }
     }

@@ -3,8 +3,10 @@
 #include "features/chat/data/link_preview_repository.h"
 
 #include <QCoro/QCoroTask>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QQuickPaintedItem>
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -96,6 +98,47 @@ private:
     QString m_url;
     std::optional<LinkPreview> m_preview;
     int m_loading = 0;
+};
+
+// A preview's picture: fetched at the size shown through the avatar image cache (http(s) only,
+// bounded), covering its box with rounded corners. Nothing is painted until it has loaded, and
+// `failed` tells that it never will.
+class LinkPreviewPicture : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY statusChanged)
+    Q_PROPERTY(bool failed READ failed NOTIFY statusChanged)
+public:
+    explicit LinkPreviewPicture(QQuickItem *parent = nullptr);
+
+    QUrl source() const { return m_source; }
+    void setSource(const QUrl &source);
+    qreal radius() const { return m_radius; }
+    void setRadius(qreal radius);
+    bool loaded() const { return !m_picture.isNull(); }
+    bool failed() const { return m_failed; }
+
+    void paint(QPainter *painter) override;
+
+signals:
+    void sourceChanged();
+    void radiusChanged();
+    void statusChanged();
+
+protected:
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
+private:
+    void load();
+    void show(const QImage &picture);
+
+    QUrl m_source;
+    qreal m_radius = 6;
+    QImage m_picture;
+    bool m_failed = false;
+    QMetaObject::Connection m_fetch;
 };
 
 } // namespace vesk
