@@ -162,16 +162,19 @@ TestCase {
             {tag: "refused by the system", text: "go https://x.test/a now", at: 5, accept: false, copied: "https://x.test/a",
              opened: ["https://x.test/a"]},
             {tag: "address", text: "mail ada@quenorvesk.test now", at: 7, accept: true, copied: "ada@quenorvesk.test", opened: []},
+            {tag: "address in French", text: "mail ada@quenorvesk.test now", at: 7, accept: true, copied: "ada@quenorvesk.test",
+             opened: [], french: true},
         ];
     }
 
     function test_linksTheBrowserCannotTakeAreCopied(data) {
+        ChatScreensRig.setFrench(data.french === true);
         const probe = createTemporaryObject(probeComponent, testCase, {accept: data.accept});
         const page = createTemporaryObject(pageComponent, testCase);
         const item = testCase.text(testCase.sheet(600).column, {messageText: data.text, page: page});
         waitForRendering(item);
         testCase.clickAt(item, data.at);
-        tryCompare(page, "told", ["Link copied/2000"]);
+        tryCompare(page, "told", [data.french === true ? "Lien copié/2000" : "Link copied/2000"]);
         compare(ChatScreensRig.clipboardText(), data.copied);
         compare(probe.opened, data.opened);
     }
@@ -206,6 +209,14 @@ TestCase {
         tryVerify(() => !menu.visible);
         compare(editor.selectedText.length, editor.length);
         keyClick(Qt.Key_C, Qt.ControlModifier);
+        compare(ChatScreensRig.clipboardText(), "Ship it :shipit: today");
+
+        // From the keyboard alone: Shift+F10 opens the same menu.
+        ChatScreensRig.setClipboardText("");
+        keyClick(Qt.Key_F10, Qt.ShiftModifier);
+        tryVerify(() => menu.opened);
+        mouseClick(findChild(menu, "message-text-menu-copy"));
+        tryVerify(() => !menu.visible);
         compare(ChatScreensRig.clipboardText(), "Ship it :shipit: today");
     }
 

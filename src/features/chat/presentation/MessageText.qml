@@ -85,6 +85,10 @@ Item {
             if (event.matches(StandardKey.Copy)) {
                 root.copySelection();
                 event.accepted = true;
+            } else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+                const at = editor.positionToRectangle(editor.selectionEnd);
+                menu.openAt(editor, Qt.point(at.x, at.y + at.height), "");
+                event.accepted = true;
             }
         }
 
