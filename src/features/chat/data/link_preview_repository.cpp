@@ -59,11 +59,16 @@ bool LinkPreview::hasContent() const
     return resolved && (present(title) || present(description) || present(imageUrl));
 }
 
+const QRegularExpression &messageLinkPattern()
+{
+    static const QRegularExpression link(QStringLiteral("(?:https?://|www\\.)[^\\s<>\"]*[^\\s<>\".,;:!?)\\]]"),
+        QRegularExpression::CaseInsensitiveOption);
+    return link;
+}
+
 std::optional<QString> firstLinkIn(const QString &text)
 {
-    static const QRegularExpression link(QStringLiteral("(?:https?://|www\\.)[^\\s<>\"]+[^\\s<>\".,;:!?)\\]]"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = link.match(text);
+    const QRegularExpressionMatch match = messageLinkPattern().match(text);
     if (!match.hasMatch())
         return std::nullopt;
     const QString found = match.captured(0);
@@ -78,12 +83,24 @@ struct RemoteLinkPreviewRepository::Pending {
     Completion<std::optional<LinkPreview>> outcome;
 };
 
+namespace {
+
+QPointer<RemoteLinkPreviewRepository> g_current;
+
+} // namespace
+
 RemoteLinkPreviewRepository::RemoteLinkPreviewRepository(ApiClient &client, QObject *parent)
     : QObject(parent), m_client(client)
 {
+    g_current = this;
 }
 
 RemoteLinkPreviewRepository::~RemoteLinkPreviewRepository() = default;
+
+RemoteLinkPreviewRepository *RemoteLinkPreviewRepository::current()
+{
+    return g_current;
+}
 
 QCoro::Task<std::optional<LinkPreview>> RemoteLinkPreviewRepository::fetch(QString url)
 {

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
+#include <QRegularExpression>
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -46,8 +47,12 @@ public:
     friend bool operator==(const LinkPreview &, const LinkPreview &) = default;
 };
 
-// The first http(s) or "www." link of a text, without trailing punctuation; "www." links get
-// "https://" in front. Absent when the text holds none.
+// A link as message text shows it: "http://", "https://" or "www." (any case), then anything up to
+// white space, "<", ">" or a double quote, not ending on punctuation or a closing bracket.
+const QRegularExpression &messageLinkPattern();
+
+// The first link of a text by that pattern, code included; "www." links get "https://" in front.
+// Absent when the text holds none.
 std::optional<QString> firstLinkIn(const QString &text);
 
 // Previews of links by address, read by the service ("unfurl"), kept for the life of the process;
@@ -61,6 +66,10 @@ public:
     ~RemoteLinkPreviewRepository() override;
 
     QCoro::Task<std::optional<LinkPreview>> fetch(QString url);
+
+    // The process's repository: the one made last and still alive (the container makes one per
+    // process). What screens use when nothing hands them another.
+    static RemoteLinkPreviewRepository *current();
 
     // For message bubbles: the link to preview, the preview once known (null before), and a read
     // that ends with `previewReady` when a preview came back.

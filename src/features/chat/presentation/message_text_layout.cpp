@@ -1,0 +1,504 @@
+#include "features/chat/presentation/message_text_layout.h"
+
+#include "design/avatar/avatar_image_cache.h"
+#include "features/chat/data/remote_chat_repository.h"
+#include "features/chat/presentation/message_links.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
+#include <cmath>
+
+namespace vesk {
+
+CustomEmojiLookup::CustomEmojiLookup(QObject *parent) : QObject(parent) { }
+
+void CustomEmojiLookup::setRepository(RemoteChatRepository *repository)
+{
+    if (m_repository == repository)
+        return;
+    m_repository = repository;
+    emit repositoryChanged();
+    reload();
+}
+
+QSet<QString> CustomEmojiLookup::codes() const
+{
+    return QSet<QString>(m_images.keyBegin(), m_images.keyEnd());
+}
+
+void CustomEmojiLookup::reload()
+{
+    if (!m_repository) {
+        if (!m_images.isEmpty()) {
+            m_images.clear();
+            emit changed();
+        }
+        return;
+    }
+    load();
+}
+
+QCoro::Task<> CustomEmojiLookup::load()
+{
+    const QPointer<CustomEmojiLookup> alive(this);
+    const int generation = ++m_generation;
+    const QList<CustomEmoji> emojis = co_await m_repository->customEmojis();
+    // A later read (another repository, a reload) decides.
+    if (!alive || generation != m_generation)
+        co_return;
+    QHash<QString, QString> images;
+    for (const CustomEmoji &emoji : emojis) {
+        if (emoji.imageUrl && isCustomEmojiShortcode(emoji.shortcode)
+            && AvatarImageCache::acceptsUrl(QUrl(*emoji.imageUrl)))
+            images.insert(emoji.shortcode, *emoji.imageUrl);
+    }
+    if (images == m_images)
+        co_return;
+    m_images = images;
+    emit changed();
+}
+
+MessageTextLayout::MessageTextLayout(QObject *parent) : QObject(parent) { }
+
+void MessageTextLayout::invalidate()
+{
+    m_dirty = true;
+    emit inputChanged();
+    emit layoutChanged();
+}
+
+void MessageTextLayout::setText(const QString &text)
+{
+    if (m_text == text)
+        return;
+    m_text = text;
+    invalidate();
+}
+
+void MessageTextLayout::setSearchTerm(const QString &term)
+{
+    if (m_searchTerm == term)
+        return;
+    m_searchTerm = term;
+    invalidate();
+}
+
+void MessageTextLayout::setEmojis(CustomEmojiLookup *emojis)
+{
+    if (m_emojis == emojis)
+        return;
+    disconnect(m_emojiConnection);
+    m_emojis = emojis;
+    if (emojis)
+        m_emojiConnection = connect(emojis, &CustomEmojiLookup::changed, this, &MessageTextLayout::invalidate);
+    invalidate();
+}
+
+void MessageTextLayout::setDocument(QQuickTextDocument *document)
+{
+    if (m_document == document)
+        return;
+    m_document = document;
+    invalidate();
+}
+
+std::optional<QImage> MessageTextLayout::emojiPicture(const QString &address) const
+{
+    if (m_unavailable.contains(address))
+        return std::nullopt;
+    const int side = qRound(m_emojiSize * 2); // sharp on high-density screens
+    AvatarImageCache &cache = AvatarImageCache::instance();
+    if (std::optional<QImage> picture = cache.cached(QUrl(address), QSize(side, side)))
+        return picture;
+    if (m_fetching.contains(address))
+        return std::nullopt;
+    const QPointer<AvatarFetch> fetch = cache.fetch(QUrl(address), QSize(side, side));
+    if (!fetch) {
+        m_unavailable.insert(address);
+        return std::nullopt;
+    }
+    m_fetching.insert(address);
+    auto *self = const_cast<MessageTextLayout *>(this);
+    connect(fetch, &AvatarFetch::finished, self, [self, address](const QImage &image) {
+        self->m_fetching.remove(address);
+        if (image.isNull())
+            self->m_unavailable.insert(address);
+        self->invalidate();
+    });
+    return std::nullopt;
+}
+
+void MessageTextLayout::setLinkColor(const QColor &color)
+{
+    if (m_linkColor == color)
+        return;
+    m_linkColor = color;
+    invalidate();
+}
+
+void MessageTextLayout::setHighlightColor(const QColor &color)
+{
+    if (m_highlightColor == color)
+        return;
+    m_highlightColor = color;
+    invalidate();
+}
+
+void MessageTextLayout::setEmojiSize(qreal size)
+{
+    if (qFuzzyCompare(m_emojiSize, size))
+        return;
+    m_emojiSize = size;
+    invalidate();
+}
+
+namespace {
+
+// Line breaks as one character each, as the document will hold them.
+QString oneBreakPerLine(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+QString highlighted(const QString &text, const QString &term, const QColor &fill)
+{
+    const QList<TextSpan> matches = searchMatches(text, term);
+    if (matches.isEmpty())
+        return text.toHtmlEscaped();
+    QString html;
+    qsizetype at = 0;
+    for (const TextSpan &match : matches) {
+        html += text.mid(at, match.start - at).toHtmlEscaped();
+        html += QStringLiteral("<span style=\"background-color:%1\">%2</span>")
+                    .arg(fill.name(QColor::HexRgb), text.mid(match.start, match.length).toHtmlEscaped());
+        at = match.start + match.length;
+    }
+    html += text.mid(at).toHtmlEscaped();
+    return html;
+}
+
+} // namespace
+
+void MessageTextLayout::build() const
+{
+    if (!m_dirty)
+        return;
+    m_dirty = false;
+    m_pieces.clear();
+    m_pictures.clear();
+    QList<MessageRun> runs = parseMessageRuns(oneBreakPerLine(m_text));
+    if (m_emojis && m_emojis->count() > 0)
+        runs = withCustomEmojis(runs, m_emojis->codes());
+
+    // Spaces and line breaks kept as written: one document character for each character shown.
+    QString html = QStringLiteral("<div style=\"white-space:pre-wrap\">");
+    qsizetype position = 0;
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const MessageRun &run = runs.at(i);
+        Piece piece{run, position, run.text.size(), false};
+        switch (run.kind) {
+        case MessageRunKind::plain: html += highlighted(run.text, m_searchTerm, m_highlightColor); break;
+        case MessageRunKind::bold:
+            html += QStringLiteral("<span style=\"font-weight:600\">%1</span>")
+                        .arg(highlighted(run.text, m_searchTerm, m_highlightColor));
+            break;
+        case MessageRunKind::italic:
+            html += QStringLiteral("<i>%1</i>").arg(highlighted(run.text, m_searchTerm, m_highlightColor));
+            break;
+        case MessageRunKind::strike:
+            html += QStringLiteral("<s>%1</s>").arg(highlighted(run.text, m_searchTerm, m_highlightColor));
+            break;
+        case MessageRunKind::code:
+            html += QStringLiteral("<span style=\"font-family:'Consolas','Courier New',monospace\">%1</span>")
+                        .arg(run.text.toHtmlEscaped());
+            break;
+        case MessageRunKind::link:
+        case MessageRunKind::email:
+            html += QStringLiteral("<a href=\"run:%1\" style=\"color:%2;text-decoration:underline\">%3</a>")
+                        .arg(QString::number(i), m_linkColor.name(QColor::HexRgb), run.text.toHtmlEscaped());
+            break;
+        case MessageRunKind::customEmoji: {
+            QString image = m_emojis ? m_emojis->imageFor(run.text) : QString();
+            if (!image.isEmpty() && m_document) {
+                const std::optional<QImage> picture = emojiPicture(image);
+                image.clear();
+                if (picture) {
+                    image = QStringLiteral("vesk-emoji:") + run.text;
+                    m_pictures.insert(image, *picture);
+                }
+            }
+            if (image.isEmpty()) {
+                const QString shown = QLatin1Char(':') + run.text + QLatin1Char(':');
+                piece.docLength = shown.size();
+                html += highlighted(shown, m_searchTerm, m_highlightColor);
+            } else {
+                const int size = qRound(m_emojiSize);
+                piece.docLength = 1;
+                piece.image = true;
+                html += QStringLiteral("<img src=\"%1\" width=\"%2\" height=\"%2\" style=\"vertical-align:middle\" "
+                                       "alt=\":%3:\">")
+                            .arg(image.toHtmlEscaped(), QString::number(size), run.text.toHtmlEscaped());
+            }
+            break;
+        }
+        }
+        position += piece.docLength;
+        m_pieces.append(piece);
+    }
+    html += QStringLiteral("</div>");
+    m_html = html;
+}
+
+QString MessageTextLayout::html() const
+{
+    build();
+    // Every time: the view's document forgets its resources when it is cleared.
+    if (QTextDocument *document = m_document ? m_document->textDocument() : nullptr) {
+        for (auto it = m_pictures.cbegin(); it != m_pictures.cend(); ++it)
+            document->addResource(QTextDocument::ImageResource, QUrl(it.key()), *it);
+    }
+    return m_html;
+}
+
+QVariantList MessageTextLayout::codeSpans() const
+{
+    build();
+    QVariantList spans;
+    for (const Piece &piece : std::as_const(m_pieces)) {
+        if (piece.run.kind == MessageRunKind::code && piece.docLength > 0)
+            spans.append(QVariantMap{
+                {QStringLiteral("start"), piece.docStart}, {QStringLiteral("end"), piece.docStart + piece.docLength}});
+    }
+    return spans;
+}
+
+QString MessageTextLayout::shownText() const
+{
+    build();
+    const qsizetype end = m_pieces.isEmpty() ? 0 : m_pieces.last().docStart + m_pieces.last().docLength;
+    return textBetween(0, int(end));
+}
+
+const MessageTextLayout::Piece *MessageTextLayout::anchorPiece(const QString &href) const
+{
+    build();
+    if (!href.startsWith(QLatin1String("run:")))
+        return nullptr;
+    bool ok = false;
+    const int index = href.mid(4).toInt(&ok);
+    if (!ok || index < 0 || index >= m_pieces.size())
+        return nullptr;
+    const Piece &piece = m_pieces.at(index);
+    const bool anchor = piece.run.kind == MessageRunKind::link || piece.run.kind == MessageRunKind::email;
+    return anchor ? &piece : nullptr;
+}
+
+QString MessageTextLayout::anchorText(const QString &href) const
+{
+    const Piece *piece = anchorPiece(href);
+    return piece ? piece->run.text : QString();
+}
+
+bool MessageTextLayout::isAddress(const QString &href) const
+{
+    const Piece *piece = anchorPiece(href);
+    return piece && piece->run.kind == MessageRunKind::email;
+}
+
+QString MessageTextLayout::activate(const QString &href)
+{
+    const Piece *piece = anchorPiece(href);
+    if (!piece)
+        return {};
+    const QString text = piece->run.text;
+    if (piece->run.kind == MessageRunKind::link && MessageLinkLauncher().open(text) == LinkOpenResult::opened)
+        return QStringLiteral("opened");
+    copy(text);
+    emit copiedOnTap();
+    return QStringLiteral("copied");
+}
+
+QString MessageTextLayout::textBetween(int start, int end) const
+{
+    build();
+    if (end < start)
+        std::swap(start, end);
+    QString text;
+    for (const Piece &piece : std::as_const(m_pieces)) {
+        const qsizetype from = qMax<qsizetype>(start, piece.docStart);
+        const qsizetype to = qMin<qsizetype>(end, piece.docStart + piece.docLength);
+        if (from >= to)
+            continue;
+        if (piece.image)
+            text += QLatin1Char(':') + piece.run.text + QLatin1Char(':');
+        else if (piece.run.kind == MessageRunKind::customEmoji)
+            text += (QLatin1Char(':') + piece.run.text + QLatin1Char(':')).mid(from - piece.docStart, to - from);
+        else
+            text += piece.run.text.mid(from - piece.docStart, to - from);
+    }
+    return text;
+}
+
+void MessageTextLayout::copy(const QString &text) const
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+}
+
+MessageTextOverlay::MessageTextOverlay(QQuickItem *parent) : QQuickPaintedItem(parent)
+{
+    connect(this, &QQuickItem::widthChanged, this, &MessageTextOverlay::relayoutSoon);
+}
+
+void MessageTextOverlay::setDocument(QQuickTextDocument *document)
+{
+    if (m_document == document)
+        return;
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_document = document;
+    if (document && document->textDocument()) {
+        QTextDocument *text = document->textDocument();
+        m_connections.append(connect(text, &QTextDocument::contentsChanged, this, &MessageTextOverlay::relayoutSoon));
+        if (QAbstractTextDocumentLayout *layout = text->documentLayout()) {
+            m_connections.append(connect(
+                layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, &MessageTextOverlay::relayoutSoon));
+            m_connections.append(
+                connect(layout, &QAbstractTextDocumentLayout::update, this, &MessageTextOverlay::relayoutSoon));
+        }
+    }
+    emit documentChanged();
+    relayoutSoon();
+}
+
+void MessageTextOverlay::setSpans(const QVariantList &spans)
+{
+    if (m_spans == spans)
+        return;
+    m_spans = spans;
+    emit spansChanged();
+    relayoutSoon();
+}
+
+void MessageTextOverlay::setMaxLines(int lines)
+{
+    if (m_maxLines == lines)
+        return;
+    m_maxLines = lines;
+    emit maxLinesChanged();
+    relayoutSoon();
+}
+
+void MessageTextOverlay::setFill(const QColor &color)
+{
+    if (m_fill == color)
+        return;
+    m_fill = color;
+    emit looksChanged();
+    update();
+}
+
+void MessageTextOverlay::setStroke(const QColor &color)
+{
+    if (m_stroke == color)
+        return;
+    m_stroke = color;
+    emit looksChanged();
+    update();
+}
+
+// The view lays its text out after the changes that tell us; look once it has.
+void MessageTextOverlay::relayoutSoon()
+{
+    if (m_relayoutPending)
+        return;
+    m_relayoutPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_relayoutPending = false;
+        relayout();
+    });
+}
+
+void MessageTextOverlay::relayout()
+{
+    QList<QRectF> boxes;
+    QTextDocument *text = m_document ? m_document->textDocument() : nullptr;
+    QAbstractTextDocumentLayout *layout = text ? text->documentLayout() : nullptr;
+    if (layout) {
+        for (const QVariant &value : std::as_const(m_spans)) {
+            const QVariantMap span = value.toMap();
+            const int start = span.value(QStringLiteral("start")).toInt();
+            const int end = span.value(QStringLiteral("end")).toInt();
+            for (QTextBlock block = text->findBlock(start); block.isValid() && block.position() < end;
+                 block = block.next()) {
+                const QTextLayout *lines = block.layout();
+                if (!lines)
+                    continue;
+                const QPointF origin = layout->blockBoundingRect(block).topLeft();
+                for (int i = 0; i < lines->lineCount(); ++i) {
+                    const QTextLine line = lines->lineAt(i);
+                    const int lineStart = block.position() + line.textStart();
+                    const int lineEnd = lineStart + line.textLength();
+                    const int from = qMax(start, lineStart);
+                    const int to = qMin(end, lineEnd);
+                    if (from >= to)
+                        continue;
+                    const qreal left = line.cursorToX(from - block.position());
+                    const qreal right = line.cursorToX(to - block.position());
+                    boxes.append(
+                        QRectF(origin.x() + left - 2, origin.y() + line.y() + 1, right - left + 4, line.height() - 2));
+                }
+            }
+        }
+    }
+    qreal cutHeight = layout ? layout->documentSize().height() : 0;
+    bool cut = false;
+    if (layout && m_maxLines > 0) {
+        int seen = 0;
+        for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+            const QTextLayout *lines = block.layout();
+            if (!lines)
+                continue;
+            if (seen + lines->lineCount() < m_maxLines) {
+                seen += lines->lineCount();
+                continue;
+            }
+            const QTextLine last = lines->lineAt(m_maxLines - seen - 1);
+            const qreal bottom = layout->blockBoundingRect(block).top() + last.y() + last.height();
+            cut = bottom < cutHeight - 0.5;
+            if (cut)
+                cutHeight = std::ceil(bottom);
+            break;
+        }
+    }
+    if (cut != m_cut || !qFuzzyCompare(cutHeight + 1, m_cutHeight + 1)) {
+        m_cut = cut;
+        m_cutHeight = cutHeight;
+        emit cutHeightChanged();
+    }
+    if (boxes == m_boxes)
+        return;
+    m_boxes = boxes;
+    emit boxesChanged();
+    update();
+}
+
+void MessageTextOverlay::paint(QPainter *painter)
+{
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(m_stroke, 1));
+    painter->setBrush(m_fill);
+    for (const QRectF &box : std::as_const(m_boxes))
+        painter->drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+}
+
+} // namespace vesk

@@ -1,0 +1,195 @@
+#pragma once
+
+#include "features/chat/presentation/message_text.h"
+
+#include <QColor>
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <QQuickTextDocument>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace vesk {
+
+class RemoteChatRepository;
+
+// The workspace's custom emojis by code, read once from the chat repository (and again on
+// `reload`). A page makes one and hands it to its message texts.
+class CustomEmojiLookup : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(vesk::RemoteChatRepository *repository READ repository WRITE setRepository NOTIFY repositoryChanged)
+    Q_PROPERTY(int count READ count NOTIFY changed)
+public:
+    explicit CustomEmojiLookup(QObject *parent = nullptr);
+
+    RemoteChatRepository *repository() const { return m_repository; }
+    void setRepository(RemoteChatRepository *repository);
+    int count() const { return int(m_images.size()); }
+    // Codes with a picture: those a message shows as images.
+    QSet<QString> codes() const;
+    Q_INVOKABLE QString imageFor(const QString &code) const { return m_images.value(code); }
+    Q_INVOKABLE void reload();
+
+signals:
+    void repositoryChanged();
+    void changed();
+
+private:
+    QCoro::Task<> load();
+
+    QPointer<RemoteChatRepository> m_repository;
+    QHash<QString, QString> m_images;
+    int m_generation = 0;
+};
+
+// A message body made ready for a rich-text view: the runs as one rich text (links and
+// addresses as anchors "run:<n>", search matches highlighted, custom emojis as images), the
+// document positions of the code runs (boxes are painted under them), and the operations the
+// view forwards: activating a link or address, and copying what is selected as it reads.
+// A text edit does not fetch pictures itself: with `document` set, emoji pictures are fetched
+// here (the avatar image cache: http(s) only, bounded) and handed to that document; a code shows
+// as written until its picture has arrived.
+class MessageTextLayout : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY inputChanged)
+    Q_PROPERTY(QString searchTerm READ searchTerm WRITE setSearchTerm NOTIFY inputChanged)
+    Q_PROPERTY(vesk::CustomEmojiLookup *emojis READ emojis WRITE setEmojis NOTIFY inputChanged)
+    Q_PROPERTY(QQuickTextDocument *document READ document WRITE setDocument NOTIFY inputChanged)
+    Q_PROPERTY(QColor linkColor MEMBER m_linkColor WRITE setLinkColor NOTIFY inputChanged)
+    Q_PROPERTY(QColor highlightColor MEMBER m_highlightColor WRITE setHighlightColor NOTIFY inputChanged)
+    // Pixel size of an emoji picture (1.4 times the text's size).
+    Q_PROPERTY(qreal emojiSize MEMBER m_emojiSize WRITE setEmojiSize NOTIFY inputChanged)
+    Q_PROPERTY(QString html READ html NOTIFY layoutChanged)
+    // [{start, end}] document positions of the code runs.
+    Q_PROPERTY(QVariantList codeSpans READ codeSpans NOTIFY layoutChanged)
+    // What a person reads, emoji codes included: what "Copy" takes when nothing is selected.
+    Q_PROPERTY(QString shownText READ shownText NOTIFY layoutChanged)
+public:
+    explicit MessageTextLayout(QObject *parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    QString searchTerm() const { return m_searchTerm; }
+    void setSearchTerm(const QString &term);
+    CustomEmojiLookup *emojis() const { return m_emojis; }
+    void setEmojis(CustomEmojiLookup *emojis);
+    QQuickTextDocument *document() const { return m_document; }
+    void setDocument(QQuickTextDocument *document);
+    void setLinkColor(const QColor &color);
+    void setHighlightColor(const QColor &color);
+    void setEmojiSize(qreal size);
+
+    QString html() const;
+    QVariantList codeSpans() const;
+    QString shownText() const;
+
+    // A tap on the anchor `href`: a link opens in the browser, or is copied when it cannot be
+    // opened; an address is copied. Answers "opened", "copied" or "" (no such anchor).
+    Q_INVOKABLE QString activate(const QString &href);
+    // The link or address behind `href` as written ("" when none), and whether it is an address.
+    Q_INVOKABLE QString anchorText(const QString &href) const;
+    Q_INVOKABLE bool isAddress(const QString &href) const;
+    // The text between two document positions as it reads (emojis as ":code:").
+    Q_INVOKABLE QString textBetween(int start, int end) const;
+    Q_INVOKABLE void copy(const QString &text) const;
+
+signals:
+    void inputChanged();
+    void layoutChanged();
+    // A link or address went to the clipboard because of a tap.
+    void copiedOnTap();
+
+private:
+    struct Piece {
+        MessageRun run;
+        qsizetype docStart = 0;
+        qsizetype docLength = 0;
+        bool image = false;
+    };
+    void invalidate();
+    void build() const;
+    // The picture at `address` at the shown size once fetched; starts the fetch otherwise.
+    std::optional<QImage> emojiPicture(const QString &address) const;
+    const Piece *anchorPiece(const QString &href) const;
+
+    QString m_text;
+    QString m_searchTerm;
+    QPointer<CustomEmojiLookup> m_emojis;
+    QMetaObject::Connection m_emojiConnection;
+    QPointer<QQuickTextDocument> m_document;
+    mutable QSet<QString> m_fetching; // addresses
+    mutable QSet<QString> m_unavailable; // addresses whose picture could not be loaded
+    QColor m_linkColor = Qt::blue;
+    QColor m_highlightColor = Qt::yellow;
+    qreal m_emojiSize = 20;
+
+    mutable bool m_dirty = true;
+    mutable QList<Piece> m_pieces;
+    mutable QString m_html;
+    mutable QHash<QString, QImage> m_pictures; // resource name -> picture in the document
+};
+
+// What a message text needs of its view's own text layout: it paints the boxes of code runs
+// under the text (a fill and a thin border around each line a run takes) and measures the
+// height of the first `maxLines` lines, where a cut text ends.
+class MessageTextOverlay : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QQuickTextDocument *document READ document WRITE setDocument NOTIFY documentChanged)
+    Q_PROPERTY(QVariantList spans READ spans WRITE setSpans NOTIFY spansChanged)
+    Q_PROPERTY(QColor fill MEMBER m_fill WRITE setFill NOTIFY looksChanged)
+    Q_PROPERTY(QColor stroke MEMBER m_stroke WRITE setStroke NOTIFY looksChanged)
+    Q_PROPERTY(int boxCount READ boxCount NOTIFY boxesChanged)
+    // 0: no limit.
+    Q_PROPERTY(int maxLines READ maxLines WRITE setMaxLines NOTIFY maxLinesChanged)
+    // The height of the first `maxLines` lines, or of the whole text when it has no more.
+    Q_PROPERTY(qreal cutHeight READ cutHeight NOTIFY cutHeightChanged)
+    Q_PROPERTY(bool cut READ isCut NOTIFY cutHeightChanged)
+public:
+    explicit MessageTextOverlay(QQuickItem *parent = nullptr);
+
+    QQuickTextDocument *document() const { return m_document; }
+    void setDocument(QQuickTextDocument *document);
+    QVariantList spans() const { return m_spans; }
+    void setSpans(const QVariantList &spans);
+    void setFill(const QColor &color);
+    void setStroke(const QColor &color);
+    int boxCount() const { return int(m_boxes.size()); }
+    int maxLines() const { return m_maxLines; }
+    void setMaxLines(int lines);
+    qreal cutHeight() const { return m_cutHeight; }
+    bool isCut() const { return m_cut; }
+
+    void paint(QPainter *painter) override;
+
+signals:
+    void documentChanged();
+    void spansChanged();
+    void looksChanged();
+    void boxesChanged();
+    void maxLinesChanged();
+    void cutHeightChanged();
+
+private:
+    void relayoutSoon();
+    void relayout();
+
+    QPointer<QQuickTextDocument> m_document;
+    QList<QMetaObject::Connection> m_connections;
+    QVariantList m_spans;
+    QColor m_fill;
+    QColor m_stroke;
+    QList<QRectF> m_boxes;
+    int m_maxLines = 0;
+    qreal m_cutHeight = 0;
+    bool m_cut = false;
+    bool m_relayoutPending = false;
+};
+
+} // namespace vesk
