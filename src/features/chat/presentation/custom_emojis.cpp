@@ -81,6 +81,16 @@ QString CustomEmojiLookup::urlOfCode(const QString &shortcode) const
     return {};
 }
 
+QSet<QString> CustomEmojiLookup::codes() const
+{
+    QSet<QString> codes;
+    const QString base = origin();
+    for (const CustomEmoji &emoji : m_emojis)
+        if (urlOf(emoji, base))
+            codes.insert(emoji.shortcode);
+    return codes;
+}
+
 void CustomEmojiLookup::reload()
 {
     if (!m_repository)

@@ -5,6 +5,7 @@
 #include "features/chat/data/remote_chat_repository.h"
 
 #include <QObject>
+#include <QSet>
 #include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -19,6 +20,10 @@ class CustomEmojiLookup : public QObject {
     QML_ELEMENT
     // The view's chat state holder: its service repository, when it has one, is where the emojis come from.
     Q_PROPERTY(vesk::ChatCubit *cubit READ cubit WRITE setCubit NOTIFY repositoryChanged)
+    // Or the repository itself, for a view without a holder.
+    Q_PROPERTY(vesk::RemoteChatRepository *repository READ repository WRITE setRepository NOTIFY repositoryChanged)
+    // How many emojis have a picture.
+    Q_PROPERTY(int count READ count NOTIFY emojisChanged)
     Q_PROPERTY(bool available READ available NOTIFY repositoryChanged)
     // {id, shortcode, url} sorted by code ("" url for an emoji without a picture).
     Q_PROPERTY(QVariantList emojis READ emojiRows NOTIFY emojisChanged)
@@ -42,6 +47,9 @@ public:
 
     // The picture's address of `shortcode`, "" when unknown or without one.
     Q_INVOKABLE QString urlOfCode(const QString &shortcode) const;
+    // The codes that have a picture: those a message shows as images.
+    QSet<QString> codes() const;
+    int count() const { return int(codes().size()); }
     Q_INVOKABLE void reload();
 
     // The manager: `managerLoaded` answers each read; `created`/`removed` each write.

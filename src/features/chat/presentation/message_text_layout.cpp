@@ -16,54 +16,6 @@
 
 namespace vesk {
 
-CustomEmojiLookup::CustomEmojiLookup(QObject *parent) : QObject(parent) { }
-
-void CustomEmojiLookup::setRepository(RemoteChatRepository *repository)
-{
-    if (m_repository == repository)
-        return;
-    m_repository = repository;
-    emit repositoryChanged();
-    reload();
-}
-
-QSet<QString> CustomEmojiLookup::codes() const
-{
-    return QSet<QString>(m_images.keyBegin(), m_images.keyEnd());
-}
-
-void CustomEmojiLookup::reload()
-{
-    if (!m_repository) {
-        if (!m_images.isEmpty()) {
-            m_images.clear();
-            emit changed();
-        }
-        return;
-    }
-    load();
-}
-
-QCoro::Task<> CustomEmojiLookup::load()
-{
-    const QPointer<CustomEmojiLookup> alive(this);
-    const int generation = ++m_generation;
-    const QList<CustomEmoji> emojis = co_await m_repository->customEmojis();
-    // A later read (another repository, a reload) decides.
-    if (!alive || generation != m_generation)
-        co_return;
-    QHash<QString, QString> images;
-    for (const CustomEmoji &emoji : emojis) {
-        if (emoji.imageUrl && isCustomEmojiShortcode(emoji.shortcode)
-            && AvatarImageCache::acceptsUrl(QUrl(*emoji.imageUrl)))
-            images.insert(emoji.shortcode, *emoji.imageUrl);
-    }
-    if (images == m_images)
-        co_return;
-    m_images = images;
-    emit changed();
-}
-
 MessageTextLayout::MessageTextLayout(QObject *parent) : QObject(parent) { }
 
 void MessageTextLayout::invalidate()
@@ -96,7 +48,7 @@ void MessageTextLayout::setEmojis(CustomEmojiLookup *emojis)
     disconnect(m_emojiConnection);
     m_emojis = emojis;
     if (emojis)
-        m_emojiConnection = connect(emojis, &CustomEmojiLookup::changed, this, &MessageTextLayout::invalidate);
+        m_emojiConnection = connect(emojis, &CustomEmojiLookup::emojisChanged, this, &MessageTextLayout::invalidate);
     invalidate();
 }
 
@@ -226,7 +178,7 @@ void MessageTextLayout::build() const
                         .arg(QString::number(i), m_linkColor.name(QColor::HexRgb), run.text.toHtmlEscaped());
             break;
         case MessageRunKind::customEmoji: {
-            QString image = m_emojis ? m_emojis->imageFor(run.text) : QString();
+            QString image = m_emojis ? m_emojis->urlOfCode(run.text) : QString();
             if (!image.isEmpty() && m_document) {
                 const std::optional<QImage> picture = emojiPicture(image);
                 image.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/chat/presentation/custom_emojis.h"
 #include "features/chat/presentation/message_text.h"
 
 #include <QColor>
@@ -16,36 +17,6 @@
 namespace vesk {
 
 class RemoteChatRepository;
-
-// The workspace's custom emojis by code, read once from the chat repository (and again on
-// `reload`). A page makes one and hands it to its message texts.
-class CustomEmojiLookup : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(vesk::RemoteChatRepository *repository READ repository WRITE setRepository NOTIFY repositoryChanged)
-    Q_PROPERTY(int count READ count NOTIFY changed)
-public:
-    explicit CustomEmojiLookup(QObject *parent = nullptr);
-
-    RemoteChatRepository *repository() const { return m_repository; }
-    void setRepository(RemoteChatRepository *repository);
-    int count() const { return int(m_images.size()); }
-    // Codes with a picture: those a message shows as images.
-    QSet<QString> codes() const;
-    Q_INVOKABLE QString imageFor(const QString &code) const { return m_images.value(code); }
-    Q_INVOKABLE void reload();
-
-signals:
-    void repositoryChanged();
-    void changed();
-
-private:
-    QCoro::Task<> load();
-
-    QPointer<RemoteChatRepository> m_repository;
-    QHash<QString, QString> m_images;
-    int m_generation = 0;
-};
 
 // A message body made ready for a rich-text view: the runs as one rich text (links and
 // addresses as anchors "run:<n>", search matches highlighted, custom emojis as images), the
