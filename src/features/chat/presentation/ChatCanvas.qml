@@ -22,6 +22,8 @@ Rectangle {
     // The server draft last put into the composer (at most once per distinct text).
     property string lastDraft: ""
 
+    // The reply being written and going to a message, shared by the list and the composer.
+    readonly property ChatThreadHost threadHost: messageList.host
     readonly property string conversationId: root.conversation !== null ? root.conversation.id : ""
     readonly property var tabs: ChatTexts.headerTabs(L10n.french,
         root.conversation !== null ? root.conversation.kind : 0, [])
@@ -88,9 +90,12 @@ Rectangle {
             }
 
             ChatMessageList {
+                id: messageList
+
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 cubit: root.cubit
+                lastReadId: root.conversation !== null ? root.conversation.lastReadMessageId : ""
             }
 
             FluentText {

@@ -18,6 +18,8 @@ Rectangle {
     property ChatScreenActions actions: null
     property var conversation: null
 
+    // The reply being written and going to a message, shared by the list and the composer.
+    readonly property ChatThreadHost threadHost: messageList.host
     readonly property string conversationId: root.conversation !== null ? root.conversation.id : ""
     readonly property int writeBlock: root.cubit !== null ? root.cubit.state.selectedWriteBlock : -1
     readonly property string title: root.conversation === null ? ""
@@ -104,10 +106,15 @@ Rectangle {
         }
 
         ChatMessageList {
+            id: messageList
+
             Layout.fillWidth: true
             Layout.fillHeight: true
             cubit: root.cubit
             sideInset: 12
+            verticalInset: 12
+            phone: true
+            lastReadId: root.conversation !== null ? root.conversation.lastReadMessageId : ""
         }
 
         WriteBlockedNotice {
