@@ -119,6 +119,33 @@ int main(int argc, char **argv)
     window.show();
     waitForFrame(window);
 
+    // The first list of the process also loads and compiles every type it uses, sizes its glyph
+    // caches and so on: show a short conversation once, outside the figures, and report that
+    // first cost on its own.
+    {
+        ChatStore::replaceInstance(std::make_shared<ChatStore>());
+        Conversation warm;
+        warm.id = kConversation;
+        ChatStore::instance()->replaceConversations({warm});
+        ChatStore::instance()->replaceMessages(kConversation, history(60));
+        const double before = residentMiB();
+        QElapsedTimer clock;
+        clock.start();
+        ChatCubit::Options options;
+        options.initialSelection = kConversation;
+        auto *cubit = new ChatCubit(QStringLiteral("u-0"), nullptr, options);
+        cubit->select(kConversation);
+        auto *list = qobject_cast<QQuickItem *>(
+            component.createWithInitialProperties({{QStringLiteral("cubit"), QVariant::fromValue(cubit)}}));
+        list->setParentItem(window.contentItem());
+        waitForFrame(window);
+        std::printf("first list of the process (60 messages): %.1f ms, resident +%.1f MiB\n",
+            double(clock.nsecsElapsed()) / 1e6, residentMiB() - before);
+        delete list;
+        delete cubit;
+        QCoreApplication::processEvents();
+    }
+
     const QList<ChatMessage> data = history(count);
     Conversation conversation;
     conversation.id = kConversation;

@@ -172,8 +172,7 @@ TestCase {
         mouseClick(retry);
         tryVerify(() => {
             const now = testCase.entryWithText(page, "This one will not go");
-            const delivery = now !== null ? findChild(now, "message-delivery") : null;
-            return delivery !== null && !delivery.visible && now.model.delivery === 1;
+            return now !== null && now.model.delivery === 1 && findChild(now, "message-delivery") === null;
         }, 5000);
     }
 
@@ -275,7 +274,7 @@ TestCase {
         const page = testCase.openConversation("dm-ada-bo");
         const id = testCase.entryWithText(page, "That explains the full reloads.").messageId;
         let bubble = testCase.bubbleOf(testCase.entryOf(page, id));
-        verify(!findChild(bubble, "message-reactions").visible);
+        verify(findChild(bubble, "message-reactions") === null);
         // A quick reaction of the hover bar adds mine.
         mouseMove(bubble, bubble.width / 2, 10);
         tryVerify(() => findChild(bubble, "message-hover-actions") !== null);

@@ -10,8 +10,9 @@ import Vesk.L10n
 // bubble (priority, reply quote and text, or the deleted placeholder), the link preview, the
 // attachments, the edited and delivery labels and the reactions. Mine stand at the right
 // edge; other people's at the left behind their avatar. With actions, the hover bar shows
-// while the pointer is over the entry and a long press opens the actions sheet. (Not a bound
-// file: its loaders build their components in contexts of their own.)
+// while the pointer is over the entry and a long press opens the actions sheet. The parts
+// most messages do not have are built only for those that do. (Not a bound file: its loaders
+// build their components in contexts of their own.)
 Item {
     id: root
 
@@ -34,6 +35,8 @@ Item {
     readonly property var quote: root.message !== null && root.message.replyTo !== undefined
         && root.message.replyTo.messageId !== undefined ? root.message.replyTo : null
     readonly property bool hasBody: root.deleted || root.hasText || root.quote !== null
+    readonly property int priority: root.message !== null ? root.message.priority : 0
+    readonly property int delivery: root.message !== null ? root.message.delivery : 1
     readonly property string senderName: root.message === null ? ""
         : root.message.authorName !== "" ? root.message.authorName
         : (L10n.french ? "Utilisateur inconnu" : "Unknown user")
@@ -43,6 +46,7 @@ Item {
     readonly property color fill: root.highlighted || root.mine ? FluentTheme.colors.brandBackground2
         : FluentTheme.colors.background3
     readonly property real sideWidth: root.mine ? 0 : 38
+    readonly property real innerMaxWidth: Math.max(0, root.maxWidth - 24)
 
     // What the menus need of the message, as it is when they open.
     function snapshot() {
@@ -64,13 +68,15 @@ Item {
         onLongPressed: root.actions.openSheet(root.snapshot())
     }
 
-    FluentAvatar {
-        objectName: "message-avatar"
-        visible: !root.mine && root.showHeader
-        size: 32
-        name: root.senderName
-        userId: root.message !== null ? root.message.authorId : ""
-        presence: Records.Offline
+    Loader {
+        active: !root.mine && root.showHeader
+        sourceComponent: FluentAvatar {
+            objectName: "message-avatar"
+            size: 32
+            name: root.senderName
+            userId: root.message !== null ? root.message.authorId : ""
+            presence: Records.Offline
+        }
     }
 
     Column {
@@ -103,25 +109,28 @@ Item {
             }
         }
 
-        Row {
-            objectName: "message-forwarded"
-            visible: root.message !== null && root.message.forwardedFrom !== ""
+        Loader {
+            active: root.message !== null && root.message.forwardedFrom !== ""
+            visible: active
             anchors.right: root.mine ? parent.right : undefined
-            spacing: 4
-            bottomPadding: 2
+            sourceComponent: Row {
+                objectName: "message-forwarded"
+                spacing: 4
+                bottomPadding: 2
 
-            FluentIcon {
-                glyph: 0xF156
-                size: 12
-                color: FluentTheme.colors.foreground3
-                anchors.verticalCenter: parent.verticalCenter
-            }
+                FluentIcon {
+                    glyph: 0xF156
+                    size: 12
+                    color: FluentTheme.colors.foreground3
+                    anchors.verticalCenter: parent.verticalCenter
+                }
 
-            FluentText {
-                text: (L10n.french ? "Transféré de " : "Forwarded from ")
-                    + (root.message !== null ? root.message.forwardedFrom : "")
-                textStyle: FluentTypography.caption1
-                color: FluentTheme.colors.foreground3
+                FluentText {
+                    text: (L10n.french ? "Transféré de " : "Forwarded from ")
+                        + (root.message !== null ? root.message.forwardedFrom : "")
+                    textStyle: FluentTypography.caption1
+                    color: FluentTheme.colors.foreground3
+                }
             }
         }
 
@@ -129,9 +138,9 @@ Item {
             id: body
 
             // A reply takes the full width: its quote card wraps to whatever it is given.
-            readonly property real contentWidth: quoteCard.visible ? root.maxWidth - 24
-                : Math.min(root.maxWidth - 24, Math.max(bodyText.implicitWidth,
-                    priorityLabel.visible ? priorityLabel.implicitWidth : 0, deletedText.implicitWidth))
+            readonly property real contentWidth: root.quote !== null && !root.deleted ? root.innerMaxWidth
+                : Math.min(root.innerMaxWidth, Math.max(bodyText.visible ? bodyText.implicitWidth : 0,
+                    priorityLabel.implicitWidth, deletedText.implicitWidth))
 
             objectName: "message-body"
             visible: root.hasBody
@@ -170,59 +179,67 @@ Item {
                 width: body.width - 24
                 spacing: 0
 
-                FluentText {
+                Loader {
                     id: deletedText
 
-                    objectName: "message-deleted"
-                    visible: root.deleted
+                    active: root.deleted
+                    visible: active
                     width: parent.width
-                    text: L10n.french ? "Message supprimé" : "Deleted message"
-                    textStyle: FluentTypography.body1
-                    font.italic: true
-                    color: FluentTheme.colors.foreground3
-                    wrapMode: Text.Wrap
+                    sourceComponent: FluentText {
+                        objectName: "message-deleted"
+                        text: L10n.french ? "Message supprimé" : "Deleted message"
+                        textStyle: FluentTypography.body1
+                        font.italic: true
+                        color: FluentTheme.colors.foreground3
+                        wrapMode: Text.Wrap
+                    }
                 }
 
-                Row {
+                Loader {
                     id: priorityLabel
 
-                    readonly property int priority: root.message !== null ? root.message.priority : 0
+                    active: !root.deleted && root.priority !== 0
+                    visible: active
+                    sourceComponent: Row {
+                        objectName: "message-priority"
+                        spacing: 4
+                        bottomPadding: 4
 
-                    objectName: "message-priority"
-                    visible: !root.deleted && priorityLabel.priority !== 0
-                    spacing: 4
-                    bottomPadding: 4
+                        FluentIcon {
+                            glyph: root.priority === 2 ? 0xE01D : 0xF49E
+                            size: 14
+                            color: FluentTheme.colors.dangerForeground
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
 
-                    FluentIcon {
-                        glyph: priorityLabel.priority === 2 ? 0xE01D : 0xF49E
-                        size: 14
-                        color: FluentTheme.colors.dangerForeground
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-
-                    FluentText {
-                        text: priorityLabel.priority === 2 ? "Urgent" : "Important"
-                        textStyle: FluentTypography.caption1Strong
-                        color: FluentTheme.colors.dangerForeground
+                        FluentText {
+                            text: root.priority === 2 ? "Urgent" : "Important"
+                            textStyle: FluentTypography.caption1Strong
+                            color: FluentTheme.colors.dangerForeground
+                        }
                     }
                 }
 
-                ReplyQuoteCard {
-                    id: quoteCard
-
-                    objectName: "message-quote"
-                    visible: !root.deleted && root.quote !== null
+                Loader {
+                    active: !root.deleted && root.quote !== null
+                    visible: active
                     width: parent.width
-                    quote: root.quote
-                    maxLines: 2
-                    tappable: root.openQuoteAction !== null
-                    onTapped: root.openQuoteAction(root.quote)
-                }
+                    sourceComponent: Column {
+                        ReplyQuoteCard {
+                            objectName: "message-quote"
+                            width: parent.width
+                            quote: root.quote
+                            maxLines: 2
+                            tappable: root.openQuoteAction !== null
+                            onTapped: root.openQuoteAction(root.quote)
+                        }
 
-                Item {
-                    visible: quoteCard.visible && bodyText.visible
-                    width: 1
-                    height: 6
+                        Item {
+                            visible: root.hasText
+                            width: 1
+                            height: 6
+                        }
+                    }
                 }
 
                 MessageText {
@@ -256,25 +273,28 @@ Item {
             }
         }
 
-        Flow {
-            objectName: "message-attachments"
-            visible: root.message !== null && root.message.attachments.length > 0
+        Loader {
+            active: root.message !== null && root.message.attachments.length > 0
+            visible: active
             width: Math.min(parent.width, root.maxWidth)
             anchors.right: root.mine ? parent.right : undefined
-            topPadding: 4
-            spacing: 6
-            layoutDirection: root.mine ? Qt.RightToLeft : Qt.LeftToRight
+            sourceComponent: Flow {
+                objectName: "message-attachments"
+                topPadding: 4
+                spacing: 6
+                layoutDirection: root.mine ? Qt.RightToLeft : Qt.LeftToRight
 
-            Repeater {
-                model: root.message !== null ? root.message.attachments : []
+                Repeater {
+                    model: root.message !== null ? root.message.attachments : []
 
-                MessageAttachmentView {
-                    required property var modelData
+                    MessageAttachmentView {
+                        required property var modelData
 
-                    objectName: "attachment-" + root.messageId + "-" + modelData.fileRef
-                    attachment: modelData
-                    maxWidth: Math.min(root.maxWidth, 380)
-                    messageId: root.messageId
+                        objectName: "attachment-" + root.messageId + "-" + modelData.fileRef
+                        attachment: modelData
+                        maxWidth: Math.min(root.maxWidth, 380)
+                        messageId: root.messageId
+                    }
                 }
             }
         }
@@ -289,62 +309,67 @@ Item {
             color: FluentTheme.colors.foreground3
         }
 
-        Row {
-            readonly property int delivery: root.message !== null ? root.message.delivery : 1
-
-            objectName: "message-delivery"
-            visible: delivery !== 1
+        Loader {
+            active: root.delivery !== 1
+            visible: active
             anchors.right: root.mine ? parent.right : undefined
-            topPadding: 2
-            spacing: 8
+            sourceComponent: Row {
+                objectName: "message-delivery"
+                topPadding: 2
+                spacing: 8
 
-            FluentText {
-                objectName: "message-delivery-label"
-                anchors.verticalCenter: parent.verticalCenter
-                text: parent.delivery === 0 ? (L10n.french ? "Envoi…" : "Sending…")
-                    : (L10n.french ? "Non envoyé" : "Not sent")
-                textStyle: FluentTypography.caption1
-                color: parent.delivery === 2 ? FluentTheme.colors.dangerForeground : FluentTheme.colors.foreground3
-            }
+                FluentText {
+                    objectName: "message-delivery-label"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.delivery === 0 ? (L10n.french ? "Envoi…" : "Sending…")
+                        : (L10n.french ? "Non envoyé" : "Not sent")
+                    textStyle: FluentTypography.caption1
+                    color: root.delivery === 2 ? FluentTheme.colors.dangerForeground : FluentTheme.colors.foreground3
+                }
 
-            FluentButton {
-                objectName: "message-retry"
-                visible: parent.delivery === 2 && root.retryAction !== null
-                label: L10n.french ? "Réessayer" : "Retry"
-                appearance: FluentButtonAppearance.Transparent
-                pressAction: () => root.retryAction()
+                FluentButton {
+                    objectName: "message-retry"
+                    visible: root.delivery === 2 && root.retryAction !== null
+                    label: L10n.french ? "Réessayer" : "Retry"
+                    appearance: FluentButtonAppearance.Transparent
+                    pressAction: () => root.retryAction()
+                }
             }
         }
 
-        Flow {
-            objectName: "message-reactions"
-            visible: root.message !== null && root.message.reactions.length > 0
+        Loader {
+            active: root.message !== null && root.message.reactions.length > 0
+            visible: active
             width: Math.min(parent.width, root.maxWidth)
             anchors.right: root.mine ? parent.right : undefined
-            topPadding: 2
-            spacing: 2
-            layoutDirection: root.mine ? Qt.RightToLeft : Qt.LeftToRight
+            sourceComponent: Flow {
+                objectName: "message-reactions"
+                topPadding: 2
+                spacing: 2
+                layoutDirection: root.mine ? Qt.RightToLeft : Qt.LeftToRight
 
-            Repeater {
-                model: root.message !== null ? root.message.reactions : []
+                Repeater {
+                    model: root.message !== null ? root.message.reactions : []
 
-                ReactionChip {
-                    required property var modelData
+                    ReactionChip {
+                        required property var modelData
 
-                    objectName: "reaction-" + modelData.emoji
-                    emoji: modelData.emoji
-                    count: modelData.count
-                    tapAction: root.actions !== null ? () => root.actions.react(root.messageId, modelData.emoji) : null
+                        objectName: "reaction-" + modelData.emoji
+                        emoji: modelData.emoji
+                        count: modelData.count
+                        tapAction: root.actions !== null ? () => root.actions.react(root.messageId, modelData.emoji)
+                            : null
+                    }
                 }
-            }
 
-            AddReactionChip {
-                id: addReaction
+                AddReactionChip {
+                    id: addReaction
 
-                objectName: "add-reaction-chip"
-                visible: root.actions !== null
-                tooltip: L10n.french ? "Ajouter une réaction" : "Add reaction"
-                pressAction: () => root.actions.openReactionPicker(addReaction, root.messageId)
+                    objectName: "add-reaction-chip"
+                    visible: root.actions !== null
+                    tooltip: L10n.french ? "Ajouter une réaction" : "Add reaction"
+                    pressAction: () => root.actions.openReactionPicker(addReaction, root.messageId)
+                }
             }
         }
     }
