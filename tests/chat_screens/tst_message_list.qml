@@ -28,8 +28,9 @@ TestCase {
     }
 
     // The chat page at `width` with the conversation `id` open and its messages shown.
-    function openConversation(id, width) {
-        const page = createTemporaryObject(pageComponent, testCase, {width: width || 1280, height: testCase.height});
+    function openConversation(id, width, height) {
+        const page = createTemporaryObject(pageComponent, testCase,
+            {width: width || 1280, height: height || testCase.height});
         verify(page !== null);
         tryVerify(() => page.cubit !== null && page.cubit.state.status !== ChatEnums.Loading, 5000);
         ChatScreensRig.go("/chat/" + id);
@@ -174,6 +175,48 @@ TestCase {
             const now = testCase.entryWithText(page, "This one will not go");
             return now !== null && now.model.delivery === 1 && findChild(now, "message-delivery") === null;
         }, 5000);
+    }
+
+    // Read higher up in a long conversation, the messages on screen stay where they are while a
+    // message arrives below, changes or goes away.
+    function test_position_kept_while_messages_change() {
+        // A short window, so there is room to read above and below.
+        const page = testCase.openConversation("c-general", 1280, 480);
+        const list = testCase.messageList(page);
+        verify(list.count >= 8, list.count);
+        const row = Math.floor(list.count / 2);
+        list.positionViewAtIndex(row, ListView.Center);
+        waitForRendering(list);
+        const id = list.itemAtIndex(row).messageId;
+        const place = () => {
+            const item = list.itemAtIndex(list.thread.rowOf(id));
+            return item === null ? NaN : item.y - list.contentY;
+        };
+        let before = place();
+        verify(!isNaN(before));
+
+        page.cubit.send("Arriving below while you read");
+        tryVerify(() => list.count > 0 && list.thread.rowOf(id) === row + 1, 5000);
+        waitForRendering(list);
+        fuzzyCompare(place(), before, 1);
+        tryVerify(() => ChatScreensRig.requestsTo("POST", "/messages") === 1 && ChatScreensRig.roundTrip(), 5000);
+        waitForRendering(list);
+        fuzzyCompare(place(), before, 1);
+
+        // The newest message's id, read at the newest end; then back up to the same entry.
+        list.positionViewAtBeginning();
+        waitForRendering(list);
+        const newest = list.itemAtIndex(0).messageId;
+        list.positionViewAtIndex(row + 1, ListView.Center);
+        waitForRendering(list);
+        before = place();
+        page.cubit.editMessage(newest, "Arriving below while you read, and longer now that it was edited twice over");
+        waitForRendering(list);
+        fuzzyCompare(place(), before, 1);
+        page.cubit.deleteMessage(newest);
+        tryVerify(() => list.thread.rowOf(id) === row, 5000);
+        waitForRendering(list);
+        fuzzyCompare(place(), before, 1);
     }
 
     function test_actions_offered_data() {
