@@ -51,7 +51,8 @@ TestCase {
         for (let row = 0; row < list.count; ++row) {
             list.positionViewAtIndex(row, ListView.Contain);
             const item = list.itemAtIndex(row);
-            if (item !== null && test(item)) {
+            // A delegate on its way out has no model any more.
+            if (item !== null && item.model && test(item)) {
                 waitForRendering(list);
                 return item;
             }
@@ -173,7 +174,7 @@ TestCase {
         mouseClick(retry);
         tryVerify(() => {
             const now = testCase.entryWithText(page, "This one will not go");
-            return now !== null && now.model.delivery === 1 && findChild(now, "message-delivery") === null;
+            return now !== null && now.model && now.model.delivery === 1 && findChild(now, "message-delivery") === null;
         }, 5000);
     }
 

@@ -168,17 +168,34 @@ ListView {
                 height: entry.spaceAbove
             }
 
-            MessageEntry {
-                width: parent.width
-                message: entry.model
-                messageId: entry.messageId
-                systemType: entry.systemType
-                showHeader: entry.showHeader
-                maxWidth: root.bubbleMaxWidth
-                highlighted: root.host !== null && root.host.highlightedId === entry.messageId
-                actions: root.withActions ? messageActions : null
-                openQuoteAction: quote => root.host.goToMessage(quote.messageId)
-                retryAction: () => root.cubit.resendMessage(entry.messageId)
+            // One of the two, built for the entry's kind (a repeater of none or one: a loader
+            // cannot build a bound component in Qt 6.4).
+            Repeater {
+                model: entry.system ? 1 : 0
+
+                SystemEventLine {
+                    objectName: "system-" + entry.messageId
+                    width: column.width
+                    actorName: entry.model.authorName
+                    systemType: entry.systemType
+                    systemTarget: entry.model.systemTarget
+                }
+            }
+
+            Repeater {
+                model: entry.system ? 0 : 1
+
+                MessageBubble {
+                    objectName: "message-" + entry.messageId
+                    width: column.width
+                    message: entry.model
+                    showHeader: entry.showHeader
+                    maxWidth: root.bubbleMaxWidth
+                    highlighted: root.host !== null && root.host.highlightedId === entry.messageId
+                    actions: root.withActions ? messageActions : null
+                    openQuoteAction: quote => root.host.goToMessage(quote.messageId)
+                    retryAction: () => root.cubit.resendMessage(entry.messageId)
+                }
             }
         }
 

@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
 import Vesk.App
 import Vesk.Chat
 import Vesk.Core
@@ -11,8 +11,8 @@ import Vesk.L10n
 // attachments, the edited and delivery labels and the reactions. Mine stand at the right
 // edge; other people's at the left behind their avatar. With actions, the hover bar shows
 // while the pointer is over the entry and a long press opens the actions sheet. The parts
-// most messages do not have are built only for those that do. (Not a bound file: its loaders
-// build their components in contexts of their own.)
+// most messages do not have are built only for those that do (a repeater of none or one: a
+// loader cannot build a bound component in Qt 6.4).
 Item {
     id: root
 
@@ -41,8 +41,8 @@ Item {
         : root.message.authorName !== "" ? root.message.authorName
         : (L10n.french ? "Utilisateur inconnu" : "Unknown user")
     readonly property bool hovered: root.actions !== null && hover.hovered
-    readonly property string link: root.deleted || !root.hasText || AppScope.linkPreviews === null ? ""
-        : AppScope.linkPreviews.linkIn(root.text)
+    readonly property string link: root.deleted || !root.hasText || !AppScope.available ? ""
+        : MessageTexts.linkIn(root.text)
     readonly property color fill: root.highlighted || root.mine ? FluentTheme.colors.brandBackground2
         : FluentTheme.colors.background3
     readonly property real sideWidth: root.mine ? 0 : 38
@@ -68,9 +68,10 @@ Item {
         onLongPressed: root.actions.openSheet(root.snapshot())
     }
 
-    Loader {
-        active: !root.mine && root.showHeader
-        sourceComponent: FluentAvatar {
+    Repeater {
+        model: !root.mine && root.showHeader ? 1 : 0
+
+        FluentAvatar {
             objectName: "message-avatar"
             size: 32
             name: root.senderName
@@ -89,7 +90,7 @@ Item {
         Row {
             objectName: "message-header"
             visible: root.showHeader
-            anchors.right: root.mine ? parent.right : undefined
+            anchors.right: root.mine ? column.right : undefined
             spacing: 8
             bottomPadding: 2
 
@@ -109,12 +110,12 @@ Item {
             }
         }
 
-        Loader {
-            active: root.message !== null && root.message.forwardedFrom !== ""
-            visible: active
-            anchors.right: root.mine ? parent.right : undefined
-            sourceComponent: Row {
+        Repeater {
+            model: root.message !== null && root.message.forwardedFrom !== "" ? 1 : 0
+
+            Row {
                 objectName: "message-forwarded"
+                anchors.right: root.mine ? column.right : undefined
                 spacing: 4
                 bottomPadding: 2
 
@@ -140,11 +141,12 @@ Item {
             // A reply takes the full width: its quote card wraps to whatever it is given.
             readonly property real contentWidth: root.quote !== null && !root.deleted ? root.innerMaxWidth
                 : Math.min(root.innerMaxWidth, Math.max(bodyText.visible ? bodyText.implicitWidth : 0,
-                    priorityLabel.implicitWidth, deletedText.implicitWidth))
+                    priorityLabel.count > 0 ? priorityLabel.itemAt(0).implicitWidth : 0,
+                    deletedText.count > 0 ? deletedText.itemAt(0).implicitWidth : 0))
 
             objectName: "message-body"
             visible: root.hasBody
-            anchors.right: root.mine ? parent.right : undefined
+            anchors.right: root.mine ? column.right : undefined
             width: Math.min(root.maxWidth, body.contentWidth + 24)
             height: bodyColumn.implicitHeight + 16
             radius: 10
@@ -179,14 +181,14 @@ Item {
                 width: body.width - 24
                 spacing: 0
 
-                Loader {
+                Repeater {
                     id: deletedText
 
-                    active: root.deleted
-                    visible: active
-                    width: parent.width
-                    sourceComponent: FluentText {
+                    model: root.deleted ? 1 : 0
+
+                    FluentText {
                         objectName: "message-deleted"
+                        width: bodyColumn.width
                         text: L10n.french ? "Message supprimé" : "Deleted message"
                         textStyle: FluentTypography.body1
                         font.italic: true
@@ -195,12 +197,12 @@ Item {
                     }
                 }
 
-                Loader {
+                Repeater {
                     id: priorityLabel
 
-                    active: !root.deleted && root.priority !== 0
-                    visible: active
-                    sourceComponent: Row {
+                    model: !root.deleted && root.priority !== 0 ? 1 : 0
+
+                    Row {
                         objectName: "message-priority"
                         spacing: 4
                         bottomPadding: 4
@@ -220,18 +222,19 @@ Item {
                     }
                 }
 
-                Loader {
-                    active: !root.deleted && root.quote !== null
-                    visible: active
-                    width: parent.width
-                    sourceComponent: Column {
+                Repeater {
+                    model: !root.deleted && root.quote !== null ? 1 : 0
+
+                    Column {
+                        width: bodyColumn.width
+
                         ReplyQuoteCard {
                             objectName: "message-quote"
                             width: parent.width
                             quote: root.quote
                             maxLines: 2
                             tappable: root.openQuoteAction !== null
-                            onTapped: root.openQuoteAction(root.quote)
+                            onTapped: root.openQuoteAction.call(null, root.quote)
                         }
 
                         Item {
@@ -253,11 +256,11 @@ Item {
             }
         }
 
-        Loader {
-            active: root.link !== ""
-            visible: active
-            anchors.right: root.mine ? parent.right : undefined
-            sourceComponent: Item {
+        Repeater {
+            model: root.link !== "" ? 1 : 0
+
+            Item {
+                anchors.right: root.mine ? column.right : undefined
                 implicitWidth: card.implicitWidth
                 implicitHeight: card.visible && card.implicitHeight > 0 ? card.implicitHeight + 4 : 0
 
@@ -273,13 +276,13 @@ Item {
             }
         }
 
-        Loader {
-            active: root.message !== null && root.message.attachments.length > 0
-            visible: active
-            width: Math.min(parent.width, root.maxWidth)
-            anchors.right: root.mine ? parent.right : undefined
-            sourceComponent: Flow {
+        Repeater {
+            model: root.message !== null && root.message.attachments.length > 0 ? 1 : 0
+
+            Flow {
                 objectName: "message-attachments"
+                width: Math.min(column.width, root.maxWidth)
+                anchors.right: root.mine ? column.right : undefined
                 topPadding: 4
                 spacing: 6
                 layoutDirection: root.mine ? Qt.RightToLeft : Qt.LeftToRight
@@ -302,19 +305,19 @@ Item {
         FluentText {
             objectName: "message-edited"
             visible: root.message !== null && root.message.edited
-            anchors.right: root.mine ? parent.right : undefined
+            anchors.right: root.mine ? column.right : undefined
             topPadding: 2
             text: L10n.french ? "Modifié" : "Edited"
             textStyle: FluentTypography.caption1
             color: FluentTheme.colors.foreground3
         }
 
-        Loader {
-            active: root.delivery !== 1
-            visible: active
-            anchors.right: root.mine ? parent.right : undefined
-            sourceComponent: Row {
+        Repeater {
+            model: root.delivery !== 1 ? 1 : 0
+
+            Row {
                 objectName: "message-delivery"
+                anchors.right: root.mine ? column.right : undefined
                 topPadding: 2
                 spacing: 8
 
@@ -332,18 +335,18 @@ Item {
                     visible: root.delivery === 2 && root.retryAction !== null
                     label: L10n.french ? "Réessayer" : "Retry"
                     appearance: FluentButtonAppearance.Transparent
-                    pressAction: () => root.retryAction()
+                    pressAction: () => root.retryAction.call(null)
                 }
             }
         }
 
-        Loader {
-            active: root.message !== null && root.message.reactions.length > 0
-            visible: active
-            width: Math.min(parent.width, root.maxWidth)
-            anchors.right: root.mine ? parent.right : undefined
-            sourceComponent: Flow {
+        Repeater {
+            model: root.message !== null && root.message.reactions.length > 0 ? 1 : 0
+
+            Flow {
                 objectName: "message-reactions"
+                width: Math.min(column.width, root.maxWidth)
+                anchors.right: root.mine ? column.right : undefined
                 topPadding: 2
                 spacing: 2
                 layoutDirection: root.mine ? Qt.RightToLeft : Qt.LeftToRight
@@ -375,12 +378,13 @@ Item {
     }
 
     // Built while the pointer is over the entry only.
-    Loader {
-        active: root.hovered
-        anchors.right: parent.right
-        z: 1
-        sourceComponent: MessageHoverActions {
+    Repeater {
+        model: root.hovered ? 1 : 0
+
+        MessageHoverActions {
             objectName: "message-hover-actions"
+            anchors.right: root.right
+            z: 1
             actions: root.actions
             messageId: root.messageId
             snapshot: () => root.snapshot()

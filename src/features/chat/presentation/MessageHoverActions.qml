@@ -42,7 +42,6 @@ Rectangle {
             QuickReactionButton {
                 required property string modelData
 
-                anchors.verticalCenter: parent.verticalCenter
                 emoji: modelData
                 pressAction: () => root.actions.react(root.messageId, modelData)
             }
@@ -74,7 +73,7 @@ Rectangle {
             size: 16
             appearance: FluentButtonAppearance.Transparent
             tooltip: L10n.french ? "Actions du message" : "Message actions"
-            pressAction: () => root.actions.openMore(more, root.snapshot())
+            pressAction: () => root.actions.openMore(more, root.snapshot.call(null))
         }
     }
 }

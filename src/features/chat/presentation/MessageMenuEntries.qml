@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
-import Vesk.Chat
 import Vesk.Design
 import Vesk.L10n
 
@@ -48,7 +47,7 @@ ColumnLayout {
         visible: root.actions !== null && root.actions.forwardAction !== null
         icon: 0xF157
         label: L10n.french ? "Transférer" : "Forward"
-        pressAction: () => root.actions.forwardAction(root.messageId)
+        pressAction: () => root.actions.forwardAction.call(null, root.messageId)
     }
     FluentMenuItem {
         objectName: "message-menu-remind"

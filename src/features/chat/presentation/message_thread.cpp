@@ -3,6 +3,7 @@
 #include "core/api/api_failure.h"
 #include "features/chat/application/chat_cubit.h"
 #include "features/chat/application/chat_list_models.h"
+#include "features/chat/data/link_preview_repository.h"
 #include "l10n/icu_format.h"
 
 #include <QColor>
@@ -364,6 +365,11 @@ QString MessageTexts::systemLine(bool french, const QString &actor, const QStrin
     if (!target.isNull() && target.isValid())
         event.targetName = target.toString();
     return thread::systemEventLabel(french, actor, event);
+}
+
+QString MessageTexts::linkIn(const QString &text) const
+{
+    return firstLinkIn(text).value_or(QString());
 }
 
 QString MessageTexts::sizeText(double bytes) const

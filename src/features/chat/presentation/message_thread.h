@@ -64,6 +64,8 @@ QRectF popoverPlacement(const QRectF &anchor, const QSizeF &overlay);
 class MessageThreadModel : public NewestFirstModel {
     Q_OBJECT
     QML_ELEMENT
+    // The holder's messages model (named again here so that QML tools see it on this type).
+    Q_PROPERTY(QVariant rows READ rowsValue WRITE setRowsValue NOTIFY rowsChanged)
     Q_PROPERTY(QString lastReadId READ lastReadId WRITE setLastReadId NOTIFY lastReadIdChanged)
     Q_PROPERTY(QString dividerBeforeId READ dividerBeforeId NOTIFY dividerChanged)
 public:
@@ -161,6 +163,8 @@ public:
     // "" without a size (a negative one).
     Q_INVOKABLE QString sizeText(double bytes) const;
     Q_INVOKABLE QString readersCount(bool french, int readers) const;
+    // The first link of a message's text to preview ("https://" put before "www."), or "".
+    Q_INVOKABLE QString linkIn(const QString &text) const;
     Q_INVOKABLE double bubbleMaxWidth(double available, double horizontalPadding) const;
     Q_INVOKABLE double goToContentY(
         double entryY, double entryHeight, double viewportHeight, double minY, double maxY) const;
