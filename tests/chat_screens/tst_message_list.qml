@@ -161,6 +161,23 @@ TestCase {
         compare(list.host.highlightedId, "");
     }
 
+    // A reply keeps its quote once the service has taken it.
+    function test_sent_reply_keeps_its_quote() {
+        const page = testCase.openConversation("dm-ada-bo");
+        const quoted = testCase.entryWithText(page, "Thanks! Coffee later?").messageId;
+        page.cubit.send("Coffee at 3 then", quoted);
+        tryVerify(() => {
+            const entry = testCase.entryWithText(page, "Coffee at 3 then");
+            return entry !== null && entry.model && entry.model.delivery === 1;
+        }, 5000);
+        verify(ChatScreensRig.roundTrip());
+        const entry = testCase.entryWithText(page, "Coffee at 3 then");
+        const quote = findChild(testCase.bubbleOf(entry), "message-quote");
+        verify(quote !== null);
+        compare(quote.quote.messageId, quoted);
+        compare(quote.quote.text, "Thanks! Coffee later?");
+    }
+
     function test_failed_send_offers_retry() {
         const page = testCase.openConversation("dm-ada-bo");
         ChatScreensRig.refuseSendsWith("SOMETHING_ELSE");
