@@ -7,6 +7,7 @@
 #include "design/fonts/application_fonts.h"
 #include "features/chat/application/chat_cubit.h"
 #include "features/chat/data/chat_store.h"
+#include "frames.h"
 #include "resident_memory.h"
 
 #include <QElapsedTimer>
@@ -22,6 +23,7 @@
 
 using namespace vesk;
 using vesk::bench::residentMiB;
+using vesk::bench::waitForFrame;
 
 namespace {
 
@@ -46,16 +48,6 @@ QList<Conversation> conversations(int count)
         out.append(c);
     }
     return out;
-}
-
-// Runs the event loop until `window` has shown a frame.
-void waitForFrame(QQuickWindow &window)
-{
-    QEventLoop loop;
-    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-    window.update();
-    loop.exec();
-    QObject::disconnect(connection);
 }
 
 int builtRows(QQuickItem *item)

@@ -133,6 +133,7 @@ void ChatScreensRig::reset()
     chat.reminders.clear();
     chat.emojis.clear();
     chat.linkPreviews.clear();
+    chat.readReceiptThreshold = 20;
     chat.inviteCodes.clear();
     chat.emailInvitations.clear();
     standin::seedSampleChat(chat, sampleNow());
@@ -185,6 +186,21 @@ void ChatScreensRig::refuseNextSchedule()
 {
     m_parts->service.script("POST", QStringLiteral("/api/v1/channels/:c/scheduled-messages"),
         {standin::Reply::failure(500, QString(), QStringLiteral("Broken"))});
+}
+
+void ChatScreensRig::setReadReceiptThreshold(int members)
+{
+    m_parts->chat->readReceiptThreshold = members;
+}
+
+void ChatScreensRig::scriptReadBy(int status, int delayMs)
+{
+    standin::Reply reply = status == 200
+        ? standin::Reply::json(QJsonObject{{QStringLiteral("disabledByThreshold"), false},
+            {QStringLiteral("readers"), QJsonArray{QJsonObject{{QStringLiteral("userId"), QStringLiteral("u-bo")}}}}})
+        : standin::Reply::failure(status, QString(), QStringLiteral("Broken"));
+    reply.delay = std::chrono::milliseconds(delayMs);
+    m_parts->service.script("GET", QStringLiteral("/api/v1/messages/:m/read-by"), {reply});
 }
 
 int ChatScreensRig::scheduledCount() const

@@ -46,6 +46,11 @@ public:
     // The next scheduling of a message is refused.
     Q_INVOKABLE void refuseNextSchedule();
     Q_INVOKABLE int scheduledCount() const;
+    // Channels with more members than this do not tell who read a message (20 after reset).
+    Q_INVOKABLE void setReadReceiptThreshold(int members);
+    // The next read-by request is answered after `delayMs`: Bo has read it (status 200), or
+    // the request fails with `status`.
+    Q_INVOKABLE void scriptReadBy(int status, int delayMs);
     // Requests of `method` to a path ending with `suffix`.
     Q_INVOKABLE int requestsTo(const QString &method, const QString &suffix) const;
     // One request to the stand-in and back: whatever the client makes of an answer sent before

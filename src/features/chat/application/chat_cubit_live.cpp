@@ -97,6 +97,8 @@ void ChatCubit::appliquerMessage(const QString &c, const VeskEvent &event, bool 
         // What the event does not carry stays as the client knows it.
         if (message.reactions.isEmpty())
             message.reactions = existing->reactions;
+        if (!message.replyTo)
+            message.replyTo = existing->replyTo;
         message.saved = message.saved || existing->saved;
     } else if (!clientId.isEmpty()) {
         if (const std::optional<ChatMessage> local = findMessage(c, clientId)) {

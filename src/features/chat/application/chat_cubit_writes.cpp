@@ -149,8 +149,13 @@ void ChatCubit::appliquerIssueEnvoi(const SendOutcome &outcome)
         return; // the live echo came first and already took its place
     const ChatMessage &served = *outcome.message;
     if (!served.id.isEmpty() && served.id != outcome.clientId) {
+        // A lone answer cannot name the message it quotes: keep the quote it was sent with, as
+        // the live echo does.
+        ChatMessage kept = served;
+        if (!kept.replyTo)
+            kept.replyTo = local->replyTo;
         m_store->removeMessage(c, outcome.clientId);
-        m_store->upsertMessage(c, served);
+        m_store->upsertMessage(c, kept);
     } else {
         ChatMessage sent = *local;
         sent.delivery = MessageDelivery::sent;

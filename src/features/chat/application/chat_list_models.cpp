@@ -41,7 +41,7 @@ QHash<int, QByteArray> MessageListModel::roleNames() const
         {SavedRole, "saved"}, {EditedRole, "edited"}, {DeletedRole, "deleted"}, {DeliveryRole, "delivery"},
         {PriorityRole, "priority"}, {ReplyToRole, "replyTo"}, {AttachmentsRole, "attachments"},
         {ForwardedFromRole, "forwardedFrom"}, {SystemTypeRole, "systemType"}, {ThreadRootIdRole, "threadRootId"},
-        {ReplyCountRole, "replyCount"}};
+        {ReplyCountRole, "replyCount"}, {SystemTargetRole, "systemTarget"}};
 }
 
 bool MessageListModel::show(const MessageLog &messages)
@@ -192,13 +192,17 @@ QVariant MessageListModel::roleData(const ChatMessage &m, int role) const
         for (const MessageAttachment &attachment : m.attachments)
             out.append(
                 QVariantMap{{QStringLiteral("fileRef"), attachment.fileRef}, {QStringLiteral("name"), attachment.name},
-                    {QStringLiteral("image"), attachment.kind == MessageAttachmentKind::image}});
+                    {QStringLiteral("image"), attachment.kind == MessageAttachmentKind::image},
+                    {QStringLiteral("mime"), attachment.mime.value_or(QString())},
+                    {QStringLiteral("sizeBytes"), attachment.sizeBytes ? double(*attachment.sizeBytes) : -1.0}});
         return out;
     }
     case ForwardedFromRole: return m.forwardedFrom.value_or(QString());
     case SystemTypeRole: return m.systemEvent ? m.systemEvent->messageType : QString();
     case ThreadRootIdRole: return m.threadRootId.value_or(QString());
     case ReplyCountRole: return m.replyCount;
+    case SystemTargetRole:
+        return m.systemEvent && m.systemEvent->targetName ? QVariant(*m.systemEvent->targetName) : QVariant();
     default: return {};
     }
 }

@@ -72,6 +72,7 @@ public:
         SystemTypeRole,
         ThreadRootIdRole,
         ReplyCountRole,
+        SystemTargetRole, // the member a system line names, or null
     };
     using KeyedListModel::KeyedListModel;
     QHash<int, QByteArray> roleNames() const override;

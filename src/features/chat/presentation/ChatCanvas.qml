@@ -21,11 +21,14 @@ Rectangle {
     property int selectedTab: 0
     // The priority of the next message (0 standard, 1 important, 2 urgent).
     property int priority: 0
-    // The message being answered: {messageId, authorName, timeLabel, text} or null.
-    property var replyQuote: null
+    // The message being answered ({messageId, authorName, timeLabel, text}), held by the list's
+    // thread host; undefined when none.
+    readonly property var replyQuote: root.threadHost !== null ? root.threadHost.replyQuote : null
     // The server draft last put into the composer (at most once per distinct text).
     property string lastDraft: ""
 
+    // The reply being written and going to a message, shared by the list and the composer.
+    readonly property ChatThreadHost threadHost: messageList.host
     readonly property string conversationId: root.conversation !== null ? root.conversation.id : ""
     readonly property var tabs: ChatTexts.headerTabs(L10n.french,
         root.conversation !== null ? root.conversation.kind : 0, [])
@@ -42,7 +45,7 @@ Rectangle {
     onConversationIdChanged: {
         root.selectedTab = 0;
         root.lastDraft = "";
-        root.replyQuote = null;
+        root.cancelReply();
         composer.text = "";
         root.applyDraft();
     }
@@ -60,7 +63,8 @@ Rectangle {
     }
 
     function cancelReply() {
-        root.replyQuote = null;
+        if (root.threadHost !== null)
+            root.threadHost.cancelReply();
     }
 
     // A submission runs as a command or goes as a message; the priority then returns to standard.
@@ -121,9 +125,14 @@ Rectangle {
             }
 
             ChatMessageList {
+                id: messageList
+
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 cubit: root.cubit
+                page: root.page
+                emojis: emojiLookup
+                lastReadId: root.conversation !== null ? root.conversation.lastReadMessageId : ""
             }
 
             FluentText {

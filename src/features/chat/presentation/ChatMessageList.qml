@@ -1,30 +1,70 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Basic
-import QtQuick.Layouts
 import Vesk.Chat
 import Vesk.Design
 import Vesk.L10n
 
-// The open conversation's messages, newest at the bottom: author, text and time, with a retry
-// for a message that could not be sent. Up and Down move through the messages.
+// The open conversation's messages, oldest at the top and the newest at the bottom, where the
+// view opens: runs of one author drawn close together with one header, system lines, the
+// "New messages" divider after the last message read, and going to a message with a short
+// highlight. Up and Down move through the messages.
 ListView {
     id: root
 
     property ChatCubit cubit: null
+    // The hosting screen's reply, highlight and awaited actions; the list makes its own when
+    // none is given.
+    property ChatThreadHost host: ownHost
+    // The page that shows notices (a copied link), and the workspace's custom emojis.
+    property var page: null
+    property CustomEmojiLookup emojis: null
     property real sideInset: 20
+    property real verticalInset: 12
+    // Identifier of the last message read in this conversation ("" for none).
+    property string lastReadId: ""
+    property bool phone: false
+    // The hover bar, menus and sheet; false draws the messages alone.
+    property bool withActions: true
+    // Opens the forward dialog for a message id; null leaves "Forward" out.
+    property var forwardAction: null
+
+    readonly property real bubbleMaxWidth: MessageTexts.bubbleMaxWidth(root.width, 2 * root.sideInset)
+    readonly property MessageThreadModel thread: threadModel
+
+    // Scrolls, in 250 ms, to the entry of `row` so that its bottom stands 0.3 of the free
+    // height above the viewport's bottom.
+    function scrollToRow(row) {
+        const from = root.contentY;
+        root.positionViewAtIndex(row, ListView.Center);
+        const entry = root.itemAtIndex(row);
+        const minY = root.originY - root.topMargin;
+        const maxY = root.originY + root.contentHeight + root.bottomMargin - root.height;
+        if (entry === null || maxY <= minY)
+            return;
+        const to = MessageTexts.goToContentY(entry.y, entry.height, root.height, minY, maxY);
+        root.contentY = from;
+        scroll.to = to;
+        scroll.restart();
+    }
 
     objectName: "chat-message-list"
     clip: true
     verticalLayoutDirection: ListView.BottomToTop
-    model: NewestFirstModel { rows: root.cubit !== null ? root.cubit.messages : null }
+    model: MessageThreadModel {
+        id: threadModel
+
+        rows: root.cubit !== null ? root.cubit.messages : null
+        lastReadId: root.lastReadId
+    }
     activeFocusOnTab: true
     keyNavigationEnabled: false
     currentIndex: -1
-    spacing: 4
-    displayMarginBeginning: 400
-    displayMarginEnd: 400
+    displayMarginBeginning: root.height
+    displayMarginEnd: root.height
     boundsBehavior: Flickable.StopAtBounds
+    topMargin: root.verticalInset
+    bottomMargin: root.verticalInset
     Basic.ScrollBar.vertical: FluentScrollBar {}
 
     // Bottom to top: Up goes to older messages, at higher rows.
@@ -36,89 +76,141 @@ ListView {
     }
     onCurrentIndexChanged: root.positionViewAtIndex(root.currentIndex, ListView.Contain)
 
-    topMargin: 8
-    bottomMargin: 8
+    NumberAnimation {
+        id: scroll
 
-    delegate: Rectangle {
-        id: row
+        target: root
+        property: "contentY"
+        duration: 250
+        easing.type: Easing.OutCubic
+    }
+
+    ChatThreadHost {
+        id: ownHost
+
+        cubit: root.cubit
+        thread: threadModel
+    }
+
+    Connections {
+        target: root.host
+
+        function onScrollRequested(row) {
+            root.scrollToRow(row);
+        }
+    }
+
+    MessageActions {
+        id: messageActions
+
+        cubit: root.cubit
+        host: root.host
+        phone: root.phone
+        forwardAction: root.forwardAction
+    }
+
+    delegate: Item {
+        id: entry
 
         required property int index
         // The row's roles ("id" cannot be a property's name).
         required property var model
-        required property string authorName
-        required property bool mine
-        required property string text
-        required property string timeLabel
-        required property int delivery
-        required property bool deleted
-        required property bool edited
+        required property bool showHeader
+        required property bool newMessagesBefore
+        required property string systemType
 
-        readonly property string messageId: row.model.id
+        readonly property string messageId: entry.model.id
+        readonly property bool system: entry.systemType !== ""
+        readonly property bool first: entry.index === root.count - 1
+        readonly property real spaceAbove: entry.system || entry.first ? 0 : entry.showHeader ? 12 : 2
 
-        objectName: "message-" + row.messageId
+        objectName: "entry-" + entry.messageId
         width: ListView.view.width
-        implicitHeight: column.implicitHeight + 12
-        color: "transparent"
-        border.width: root.activeFocus && ListView.isCurrentItem ? 2 : 0
-        border.color: FluentTheme.colors.brandStroke1
-        radius: 6
+        implicitHeight: column.implicitHeight
 
-        ColumnLayout {
+        Column {
             id: column
 
             x: root.sideInset
-            y: 6
-            width: row.width - 2 * root.sideInset
-            spacing: 2
+            width: entry.width - 2 * root.sideInset
 
-            RowLayout {
-                spacing: 8
+            Item {
+                objectName: "new-messages-divider"
+                visible: entry.newMessagesBefore
+                width: parent.width
+                height: visible ? 12 + dividerLabel.implicitHeight + 4 : 0
 
-                FluentText {
-                    objectName: "messageAuthor"
-                    text: row.mine ? (L10n.french ? "Vous" : "You") : row.authorName
-                    textStyle: FluentTypography.caption1Strong
-                    color: FluentTheme.colors.foreground1
+                Rectangle {
+                    y: 12 + Math.round(dividerLabel.implicitHeight / 2)
+                    width: parent.width
+                    height: 1
+                    color: FluentTheme.colors.unreadAccent
                 }
 
                 FluentText {
-                    objectName: "messageTime"
-                    text: row.timeLabel + (row.edited ? (L10n.french ? " · modifié" : " · edited") : "")
-                    textStyle: FluentTypography.caption1
-                    color: FluentTheme.colors.foreground3
+                    id: dividerLabel
+
+                    y: 12
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    leftPadding: 8
+                    rightPadding: 8
+                    text: L10n.french ? "Nouveaux messages" : "New messages"
+                    textStyle: FluentTypography.caption2Strong
+                    color: FluentTheme.colors.unreadAccent
+
+                    Rectangle {
+                        z: -1
+                        anchors.fill: parent
+                        color: FluentTheme.colors.background1
+                    }
                 }
             }
 
-            FluentText {
-                objectName: "messageText"
-                Layout.fillWidth: true
-                text: row.deleted ? (L10n.french ? "Ce message a été supprimé." : "This message was deleted.") : row.text
-                textStyle: FluentTypography.body1
-                color: row.deleted ? FluentTheme.colors.foreground3 : FluentTheme.colors.foreground1
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
+            Item {
+                width: 1
+                height: entry.spaceAbove
             }
 
-            RowLayout {
-                visible: row.delivery !== 1
-                spacing: 8
+            // One of the two, built for the entry's kind (a repeater of none or one: a loader
+            // cannot build a bound component in Qt 6.4).
+            Repeater {
+                model: entry.system ? 1 : 0
 
-                FluentText {
-                    objectName: "messageDelivery"
-                    text: row.delivery === 0 ? (L10n.french ? "Envoi…" : "Sending…")
-                        : (L10n.french ? "Échec de l'envoi" : "Not sent")
-                    textStyle: FluentTypography.caption1
-                    color: row.delivery === 2 ? FluentTheme.colors.dangerForeground : FluentTheme.colors.foreground3
-                }
-
-                FluentButton {
-                    objectName: "messageRetry"
-                    visible: row.delivery === 2
-                    label: L10n.french ? "Réessayer" : "Retry"
-                    appearance: FluentButtonAppearance.Transparent
-                    pressAction: () => root.cubit.resendMessage(row.messageId)
+                SystemEventLine {
+                    objectName: "system-" + entry.messageId
+                    width: column.width
+                    actorName: entry.model.authorName
+                    systemType: entry.systemType
+                    systemTarget: entry.model.systemTarget
                 }
             }
+
+            Repeater {
+                model: entry.system ? 0 : 1
+
+                MessageBubble {
+                    objectName: "message-" + entry.messageId
+                    width: column.width
+                    message: entry.model
+                    showHeader: entry.showHeader
+                    maxWidth: root.bubbleMaxWidth
+                    highlighted: root.host !== null && root.host.highlightedId === entry.messageId
+                    actions: root.withActions ? messageActions : null
+                    openQuoteAction: quote => root.host.goToMessage(quote.messageId)
+                    retryAction: () => root.cubit.resendMessage(entry.messageId)
+                    page: root.page
+                    emojis: root.emojis
+                }
+            }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            visible: root.activeFocus && entry.ListView.isCurrentItem
+            color: "transparent"
+            border.width: 2
+            border.color: FluentTheme.colors.brandStroke1
+            radius: 6
         }
     }
 }

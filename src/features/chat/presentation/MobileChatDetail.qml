@@ -18,6 +18,8 @@ Rectangle {
     property ChatScreenActions actions: null
     property var conversation: null
 
+    // The reply being written and going to a message, shared by the list and the composer.
+    readonly property ChatThreadHost threadHost: messageList.host
     readonly property string conversationId: root.conversation !== null ? root.conversation.id : ""
     readonly property int writeBlock: root.cubit !== null ? root.cubit.state.selectedWriteBlock : -1
     readonly property string title: root.conversation === null ? ""
@@ -32,10 +34,15 @@ Rectangle {
         return people.length + (L10n.french ? " membres" : " members");
     }
 
-    // The message being answered: {messageId, authorName, timeLabel, text} or null.
-    property var replyQuote: null
+    // The message being answered, held by the list's thread host; undefined when none.
+    readonly property var replyQuote: root.threadHost !== null ? root.threadHost.replyQuote : null
 
     objectName: "mobile-chat-detail"
+
+    function cancelReply() {
+        if (root.threadHost !== null)
+            root.threadHost.cancelReply();
+    }
 
     ComposerHost {
         id: composerHost
@@ -47,7 +54,7 @@ Rectangle {
             root.page.toast(L10n.french ? "La commande n'a pas pu s'exécuter." : "The command couldn't run.", 4000);
         }
         onCommandMessage: message => root.page.toast(message, 4000)
-        onCommandRewritten: root.replyQuote = null
+        onCommandRewritten: root.cancelReply()
     }
 
     CustomEmojiLookup {
@@ -126,10 +133,17 @@ Rectangle {
         }
 
         ChatMessageList {
+            id: messageList
+
             Layout.fillWidth: true
             Layout.fillHeight: true
             cubit: root.cubit
+            page: root.page
+            emojis: emojiLookup
             sideInset: 12
+            verticalInset: 12
+            phone: true
+            lastReadId: root.conversation !== null ? root.conversation.lastReadMessageId : ""
         }
 
         WriteBlockedNotice {
@@ -161,7 +175,7 @@ Rectangle {
             sendLaterAction: root.cubit !== null && root.cubit.remindersDisponibles
                 ? text => root.actions.scheduleLater(text) : null
             replyQuote: root.replyQuote
-            cancelReplyAction: () => root.replyQuote = null
+            cancelReplyAction: () => root.cancelReply()
             actions: root.actions
             host: composerHost
             emojiLookup: emojiLookup

@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Vesk.Design
 import Vesk.L10n
 
-// The message a reply answers: author, time and the start of its text. Placeholder look; the
-// quote card replaces this file and keeps its properties.
+// The message a reply answers: its author and time on one line, then the start of its text,
+// behind a bar in the quote colour. Tappable, it leads to the quoted message.
 Rectangle {
     id: root
 
@@ -16,39 +16,76 @@ Rectangle {
     // The card's right end (the composer's cancel-reply button).
     default property alias trailing: trailingSlot.data
 
+    readonly property string authorLine: root.quote === null ? ""
+        : (root.quote.authorName || (L10n.french ? "Utilisateur inconnu" : "Unknown user")) + "  "
+            + (root.quote.timeLabel || "")
+
     signal tapped()
 
-    implicitWidth: row.implicitWidth + 12
-    implicitHeight: row.implicitHeight + 8
+    implicitWidth: row.implicitWidth + 14
+    implicitHeight: row.implicitHeight + 12
     radius: 6
     color: FluentTheme.colors.background3
+    Accessible.role: root.tappable ? Accessible.Button : Accessible.StaticText
+    Accessible.name: root.authorLine + " " + (root.quote !== null ? root.quote.text : "")
+    Accessible.onPressAction: if (root.tappable) root.tapped()
+
+    Rectangle {
+        width: 2
+        height: root.height
+        color: FluentTheme.colors.brandStroke1
+    }
 
     RowLayout {
         id: row
 
-        x: 8
-        y: 4
-        width: root.width - 12
+        x: 10
+        y: 6
+        width: root.width - 14
+        spacing: 4
 
-        FluentText {
+        ColumnLayout {
             Layout.fillWidth: true
-            text: root.quote === null ? "" : (root.quote.authorName || (L10n.french ? "Utilisateur inconnu" : "Unknown user"))
-                + "  " + root.quote.timeLabel + "\n" + root.quote.text
-            textStyle: FluentTypography.caption1
-            maximumLineCount: 1 + root.maxLines
-            elide: Text.ElideRight
+            Layout.alignment: Qt.AlignTop
+            spacing: 2
+
+            FluentText {
+                objectName: "quote-author"
+                Layout.fillWidth: true
+                text: root.authorLine
+                textStyle: FluentTypography.caption1
+                color: FluentTheme.colors.foreground3
+                maximumLineCount: 1
+                elide: Text.ElideRight
+            }
+
+            FluentText {
+                objectName: "quote-text"
+                Layout.fillWidth: true
+                text: root.quote !== null ? root.quote.text : ""
+                textStyle: FluentTypography.body1
+                color: FluentTheme.colors.foreground1
+                wrapMode: Text.Wrap
+                maximumLineCount: Math.max(1, root.maxLines)
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
+            }
         }
 
         Item {
             id: trailingSlot
 
+            Layout.alignment: Qt.AlignTop
             implicitWidth: childrenRect.width
             implicitHeight: childrenRect.height
         }
     }
 
-    TapHandler {
+    MouseArea {
+        anchors.fill: parent
+        z: -1
         enabled: root.tappable
-        onTapped: root.tapped()
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.tapped()
     }
 }

@@ -1,0 +1,234 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Vesk.Chat
+import Vesk.Design
+import Vesk.L10n
+
+// What can be done to one message of the list, bound to the page's chat state holder: the
+// reactions, reply, edit, delete, pin, reminders, read receipts, save and forward, with the
+// pop-ups that offer them (more menu, quick reactions, actions sheet) and their dialogs.
+Item {
+    id: root
+
+    property ChatCubit cubit: null
+    property ChatThreadHost host: null
+    property bool phone: false
+    // Opens the forward dialog for a message id; null leaves "Forward" out.
+    property var forwardAction: null
+
+    // Reminders and read receipts need the service.
+    readonly property bool connected: root.cubit !== null && root.cubit.remindersDisponibles
+    readonly property var quickReactions: ["👍", "❤️", "😆", "😮"]
+    readonly property var reminders: root.cubit !== null ? root.cubit.state.reminders : []
+    // The message the open menu or sheet is about.
+    property var current: null
+
+    function react(messageId, emoji) {
+        root.cubit.addReaction(messageId, emoji);
+    }
+    function reply(messageId) {
+        root.host.startReply(messageId);
+    }
+    function copy(text) {
+        clipboard.copyText(text);
+    }
+    function edit(message) {
+        editRoute.message = message;
+        editRoute.open();
+    }
+    function remove(messageId) {
+        root.cubit.deleteMessage(messageId);
+    }
+    function togglePin(messageId) {
+        root.cubit.togglePinnedMessage(messageId);
+    }
+    function toggleSave(messageId) {
+        root.cubit.toggleSavedMessage(messageId);
+    }
+    function remind(messageId, seconds) {
+        root.host.remind(messageId, seconds);
+    }
+    function readBy(messageId) {
+        root.host.requestReadBy(messageId);
+    }
+    function openMore(anchor, message) {
+        root.current = message;
+        moreMenu.openFor(anchor);
+    }
+    function openReactionPicker(anchor, messageId) {
+        reactionMenu.messageId = messageId;
+        reactionMenu.openFor(anchor);
+    }
+    function openSheet(message) {
+        root.current = message;
+        sheet.open();
+    }
+
+    ChatScreenActions {
+        id: clipboard
+    }
+
+    Connections {
+        target: root.host
+
+        function onReadByReady(messageId, body, readers) {
+            readByRoute.body = body;
+            readByRoute.readers = readers;
+            readByRoute.open();
+        }
+    }
+
+    FluentMenu {
+        id: moreMenu
+
+        objectName: "message-more-menu"
+        minWidth: 200
+        alignRight: true
+
+        MessageMenuEntries {
+            actions: root
+            message: root.current
+        }
+    }
+
+    FluentMenu {
+        id: reactionMenu
+
+        property string messageId: ""
+
+        objectName: "quick-reaction-menu"
+        minWidth: 0
+
+        Row {
+            spacing: 2
+
+            Repeater {
+                model: root.quickReactions
+
+                QuickReactionButton {
+                    required property string modelData
+
+                    emoji: modelData
+                    pressAction: () => {
+                        const id = reactionMenu.messageId;
+                        reactionMenu.close();
+                        root.react(id, modelData);
+                    }
+                }
+            }
+        }
+    }
+
+    FluentBottomSheetRoute {
+        id: sheet
+
+        objectName: "message-actions-sheet-route"
+        title: L10n.french ? "Actions du message" : "Message actions"
+        sheet: Component {
+            ColumnLayout {
+                objectName: "message-actions-sheet"
+                spacing: 0
+
+                Row {
+                    spacing: 8
+                    Layout.leftMargin: 8
+
+                    Repeater {
+                        model: root.quickReactions
+
+                        QuickReactionButton {
+                            required property string modelData
+
+                            emoji: modelData
+                            pressAction: () => {
+                                const id = root.current.id;
+                                sheet.close();
+                                root.react(id, modelData);
+                            }
+                        }
+                    }
+                }
+
+                FluentMenuDivider {}
+
+                FluentMenuItem {
+                    objectName: "message-menu-reply"
+                    icon: 0xF177
+                    label: L10n.french ? "Répondre" : "Reply"
+                    pressAction: () => root.reply(root.current.id)
+                }
+
+                MessageMenuEntries {
+                    actions: root
+                    message: root.current
+                }
+
+                Item {
+                    implicitHeight: 8
+                }
+            }
+        }
+    }
+
+    FluentDialogRoute {
+        id: editRoute
+
+        property var message: null
+
+        objectName: "edit-message-route"
+        onFinished: result => {
+            if (typeof result === "string" && editRoute.message !== null)
+                root.cubit.editMessage(editRoute.message.id, result);
+        }
+        dialog: Component {
+            FluentDialog {
+                objectName: "edit-message-dialog"
+                title: L10n.french ? "Modifier" : "Edit"
+                preferredWidth: 480
+                closeLabel: L10n.french ? "Fermer" : "Close"
+                actions: [
+                    FluentButton {
+                        objectName: "edit-cancel"
+                        label: L10n.french ? "Annuler" : "Cancel"
+                        appearance: FluentButtonAppearance.Secondary
+                        pressAction: () => FluentRoute.close(undefined)
+                    },
+                    FluentButton {
+                        objectName: "edit-save"
+                        label: L10n.french ? "Enregistrer" : "Save"
+                        appearance: FluentButtonAppearance.Primary
+                        pressAction: () => FluentRoute.close(editInput.text)
+                    }
+                ]
+
+                FluentTextInput {
+                    id: editInput
+
+                    objectName: "edit-input"
+                    width: parent ? parent.width : 0
+                    text: editRoute.message !== null ? editRoute.message.text : ""
+                    hint: L10n.french ? "Taper un message" : "Type a message"
+                    minLines: 2
+                    maxLines: 4
+                    autofocus: true
+                }
+            }
+        }
+    }
+
+    FluentDialogRoute {
+        id: readByRoute
+
+        property int body: ChatThreadHost.Panne
+        property var readers: []
+
+        objectName: "read-by-route"
+        dialog: Component {
+            ReadByDialog {
+                body: readByRoute.body
+                readers: readByRoute.readers
+            }
+        }
+    }
+}

@@ -1,0 +1,472 @@
+import QtQuick
+import QtTest
+import Vesk.Chat
+import Vesk.ChatScreensTest
+import Vesk.Design
+
+// The message list of an open conversation over the real container and the stand-in's sample
+// chat, signed in as Ada: the new-messages divider, runs across a system line, going to a
+// quoted message, a failed send and its retry, the actions offered on my messages and on
+// other people's, edit, delete, reactions, who read a message, and screenshots.
+TestCase {
+    id: testCase
+
+    name: "MessageList"
+    when: windowShown
+    visible: true
+    width: 1280
+    height: 800
+
+    Component {
+        id: pageComponent
+
+        ChatPage {}
+    }
+
+    function init() {
+        ChatScreensRig.reset();
+    }
+
+    // The chat page at `width` with the conversation `id` open and its messages shown.
+    function openConversation(id, width, height) {
+        const page = createTemporaryObject(pageComponent, testCase,
+            {width: width || 1280, height: height || testCase.height});
+        verify(page !== null);
+        tryVerify(() => page.cubit !== null && page.cubit.state.status !== ChatEnums.Loading, 5000);
+        ChatScreensRig.go("/chat/" + id);
+        tryVerify(() => page.hasSelection && page.cubit.state.selectedId === id, 5000);
+        const list = findChild(page, "chat-message-list");
+        tryVerify(() => list !== null && list.count > 0, 5000);
+        waitForRendering(page);
+        return page;
+    }
+
+    function messageList(page) {
+        return findChild(page, "chat-message-list");
+    }
+
+    // The entry (delegate) of the newest message that `test` accepts, scrolled into view.
+    function entryWhere(page, test) {
+        const list = testCase.messageList(page);
+        for (let row = 0; row < list.count; ++row) {
+            list.positionViewAtIndex(row, ListView.Contain);
+            const item = list.itemAtIndex(row);
+            // A delegate on its way out has no model any more.
+            if (item !== null && item.model && test(item)) {
+                waitForRendering(list);
+                return item;
+            }
+        }
+        return null;
+    }
+
+    function entryWithText(page, text) {
+        return testCase.entryWhere(page, item => item.model.text === text);
+    }
+
+    function entryOf(page, id) {
+        const list = testCase.messageList(page);
+        const row = list.thread.rowOf(id);
+        if (row < 0)
+            return null;
+        list.positionViewAtIndex(row, ListView.Contain);
+        return list.itemAtIndex(row);
+    }
+
+    function bubbleOf(entry) {
+        return findChild(entry, "message-" + entry.messageId);
+    }
+
+    // Opens the more menu of a message through its hover bar.
+    function openMore(page, entry) {
+        const bubble = testCase.bubbleOf(entry);
+        mouseMove(bubble, bubble.width / 2, 10);
+        tryVerify(() => findChild(bubble, "message-hover-actions") !== null);
+        const more = findChild(findChild(bubble, "message-hover-actions"), "hover-more");
+        mouseClick(more);
+        const menu = findChild(testCase.messageList(page), "message-more-menu");
+        tryVerify(() => menu.opened);
+        return menu;
+    }
+
+    function choose(menu, name) {
+        const entry = findChild(menu.contentItem, name);
+        verify(entry !== null && entry.visible, name + " offered");
+        mouseClick(entry);
+        tryVerify(() => !menu.visible);
+    }
+
+    function sendFromAda(page, text) {
+        page.cubit.send(text);
+        tryVerify(() => testCase.entryWithText(page, text) !== null, 5000);
+        return testCase.entryWithText(page, text);
+    }
+
+    function test_divider_follows_the_last_message_read() {
+        // Ada has not read Bo's last two lines of their chat; her own line in between is not
+        // where the divider goes.
+        const page = testCase.openConversation("dm-ada-bo");
+        const list = testCase.messageList(page);
+        const first = testCase.entryWithText(page, "Also: can you review my PR on the send queue?");
+        verify(first !== null);
+        compare(list.thread.dividerBeforeId, first.messageId);
+        verify(findChild(first, "new-messages-divider").visible);
+        let dividers = 0;
+        for (let row = 0; row < list.count; ++row) {
+            list.positionViewAtIndex(row, ListView.Contain);
+            const item = list.itemAtIndex(row);
+            dividers += item !== null && findChild(item, "new-messages-divider").visible ? 1 : 0;
+        }
+        compare(dividers, 1);
+        // An unread conversation of nothing but my own lines shows none.
+        const notes = testCase.openConversation("nts-ada");
+        compare(testCase.messageList(notes).thread.dividerBeforeId, "");
+    }
+
+    function test_runs_count_a_system_line_as_an_entry() {
+        const page = testCase.openConversation("c-general");
+        const line = findChild(testCase.entryWhere(page, item => item.systemType !== ""), "system-line-text");
+        verify(line !== null);
+        verify(line.text.endsWith(" changed the channel."), line.text);
+        // Hana's welcome follows Hana's system line: same author, no header of its own.
+        const welcome = testCase.bubbleOf(testCase.entryWithText(page, "Welcome Lou! Lou joins the platform team from today."));
+        verify(!findChild(welcome, "message-header").visible);
+        const lou = testCase.bubbleOf(testCase.entryWithText(page, "Thanks everyone, happy to be here!"));
+        verify(findChild(lou, "message-header").visible);
+        verify(findChild(lou, "message-avatar").visible);
+    }
+
+    function test_go_to_a_quoted_message() {
+        const page = testCase.openConversation("dm-ada-bo");
+        const list = testCase.messageList(page);
+        const reply = testCase.entryWithText(page, "That explains the full reloads.");
+        const quote = findChild(testCase.bubbleOf(reply), "message-quote");
+        verify(quote.visible && quote.tappable);
+        const target = quote.quote.messageId;
+        // From the newest end, so the list has somewhere to go.
+        list.positionViewAtBeginning();
+        waitForRendering(list);
+        list.positionViewAtIndex(list.thread.rowOf(reply.messageId), ListView.Contain);
+        waitForRendering(list);
+        mouseClick(quote);
+        tryCompare(list.host, "highlightedId", target);
+        const entry = testCase.entryOf(page, target);
+        tryVerify(() => testCase.bubbleOf(entry).highlighted);
+        // On screen, and the highlight ends by itself.
+        verify(entry.y + entry.height > list.contentY && entry.y < list.contentY + list.height);
+        tryCompare(list.host, "highlightedId", "", 5000);
+        verify(!testCase.bubbleOf(entry).highlighted);
+        // A message that is not loaded: nothing happens.
+        verify(!list.host.goToMessage("no-such-message"));
+        compare(list.host.highlightedId, "");
+    }
+
+    // A reply keeps its quote once the service has taken it.
+    function test_sent_reply_keeps_its_quote() {
+        const page = testCase.openConversation("dm-ada-bo");
+        const quoted = testCase.entryWithText(page, "Thanks! Coffee later?").messageId;
+        page.cubit.send("Coffee at 3 then", quoted);
+        tryVerify(() => {
+            const entry = testCase.entryWithText(page, "Coffee at 3 then");
+            return entry !== null && entry.model && entry.model.delivery === 1;
+        }, 5000);
+        verify(ChatScreensRig.roundTrip());
+        const entry = testCase.entryWithText(page, "Coffee at 3 then");
+        const quote = findChild(testCase.bubbleOf(entry), "message-quote");
+        verify(quote !== null);
+        compare(quote.quote.messageId, quoted);
+        compare(quote.quote.text, "Thanks! Coffee later?");
+    }
+
+    function test_failed_send_offers_retry() {
+        const page = testCase.openConversation("dm-ada-bo");
+        ChatScreensRig.refuseSendsWith("SOMETHING_ELSE");
+        const entry = testCase.sendFromAda(page, "This one will not go");
+        const bubble = testCase.bubbleOf(entry);
+        const label = findChild(bubble, "message-delivery-label");
+        tryCompare(label, "text", "Not sent", 5000);
+        const retry = findChild(bubble, "message-retry");
+        verify(retry.visible);
+        ChatScreensRig.refuseSendsWith("");
+        mouseClick(retry);
+        tryVerify(() => {
+            const now = testCase.entryWithText(page, "This one will not go");
+            return now !== null && now.model && now.model.delivery === 1 && findChild(now, "message-delivery") === null;
+        }, 5000);
+    }
+
+    // Read higher up in a long conversation, the messages on screen stay where they are while a
+    // message arrives below, changes or goes away.
+    function test_position_kept_while_messages_change() {
+        // A short window, so there is room to read above and below.
+        const page = testCase.openConversation("c-general", 1280, 480);
+        const list = testCase.messageList(page);
+        verify(list.count >= 8, list.count);
+        const row = Math.floor(list.count / 2);
+        list.positionViewAtIndex(row, ListView.Center);
+        waitForRendering(list);
+        const id = list.itemAtIndex(row).messageId;
+        const place = () => {
+            const item = list.itemAtIndex(list.thread.rowOf(id));
+            return item === null ? NaN : item.y - list.contentY;
+        };
+        let before = place();
+        verify(!isNaN(before));
+
+        page.cubit.send("Arriving below while you read");
+        tryVerify(() => list.count > 0 && list.thread.rowOf(id) === row + 1, 5000);
+        waitForRendering(list);
+        fuzzyCompare(place(), before, 1);
+        tryVerify(() => ChatScreensRig.requestsTo("POST", "/messages") === 1 && ChatScreensRig.roundTrip(), 5000);
+        waitForRendering(list);
+        fuzzyCompare(place(), before, 1);
+
+        // The newest message's id, read at the newest end; then back up to the same entry.
+        list.positionViewAtBeginning();
+        waitForRendering(list);
+        const newest = list.itemAtIndex(0).messageId;
+        list.positionViewAtIndex(row + 1, ListView.Center);
+        waitForRendering(list);
+        before = place();
+        page.cubit.editMessage(newest, "Arriving below while you read, and longer now that it was edited twice over");
+        waitForRendering(list);
+        fuzzyCompare(place(), before, 1);
+        page.cubit.deleteMessage(newest);
+        tryVerify(() => list.thread.rowOf(id) === row, 5000);
+        waitForRendering(list);
+        fuzzyCompare(place(), before, 1);
+    }
+
+    function test_actions_offered_data() {
+        return [
+            {tag: "mine", text: "I'll write it up after lunch.", copy: true, mine: true},
+            {tag: "someone else's", text: "That explains the full reloads.", copy: true, mine: false},
+            {tag: "attachment only", text: "", copy: false, mine: false},
+        ];
+    }
+
+    function test_actions_offered(data) {
+        const page = testCase.openConversation("dm-ada-bo");
+        const menu = testCase.openMore(page, testCase.entryWithText(page, data.text));
+        const shown = name => {
+            const entry = findChild(menu.contentItem, name);
+            return entry !== null && entry.visible;
+        };
+        compare(shown("message-menu-copy"), data.copy);
+        compare(shown("message-menu-edit"), data.mine);
+        compare(shown("message-menu-divider"), data.mine);
+        compare(shown("message-menu-delete"), data.mine);
+        verify(shown("message-menu-pin"));
+        verify(shown("message-menu-save"));
+        verify(shown("message-menu-remind"));
+        verify(shown("message-menu-read-by"));
+        ChatScreensRig.saveWindowScreenshot(page, "message-menu-" + data.tag.replace(/[^a-z]+/g, "-"));
+        menu.close();
+        tryVerify(() => !menu.visible);
+    }
+
+    function test_copy_pin_save_and_reminder() {
+        const page = testCase.openConversation("dm-ada-bo");
+        const text = "That explains the full reloads.";
+        const id = testCase.entryWithText(page, text).messageId;
+        testCase.choose(testCase.openMore(page, testCase.entryWithText(page, text)), "message-menu-copy");
+        compare(ChatScreensRig.clipboardText(), text);
+
+        testCase.choose(testCase.openMore(page, testCase.entryOf(page, id)), "message-menu-save");
+        tryVerify(() => testCase.entryOf(page, id).model.saved, 5000);
+        let menu = testCase.openMore(page, testCase.entryOf(page, id));
+        compare(findChild(menu.contentItem, "message-menu-save").label, "Unsave");
+        testCase.choose(menu, "message-menu-pin");
+        tryVerify(() => testCase.entryOf(page, id).model.pinned, 5000);
+
+        testCase.choose(testCase.openMore(page, testCase.entryOf(page, id)), "message-menu-remind");
+        tryVerify(() => page.cubit.state.reminders.indexOf(id) >= 0, 5000);
+        menu = testCase.openMore(page, testCase.entryOf(page, id));
+        compare(findChild(menu.contentItem, "message-menu-remind").label, "Remove reminder");
+        testCase.choose(menu, "message-menu-remind");
+        tryVerify(() => page.cubit.state.reminders.indexOf(id) < 0, 5000);
+        verify(ChatScreensRig.roundTrip());
+        compare(page.cubit.state.reminders.indexOf(id), -1);
+    }
+
+    function test_edit_data() {
+        return [
+            {tag: "saved", typed: "Written up tonight instead.", save: true, expected: "Written up tonight instead."},
+            {tag: "blank", typed: "   ", save: true, expected: "I'll write it up after lunch."},
+            {tag: "cancelled", typed: "Never mind", save: false, expected: "I'll write it up after lunch."},
+        ];
+    }
+
+    function test_edit(data) {
+        const page = testCase.openConversation("dm-ada-bo");
+        const id = testCase.entryWithText(page, "I'll write it up after lunch.").messageId;
+        testCase.choose(testCase.openMore(page, testCase.entryOf(page, id)), "message-menu-edit");
+        const route = findChild(testCase.messageList(page), "edit-message-route");
+        tryVerify(() => route.opened);
+        const input = findChild(route.contentItem, "edit-input");
+        compare(input.text, "I'll write it up after lunch.");
+        tryVerify(() => input.editing);
+        keySequence(StandardKey.SelectAll);
+        keyClick(Qt.Key_Delete);
+        for (const character of data.typed)
+            keyClick(character);
+        ChatScreensRig.saveWindowScreenshot(page, "message-edit-dialog");
+        mouseClick(findChild(route.contentItem, data.save ? "edit-save" : "edit-cancel"));
+        tryVerify(() => !route.visible);
+        tryCompare(testCase.entryOf(page, id).model, "text", data.expected, 5000);
+        const changed = data.expected !== "I'll write it up after lunch.";
+        compare(findChild(testCase.bubbleOf(testCase.entryOf(page, id)), "message-edited").visible, changed);
+        verify(ChatScreensRig.roundTrip());
+        compare(ChatScreensRig.requestsTo("PATCH", "/messages/" + id), changed ? 1 : 0);
+    }
+
+    function test_delete_at_once() {
+        const page = testCase.openConversation("dm-ada-bo");
+        const id = testCase.entryWithText(page, "I'll write it up after lunch.").messageId;
+        testCase.choose(testCase.openMore(page, testCase.entryOf(page, id)), "message-menu-delete");
+        // No confirmation step: gone from the list at once, and from the service.
+        compare(testCase.messageList(page).thread.rowOf(id), -1);
+        tryVerify(() => ChatScreensRig.requestsTo("DELETE", "/messages/" + id) === 1, 5000);
+        verify(ChatScreensRig.roundTrip());
+        compare(testCase.messageList(page).thread.rowOf(id), -1);
+    }
+
+    function test_reactions() {
+        const page = testCase.openConversation("dm-ada-bo");
+        const id = testCase.entryWithText(page, "That explains the full reloads.").messageId;
+        let bubble = testCase.bubbleOf(testCase.entryOf(page, id));
+        verify(findChild(bubble, "message-reactions") === null);
+        // A quick reaction of the hover bar adds mine.
+        mouseMove(bubble, bubble.width / 2, 10);
+        tryVerify(() => findChild(bubble, "message-hover-actions") !== null);
+        mouseClick(findChild(findChild(bubble, "message-hover-actions"), "quick-reaction-👍"));
+        tryVerify(() => findChild(bubble, "reaction-👍") !== null, 5000);
+        compare(findChild(bubble, "reaction-👍").count, 1);
+        // The add-reaction chip opens the four quick reactions.
+        mouseClick(findChild(bubble, "add-reaction-chip"));
+        const picker = findChild(testCase.messageList(page), "quick-reaction-menu");
+        tryVerify(() => picker.opened);
+        mouseClick(findChild(picker.contentItem, "quick-reaction-😮"));
+        tryVerify(() => !picker.visible);
+        tryVerify(() => findChild(bubble, "reaction-😮") !== null, 5000);
+        // Tapping my reaction takes it back.
+        mouseClick(findChild(bubble, "reaction-👍"));
+        tryVerify(() => findChild(bubble, "reaction-👍") === null, 5000);
+        verify(ChatScreensRig.roundTrip());
+        verify(findChild(bubble, "reaction-😮") !== null);
+        verify(findChild(bubble, "reaction-👍") === null);
+    }
+
+    function test_long_press_opens_the_sheet_with_reply() {
+        const page = testCase.openConversation("dm-ada-bo", 600);
+        const entry = testCase.entryWithText(page, "That explains the full reloads.");
+        const bubble = testCase.bubbleOf(entry);
+        mousePress(bubble, 40, bubble.height / 2);
+        const route = findChild(testCase.messageList(page), "message-actions-sheet-route");
+        tryVerify(() => route.opened, 5000);
+        mouseRelease(bubble, 40, bubble.height / 2);
+        ChatScreensRig.saveWindowScreenshot(page, "message-actions-sheet-600");
+        const sheet = findChild(route.contentItem, "message-actions-sheet");
+        verify(findChild(sheet, "message-menu-edit").visible === false);
+        mouseClick(findChild(sheet, "message-menu-reply"));
+        tryVerify(() => !route.visible);
+        compare(testCase.messageList(page).host.replyQuote.messageId, entry.messageId);
+        compare(testCase.messageList(page).host.replyQuote.text, "That explains the full reloads.");
+    }
+
+    function test_read_by_data() {
+        return [
+            {tag: "readers", prepare: "", sent: false, expected: "1 person read this message", list: true},
+            {tag: "nobody yet", prepare: "", sent: true, expected: "Nobody has read this message yet."},
+            {tag: "disabled", prepare: "threshold", sent: false,
+                expected: "Read receipts are disabled for this channel."},
+            {tag: "failure", prepare: "failure", sent: false, expected: "Could not load who has read this."},
+        ];
+    }
+
+    function test_read_by(data) {
+        const page = testCase.openConversation("dm-ada-bo");
+        if (data.prepare === "threshold")
+            ChatScreensRig.setReadReceiptThreshold(1);
+        if (data.prepare === "failure")
+            ChatScreensRig.scriptReadBy(500, 0);
+        let entry = testCase.entryWithText(page, "I'll write it up after lunch.");
+        if (data.sent) {
+            entry = testCase.sendFromAda(page, "Fresh off the press");
+            tryVerify(() => testCase.entryWithText(page, "Fresh off the press").model.delivery === 1, 5000);
+            entry = testCase.entryWithText(page, "Fresh off the press");
+        }
+        testCase.choose(testCase.openMore(page, entry), "message-menu-read-by");
+        const route = findChild(testCase.messageList(page), "read-by-route");
+        tryVerify(() => route.opened, 5000);
+        const dialog = findChild(route.contentItem, "read-by-dialog");
+        const text = data.list ? findChild(dialog, "read-by-count").text : findChild(dialog, "read-by-message").text;
+        compare(text, data.expected);
+        if (data.list)
+            tryVerify(() => findChild(dialog, "read-by-u-bo") !== null);
+        ChatScreensRig.saveWindowScreenshot(page, "message-read-by-" + data.tag.replace(/ /g, "-"));
+        mouseClick(findChild(dialog, "read-by-close"));
+        tryVerify(() => !route.visible);
+    }
+
+    function test_read_by_after_leaving_the_conversation_shows_nothing() {
+        const page = testCase.openConversation("dm-ada-bo");
+        ChatScreensRig.scriptReadBy(200, 1500);
+        testCase.choose(testCase.openMore(page, testCase.entryWithText(page, "I'll write it up after lunch.")),
+            "message-menu-read-by");
+        tryVerify(() => ChatScreensRig.requestsTo("GET", "/read-by") === 1, 5000);
+        const asked = Date.now();
+        ChatScreensRig.go("/chat/c-general");
+        tryVerify(() => page.cubit.state.selectedId === "c-general", 5000);
+        // Until the late answer has been sent and whatever it causes has happened.
+        tryVerify(() => Date.now() - asked > 1600 && ChatScreensRig.roundTrip(), 5000);
+        const route = findChild(testCase.messageList(page), "read-by-route");
+        verify(!route.visible);
+    }
+
+    function test_screenshots_data() {
+        const rows = [];
+        for (const width of [600, 1280]) {
+            for (const dark of [false, true])
+                rows.push({tag: width + (dark ? " dark" : " light"), width: width, dark: dark});
+        }
+        return rows;
+    }
+
+    // A conversation with a system line, runs, a reply, reactions, an urgent and an important
+    // message, an edited one, a failed send, a pending one and a file; the design review's images.
+    function test_screenshots(data) {
+        ChatScreensRig.setDark(data.dark);
+        const page = testCase.openConversation("c-general", data.width);
+        const palette = data.dark ? "dark" : "light";
+        const welcome = testCase.entryWithText(page, "Welcome Lou! Lou joins the platform team from today.");
+        page.cubit.send("Urgent: the build is red", "", 2);
+        page.cubit.send("Heads-up: moving the standup", welcome.messageId, 1);
+        tryVerify(() => testCase.entryWithText(page, "Heads-up: moving the standup") !== null, 5000);
+        ChatScreensRig.refuseSendsWith("SOMETHING_ELSE");
+        page.cubit.send("This one could not be sent");
+        tryVerify(() => {
+            const failed = testCase.entryWithText(page, "This one could not be sent");
+            return failed !== null && failed.model.delivery === 2;
+        }, 5000);
+        ChatScreensRig.refuseSendsWith("");
+        testCase.messageList(page).positionViewAtBeginning();
+        waitForRendering(page);
+        ChatScreensRig.saveScreenshot(page, "message-list-" + data.width + "-" + palette + "-general");
+
+        ChatScreensRig.go("/chat/c-design-review");
+        tryVerify(() => page.cubit.state.selectedId === "c-design-review", 5000);
+        tryVerify(() => testCase.messageList(page).count > 3, 5000);
+        const image = testCase.entryWithText(page, "Looks great. The unread badge feels a bit heavy in dark mode.");
+        testCase.messageList(page).positionViewAtIndex(Math.max(0, testCase.messageList(page).thread.rowOf(image.messageId) - 1),
+            ListView.Center);
+        waitForRendering(page);
+        ChatScreensRig.saveScreenshot(page, "message-list-" + data.width + "-" + palette + "-images");
+
+        ChatScreensRig.go("/chat/dm-ada-bo");
+        tryVerify(() => page.cubit.state.selectedId === "dm-ada-bo", 5000);
+        tryVerify(() => testCase.messageList(page).count > 3, 5000);
+        waitForRendering(page);
+        ChatScreensRig.saveScreenshot(page, "message-list-" + data.width + "-" + palette + "-direct");
+    }
+}
