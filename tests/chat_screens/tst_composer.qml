@@ -376,7 +376,10 @@ TestCase {
         ChatScreensRig.setDark(data.dark);
         const page = testCase.openConversation(data.width, "dm-ada-bo");
         const host = data.width < 640 ? findChild(page, "mobile-chat-detail") : findChild(page, "chat-canvas");
-        host.replyQuote = {messageId: "m-1", authorName: "Bo Marsh", timeLabel: "9:12 AM", text: "Can you review the send queue?"};
+        const list = findChild(page, "chat-message-list");
+        tryVerify(() => list.count > 0, 5000);
+        const answered = list.itemAtIndex(0).messageId;
+        host.threadHost.startReply(answered);
         const composer = findChild(page, "chat-composer");
         composer.model.addGif("bravo.gif");
         composer.model.addAttachmentRow({fileRef: "f-plan", name: "Quarterly plan with a very long name.pdf", image: false});
@@ -398,6 +401,6 @@ TestCase {
         verify(!findChild(page, "composer-attachments").visible);
         verify(!findChild(page, "composer-paste-notice").visible);
         const body = ChatScreensRig.lastRequest("POST", "/messages").body;
-        compare(body.replyToId, "m-1");
+        compare(body.replyToId, answered);
     }
 }

@@ -264,9 +264,10 @@ TestCase {
         mouseClick(card);
         tryCompare(probe, "opened", [testCase.knownLink]);
 
-        // Another link: the card empties at once and shows the new preview.
+        // Another link: the card never shows the old preview under it (the new one may already
+        // be cached: the sample chat shows that link too), then shows the new preview.
         known.url = "https://design.quenorvesk.test/boards/rail-v3";
-        verify(!known.shown);
+        verify(!known.shown || findChild(known, "link-preview-title").text === "Rail v3: all states");
         tryVerify(() => known.shown, 5000);
         compare(findChild(known, "link-preview-title").text, "Rail v3: all states");
         compare(findChild(known, "link-preview-description").visible, false);

@@ -440,7 +440,8 @@ private slots:
             return true;
         };
         QVERIFY2(same({0, 0}, {0, 200}, {corner, corner}), "top left corner");
-        QVERIFY2(same({189 - corner, 189 - corner}, {600 - corner, 600 - corner}, {corner, corner}), "bottom right corner");
+        QVERIFY2(
+            same({189 - corner, 189 - corner}, {600 - corner, 600 - corner}, {corner, corner}), "bottom right corner");
         // Along the edges, the middle line of the whole one, repeated.
         for (int x : {corner, 300, 600 - corner - 1})
             QVERIFY2(same({corner, 0}, {x, 200}, {1, corner}), qPrintable(u"top edge at %1"_s.arg(x)));

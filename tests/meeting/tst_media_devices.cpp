@@ -130,9 +130,12 @@ private slots:
         test::await(enumerator.selectAudioOutput(QStringLiteral("audiooutput:t/spk-1")));
         QVERIFY(QTest::qWaitFor([] { return test::playedBuffers(QStringLiteral("t/spk-1")) >= 5; }, 5000));
 
+        // The switch happens on the media worker: once the second speaker plays, the first gets
+        // nothing more.
         test::await(enumerator.selectAudioOutput(QStringLiteral("audiooutput:t/spk-2")));
+        QVERIFY(QTest::qWaitFor([] { return test::playedBuffers(QStringLiteral("t/spk-2")) >= 1; }, 5000));
         const int firstSpeaker = test::playedBuffers(QStringLiteral("t/spk-1"));
-        QVERIFY(QTest::qWaitFor([] { return test::playedBuffers(QStringLiteral("t/spk-2")) >= 5; }, 5000));
+        QVERIFY(QTest::qWaitFor([] { return test::playedBuffers(QStringLiteral("t/spk-2")) >= 6; }, 5000));
         QCOMPARE(test::playedBuffers(QStringLiteral("t/spk-1")), firstSpeaker);
 
         // An unknown speaker is refused and the current one stays.
@@ -204,9 +207,9 @@ private slots:
 
         int attempts = 0;
         LoadedMediaAccess missing({[&attempts] {
-            ++attempts;
-            return std::unique_ptr<MediaPermissionGate>();
-        },
+                                       ++attempts;
+                                       return std::unique_ptr<MediaPermissionGate>();
+                                   },
             [&attempts] {
                 ++attempts;
                 return std::unique_ptr<MediaDeviceEnumerator>();
@@ -221,7 +224,8 @@ private slots:
     void theModuleExportsWhatTheApplicationLoads()
     {
         QLibrary module(QStringLiteral(VESK_MEDIA_MODULE));
-        for (const char *entry : {"vesk_make_meeting_media", "vesk_make_permission_gate", "vesk_make_device_enumerator"})
+        for (const char *entry :
+            {"vesk_make_meeting_media", "vesk_make_permission_gate", "vesk_make_device_enumerator"})
             QVERIFY2(module.resolve(entry), entry);
     }
 };

@@ -68,9 +68,9 @@ class TestMeetingGateway : public QObject {
             rig->api(user), [me] { return me; }, nullptr);
         const std::shared_ptr<webrtc::MediaCapture> capture = devices
             ? std::make_shared<webrtc::PipelineMediaCapture>(
-                  webrtc::PipelineMediaCapture::Sources{QStringLiteral("videotestsrc is-live=true"),
-                      QStringLiteral("audiotestsrc is-live=true wave=silence")},
-                  devices)
+                webrtc::PipelineMediaCapture::Sources{QStringLiteral("videotestsrc is-live=true"),
+                    QStringLiteral("audiotestsrc is-live=true wave=silence")},
+                devices)
             : test::testSourceCapture(QSize(320, 180), 10);
         m.media = std::make_unique<JanusMeetingMedia>(lab.gatewayUrl().toString(),
             JanusMeetingMedia::Engine{capture, test::testScreenCapture(), std::nullopt, std::nullopt});

@@ -4,10 +4,10 @@
 #include "core/platform/desktop_entry.h"
 
 #include <QDebug>
-#include <optional>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <optional>
 
 namespace vesk {
 
@@ -100,10 +100,11 @@ std::optional<QString> defaultHandlerIn(const QString &path, const QString &mime
 bool namedAsDefault(const UrlSchemeRegistration &registration, const QString &mimeType)
 {
     const QString folder = configDir(registration);
-    const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    const QStringList desktops
+        = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts);
     for (const QString &desktop : desktops) {
-        const std::optional<QString> named
-            = defaultHandlerIn(folder + QLatin1Char('/') + desktop.toLower() + QStringLiteral("-mimeapps.list"), mimeType);
+        const std::optional<QString> named = defaultHandlerIn(
+            folder + QLatin1Char('/') + desktop.toLower() + QStringLiteral("-mimeapps.list"), mimeType);
         if (named)
             return *named == registration.desktopFileName;
     }

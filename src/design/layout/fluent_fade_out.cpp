@@ -2,8 +2,8 @@
 
 #include "design/theme/theme_change_notice.h"
 
-#include <QSGImageNode>
 #include <QQuickWindow>
+#include <QSGImageNode>
 
 namespace vesk {
 

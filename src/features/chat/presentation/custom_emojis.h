@@ -5,8 +5,8 @@
 #include "features/chat/data/remote_chat_repository.h"
 
 #include <QObject>
-#include <QSet>
 #include <QPointer>
+#include <QSet>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 

@@ -173,10 +173,7 @@ QCoro::Task<> LoadedMeetingMedia::renouvelerLeBillet(CallMediaTicket ticket)
     return m_media ? m_media->renouvelerLeBillet(std::move(ticket)) : nothing();
 }
 
-LoadedMediaAccess::LoadedMediaAccess(Loaders loaders)
-    : m_loaders(std::move(loaders))
-{
-}
+LoadedMediaAccess::LoadedMediaAccess(Loaders loaders) : m_loaders(std::move(loaders)) { }
 
 LoadedMediaAccess::~LoadedMediaAccess() = default;
 
