@@ -231,8 +231,16 @@ TestCase {
         page.cubit.editMessage(newest, "Arriving below while you read, and longer now that it was edited twice over");
         waitForRendering(list);
         fuzzyCompare(place(), before, 1);
+        // Each change is checked once the service has answered it and its live echo is in.
+        tryVerify(() => ChatScreensRig.requestsTo("PATCH", "/messages/" + newest) === 1
+                  && ChatScreensRig.roundTrip(), 5000);
+        waitForRendering(list);
+        fuzzyCompare(place(), before, 1);
         page.cubit.deleteMessage(newest);
         tryVerify(() => list.thread.rowOf(id) === row, 5000);
+        waitForRendering(list);
+        fuzzyCompare(place(), before, 1);
+        tryVerify(() => ChatScreensRig.requestsTo("DELETE", "/messages/" + newest) === 1 && ChatScreensRig.roundTrip(), 5000);
         waitForRendering(list);
         fuzzyCompare(place(), before, 1);
     }
