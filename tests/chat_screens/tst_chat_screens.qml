@@ -467,6 +467,12 @@ TestCase {
         const expected = list.itemAtIndex(list.currentIndex).conversationId;
         keyClick(Qt.Key_Return);
         tryCompare(ChatScreensRig, "location", "/chat/" + expected);
+        // Typing goes on in the opened conversation's composer.
+        tryVerify(() => findChild(page, "chat-composer-editor") !== null
+                  && findChild(page, "chat-composer-editor").activeFocus, 5000);
+        const editor = findChild(page, "chat-composer-editor");
+        keyClick(Qt.Key_H);
+        compare(editor.text, "h");
         const messages = findChild(page, "chat-message-list");
         tryVerify(() => messages.count > 0, 5000);
         messages.forceActiveFocus();

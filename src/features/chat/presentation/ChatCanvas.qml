@@ -48,6 +48,17 @@ Rectangle {
         root.cancelReply();
         composer.text = "";
         root.applyDraft();
+        root.takeKeyboardIfAsked();
+    }
+    Component.onCompleted: root.takeKeyboardIfAsked()
+
+    // A conversation opened from the keyboard: typing goes on in its composer.
+    function takeKeyboardIfAsked() {
+        if (root.page === null || !root.page.composerTakesKeyboard || root.conversationId === "")
+            return;
+        root.page.composerTakesKeyboard = false;
+        if (composer.visible)
+            composer.focusEditor();
     }
     onServerDraftChanged: root.applyDraft()
 

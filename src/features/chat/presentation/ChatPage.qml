@@ -24,8 +24,16 @@ Rectangle {
     readonly property bool hasSelection: screenActions.hasSelected
     readonly property bool hasService: screenActions.hasService
 
+    // Set when the keyboard opened a conversation: its composer takes the keyboard once shown.
+    property bool composerTakesKeyboard: false
+
     function open(conversationId) {
         AppScope.go("/chat/" + encodeURIComponent(conversationId));
+    }
+
+    function openFromKeyboard(conversationId) {
+        root.composerTakesKeyboard = true;
+        root.open(conversationId);
     }
 
     function back() {

@@ -190,7 +190,7 @@ Rectangle {
                 function openCurrent() {
                     const item = list.itemAtIndex(list.currentIndex) as ConversationTile;
                     if (item !== null && !item.folded)
-                        root.page.open(item.conversationId);
+                        root.page.openFromKeyboard(item.conversationId);
                 }
 
                 function menuForCurrent() {
