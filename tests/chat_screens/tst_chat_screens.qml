@@ -269,8 +269,8 @@ TestCase {
 
     function test_mark_read_and_unread() {
         const page = testCase.openPage(1280);
-        const bo = testCase.tile(page, "dm-ada-bo");
-        verify(bo.unread);
+        // The rail may first show what the store kept, then the service's unread state.
+        tryVerify(() => testCase.tile(page, "dm-ada-bo") !== null && testCase.tile(page, "dm-ada-bo").unread, 5000);
         let menuItem = testCase.menu(page, "dm-ada-bo");
         compare(findChild(menuItem, "conversation-menu-read").label, "Mark as read");
         ChatScreensRig.saveWindowScreenshot(page, "chat-1280-light-menu");
