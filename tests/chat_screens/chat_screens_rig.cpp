@@ -7,6 +7,8 @@
 #include "app/theme/theme_cubit.h"
 #include "await.h"
 #include "chat_endpoints.h"
+#include "core/api/api_client.h"
+#include "core/api/http_client.h"
 #include "core/auth/session.h"
 #include "core/platform/in_memory_secure_store.h"
 #include "identity_endpoints.h"
@@ -25,6 +27,7 @@
 #include <QJsonObject>
 #include <QQmlEngine>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace vesk::test {
 
@@ -124,6 +127,10 @@ void ChatScreensRig::reset()
     Parts &parts = *m_parts;
     parts.refusalCode.clear();
     parts.service.clearScripts();
+    // What the last test's screens still had on the way (a read cursor pushed as a page closed)
+    // reaches the service before its world is seeded again, not after.
+    QCoreApplication::processEvents();
+    (void)QTest::qWaitFor([&] { return parts.container->apiClient().rawClient().requestsInFlight() == 0; }, 5000);
     await(parts.root->signOut());
     standin::ChatEndpoints &chat = *parts.chat;
     chat.channels.clear();

@@ -371,7 +371,8 @@ TestCase {
         mouseClick(findChild(banner, "lobby-admit-g-rita"));
         tryVerify(() => !banner.visible);
         tryVerify(() => ChatScreensRig.lobbyOf("mt-northwind").length === 0, 5000);
-        verify(!banner.visible);
+        // Whatever lobby answer was still on its way, the banner ends hidden.
+        tryVerify(() => !banner.visible, 5000);
     }
 
     function test_write_blocks_data() {

@@ -121,6 +121,9 @@ public:
     // The manager shared by every client of the process (one per thread is Qt's rule).
     static QNetworkAccessManager &network();
 
+    // Requests sent and not yet answered.
+    qsizetype requestsInFlight() const { return m_inFlight.size(); }
+
 private:
     QCoro::Task<HttpResponse> transmit(HttpRequest request);
 
