@@ -38,6 +38,14 @@ QStringList texts(const QList<ChatMessage> &messages)
     return out;
 }
 
+QStringList idsOf(const QList<ChatMessage> &messages)
+{
+    QStringList out;
+    for (const ChatMessage &message : messages)
+        out.append(message.id);
+    return out;
+}
+
 int countOf(const QList<ChatMessage> &messages, const QString &text)
 {
     return int(std::count_if(messages.cbegin(), messages.cend(), [&](const ChatMessage &m) { return m.text == text; }));
@@ -168,6 +176,86 @@ private slots:
         cubit->select(QStringLiteral("nowhere"));
         QVERIFY(!cubit->state().selectedId);
         QCOMPARE(cubit->messageModel()->rowCount(), 0);
+    }
+
+    // Older history comes a page at a time, one request at once, until the start; a failed page
+    // can be asked again, a reload keeps what was fetched, and a page that no longer meets the
+    // history after a reload is dropped rather than leaving a gap.
+    void olderHistoryPagesToTheStart()
+    {
+        ChatChannel &c1 = rig->channel(QStringLiteral("c1"));
+        const auto addMessages = [&](int count, const QString &prefix) {
+            for (int i = 0; i < count; ++i) {
+                ChatMessageRecord entry;
+                entry.authorId = i % 2 ? QStringLiteral("u-ada") : QStringLiteral("u-bo");
+                entry.body = prefix + QString::number(i);
+                rig->chat->addHistory(c1, entry);
+            }
+        };
+        addMessages(118, QStringLiteral("history "));
+        const auto serviceIds = [&](qsizetype from) {
+            QStringList ids;
+            for (qsizetype i = from; i < c1.messages.size(); ++i)
+                ids.append(c1.messages.at(i).id);
+            return ids;
+        };
+        const auto olderRequests = [&] {
+            const QList<Request> all = rig->service.requestsTo("GET", QStringLiteral("/api/v1/channels/:c/messages"));
+            return std::count_if(all.cbegin(), all.cend(),
+                [](const Request &r) { return r.query.hasQueryItem(QStringLiteral("before")); });
+        };
+        const auto history = [&] { return ChatHistoryState(cubit->state().selectedHistory()); };
+        open();
+        QCOMPARE(idsOf(shown()), serviceIds(70));
+        QCOMPARE(history(), ChatHistoryState::MoreHistory);
+
+        cubit->loadOlderMessages();
+        cubit->loadOlderMessages();
+        QCOMPARE(history(), ChatHistoryState::LoadingHistory);
+        QTRY_COMPARE(history(), ChatHistoryState::MoreHistory);
+        QCOMPARE(olderRequests(), 1);
+        QCOMPARE(idsOf(shown()), serviceIds(20));
+
+        rig->service.script("GET", QStringLiteral("/api/v1/channels/:c/messages"), {Reply::failure(503)});
+        cubit->loadOlderMessages();
+        QTRY_COMPARE(history(), ChatHistoryState::HistoryFailed);
+        QCOMPARE(idsOf(shown()), serviceIds(20));
+        QCOMPARE(cubit->state().status, ChatStatus::Ready);
+
+        cubit->loadOlderMessages();
+        QTRY_COMPARE(history(), ChatHistoryState::HistoryComplete);
+        QCOMPARE(idsOf(shown()), serviceIds(0));
+        cubit->loadOlderMessages();
+        QCOMPARE(olderRequests(), 3);
+
+        // A reload keeps the history and brings what came meanwhile.
+        addMessages(3, QStringLiteral("later "));
+        await(cubit->load());
+        QTRY_COMPARE(idsOf(shown()), serviceIds(0));
+        QCOMPARE(history(), ChatHistoryState::HistoryComplete);
+
+        // Many messages since: the latest page no longer meets the history, which starts again.
+        addMessages(60, QStringLiteral("much later "));
+        await(cubit->load());
+        QTRY_COMPARE(idsOf(shown()), serviceIds(c1.messages.size() - 50));
+        QCOMPARE(history(), ChatHistoryState::MoreHistory);
+
+        // A page that comes back after such a reload is dropped.
+        QJsonArray stale;
+        ChatMessageRecord ghost;
+        ghost.id = QStringLiteral("ghost");
+        ghost.authorId = QStringLiteral("u-bo");
+        ghost.body = QStringLiteral("from before the reload");
+        stale.append(rig->chat->messageJson(ghost));
+        rig->service.script("GET", QStringLiteral("/api/v1/channels/:c/messages"),
+            {Reply::json(QJsonObject{{QStringLiteral("messages"), stale}}).after(200ms)});
+        cubit->loadOlderMessages();
+        addMessages(60, QStringLiteral("even later "));
+        await(cubit->load());
+        QTRY_COMPARE(history(), ChatHistoryState::MoreHistory);
+        QTRY_VERIFY(std::any_of(shown().cbegin(), shown().cend(),
+            [](const ChatMessage &m) { return m.text == QStringLiteral("even later 59"); }));
+        QCOMPARE(idsOf(shown()), serviceIds(c1.messages.size() - 50));
     }
 
     void loadFailureKeepsTheList()

@@ -111,7 +111,8 @@ private slots:
     }
 
     // A model that shows one copy of a log and then a later one replays the changes between
-    // them; whatever mix of appends, edits and removals happened, it ends equal to the log.
+    // them; whatever mix of appends, older pages, edits and removals happened, it ends equal to
+    // the log.
     void aModelFollowsALogThroughAnyMixOfChanges()
     {
         QRandomGenerator random(20261214);
@@ -127,10 +128,17 @@ private slots:
             for (int step = 0; step < 30; ++step) {
                 const int changes = int(random.bounded(1, 6));
                 for (int c = 0; c < changes; ++c) {
-                    const int kind = int(random.bounded(expected.isEmpty() ? 1 : 3));
+                    const int kind = int(random.bounded(expected.isEmpty() ? 1 : 4));
                     if (kind == 0) {
                         expected.append(message(QStringLiteral("m%1").arg(next++), QStringLiteral("new")));
                         log.append(expected.last());
+                    } else if (kind == 3) {
+                        // A page of older history at the front (at times more than the log remembers).
+                        QList<ChatMessage> older;
+                        for (int n = int(random.bounded(1, random.bounded(10) == 0 ? 300 : 60)); n > 0; --n)
+                            older.append(message(QStringLiteral("m%1").arg(next++), QStringLiteral("old")));
+                        expected = older + expected;
+                        log.prepend(older);
                     } else {
                         const qsizetype at = random.bounded(expected.size());
                         if (kind == 1) {

@@ -272,6 +272,7 @@ struct Filler {
     const char *type;
     const char *name;
     const char *members;
+    int history = 0; // messages; 0 for a short, random length
 };
 
 const Filler kFillers[] = {
@@ -289,7 +290,8 @@ const Filler kFillers[] = {
     {"g-ada-bo-fay", "GROUP_DM", "", "ada bo fay"},
     {"g-lunch", "GROUP_DM", "Lunch crew", "cy ada eli ivo"},
     {"g-okrs", "GROUP_DM", "Q3 OKRs", "hana ada bo jun"},
-    {"c-random", "PUBLIC", "random", "eli ada bo cy dee fay gus hana ivo jun kit lou"},
+    // Long enough that its older pages load as the member scrolls up.
+    {"c-random", "PUBLIC", "random", "eli ada bo cy dee fay gus hana ivo jun kit lou", 240},
     {"c-support", "PUBLIC", "support-escalations", "dee ada gus kit"},
     {"c-platform", "PRIVATE", "platform", "gus ada bo ivo lou"},
     {"c-mobile", "PUBLIC", "mobile", "jun ada kit"},
@@ -464,7 +466,7 @@ void seedFiller(ChatEndpoints &chat, const Filler &filler, int index, const QDat
 {
     Dice dice{quint64(0x5eed0000 + index * 7919)};
     const QStringList members = userIds(filler.members);
-    const int count = 6 + dice.below(9);
+    const int count = filler.history > 0 ? filler.history : 6 + dice.below(9);
     // Later conversations in the table were quieter for longer.
     QDateTime at = now.addSecs(-60LL * (60 * 24 * (2 + index * 18 / int(std::size(kFillers))) + dice.below(600)));
     QList<QDateTime> times;

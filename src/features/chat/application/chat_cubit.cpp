@@ -319,18 +319,36 @@ QCoro::Task<> ChatCubit::loadThread(QString conversationId)
     }
     if (!guard.alive())
         co_return;
-    for (ChatMessage &message : messages) {
-        if (!message.saved && m_store->isSaved(message.id))
-            message.saved = true;
-    }
-    messages = co_await avecReactions(conversationId, messages);
+    messages = co_await withLocalMarks(conversationId, messages);
     if (!guard.alive())
         co_return;
-    messages = co_await avecEpingles(conversationId, messages);
-    if (!guard.alive())
-        co_return;
-    // Sends still on their way stay after what the service has (their echo replaces them).
     const MessageLog kept = m_store->messagesOf(conversationId);
+    // Older history fetched earlier stays in front of the latest page when the two meet; when
+    // they do not (many messages since), the history starts again from the latest page.
+    bool historyKept = false;
+    if (!messages.isEmpty()) {
+        QList<ChatMessage> older;
+        for (const ChatMessage &local : kept) {
+            if (local.id == messages.first().id) {
+                historyKept = true;
+                break;
+            }
+            if (local.delivery == MessageDelivery::sent)
+                older.append(local);
+        }
+        if (historyKept)
+            messages = older + messages;
+    }
+    if (!historyKept) {
+        const bool started = messages.size() < ChatRepository::kMessagePage;
+        publish([&](ChatState &s) {
+            if (started)
+                s.historyComplete.insert(conversationId);
+            else
+                s.historyComplete.remove(conversationId);
+        });
+    }
+    // Sends still on their way stay after what the service has (their echo replaces them).
     for (const ChatMessage &local : kept) {
         if (local.delivery != MessageDelivery::sent
             && std::none_of(messages.cbegin(), messages.cend(), [&](const ChatMessage &m) { return m.id == local.id; }))

@@ -84,6 +84,9 @@ public:
     Q_INVOKABLE void send(
         const QString &text, const QString &replyToId = {}, int priority = 0, const QStringList &mentions = {});
     Q_INVOKABLE void resendMessage(const QString &messageId);
+    // Fetches the page of the open conversation older than its first message, once at a time;
+    // does nothing once the start of the conversation is reached.
+    Q_INVOKABLE void loadOlderMessages();
     Q_INVOKABLE int forwardMessage(const QString &messageId, const QString &comment, const QStringList &targets);
     QCoro::Task<bool> scheduleMessage(QString text, QDateTime at);
     QCoro::Task<std::optional<SlashCommandOutcome>> runSlashCommand(
@@ -163,6 +166,8 @@ private:
     // Loading.
     QCoro::Task<std::optional<QList<SavedMessage>>> enregistresDuService();
     QCoro::Task<> releverLesRappels();
+    QCoro::Task<> fetchOlderPage(QString conversationId, QString beforeId);
+    QCoro::Task<QList<ChatMessage>> withLocalMarks(QString conversationId, QList<ChatMessage> messages);
     void suivrePresences(const QList<Conversation> &conversations);
     void pousserCurseur(const QString &conversationId);
     QCoro::Task<> chargerBrouillon(QString conversationId);

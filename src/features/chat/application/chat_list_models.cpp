@@ -79,7 +79,7 @@ bool MessageListModel::replay(const MessageLog &messages, const QList<MessageLog
     for (qsizetype c = 0; c < changes.size(); ++c) {
         const qsizetype at = changes.at(c).at;
         switch (changes.at(c).kind) {
-        case MessageLogChange::Kind::appended:
+        case MessageLogChange::Kind::inserted:
             for (Touched &t : touched)
                 t.at += (t.alive && t.at >= at) ? 1 : 0;
             touched.append(Touched{at});
@@ -107,7 +107,7 @@ bool MessageListModel::replay(const MessageLog &messages, const QList<MessageLog
         const Touched *row = rowOfChange.at(c) >= 0 ? &touched.at(rowOfChange.at(c)) : nullptr;
         const bool lasts = row && row->alive && row->at < messages.size();
         switch (changes.at(c).kind) {
-        case MessageLogChange::Kind::appended:
+        case MessageLogChange::Kind::inserted:
             // A row removed again before this showing is shown as a blank for the moment between.
             insertRowAt(at, lasts ? messages.at(row->at) : ChatMessage{});
             break;

@@ -30,9 +30,14 @@ Q_ENUM_NS(ChatFilterScope)
 // Why the composer is replaced by a notice in a conversation.
 enum class ChatWriteBlock { ReadOnly, Muted, Lobby, NoPermission, GuestOutsideMeeting };
 Q_ENUM_NS(ChatWriteBlock)
+
+// Whether older messages of a conversation can still be fetched.
+enum class ChatHistoryState { MoreHistory, LoadingHistory, HistoryFailed, HistoryComplete };
+Q_ENUM_NS(ChatHistoryState)
 } // namespace chatenums
 
 using chatenums::ChatFilterScope;
+using chatenums::ChatHistoryState;
 using chatenums::ChatStatus;
 using chatenums::ChatWriteBlock;
 
@@ -66,6 +71,8 @@ struct ChatState {
     Q_PROPERTY(int selectedWriteBlock READ selectedWriteBlock)
     Q_PROPERTY(QVariantList selectedLobby READ selectedLobby)
     Q_PROPERTY(QStringList reminders READ reminderList)
+    // Older history of the open conversation: a ChatHistoryState value.
+    Q_PROPERTY(int selectedHistory READ selectedHistory)
 public:
     QList<Conversation> conversations;
     QHash<QString, MessageLog> messages;
@@ -84,6 +91,11 @@ public:
     bool hiddenExpanded = false;
     QHash<QString, QList<Person>> lobby;
     QSet<QString> reminders;
+    // Older history per conversation: a page on its way, the last page that failed, the start
+    // of the conversation reached.
+    QSet<QString> olderLoading;
+    QSet<QString> olderFailed;
+    QSet<QString> historyComplete;
 
     // Derived views, computed at each read.
     std::optional<Conversation> selected() const;
@@ -104,6 +116,7 @@ public:
     int selectedWriteBlock() const;
     QVariantList selectedLobby() const;
     QStringList reminderList() const;
+    int selectedHistory() const;
 
     friend bool operator==(const ChatState &, const ChatState &) = default;
 

@@ -11,10 +11,22 @@ namespace vesk {
 // ApiFailure where their callers handle it.
 class ChatRepository {
 public:
+    // Messages per page of history.
+    static constexpr int kMessagePage = 50;
+
     virtual ~ChatRepository() = default;
 
     virtual QCoro::Task<QList<Conversation>> fetchConversations() = 0;
+    // The latest page of a conversation, oldest first.
     virtual QCoro::Task<QList<ChatMessage>> fetchMessages(QString channelId) = 0;
+    // The page just older than `beforeId`, oldest first; shorter than a page at the start of the
+    // conversation. A repository without paging has no older messages.
+    virtual QCoro::Task<QList<ChatMessage>> fetchMessagesBefore(QString channelId, QString beforeId)
+    {
+        Q_UNUSED(channelId);
+        Q_UNUSED(beforeId);
+        co_return {};
+    }
     virtual QCoro::Task<ChatMessage> sendMessage(QString channelId, QString clientId,
         std::optional<MessageQuote> replyTo, QString text, QList<MessageAttachment> attachments = {},
         MessagePriority priority = MessagePriority::standard, QStringList mentions = {})

@@ -193,6 +193,22 @@ void ChatStore::replaceMessages(const QString &channelId, const QList<ChatMessag
     m_positions.remove(channelId);
 }
 
+void ChatStore::prependMessages(const QString &channelId, const QList<ChatMessage> &older)
+{
+    MessageLog *list = listOf(channelId);
+    if (!list)
+        return;
+    QList<ChatMessage> fresh;
+    fresh.reserve(older.size());
+    for (const ChatMessage &message : older) {
+        if (!positionOf(channelId, message.id)
+            && std::none_of(fresh.cbegin(), fresh.cend(), [&](const ChatMessage &m) { return m.id == message.id; }))
+            fresh.append(message);
+    }
+    list->prepend(fresh);
+    m_positions.remove(channelId);
+}
+
 void ChatStore::removeMessage(const QString &channelId, const QString &messageId)
 {
     MessageLog *list = listOf(channelId);

@@ -39,6 +39,8 @@ public:
         const QString &channelId, const ChatMessage &message, const std::optional<QString> &remplace = std::nullopt);
     void replaceMessage(const QString &channelId, const ChatMessage &message);
     void replaceMessages(const QString &channelId, const QList<ChatMessage> &messages);
+    // Older history in front of what the store holds; messages it already has are skipped.
+    void prependMessages(const QString &channelId, const QList<ChatMessage> &older);
     void removeMessage(const QString &channelId, const QString &messageId);
 
     QList<SavedMessage> savedMessages() const { return m_saved; }

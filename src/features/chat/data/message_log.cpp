@@ -42,7 +42,26 @@ void MessageLog::append(const ChatMessage &message)
     }
     m_blocks.last().append(message);
     ++m_size;
-    remember(MessageLogChange::Kind::appended, m_size - 1);
+    remember(MessageLogChange::Kind::inserted, m_size - 1);
+}
+
+void MessageLog::prepend(const QList<ChatMessage> &older)
+{
+    if (older.isEmpty())
+        return;
+    // Rare (a page of history at a time), so the blocks are simply laid out again; the lineage
+    // stays, so a model showing the log before replays the inserts at the front.
+    QList<ChatMessage> all = older;
+    all.reserve(older.size() + m_size);
+    for (const QList<ChatMessage> &block : std::as_const(m_blocks))
+        all.append(block);
+    m_blocks.clear();
+    m_blocks.reserve((all.size() + kBlock - 1) / kBlock);
+    for (qsizetype from = 0; from < all.size(); from += kBlock)
+        m_blocks.append(all.mid(from, kBlock));
+    m_size = all.size();
+    for (qsizetype i = 0; i < older.size(); ++i)
+        remember(MessageLogChange::Kind::inserted, i);
 }
 
 void MessageLog::replace(qsizetype i, const ChatMessage &message)

@@ -9,8 +9,9 @@ namespace vesk {
 
 // One change of a message log, as a list model replays it.
 struct MessageLogChange {
-    enum class Kind { appended, replaced, removed };
-    Kind kind = Kind::appended;
+    // `inserted`: a message came in at `at` (at the end, or older history at the front).
+    enum class Kind { inserted, replaced, removed };
+    Kind kind = Kind::inserted;
     qsizetype at = 0;
 
     friend bool operator==(const MessageLogChange &, const MessageLogChange &) = default;
@@ -35,6 +36,8 @@ public:
     QList<ChatMessage> toList() const;
 
     void append(const ChatMessage &message);
+    // Older history in front of the first message, oldest first.
+    void prepend(const QList<ChatMessage> &older);
     void replace(qsizetype i, const ChatMessage &message);
     void removeAt(qsizetype i);
 

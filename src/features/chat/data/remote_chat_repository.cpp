@@ -416,9 +416,22 @@ QCoro::Task<std::optional<bool>> lectureSeulePourMoi(RemoteChatRepository &repos
 
 QCoro::Task<QList<ChatMessage>> RemoteChatRepository::fetchMessages(QString channelId)
 {
+    QueryParams query{{QStringLiteral("limit"), kMessagePage}};
+    co_return co_await fetchPage(std::move(channelId), std::move(query));
+}
+
+QCoro::Task<QList<ChatMessage>> RemoteChatRepository::fetchMessagesBefore(QString channelId, QString beforeId)
+{
+    if (beforeId.isEmpty())
+        throw ApiFailure(ApiFailureKind::notFound);
+    QueryParams query{{QStringLiteral("limit"), kMessagePage}, {QStringLiteral("before"), beforeId}};
+    co_return co_await fetchPage(std::move(channelId), std::move(query));
+}
+
+QCoro::Task<QList<ChatMessage>> RemoteChatRepository::fetchPage(QString channelId, QueryParams query)
+{
     const Alive alive(this);
     const QString path = segmentPath(u"/channels/%1/messages", {channelId});
-    const QueryParams query{{QStringLiteral("limit"), 50}};
     const QJsonObject answer = co_await m_client.getJson(path, query);
     alive.check();
     const QJsonValue list = answer.value(key("messages"));

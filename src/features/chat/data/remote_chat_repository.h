@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api/http_client.h"
 #include "core/models/meeting_access.h"
 #include "core/models/team_meeting_records.h"
 #include "features/chat/data/attachment_cache.h"
@@ -69,6 +70,7 @@ public:
 
     // Messages.
     QCoro::Task<QList<ChatMessage>> fetchMessages(QString channelId) override;
+    QCoro::Task<QList<ChatMessage>> fetchMessagesBefore(QString channelId, QString beforeId) override;
     QCoro::Task<ChatMessage> sendMessage(QString channelId, QString clientId, std::optional<MessageQuote> replyTo,
         QString text, QList<MessageAttachment> attachments = {}, MessagePriority priority = MessagePriority::standard,
         QStringList mentions = {}) override;
@@ -161,6 +163,7 @@ public:
     static qint64 attendeeRightsMask(qint64 current, const AttendeeRights &rights);
 
 private:
+    QCoro::Task<QList<ChatMessage>> fetchPage(QString channelId, QueryParams query);
     chat::ChatReader reader() const;
     QCoro::Task<> resoudre(QStringList ids);
     QCoro::Task<QList<QJsonObject>> tousLesMembres(QString channelId);
