@@ -65,6 +65,7 @@ ChatScreensRig::ChatScreensRig(QObject *parent) : QObject(parent), m_parts(std::
     const QString sample = qEnvironmentVariable("VESK_SOURCE_DIR") + QStringLiteral("/tests/support/sample");
     QString problem;
     if (!standin::loadSampleData(parts.service, sample, &problem)
+        || !standin::loadSampleAccounts(*parts.identity, sample, &problem)
         || !standin::loadSampleChat(*parts.chat, parts.service, sample, &problem))
         qFatal("sample data: %s", qPrintable(problem));
     parts.chat->sendInterceptor = [&parts](const standin::Request &, const std::function<standin::Reply()> &send) {
@@ -151,6 +152,18 @@ void ChatScreensRig::reset()
     parts.root->themeCubit().setDarkMode(false);
     parts.root->themeCubit().setLocaleTag(QStringLiteral("en"));
     parts.root->router().go(QStringLiteral("/chat"));
+}
+
+void ChatScreensRig::signOut()
+{
+    (void)QTest::qWaitFor([&] { return m_parts->container->apiClient().rawClient().requestsInFlight() == 0; }, 5000);
+    await(m_parts->root->signOut());
+}
+
+void ChatScreensRig::postAs(const QString &userId, const QString &conversationId, const QString &text)
+{
+    if (standin::ChatChannel *channel = m_parts->chat->channel(conversationId))
+        m_parts->chat->post(*channel, userId, text);
 }
 
 void ChatScreensRig::go(const QString &location)

@@ -32,6 +32,10 @@ public:
 
     // A fresh sample world, Ada signed in anew (a fresh chat store), "/chat", light, English.
     Q_INVOKABLE void reset();
+    // Signs the member out, as the sign-out action does; the router then shows the sign-in page.
+    Q_INVOKABLE void signOut();
+    // A colleague's message, posted as the service does for them: stored, journalled, echoed live.
+    Q_INVOKABLE void postAs(const QString &userId, const QString &conversationId, const QString &text);
     Q_INVOKABLE void go(const QString &location);
     Q_INVOKABLE void setDark(bool dark);
     Q_INVOKABLE void setFrench(bool french);

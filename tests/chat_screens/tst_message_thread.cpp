@@ -290,6 +290,8 @@ private slots:
         model.setRows(&messages);
         model.setLastReadId(QStringLiteral("b"));
         messages.show(conversation(QStringLiteral("a:bo b:bo c:sys:bo d:bo e:cy")));
+        // Neighbours and the divider are looked at again once views have taken the rows in.
+        QCoreApplication::processEvents();
 
         const auto headers = [&] {
             QString out;
@@ -307,6 +309,7 @@ private slots:
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         QList<ChatMessage> next = conversation(QStringLiteral("a:bo b:bo c:sys:bo x:cy d:bo e:cy"));
         messages.show(next);
+        QCoreApplication::processEvents();
         QCOMPARE(headers(), QStringLiteral("H..HHH"));
         QCOMPARE(model.dividerBeforeId(), QStringLiteral("x"));
         bool dTold = false;
@@ -318,8 +321,8 @@ private slots:
         }
         QVERIFY(dTold);
 
-        // It goes again: d follows the system line of bo once more, and says so at once (a view
-        // reads the role when it is told).
+        // It goes again: d follows the system line of bo once more, and says so with the value a
+        // view reads when it is told.
         std::optional<bool> dSaid;
         const auto listening = connect(&model, &QAbstractItemModel::dataChanged, &model,
             [&](const QModelIndex &topLeft, const QModelIndex &, const QList<int> &roles) {
@@ -329,6 +332,7 @@ private slots:
             });
         next.removeAt(3);
         messages.show(next);
+        QCoreApplication::processEvents();
         disconnect(listening);
         QCOMPARE(dSaid, std::optional<bool>(false));
         QCOMPARE(headers(), QStringLiteral("H...H"));
@@ -338,6 +342,34 @@ private slots:
         model.setLastReadId(QStringLiteral("e"));
         QCOMPARE(model.dividerBeforeId(), QString());
         QCOMPARE(model.rowOf(QStringLiteral("nope")), -1);
+    }
+
+    // A view learns of new rows in its own rowsInserted handler, which runs after the model's.
+    // A neighbour or divider change told from inside the model's handler would reach the view's
+    // delegate that stood at that row before the insert, and stay on it once the rows moved (two
+    // "New messages" dividers on screen). They are told only after every view took the rows in.
+    void rolesAreToldAfterViewsTookTheRowsIn()
+    {
+        MessageListModel messages;
+        MessageThreadModel model;
+        model.setRows(&messages);
+        model.setLastReadId(QStringLiteral("b"));
+        messages.show(conversation(QStringLiteral("a:bo b:bo c:me")));
+        QCoreApplication::processEvents();
+        bool viewBehind = false;
+        QList<QString> toldTooEarly;
+        connect(&model, &QAbstractItemModel::rowsAboutToBeInserted, &model, [&] { viewBehind = true; });
+        connect(&model, &QAbstractItemModel::rowsInserted, &model, [&] { viewBehind = false; });
+        connect(&model, &QAbstractItemModel::dataChanged, &model, [&](const QModelIndex &at) {
+            if (viewBehind)
+                toldTooEarly.append(at.data(MessageListModel::IdRole).toString());
+        });
+        messages.show(conversation(QStringLiteral("a:bo b:bo c:me d:cy")));
+        QCoreApplication::processEvents();
+        QCOMPARE(toldTooEarly, QList<QString>());
+        QCOMPARE(model.dividerBeforeId(), QStringLiteral("d"));
+        QVERIFY(model.data(model.index(0, 0), MessageThreadModel::NewMessagesBeforeRole).toBool());
+        QVERIFY(!model.data(model.index(1, 0), MessageThreadModel::NewMessagesBeforeRole).toBool());
     }
 
     void replyQuote()
@@ -396,7 +428,8 @@ private slots:
         QVERIFY(host.goToMessage(QStringLiteral("b")));
         QCOMPARE(host.highlightedId(), QStringLiteral("b"));
         QTRY_COMPARE_WITH_TIMEOUT(host.highlightedId(), QString(), 5000);
-        QVERIFY2(second.elapsed() >= 1550, qPrintable(QString::number(second.elapsed())));
+        // A coarse timer may fire up to 5 % early: 1520 ms is still the second period's end.
+        QVERIFY2(second.elapsed() >= 1520, qPrintable(QString::number(second.elapsed())));
     }
 };
 

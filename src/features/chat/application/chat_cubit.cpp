@@ -9,6 +9,7 @@
 #include "features/chat/data/send_queue.h"
 
 #include <QTimer>
+#include <algorithm>
 
 namespace vesk {
 
@@ -453,9 +454,16 @@ QCoro::Task<> ChatCubit::completerLesMembres(QString conversationId)
     std::optional<Conversation> conversation = m_store->find(conversationId);
     if (!conversation || members.size() <= conversation->participants.size())
         co_return;
-    conversation->participants = members;
+    conversation->participants = othersFirst(members);
     m_store->replace(*conversation);
     emitConversations();
+}
+
+QList<Person> ChatCubit::othersFirst(QList<Person> members) const
+{
+    std::stable_partition(members.begin(), members.end(),
+        [this](const Person &person) { return !person.isMe && person.id != m_myUserId; });
+    return members;
 }
 
 QCoro::Task<> ChatCubit::releverLeLobby(QString conversationId)

@@ -172,6 +172,9 @@ private:
     void pousserCurseur(const QString &conversationId);
     QCoro::Task<> chargerBrouillon(QString conversationId);
     QCoro::Task<> completerLesMembres(QString conversationId);
+    // The service lists members in its own order, me among them; a one-to-one conversation's
+    // avatar is its first participant, so the others come first and I come last.
+    QList<Person> othersFirst(QList<Person> members) const;
     QCoro::Task<> releverLeLobby(QString conversationId);
     QCoro::Task<> prevoirLeBlocage(QString conversationId);
     QCoro::Task<> semerLesCurseurs(QStringList conversationIds);

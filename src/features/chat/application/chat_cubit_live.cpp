@@ -256,7 +256,7 @@ QCoro::Task<> ChatCubit::rafraichirLesMembres(QString c)
     std::optional<Conversation> conversation = m_store->find(c);
     if (!conversation)
         co_return;
-    conversation->participants = members;
+    conversation->participants = othersFirst(members);
     m_store->replace(*conversation);
     emitConversations();
 }

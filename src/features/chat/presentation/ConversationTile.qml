@@ -84,6 +84,7 @@ Item {
             spacing: 0
 
             ConversationAvatar {
+                objectName: "conversation-avatar"
                 conversation: ({kind: root.kind, participants: root.participants})
                 size: 32
             }

@@ -151,8 +151,7 @@ MessageThreadModel::MessageThreadModel(QObject *parent) : NewestFirstModel(paren
     // Newest first: the entry before row r (the older one) is row r + 1, so an insert at rows
     // [first, last] gives row first - 1 a new neighbour.
     connect(this, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int) {
-        neighbourChanged(first - 1);
-        findDivider();
+        afterRowsMoved(first > 0 ? index(first - 1, 0) : QModelIndex());
     });
     connect(this, &QAbstractItemModel::modelReset, this, &MessageThreadModel::findDivider);
     connect(this, &QAbstractItemModel::layoutChanged, this, &MessageThreadModel::findDivider);
@@ -168,9 +167,8 @@ void MessageThreadModel::followSource()
         // source is done.
         m_connections.append(
             connect(rows, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int) {
-                if (first < sourceModel()->rowCount())
-                    neighbourChanged(mapFromSource(sourceModel()->index(first, 0)).row());
-                findDivider();
+                afterRowsMoved(
+                    first < sourceModel()->rowCount() ? mapFromSource(sourceModel()->index(first, 0)) : QModelIndex());
             }));
         // An author or a system event that changes in place changes the entry after it too.
         m_connections.append(connect(rows, &QAbstractItemModel::dataChanged, this,
@@ -206,6 +204,25 @@ void MessageThreadModel::neighbourChanged(int row)
         return;
     const QModelIndex at = index(row, 0);
     emit dataChanged(at, at, {ShowHeaderRole});
+}
+
+void MessageThreadModel::afterRowsMoved(const QModelIndex &neighbour)
+{
+    if (neighbour.isValid())
+        m_neighboursToRefresh.insert(NewestFirstModel::data(neighbour, MessageListModel::IdRole).toString());
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QMetaObject::invokeMethod(this, &MessageThreadModel::refreshAfterRowsMoved, Qt::QueuedConnection);
+}
+
+void MessageThreadModel::refreshAfterRowsMoved()
+{
+    m_refreshQueued = false;
+    const QSet<QString> ids = std::exchange(m_neighboursToRefresh, {});
+    for (const QString &id : ids)
+        neighbourChanged(rowOf(id));
+    findDivider();
 }
 
 void MessageThreadModel::findDivider()

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QRectF>
+#include <QSet>
 #include <QTimer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -95,9 +96,16 @@ private:
     // Row `row` lost or changed the entry before it.
     void neighbourChanged(int row);
     void findDivider();
+    // After a structural change, the entries' neighbours and the divider are looked at once the
+    // views have taken the change in: told during the change, a view would hand the new value to
+    // the delegate that stood at that row before it, and keep it there after the rows moved.
+    void afterRowsMoved(const QModelIndex &neighbour);
+    void refreshAfterRowsMoved();
 
     QString m_lastReadId;
     QString m_dividerId;
+    QSet<QString> m_neighboursToRefresh;
+    bool m_refreshQueued = false;
     QList<QMetaObject::Connection> m_connections;
 };
 
