@@ -86,6 +86,16 @@ public:
     Q_INVOKABLE QVariantMap pictureIn(const QString &conversationId) const;
     // Typing frames the client sent for the conversation.
     Q_INVOKABLE int typingFramesFor(const QString &conversationId) const;
+    // Sends of a message are answered, and their live echoes pushed, `delayMs` late (0: at once).
+    Q_INVOKABLE void slowSends(int delayMs);
+    // The conversation's polls on the service, oldest first: {id, question, authorId, closed,
+    // multiChoice, options: [{id, label}], myVotes (Ada's option ids)}.
+    Q_INVOKABLE QVariantList pollsIn(const QString &conversationId) const;
+    // The poll is closed on the service, as its author would.
+    Q_INVOKABLE void closePollOnService(const QString &pollId);
+    // A poll Ada wrote, with these choices, as the service holds it; answers its id.
+    Q_INVOKABLE QString addPollByAda(
+        const QString &conversationId, const QString &question, const QStringList &choices);
 
 signals:
     void changed();
