@@ -79,6 +79,20 @@ TestCase {
         return route;
     }
 
+    // Clicks `item` of the polls dialog once the list is read and laid out.
+    function press(route, item) {
+        const body = testCase.pollsBody(route);
+        tryVerify(() => item !== null && item.visible && !findChild(body, "polls-loading").visible, 5000);
+        waitForRendering(route.contentItem);
+        // The body scrolls once the dialog is as tall as the window: bring the item into view.
+        const top = item.mapToItem(body.contentItem, 0, 0).y;
+        if (top < body.contentY || top + item.height > body.contentY + body.height) {
+            body.contentY = Math.max(0, Math.min(top + item.height - body.height, body.contentHeight - body.height));
+            waitForRendering(route.contentItem);
+        }
+        mouseClick(item);
+    }
+
     function pollsBody(route) {
         return findChild(route.contentItem, "dialogBody");
     }
@@ -110,17 +124,17 @@ TestCase {
     // Creates a poll through the form; answers the service's record of it.
     function createPoll(route, conversationId, question, options) {
         const before = ChatScreensRig.pollsIn(conversationId).length;
-        mouseClick(testCase.pollsButton(route, "polls-new"));
+        testCase.press(route, testCase.pollsButton(route, "polls-new"));
         const body = testCase.pollsBody(route);
         tryVerify(() => findChild(body, "polls-form").visible);
         testCase.typeInto(findChild(body, "poll-question"), question);
         for (let i = 0; i < options.length; ++i) {
             if (i >= 2)
-                mouseClick(findChild(body, "poll-add-option"));
+                testCase.press(route, findChild(body, "poll-add-option"));
             tryVerify(() => findChild(body, "poll-option-field-" + i) !== null);
             testCase.typeInto(findChild(body, "poll-option-field-" + i), options[i]);
         }
-        mouseClick(testCase.pollsButton(route, "polls-create"));
+        testCase.press(route, testCase.pollsButton(route, "polls-create"));
         tryVerify(() => ChatScreensRig.pollsIn(conversationId).length === before + 1, 5000);
         const polls = ChatScreensRig.pollsIn(conversationId);
         const poll = polls[polls.length - 1];
@@ -153,37 +167,37 @@ TestCase {
         verify(findChild(body, "poll-delete-" + poll.id).visible);
 
         // A vote; another option replaces it; a second click on it withdraws it with a DELETE.
-        mouseClick(testCase.optionRow(route, poll.id, ramen));
+        testCase.press(route, testCase.optionRow(route, poll.id, ramen));
         tryVerify(() => testCase.voted(route, poll.id, ramen), 5000);
         compare(ChatScreensRig.lastRequest("POST", "/polls/" + poll.id + "/vote").body.optionIds, [ramen]);
         compare(testCase.countText(route, poll.id, ramen), "1 / 1 votes");
 
-        mouseClick(testCase.optionRow(route, poll.id, tacos));
+        testCase.press(route, testCase.optionRow(route, poll.id, tacos));
         tryVerify(() => testCase.voted(route, poll.id, tacos) && !testCase.voted(route, poll.id, ramen), 5000);
         compare(ChatScreensRig.lastRequest("POST", "/polls/" + poll.id + "/vote").body.optionIds, [tacos]);
         compare(ChatScreensRig.pollsIn("dm-ada-bo")[0].myVotes, [tacos]);
 
         const votesBefore = ChatScreensRig.requestsTo("POST", "/polls/" + poll.id + "/vote");
-        mouseClick(testCase.optionRow(route, poll.id, tacos));
+        testCase.press(route, testCase.optionRow(route, poll.id, tacos));
         tryVerify(() => !testCase.voted(route, poll.id, tacos), 5000);
         compare(ChatScreensRig.requestsTo("DELETE", "/polls/" + poll.id + "/vote"), 1);
         compare(ChatScreensRig.requestsTo("POST", "/polls/" + poll.id + "/vote"), votesBefore);
         compare(ChatScreensRig.pollsIn("dm-ada-bo")[0].myVotes, []);
 
         // Closed: marked so, no more "Close poll", and its options take no click.
-        mouseClick(findChild(body, "poll-close-" + poll.id));
+        testCase.press(route, findChild(body, "poll-close-" + poll.id));
         tryVerify(() => findChild(body, "poll-closed-" + poll.id).visible, 5000);
         verify(ChatScreensRig.pollsIn("dm-ada-bo")[0].closed);
         verify(!findChild(body, "poll-close-" + poll.id).visible);
         verify(findChild(body, "poll-delete-" + poll.id).visible);
         const reads = ChatScreensRig.requestsTo("GET", "/channels/dm-ada-bo/polls");
-        mouseClick(testCase.optionRow(route, poll.id, ramen));
+        testCase.press(route, testCase.optionRow(route, poll.id, ramen));
         verify(ChatScreensRig.roundTrip());
         compare(ChatScreensRig.requestsTo("POST", "/polls/" + poll.id + "/vote"), votesBefore);
         compare(ChatScreensRig.requestsTo("GET", "/channels/dm-ada-bo/polls"), reads);
 
         // Deleted at once, without a question.
-        mouseClick(findChild(body, "poll-delete-" + poll.id));
+        testCase.press(route, findChild(body, "poll-delete-" + poll.id));
         tryVerify(() => findChild(body, "polls-empty").visible, 5000);
         compare(ChatScreensRig.pollsIn("dm-ada-bo").length, 0);
 
@@ -195,7 +209,7 @@ TestCase {
         const page = testCase.openConversation("dm-ada-bo");
         const route = testCase.openPolls(page);
         const body = testCase.pollsBody(route);
-        mouseClick(testCase.pollsButton(route, "polls-new"));
+        testCase.press(route, testCase.pollsButton(route, "polls-new"));
         tryVerify(() => findChild(body, "polls-form").visible);
         verify(!testCase.pollsButton(route, "polls-new").visible);
 
@@ -203,7 +217,7 @@ TestCase {
         testCase.typeInto(findChild(body, "poll-question"), "Coffee or tea?");
         testCase.typeInto(findChild(body, "poll-option-field-0"), "Coffee");
         testCase.typeInto(findChild(body, "poll-option-field-1"), "   ");
-        mouseClick(testCase.pollsButton(route, "polls-create"));
+        testCase.press(route, testCase.pollsButton(route, "polls-create"));
         verify(ChatScreensRig.roundTrip());
         compare(ChatScreensRig.requestsTo("POST", "/channels/dm-ada-bo/polls"), 0);
         verify(findChild(body, "polls-form").visible);
@@ -211,8 +225,8 @@ TestCase {
 
         // 18 more fields make 20, and the button goes.
         for (let i = 0; i < 18; ++i) {
-            verify(findChild(body, "poll-add-option").visible);
-            mouseClick(findChild(body, "poll-add-option"));
+            tryVerify(() => findChild(body, "poll-option-field-" + (i + 1)) !== null);
+            testCase.press(route, findChild(body, "poll-add-option"));
         }
         tryVerify(() => findChild(body, "poll-option-field-19") !== null);
         verify(!findChild(body, "poll-add-option").visible);
@@ -221,7 +235,7 @@ TestCase {
         // A creation the service refuses (more choices than it takes) keeps the form as filled.
         for (let i = 1; i < 12; ++i)
             testCase.typeInto(findChild(body, "poll-option-field-" + i), "Choice " + i);
-        mouseClick(testCase.pollsButton(route, "polls-create"));
+        testCase.press(route, testCase.pollsButton(route, "polls-create"));
         tryVerify(() => ChatScreensRig.requestsTo("POST", "/channels/dm-ada-bo/polls") === 1, 5000);
         verify(ChatScreensRig.roundTrip());
         verify(findChild(body, "polls-form").visible);
@@ -247,7 +261,7 @@ TestCase {
 
         ChatScreensRig.closePollOnService(theirs.id);
         const reads = ChatScreensRig.requestsTo("GET", "/channels/c-design-review/polls");
-        mouseClick(testCase.optionRow(route, theirs.id, compact));
+        testCase.press(route, testCase.optionRow(route, theirs.id, compact));
         tryVerify(() => ChatScreensRig.requestsTo("POST", "/polls/" + theirs.id + "/vote") === 1, 5000);
         verify(ChatScreensRig.roundTrip());
         compare(ChatScreensRig.pollsIn("c-design-review")[0].myVotes, [comfortable]);
@@ -260,13 +274,13 @@ TestCase {
         // Ada's own poll: the service refuses to close it, then to delete it.
         const mine = testCase.createPoll(route, "c-design-review", "Critique on Thursday?", ["Yes", "No"]);
         ChatScreensRig.refuseNext("POST", "/api/v1/polls/:p/close", 500);
-        mouseClick(findChild(body, "poll-close-" + mine.id));
+        testCase.press(route, findChild(body, "poll-close-" + mine.id));
         tryVerify(() => findChild(body, "polls-error").visible, 5000);
         compare(findChild(body, "polls-error").text, "The poll couldn't be changed.");
         verify(!ChatScreensRig.pollsIn("c-design-review")[1].closed);
         verify(!findChild(body, "poll-closed-" + mine.id).visible);
         // The next change that works clears it.
-        mouseClick(findChild(body, "poll-close-" + mine.id));
+        testCase.press(route, findChild(body, "poll-close-" + mine.id));
         tryVerify(() => findChild(body, "poll-closed-" + mine.id).visible, 5000);
         verify(!findChild(body, "polls-error").visible);
     }
@@ -502,8 +516,8 @@ TestCase {
 
     function test_forward_of_a_message_still_being_sent() {
         const page = testCase.openConversation("dm-ada-bo");
-        // Long enough for the steps below; the message is sent in the end.
-        ChatScreensRig.slowSends(8000);
+        // Long enough for the steps below on a busy machine; the message is sent in the end.
+        ChatScreensRig.slowSends(20000);
         page.cubit.send("Still on its way");
         tryVerify(() => testCase.entryWithText(page, "Still on its way") !== null, 5000);
         const route = testCase.openForward(page, "Still on its way", false);
@@ -519,7 +533,7 @@ TestCase {
         tryVerify(() => {
             const entry = testCase.entryWithText(page, "Still on its way");
             return entry !== null && entry.model && entry.model.delivery === 1;
-        }, 15000);
+        }, 40000);
         compare(ChatScreensRig.requestsTo("POST", "/forward"), 0);
     }
 
@@ -566,7 +580,7 @@ TestCase {
         const route = testCase.openPolls(page);
         waitForRendering(route.contentItem);
         ChatScreensRig.saveWindowScreenshot(page, "polls-" + data.width + "-" + palette + "-list");
-        mouseClick(testCase.pollsButton(route, "polls-new"));
+        testCase.press(route, testCase.pollsButton(route, "polls-new"));
         tryVerify(() => findChild(testCase.pollsBody(route), "polls-form").visible);
         waitForRendering(route.contentItem);
         ChatScreensRig.saveWindowScreenshot(page, "polls-" + data.width + "-" + palette + "-form");
