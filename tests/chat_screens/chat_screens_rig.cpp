@@ -423,19 +423,4 @@ void ChatScreensRig::closePollOnService(const QString &pollId)
         found->second.closedAt = QDateTime::currentDateTimeUtc();
 }
 
-QString ChatScreensRig::addPollByAda(const QString &conversationId, const QString &question, const QStringList &choices)
-{
-    standin::ChatEndpoints &chat = *m_parts->chat;
-    standin::ChatPoll poll;
-    poll.id = chat.newId(QStringLiteral("poll"));
-    poll.channelId = conversationId;
-    poll.authorId = kAda;
-    poll.question = question;
-    for (const QString &choice : choices)
-        poll.options.append({chat.newId(QStringLiteral("opt")), choice});
-    poll.createdAt = QDateTime::currentDateTimeUtc();
-    chat.polls[poll.id] = poll;
-    return poll.id;
-}
-
 } // namespace vesk::test

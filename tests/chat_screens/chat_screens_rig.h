@@ -93,9 +93,6 @@ public:
     Q_INVOKABLE QVariantList pollsIn(const QString &conversationId) const;
     // The poll is closed on the service, as its author would.
     Q_INVOKABLE void closePollOnService(const QString &pollId);
-    // A poll Ada wrote, with these choices, as the service holds it; answers its id.
-    Q_INVOKABLE QString addPollByAda(
-        const QString &conversationId, const QString &question, const QStringList &choices);
 
 signals:
     void changed();
