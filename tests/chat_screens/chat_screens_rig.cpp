@@ -53,6 +53,7 @@ struct ChatScreensRig::Parts {
     std::unique_ptr<AppDependencies> container;
     std::unique_ptr<RootApplication> root;
     QString refusalCode;
+    std::chrono::milliseconds sendDelay{0};
 };
 
 ChatScreensRig::ChatScreensRig(QObject *parent) : QObject(parent), m_parts(std::make_unique<Parts>())
@@ -69,8 +70,11 @@ ChatScreensRig::ChatScreensRig(QObject *parent) : QObject(parent), m_parts(std::
         || !standin::loadSampleChat(*parts.chat, parts.service, sample, &problem))
         qFatal("sample data: %s", qPrintable(problem));
     parts.chat->sendInterceptor = [&parts](const standin::Request &, const std::function<standin::Reply()> &send) {
-        if (parts.refusalCode.isEmpty())
-            return send();
+        if (parts.refusalCode.isEmpty()) {
+            standin::Reply reply = send();
+            reply.delay = parts.sendDelay;
+            return reply;
+        }
         // As the service names a refused write's reason: in "meta.errorCode".
         return standin::Reply::envelope(403,
             QJsonObject{{QStringLiteral("error"), QStringLiteral("refused")},
@@ -127,6 +131,8 @@ void ChatScreensRig::reset()
 {
     Parts &parts = *m_parts;
     parts.refusalCode.clear();
+    parts.sendDelay = std::chrono::milliseconds(0);
+    parts.chat->echoDelay = std::chrono::milliseconds(0);
     parts.service.clearScripts();
     // What the last test's screens still had on the way (a read cursor pushed as a page closed)
     // reaches the service before its world is seeded again, not after.
@@ -389,6 +395,45 @@ QString ChatScreensRig::meetingLinkOf(const QString &conversationId) const
     return m_parts->container->config()
         .meetingLink(channel->meetingNumber, channel->passcode.isEmpty() ? channel->joinToken : channel->passcode)
         .value_or(QString());
+}
+
+} // namespace vesk::test
+
+namespace vesk::test {
+
+void ChatScreensRig::slowSends(int delayMs)
+{
+    m_parts->sendDelay = std::chrono::milliseconds(delayMs);
+    m_parts->chat->echoDelay = std::chrono::milliseconds(delayMs);
+}
+
+QVariantList ChatScreensRig::pollsIn(const QString &conversationId) const
+{
+    QList<const standin::ChatPoll *> found;
+    for (const auto &[id, poll] : m_parts->chat->polls) {
+        if (poll.channelId == conversationId)
+            found.append(&poll);
+    }
+    std::stable_sort(found.begin(), found.end(),
+        [](const standin::ChatPoll *a, const standin::ChatPoll *b) { return a->createdAt < b->createdAt; });
+    QVariantList list;
+    for (const standin::ChatPoll *poll : std::as_const(found)) {
+        QVariantList options;
+        for (const auto &[id, label] : poll->options)
+            options.append(QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("label"), label}});
+        list.append(QVariantMap{{QStringLiteral("id"), poll->id}, {QStringLiteral("question"), poll->question},
+            {QStringLiteral("authorId"), poll->authorId}, {QStringLiteral("closed"), poll->closedAt.isValid()},
+            {QStringLiteral("multiChoice"), poll->multiChoice}, {QStringLiteral("options"), options},
+            {QStringLiteral("myVotes"), poll->votes.value(kAda)}});
+    }
+    return list;
+}
+
+void ChatScreensRig::closePollOnService(const QString &pollId)
+{
+    const auto found = m_parts->chat->polls.find(pollId);
+    if (found != m_parts->chat->polls.end() && !found->second.closedAt.isValid())
+        found->second.closedAt = QDateTime::currentDateTimeUtc();
 }
 
 } // namespace vesk::test

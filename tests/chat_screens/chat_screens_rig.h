@@ -90,6 +90,13 @@ public:
     Q_INVOKABLE QVariantMap pictureIn(const QString &conversationId) const;
     // Typing frames the client sent for the conversation.
     Q_INVOKABLE int typingFramesFor(const QString &conversationId) const;
+    // Sends of a message are answered, and their live echoes pushed, `delayMs` late (0: at once).
+    Q_INVOKABLE void slowSends(int delayMs);
+    // The conversation's polls on the service, oldest first: {id, question, authorId, closed,
+    // multiChoice, options: [{id, label}], myVotes (Ada's option ids)}.
+    Q_INVOKABLE QVariantList pollsIn(const QString &conversationId) const;
+    // The poll is closed on the service, as its author would.
+    Q_INVOKABLE void closePollOnService(const QString &pollId);
 
 signals:
     void changed();

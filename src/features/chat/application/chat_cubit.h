@@ -28,6 +28,14 @@ class VeskEventStream;
 struct SendOutcome;
 struct VeskEvent;
 
+// What one forward came to once the service answered each copy.
+struct ForwardReport {
+    bool notYetSent = false; // refused: the message itself is still on its way, or failed
+    int attempted = 0; // conversations a copy was queued for
+    int reached = 0; // of those, the copies the service took
+    std::optional<QString> failure; // the service's word on the first copy it refused
+};
+
 // The chat state holder: one `ChatState` published whole on every change, the operations of the
 // chat screens, and the live upkeep of the process's chat store (events of the watched
 // conversation and of the member's queues, send outcomes, resynchronisation after a break).
@@ -88,6 +96,9 @@ public:
     // does nothing once the start of the conversation is reached.
     Q_INVOKABLE void loadOlderMessages();
     Q_INVOKABLE int forwardMessage(const QString &messageId, const QString &comment, const QStringList &targets);
+    // As `forwardMessage`, then waits for the service's answer to each copy (at most `patience`).
+    QCoro::Task<ForwardReport> forwardAndReport(QString messageId, QString comment, QStringList targets,
+        std::chrono::milliseconds patience = std::chrono::seconds(90));
     QCoro::Task<bool> scheduleMessage(QString text, QDateTime at);
     QCoro::Task<std::optional<SlashCommandOutcome>> runSlashCommand(
         QString input, std::optional<MessageQuote> replyTo = std::nullopt);
@@ -187,6 +198,9 @@ private:
     void pousserAuService(const QString &conversationId, const ChatMessage &message, const QStringList &mentions = {});
     void appliquerIssueEnvoi(const SendOutcome &outcome);
     QString previewOf(const QString &text, const QList<MessageAttachment> &attachments) const;
+    // Places and queues the copies of a forward; answers each copy's client id with its target.
+    QHash<QString, QString> placeForwardCopies(
+        const ChatMessage &source, const QString &comment, const QStringList &targets);
 
     // Optimistic writes: `undo` turns the message as it is by then back, or says nothing to do.
     QCoro::Task<> ecrireAuService(std::function<QCoro::Task<>()> call, std::function<void()> rollback,

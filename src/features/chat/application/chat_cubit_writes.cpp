@@ -179,62 +179,6 @@ void ChatCubit::resendMessage(const QString &messageId)
     pousserAuService(*c, *message);
 }
 
-int ChatCubit::forwardMessage(const QString &messageId, const QString &comment, const QStringList &targets)
-{
-    const std::optional<QString> selected = state().selectedId;
-    if (!selected || targets.isEmpty() || isClosed())
-        return 0;
-    const std::optional<ChatMessage> source = findMessage(*selected, messageId);
-    if (!source || (m_sendQueue && source->delivery != MessageDelivery::sent))
-        return 0;
-    const qint64 micros = clientStampMicros(int(targets.size()));
-    const QString label = nowLabel();
-    const QString note = comment.trimmed();
-    const MessageDelivery delivery = m_sendQueue ? MessageDelivery::pending : MessageDelivery::sent;
-    int handled = 0;
-    QStringList known;
-    for (const QString &target : targets) {
-        std::optional<Conversation> conversation = m_store->find(target);
-        if (!conversation)
-            continue;
-        ChatMessage copy;
-        copy.id = target + QStringLiteral("-fwd-") + QString::number(micros + handled);
-        copy.author = m_me;
-        copy.text = source->text;
-        copy.timeLabel = label;
-        copy.forwardedFrom = source->author.name;
-        copy.attachments = source->attachments;
-        copy.delivery = delivery;
-        m_store->append(target, copy);
-        if (m_sendQueue) {
-            m_store->rememberForwardSource(copy.id, source->id);
-            pousserAuService(target, copy);
-        }
-        if (!note.isEmpty()) {
-            ChatMessage extra = copy;
-            extra.id = copy.id + QStringLiteral("-note");
-            extra.text = note;
-            extra.attachments.clear();
-            extra.forwardedFrom.reset();
-            m_store->append(target, extra);
-            pousserAuService(target, extra);
-        }
-        conversation->preview = QStringLiteral("You: ") + (note.isEmpty() ? source->text : note);
-        conversation->timeLabel = label;
-        m_store->replace(*conversation);
-        known.append(target);
-        ++handled;
-    }
-    if (handled == 0)
-        return 0;
-    publish([&](ChatState &s) {
-        s.conversations = m_store->conversations();
-        for (const QString &target : std::as_const(known))
-            s.messages.insert(target, m_store->messagesOf(target));
-    });
-    return handled;
-}
-
 QCoro::Task<bool> ChatCubit::scheduleMessage(QString text, QDateTime at)
 {
     const std::optional<QString> c = state().selectedId;

@@ -104,6 +104,19 @@ Rectangle {
         cubit: root.cubit
     }
 
+    PollsDialog {
+        id: pollsDialog
+
+        cubit: root.cubit
+        conversationId: root.conversationId
+    }
+
+    ForwardMessageDialog {
+        id: forwardDialog
+
+        cubit: root.cubit
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -135,6 +148,13 @@ Rectangle {
                 actions: root.actions
             }
 
+            PinnedMessagesBanner {
+                Layout.fillWidth: true
+                cubit: root.cubit
+                offerHideForMe: true
+                openAction: messageId => root.threadHost.goToMessage(messageId)
+            }
+
             ChatMessageList {
                 id: messageList
 
@@ -144,6 +164,7 @@ Rectangle {
                 page: root.page
                 emojis: emojiLookup
                 lastReadId: root.conversation !== null ? root.conversation.lastReadMessageId : ""
+                forwardAction: messageId => forwardDialog.show(messageId)
             }
 
             FluentText {
@@ -184,6 +205,7 @@ Rectangle {
                 submitAction: submission => root.submit(submission)
                 sendLaterAction: root.cubit !== null && root.cubit.remindersDisponibles
                     ? text => root.actions.scheduleLater(text) : null
+                openPollsAction: root.cubit !== null && root.cubit.remindersDisponibles ? () => pollsDialog.show() : null
                 replyQuote: root.replyQuote
                 cancelReplyAction: () => root.cancelReply()
                 actions: root.actions

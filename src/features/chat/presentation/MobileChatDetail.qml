@@ -62,6 +62,19 @@ Rectangle {
 
         cubit: root.cubit
     }
+
+    PollsDialog {
+        id: pollsDialog
+
+        cubit: root.cubit
+        conversationId: root.conversationId
+    }
+
+    ForwardMessageDialog {
+        id: forwardDialog
+
+        cubit: root.cubit
+    }
     color: FluentTheme.colors.background1
 
     ColumnLayout {
@@ -132,6 +145,12 @@ Rectangle {
             Layout.fillWidth: true
         }
 
+        PinnedMessagesBanner {
+            Layout.fillWidth: true
+            cubit: root.cubit
+            openAction: messageId => root.threadHost.goToMessage(messageId)
+        }
+
         ChatMessageList {
             id: messageList
 
@@ -144,6 +163,7 @@ Rectangle {
             verticalInset: 12
             phone: true
             lastReadId: root.conversation !== null ? root.conversation.lastReadMessageId : ""
+            forwardAction: messageId => forwardDialog.show(messageId)
         }
 
         WriteBlockedNotice {
@@ -174,6 +194,7 @@ Rectangle {
             submitAction: submission => composerHost.submit(submission, root.replyQuote, 0)
             sendLaterAction: root.cubit !== null && root.cubit.remindersDisponibles
                 ? text => root.actions.scheduleLater(text) : null
+            openPollsAction: root.cubit !== null && root.cubit.remindersDisponibles ? () => pollsDialog.show() : null
             replyQuote: root.replyQuote
             cancelReplyAction: () => root.cancelReply()
             actions: root.actions
