@@ -155,6 +155,8 @@ TestCase {
         ChatScreensRig.setDark(data.dark);
         const page = testCase.openConversation("c-design-review");
         const panel = testCase.openThreadFromChip(page, testCase.densityQuestion);
+        // The pointer away from the messages: no hover bar in the pictures.
+        mouseMove(page, 1, 1);
         waitForRendering(page);
         ChatScreensRig.saveScreenshot(page, "thread-panel-" + data.tag);
         mouseClick(findChild(page, "chat-header-threads"));
