@@ -22,6 +22,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJSValue>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -395,6 +396,39 @@ QString ChatScreensRig::meetingLinkOf(const QString &conversationId) const
     return m_parts->container->config()
         .meetingLink(channel->meetingNumber, channel->passcode.isEmpty() ? channel->joinToken : channel->passcode)
         .value_or(QString());
+}
+
+QString ChatScreensRig::messageWithText(const QString &conversationId, const QString &text) const
+{
+    QString found;
+    if (const standin::ChatChannel *channel = m_parts->chat->channel(conversationId)) {
+        for (const standin::ChatMessageRecord &message : channel->messages) {
+            if (message.body == text)
+                found = message.id;
+        }
+    }
+    return found;
+}
+
+QStringList ChatScreensRig::threadReplies(const QString &conversationId, const QString &rootId) const
+{
+    QStringList texts;
+    if (const standin::ChatChannel *channel = m_parts->chat->channel(conversationId)) {
+        for (const standin::ChatMessageRecord &message : channel->messages) {
+            if (message.threadRootId == rootId && !message.deleted)
+                texts.append(message.body);
+        }
+    }
+    return texts;
+}
+
+void ChatScreensRig::answerNext(const QString &method, const QString &pattern, const QVariant &body, int delayMs)
+{
+    // A list from QML may come as a script value.
+    const QVariant plain = body.canConvert<QJSValue>() ? body.value<QJSValue>().toVariant() : body;
+    standin::Reply reply = standin::Reply::json(QJsonValue::fromVariant(plain));
+    reply.delay = std::chrono::milliseconds(delayMs);
+    m_parts->service.script(method.toLatin1(), pattern, {reply});
 }
 
 } // namespace vesk::test

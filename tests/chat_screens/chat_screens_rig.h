@@ -98,6 +98,13 @@ public:
     // The poll is closed on the service, as its author would.
     Q_INVOKABLE void closePollOnService(const QString &pollId);
 
+    // Threads: the id of the conversation's last message with this text ("" for none), the
+    // texts of a thread's stored replies in order, and the next request of `method` to
+    // `pattern` answered with `body` (a JSON object or list) after `delayMs`.
+    Q_INVOKABLE QString messageWithText(const QString &conversationId, const QString &text) const;
+    Q_INVOKABLE QStringList threadReplies(const QString &conversationId, const QString &rootId) const;
+    Q_INVOKABLE void answerNext(const QString &method, const QString &pattern, const QVariant &body, int delayMs);
+
 signals:
     void changed();
 

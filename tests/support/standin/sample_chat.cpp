@@ -27,6 +27,9 @@ struct Line {
     const char *poll = nullptr; // "Choice:voter,voter|Choice:voter"; `text` is the question
     bool edited = false;
     bool pinned = false;
+    // On a thread's root: the thread's name, and Ada's notification level (-1: none chosen).
+    const char *threadName = nullptr;
+    int adaThreadLevel = -1;
 };
 
 struct Script {
@@ -131,7 +134,10 @@ const std::vector<Script> &scripts()
                     .text = "Which density should we ship first?",
                     .gap = 60 * 20,
                     .poll = "Comfortable:ada,fay|Compact:gus|Both, behind a setting:jun,lou"},
-                {.who = "lou", .text = "Compact for power users, comfortable by default?", .gap = 10},
+                {.who = "lou",
+                    .text = "Compact for power users, comfortable by default?",
+                    .gap = 10,
+                    .threadName = "Density decision"},
                 {.who = "ada", .text = "+1, and remember the phone breakpoint", .thread = 7},
                 {.who = "fay", .text = "I'll mock both at 600 and 900 px", .gap = 9, .thread = 7},
                 {.who = "gus", .text = "Let's decide in Thursday's critique", .gap = 20, .thread = 7},
@@ -148,7 +154,8 @@ const std::vector<Script> &scripts()
                 {.who = "bo",
                     .text = "Blocking bug: attachments over 25 MB fail to upload on Windows.",
                     .gap = 40,
-                    .pinned = true},
+                    .pinned = true,
+                    .adaThreadLevel = 1},
                 {.who = "ivo", .text = "Looking into it.", .gap = 6, .thread = 2},
                 {.who = "ivo",
                     .text = "Found it: the proxy times out before the upload finishes. Fix in review.",
@@ -456,6 +463,10 @@ void seedScript(ChatEndpoints &chat, const Script &script, const QDateTime &now,
             message.pinnedAt = at.addSecs(600);
         }
         ChatMessageRecord &stored = chat.addHistory(channel, message);
+        if (line.threadName)
+            channel.threads[stored.id].name = QString::fromUtf8(line.threadName);
+        if (line.adaThreadLevel >= 0)
+            channel.threads[stored.id].levels.insert(QStringLiteral("u-ada"), line.adaThreadLevel);
         if (line.poll)
             addPoll(chat, channel, stored, QString::fromUtf8(line.poll));
         ids.append(stored.id);

@@ -7,8 +7,8 @@ import Vesk.Design
 import Vesk.L10n
 
 // The open conversation on wide windows: the header with its tabs, then the chat (lobby
-// banner, messages, typing line, and the composer or the write-block notice) or the content of
-// another tab.
+// banner, messages, typing line, and the composer or the write-block notice, with the thread
+// and search panels beside them) or the content of another tab.
 Rectangle {
     id: root
 
@@ -98,6 +98,14 @@ Rectangle {
         onCommandRewritten: root.cancelReply()
     }
 
+    // The thread panels and the search panel beside the messages.
+    ChatSidePanels {
+        id: sidePanels
+
+        cubit: root.cubit
+        conversationId: root.conversationId
+    }
+
     CustomEmojiLookup {
         id: emojiLookup
 
@@ -130,6 +138,10 @@ Rectangle {
             tabAction: index => root.selectedTab = index
             callAction: () => AppScope.openMeeting(root.conversationId, root.title, false)
             showCallActions: !root.inMeeting
+            searchOpen: sidePanels.searchOpen
+            searchAction: () => sidePanels.toggleSearch()
+            threadsOpen: sidePanels.threadsOpen
+            threadsAction: sidePanels.threadsAvailable ? () => sidePanels.toggleThreads() : null
         }
 
         FluentDivider {
@@ -137,9 +149,12 @@ Rectangle {
         }
 
         ColumnLayout {
+            id: chatTab
+
             objectName: "chat-tab"
             visible: root.shownTab === 0
             Layout.fillWidth: true
+            Layout.rightMargin: sidePanelRow.width
             Layout.fillHeight: true
             spacing: 0
 
@@ -165,6 +180,7 @@ Rectangle {
                 emojis: emojiLookup
                 lastReadId: root.conversation !== null ? root.conversation.lastReadMessageId : ""
                 forwardAction: messageId => forwardDialog.show(messageId)
+                openThreadAction: sidePanels.threadsAvailable ? messageId => sidePanels.openThread(messageId) : null
             }
 
             FluentText {
@@ -229,6 +245,60 @@ Rectangle {
                 anchors.fill: parent
                 anchors.margins: 20
                 title: root.tabs[root.shownTab] !== undefined ? root.tabs[root.shownTab] : ""
+            }
+        }
+    }
+
+    // The side panels, beside the chat tab's column: at most one thread panel, then search.
+    Row {
+        id: sidePanelRow
+
+        objectName: "chat-side-panels"
+        visible: chatTab.visible
+        x: root.width - sidePanelRow.width
+        y: chatTab.y
+        height: chatTab.height
+
+        // A panel per root: another thread starts with fresh state.
+        Repeater {
+            model: sidePanels.threadRootId !== "" ? [sidePanels.threadRootId] : []
+
+            ThreadPanel {
+                required property string modelData
+
+                objectName: "thread-panel-" + modelData
+                height: sidePanelRow.height
+                cubit: root.cubit
+                channelId: root.conversationId
+                rootMessage: sidePanels.threadRoot
+                closeAction: () => sidePanels.closeThread()
+                repliedAction: () => root.cubit.reload()
+                page: root.page
+                emojis: emojiLookup
+            }
+        }
+
+        Repeater {
+            model: sidePanels.threadRootId === "" && sidePanels.recentThreadsOpen ? 1 : 0
+
+            RecentThreadsPanel {
+                height: sidePanelRow.height
+                cubit: root.cubit
+                channelId: root.conversationId
+                openAction: messageId => sidePanels.openThread(messageId)
+                closeAction: () => sidePanels.closeRecentThreads()
+            }
+        }
+
+        Repeater {
+            model: sidePanels.searchOpen ? 1 : 0
+
+            ConversationSearchPanel {
+                height: sidePanelRow.height
+                cubit: root.cubit
+                participants: root.conversation !== null ? root.conversation.participants : []
+                closeAction: () => sidePanels.closeSearch()
+                openAction: messageId => root.threadHost.goToMessage(messageId)
             }
         }
     }

@@ -6,8 +6,9 @@ import Vesk.Chat
 import Vesk.Design
 import Vesk.L10n
 
-// The strip above a conversation: avatar, title and tabs on the left; the call buttons on the
-// right, whose chevron opens the call options (join with or without video, copy the link).
+// The strip above a conversation: avatar, title and tabs on the left; on the right the Threads
+// and search toggles, then the call buttons, whose chevron opens the call options (join with or
+// without video, copy the link).
 Item {
     id: root
 
@@ -19,6 +20,12 @@ Item {
     property var tabAction: null
     property var callAction: null
     property bool showCallActions: true
+    // The search button is shown selected while the search panel is open.
+    property bool searchOpen: false
+    property var searchAction: null
+    // The Threads button exists only with an action.
+    property bool threadsOpen: false
+    property var threadsAction: null
 
     readonly property string conversationId: root.conversation !== null ? root.conversation.id : ""
     readonly property string title: root.conversation === null ? ""
@@ -100,11 +107,28 @@ Item {
         anchors.rightMargin: 20
         anchors.topMargin: 14
         spacing: 8
-        visible: root.showCallActions
+
+        FluentIconButton {
+            objectName: "chat-header-threads"
+            visible: root.threadsAction !== null
+            icon: 0xF307
+            tooltip: L10n.french ? "Fils de discussion" : "Threads"
+            selected: root.threadsOpen
+            pressAction: root.threadsAction
+        }
+
+        FluentIconButton {
+            objectName: "chat-header-search"
+            icon: 0xF68F
+            tooltip: L10n.french ? "Rechercher dans cette conversation" : "Search in this conversation"
+            selected: root.searchOpen
+            pressAction: root.searchAction
+        }
 
         FluentSplitButton {
             id: videoCall
 
+            visible: root.showCallActions
             objectName: "chat-header-video"
             icon: 0xF84C
             tooltip: L10n.french ? "Appel vidéo" : "Video call"
@@ -115,6 +139,7 @@ Item {
 
         FluentIconButton {
             objectName: "chat-header-audio"
+            visible: root.showCallActions
             icon: 0xE270
             appearance: FluentButtonAppearance.Secondary
             tooltip: L10n.french ? "Appel audio" : "Audio call"

@@ -28,6 +28,8 @@ ListView {
     property bool withActions: true
     // Opens the forward dialog for a message id; null leaves "Forward" out.
     property var forwardAction: null
+    // Opens the thread of a message id (thread chips, "Reply in thread"); null: neither.
+    property var openThreadAction: null
 
     readonly property real bubbleMaxWidth: MessageTexts.bubbleMaxWidth(root.width, 2 * root.sideInset)
     readonly property MessageThreadModel thread: threadModel
@@ -170,6 +172,7 @@ ListView {
         host: root.host
         phone: root.phone
         forwardAction: root.forwardAction
+        replyInThreadAction: root.phone ? null : root.openThreadAction
     }
 
     delegate: Item {
@@ -261,6 +264,7 @@ ListView {
                     actions: root.withActions ? messageActions : null
                     openQuoteAction: quote => root.host.goToMessage(quote.messageId)
                     retryAction: () => root.cubit.resendMessage(entry.messageId)
+                    openThreadAction: root.openThreadAction
                     page: root.page
                     emojis: root.emojis
                 }

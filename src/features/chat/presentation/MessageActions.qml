@@ -16,6 +16,8 @@ Item {
     property bool phone: false
     // Opens the forward dialog for a message id; null leaves "Forward" out.
     property var forwardAction: null
+    // Opens the thread panel of a message id; null leaves "Reply in thread" out.
+    property var replyInThreadAction: null
 
     // Reminders and read receipts need the service.
     readonly property bool connected: root.cubit !== null && root.cubit.remindersDisponibles

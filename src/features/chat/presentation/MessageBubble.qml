@@ -8,11 +8,11 @@ import Vesk.L10n
 
 // One chat message that is not a system line: the run's header, the forwarded label, the
 // bubble (priority, reply quote and text, or the deleted placeholder), the link preview, the
-// attachments, the edited and delivery labels and the reactions. Mine stand at the right
-// edge; other people's at the left behind their avatar. With actions, the hover bar shows
-// while the pointer is over the entry and a long press opens the actions sheet. The parts
-// most messages do not have are built only for those that do (a repeater of none or one: a
-// loader cannot build a bound component in Qt 6.4).
+// attachments, the thread chip, the edited and delivery labels and the reactions. Mine stand
+// at the right edge; other people's at the left behind their avatar. With actions, the hover
+// bar shows while the pointer is over the entry and a long press opens the actions sheet. The
+// parts most messages do not have are built only for those that do (a repeater of none or
+// one: a loader cannot build a bound component in Qt 6.4).
 Item {
     id: root
 
@@ -24,6 +24,8 @@ Item {
     property MessageActions actions: null
     // Called with the reply's quote when it is tapped; null: the quote is not tappable.
     property var openQuoteAction: null
+    // Opens the message's thread; null: no thread chip.
+    property var openThreadAction: null
     // Resends a failed message; null: no Retry button.
     property var retryAction: null
     // Passed on to the message text: where it shows notices, and the custom emojis it draws.
@@ -302,6 +304,43 @@ Item {
                         attachment: modelData
                         maxWidth: Math.min(root.maxWidth, 380)
                         messageId: root.messageId
+                    }
+                }
+            }
+        }
+
+        Repeater {
+            model: root.openThreadAction !== null && root.message !== null && root.message.replyCount >= 1 ? 1 : 0
+
+            FluentPressable {
+                id: threadChip
+
+                readonly property string countText: ThreadTexts.repliesCount(L10n.current,
+                    root.message !== null ? root.message.replyCount : 0)
+
+                objectName: "thread-chip-" + root.messageId
+                anchors.right: root.mine ? column.right : undefined
+                topPadding: 4
+                borderRadius: 4
+                tooltip: threadChip.countText
+                semanticLabel: threadChip.countText
+                tapAction: () => root.openThreadAction.call(null, root.messageId)
+
+                contentItem: Row {
+                    spacing: 4
+
+                    FluentIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        glyph: 0xF306
+                        size: 16
+                        color: FluentTheme.colors.linkForeground
+                    }
+
+                    FluentText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: threadChip.countText
+                        textStyle: FluentTypography.caption1Strong
+                        color: FluentTheme.colors.linkForeground
                     }
                 }
             }

@@ -58,6 +58,14 @@ ColumnLayout {
         pressAction: () => root.actions.remind(root.messageId, root.reminded ? 0 : 3600)
     }
     FluentMenuItem {
+        objectName: "message-menu-reply-in-thread"
+        visible: root.actions !== null && root.actions.replyInThreadAction !== null && root.message !== null
+            && !root.message.system
+        icon: 0xF307
+        label: L10n.french ? "Répondre dans le fil" : "Reply in thread"
+        pressAction: () => root.actions.replyInThreadAction.call(null, root.messageId)
+    }
+    FluentMenuItem {
         objectName: "message-menu-read-by"
         visible: root.actions !== null && root.actions.connected
         icon: 0xE5F2
