@@ -483,7 +483,9 @@ void seedFiller(ChatEndpoints &chat, const Filler &filler, int index, const QDat
     QList<QDateTime> times;
     for (int i = 0; i < count; ++i) {
         times.prepend(at);
-        at = at.addSecs(-60LL * (dice.below(6) == 0 ? 60 * 20 + dice.below(600) : 2 + dice.below(40)));
+        // Long histories are busier: fewer quiet nights between their messages.
+        const int quietOdds = filler.history > 0 ? 40 : 6;
+        at = at.addSecs(-60LL * (dice.below(quietOdds) == 0 ? 60 * 20 + dice.below(600) : 2 + dice.below(40)));
     }
     ChatChannel &channel = chat.addChannel(QString::fromLatin1(filler.id), QString::fromLatin1(filler.type),
         QString::fromUtf8(filler.name), members, times.constFirst().addDays(-2));
