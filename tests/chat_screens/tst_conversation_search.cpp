@@ -117,8 +117,8 @@ private slots:
         QCOMPARE(search.authorId(), QString());
         search.setQuery("  Cafe ");
         QVERIFY(!search.blank());
-        QCOMPARE(search.noResultsTitle(false), QStringLiteral("No results for “Cafe”"));
-        QCOMPARE(search.noResultsTitle(true), QStringLiteral("Aucun résultat pour « Cafe »"));
+        QCOMPARE(search.noResultsTitle(false, search.query()), QStringLiteral("No results for “Cafe”"));
+        QCOMPARE(search.noResultsTitle(true, search.query()), QStringLiteral("Aucun résultat pour « Cafe »"));
         // Without a state holder there is nothing to search.
         QCOMPARE(search.hitCount(), 0);
     }

@@ -53,6 +53,21 @@ TestCase {
         return findChild(page, "chat-canvas").conversation.participants;
     }
 
+    // The viewer that opened: every list and the rail have one.
+    function openedViewer(page) {
+        const stack = [page];
+        while (stack.length > 0) {
+            const item = stack.pop();
+            if (item.objectName === "attachment-viewer" && item.opened)
+                return item;
+            for (const list of [item.children, item.resources]) {
+                for (let i = 0; list !== undefined && i < list.length; ++i)
+                    stack.push(list[i]);
+            }
+        }
+        return null;
+    }
+
     function overlay(page) {
         return page.Window.contentItem;
     }
@@ -195,7 +210,8 @@ TestCase {
         tryVerify(() => findChild(detail, "conversation-search-panel") !== null);
         const panel = findChild(detail, "conversation-search-panel");
         verify(!findChild(detail, "chat-message-list").visible);
-        testCase.typeText("density");
+        testCase.typeText("power users");
+        compare(panel.search.query, "power users");
         tryVerify(() => testCase.hitIds(panel).length === 1);
         const id = testCase.hitIds(panel)[0];
         waitForRendering(panel);
@@ -274,10 +290,10 @@ TestCase {
         tryVerify(() => findChild(thumbnail, "attachment-picture").visible, 5000);
         compare(ChatScreensRig.requestsTo("GET", picture.fileRef + "/content"), 1);
 
-        const viewer = findChild(testCase.overlay(page), "attachment-viewer");
         for (let round = 0; round < 2; ++round) {
             mouseClick(thumbnail);
-            tryVerify(() => viewer.opened, 3000);
+            tryVerify(() => testCase.openedViewer(page) !== null, 3000);
+            const viewer = testCase.openedViewer(page);
             const image = findChild(viewer, "attachment-viewer-image");
             tryVerify(() => image.visible && image.status === Image.Ready, 5000);
             verify(!findChild(viewer, "attachment-viewer-failed").visible);
@@ -313,8 +329,8 @@ TestCase {
         const thumbnail = findChild(bubble, "attachment-thumbnail");
         verify(thumbnail !== null && thumbnail.visible);
         mouseClick(thumbnail);
-        const viewer = findChild(testCase.overlay(page), "attachment-viewer");
-        tryVerify(() => viewer.opened, 3000);
+        tryVerify(() => testCase.openedViewer(page) !== null, 3000);
+        const viewer = testCase.openedViewer(page);
         tryVerify(() => findChild(viewer, "attachment-viewer-failed").visible, 5000);
         verify(!findChild(viewer, "attachment-viewer-image").visible);
         mouseClick(viewer.contentItem, 40, viewer.height - 40);
@@ -337,9 +353,9 @@ TestCase {
         verify(group !== null);
         compare(findChild(group, "reaction-details-heading").text, "💡  2");
         const names = [];
-        for (const child of group.children) {
-            if (child.objectName === "reaction-details-person")
-                names.push(child.text);
+        for (let i = 0; i < group.children.length; ++i) {
+            if (group.children[i].objectName === "reaction-details-person")
+                names.push(group.children[i].text);
         }
         compare(names, ["Bo Marsh", "Unknown user"]);
         verify(ChatScreensRig.requestsTo("GET", entry.messageId + "/reactions") >= 1);

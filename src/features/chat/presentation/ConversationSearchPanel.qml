@@ -141,7 +141,7 @@ Rectangle {
                 visible: !searchState.blank && searchState.hitCount === 0
                 anchors.fill: parent
                 icon: 0xF68F
-                title: searchState.noResultsTitle(L10n.french)
+                title: searchState.noResultsTitle(L10n.french, searchState.query)
                 message: L10n.french ? "Vérifiez l'orthographe ou essayez d'autres termes."
                                      : "Check the spelling or try different terms."
             }
@@ -212,10 +212,12 @@ Rectangle {
                             }
                         }
 
+                        // For reading: a click anywhere on the tile goes to the message.
                         Item {
                             Layout.fillWidth: true
                             Layout.preferredHeight: Math.min(40, hitText.implicitHeight)
                             visible: tile.shown !== ""
+                            enabled: false
                             clip: true
 
                             MessageText {

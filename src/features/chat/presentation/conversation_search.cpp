@@ -131,10 +131,10 @@ void ConversationSearch::toggleLink()
     research();
 }
 
-QString ConversationSearch::noResultsTitle(bool french) const
+QString ConversationSearch::noResultsTitle(bool french, const QString &query) const
 {
-    return french ? QStringLiteral("Aucun résultat pour « ") + trimmedQuery() + QStringLiteral(" »")
-                  : QStringLiteral("No results for “") + trimmedQuery() + QStringLiteral("”");
+    return french ? QStringLiteral("Aucun résultat pour « ") + query.trimmed() + QStringLiteral(" »")
+                  : QStringLiteral("No results for “") + query.trimmed() + QStringLiteral("”");
 }
 
 void ConversationSearch::research()

@@ -71,7 +71,8 @@ public:
     Q_INVOKABLE void chooseAuthor(const QString &userId);
     Q_INVOKABLE void toggleAttachment();
     Q_INVOKABLE void toggleLink();
-    Q_INVOKABLE QString noResultsTitle(bool french) const;
+    // The title of an empty result for `query` (trimmed).
+    Q_INVOKABLE QString noResultsTitle(bool french, const QString &query) const;
 
 signals:
     void cubitChanged();
