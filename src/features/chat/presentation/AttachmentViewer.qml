@@ -45,9 +45,10 @@ T.Popup {
         Accessible.name: L10n.french ? "Ignorer" : "Dismiss"
     }
 
-    contentItem: Item {
+    Item {
         id: stage
 
+        anchors.fill: parent
         focus: true
         clip: true
         Keys.onPressed: event => {

@@ -5,13 +5,14 @@ import Vesk.Chat
 import Vesk.Design
 
 // The chat's media and detail views that read straight from the service's chat repository: the
-// attachment viewer, who reacted, and the member's drafts. Without that repository (no
-// container) `available` is false and nothing opens.
+// attachment viewer, who reacted, and the member's drafts. Without that repository (the local
+// sample mode) `available` is false and nothing opens.
 Item {
     id: root
 
-    readonly property RemoteChatRepository repository: AppScope.chatRepository
-    readonly property bool available: root.repository !== null
+    // The screen's state holder; its service repository is the one read.
+    property ChatCubit cubit: null
+    readonly property bool available: mediaViewerState.available
 
     // `attachment`: {fileRef, name}.
     function openViewer(messageId, attachment) {
@@ -36,19 +37,19 @@ Item {
     AttachmentViewerState {
         id: mediaViewerState
 
-        repository: root.repository
+        cubit: root.cubit
     }
 
     ReactionDetailsState {
         id: mediaReactionsState
 
-        repository: root.repository
+        cubit: root.cubit
     }
 
     DraftsState {
         id: mediaDraftsState
 
-        repository: root.repository
+        cubit: root.cubit
     }
 
     AttachmentViewer {

@@ -53,6 +53,8 @@ Rectangle {
 
     ChatMediaDialogs {
         id: railMedia
+
+        cubit: root.cubit
     }
 
     ColumnLayout {

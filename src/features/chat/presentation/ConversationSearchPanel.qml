@@ -213,23 +213,17 @@ Rectangle {
                         }
 
                         // For reading: a click anywhere on the tile goes to the message.
-                        Item {
-                            Layout.fillWidth: true
-                            Layout.preferredHeight: Math.min(40, hitText.implicitHeight)
+                        MessageText {
+                            objectName: "search-hit-text"
                             visible: tile.shown !== ""
                             enabled: false
                             clip: true
-
-                            MessageText {
-                                id: hitText
-
-                                objectName: "search-hit-text"
-                                width: parent.width
-                                messageText: tile.shown
-                                searchTerm: searchState.trimmedQuery
-                                maxLines: 2
-                                textStyle: FluentTypography.body1
-                            }
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: Math.min(40, implicitHeight)
+                            messageText: tile.shown
+                            searchTerm: searchState.trimmedQuery
+                            maxLines: 2
+                            textStyle: FluentTypography.body1
                         }
                     }
                 }

@@ -73,6 +73,8 @@ Item {
 
     ChatMediaDialogs {
         id: mediaDialogs
+
+        cubit: root.cubit
     }
 
     Connections {

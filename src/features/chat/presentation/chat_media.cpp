@@ -1,5 +1,6 @@
 #include "features/chat/presentation/chat_media.h"
 
+#include "features/chat/application/chat_cubit.h"
 #include "features/chat/data/chat_store.h"
 #include "features/chat/data/remote_chat_repository.h"
 #include "features/chat/presentation/chat_images.h"
@@ -11,6 +12,12 @@
 namespace vesk {
 
 AttachmentViewerState::AttachmentViewerState(QObject *parent) : QObject(parent) { }
+
+void AttachmentViewerState::setCubit(ChatCubit *cubit)
+{
+    m_cubit = cubit;
+    setRepository(cubit ? cubit->remoteRepository() : nullptr);
+}
 
 void AttachmentViewerState::setRepository(RemoteChatRepository *repository)
 {
@@ -47,6 +54,12 @@ void AttachmentViewerState::open(const QString &messageId, const QString &fileRe
 }
 
 ReactionDetailsState::ReactionDetailsState(QObject *parent) : QObject(parent) { }
+
+void ReactionDetailsState::setCubit(ChatCubit *cubit)
+{
+    m_cubit = cubit;
+    setRepository(cubit ? cubit->remoteRepository() : nullptr);
+}
 
 void ReactionDetailsState::setRepository(RemoteChatRepository *repository)
 {
@@ -96,6 +109,12 @@ void ReactionDetailsState::load(const QString &messageId)
 }
 
 DraftsState::DraftsState(QObject *parent) : QObject(parent) { }
+
+void DraftsState::setCubit(ChatCubit *cubit)
+{
+    m_cubit = cubit;
+    setRepository(cubit ? cubit->remoteRepository() : nullptr);
+}
 
 void DraftsState::setRepository(RemoteChatRepository *repository)
 {

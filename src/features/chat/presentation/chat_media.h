@@ -7,6 +7,7 @@
 
 namespace vesk {
 
+class ChatCubit;
 class RemoteChatRepository;
 
 // The full-window viewer of an image attachment: asks the repository for the bytes when it
@@ -16,7 +17,10 @@ class AttachmentViewerState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("features/chat/data/remote_chat_repository.h")
-    Q_PROPERTY(vesk::RemoteChatRepository *repository READ repository WRITE setRepository NOTIFY repositoryChanged)
+    Q_MOC_INCLUDE("features/chat/application/chat_cubit.h")
+    // The screen's state holder: its service repository is the one read (none without it).
+    Q_PROPERTY(vesk::ChatCubit *cubit READ cubit WRITE setCubit NOTIFY repositoryChanged)
+    Q_PROPERTY(bool available READ available NOTIFY repositoryChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     // The image address of the attachment once its bytes are known to decode, else "".
@@ -25,8 +29,11 @@ class AttachmentViewerState : public QObject {
 public:
     explicit AttachmentViewerState(QObject *parent = nullptr);
 
+    ChatCubit *cubit() const { return m_cubit; }
+    void setCubit(ChatCubit *cubit);
     RemoteChatRepository *repository() const { return m_repository; }
     void setRepository(RemoteChatRepository *repository);
+    bool available() const { return m_repository != nullptr; }
     bool loading() const { return m_loading; }
     bool failed() const { return m_failed; }
     QString source() const { return m_source; }
@@ -39,6 +46,7 @@ signals:
     void changed();
 
 private:
+    QPointer<ChatCubit> m_cubit;
     QPointer<RemoteChatRepository> m_repository;
     bool m_loading = false;
     bool m_failed = false;
@@ -53,15 +61,21 @@ class ReactionDetailsState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("features/chat/data/remote_chat_repository.h")
-    Q_PROPERTY(vesk::RemoteChatRepository *repository READ repository WRITE setRepository NOTIFY repositoryChanged)
+    Q_MOC_INCLUDE("features/chat/application/chat_cubit.h")
+    // The screen's state holder: its service repository is the one read (none without it).
+    Q_PROPERTY(vesk::ChatCubit *cubit READ cubit WRITE setCubit NOTIFY repositoryChanged)
+    Q_PROPERTY(bool available READ available NOTIFY repositoryChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     // {emoji, heading ("👍  2"), names}; a name is "" for a person the directory does not know.
     Q_PROPERTY(QVariantList reactions READ reactions NOTIFY changed)
 public:
     explicit ReactionDetailsState(QObject *parent = nullptr);
 
+    ChatCubit *cubit() const { return m_cubit; }
+    void setCubit(ChatCubit *cubit);
     RemoteChatRepository *repository() const { return m_repository; }
     void setRepository(RemoteChatRepository *repository);
+    bool available() const { return m_repository != nullptr; }
     bool loading() const { return m_loading; }
     QVariantList reactions() const { return m_reactions; }
 
@@ -72,6 +86,7 @@ signals:
     void changed();
 
 private:
+    QPointer<ChatCubit> m_cubit;
     QPointer<RemoteChatRepository> m_repository;
     bool m_loading = false;
     QVariantList m_reactions;
@@ -84,7 +99,10 @@ class DraftsState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("features/chat/data/remote_chat_repository.h")
-    Q_PROPERTY(vesk::RemoteChatRepository *repository READ repository WRITE setRepository NOTIFY repositoryChanged)
+    Q_MOC_INCLUDE("features/chat/application/chat_cubit.h")
+    // The screen's state holder: its service repository is the one read (none without it).
+    Q_PROPERTY(vesk::ChatCubit *cubit READ cubit WRITE setCubit NOTIFY repositoryChanged)
+    Q_PROPERTY(bool available READ available NOTIFY repositoryChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
     // {channelId, body, known, conversation}; `conversation` is the store's record when `known`.
@@ -92,8 +110,11 @@ class DraftsState : public QObject {
 public:
     explicit DraftsState(QObject *parent = nullptr);
 
+    ChatCubit *cubit() const { return m_cubit; }
+    void setCubit(ChatCubit *cubit);
     RemoteChatRepository *repository() const { return m_repository; }
     void setRepository(RemoteChatRepository *repository);
+    bool available() const { return m_repository != nullptr; }
     bool loading() const { return m_loading; }
     bool failed() const { return m_failed; }
     QVariantList drafts() const { return m_drafts; }
@@ -105,6 +126,7 @@ signals:
     void changed();
 
 private:
+    QPointer<ChatCubit> m_cubit;
     QPointer<RemoteChatRepository> m_repository;
     bool m_loading = false;
     bool m_failed = false;
