@@ -9,14 +9,19 @@
 #include "features/chat/data/chat_decoding.h"
 #include "features/chat/data/link_preview_repository.h"
 #include "features/chat/data/remote_chat_repository.h"
+#include "features/chat/presentation/chat_images.h"
 #include "features/common/data/directory_cache.h"
 #include "features/common/data/directory_repository.h"
 #include "standin_service.h"
 #include "test_main.h"
 #include "tokens.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QQuickImageResponse>
+#include <QSignalSpy>
 #include <functional>
 
 using namespace vesk;
@@ -1287,6 +1292,60 @@ private slots:
         repository->clearMemberCaches();
         QCOMPARE(repository->attachmentCache().size(), 0);
         QCOMPARE(repository->attachmentCache().bytes(), 0);
+    }
+
+    // Pictures come from other members: only the formats Qt decodes itself are read.
+    void decodesOnlyStandardFormats_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("decodable");
+        QImage picture(6, 4, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        const auto saved = [&picture](const char *format) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, format);
+            return bytes;
+        };
+        QTest::newRow("png") << saved("PNG") << true;
+        QTest::newRow("jpeg") << saved("JPEG") << true;
+        QTest::newRow("bmp") << saved("BMP") << true;
+        QTest::newRow("xpm, not one of ours") << saved("XPM") << false;
+        QTest::newRow("svg") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>") << false;
+        QTest::newRow("text") << QByteArray("just some text") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+
+    void decodesOnlyStandardFormats()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, decodable);
+        QCOMPARE(ChatImageLoader::decodable(bytes), decodable);
+    }
+
+    // What was decoded from a member's downloads goes with them at sign-out.
+    void decodedPicturesGoAtSignOut()
+    {
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        service->route("GET", kApi + QStringLiteral("/messages/:id/attachments/:ref/content"),
+            [&](const Request &) { return Reply::text(png, 200, "image/png"); });
+        ChatImageLoader &loader = ChatImageLoader::instance();
+        loader.use(repository.get());
+        ChatImageProvider provider;
+        const std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(
+            ChatImageLoader::attachmentId(QStringLiteral("m1"), QStringLiteral("f1")), QSize(8, 8)));
+        QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
+        QVERIFY(finished.wait(5000));
+        QVERIFY(loader.cachedBytes() > 0);
+        repository->clearMemberCaches();
+        QCOMPARE(loader.cachedBytes(), 0);
+        loader.use(nullptr);
     }
 
     void theContainerOwnsOneRepositoryWhoseCacheGoesAtSignOut()

@@ -310,6 +310,60 @@ QVariantMap ChatScreensRig::pictureIn(const QString &conversationId) const
     return {};
 }
 
+QString ChatScreensRig::addFiles(
+    const QString &conversationId, const QString &authorId, const QString &text, const QVariantList &files)
+{
+    standin::ChatChannel *channel = m_parts->chat->channel(conversationId);
+    if (!channel)
+        return {};
+    standin::ChatMessageRecord message;
+    message.authorId = authorId;
+    message.body = text;
+    for (const QVariant &value : files) {
+        const QVariantMap file = value.toMap();
+        standin::ChatAttachment attachment;
+        attachment.fileRef = m_parts->chat->newId(QStringLiteral("f"));
+        attachment.name = file.value(QStringLiteral("name")).toString();
+        attachment.mime = file.value(QStringLiteral("mime")).toString();
+        attachment.sizeBytes = file.value(QStringLiteral("sizeBytes"), -1).toLongLong();
+        attachment.content = file.value(QStringLiteral("content")).toString().toUtf8();
+        message.attachments.append(attachment);
+    }
+    return m_parts->chat->addHistory(*channel, message).id;
+}
+
+void ChatScreensRig::addReaction(const QString &messageId, const QString &emoji, const QString &userId)
+{
+    standin::ChatChannel *channel = m_parts->chat->channelOfMessage(messageId);
+    standin::ChatMessageRecord *message = channel ? channel->message(messageId) : nullptr;
+    if (!message)
+        return;
+    for (standin::ChatReaction &reaction : message->reactions) {
+        if (reaction.emoji == emoji) {
+            reaction.userIds.append(userId);
+            return;
+        }
+    }
+    message->reactions.append(standin::ChatReaction{emoji, {userId}});
+}
+
+void ChatScreensRig::answerNextWithList(
+    const QString &method, const QString &pattern, const QVariantList &items, int delayMs)
+{
+    standin::Reply reply = standin::Reply::json(QJsonArray::fromVariantList(items));
+    reply.delay = std::chrono::milliseconds(delayMs);
+    m_parts->service.script(method.toLatin1(), pattern, {reply});
+}
+
+QString ChatScreensRig::unheardConversationWithDraft(const QString &body)
+{
+    const QString id = m_parts->chat->newId(QStringLiteral("g-unheard"));
+    standin::ChatChannel &channel
+        = m_parts->chat->addChannel(id, QStringLiteral("GROUP_DM"), QString(), {kAda, QStringLiteral("u-bo")});
+    channel.drafts.insert(kAda, {body, QDateTime::currentDateTimeUtc()});
+    return id;
+}
+
 int ChatScreensRig::typingFramesFor(const QString &conversationId) const
 {
     int count = 0;

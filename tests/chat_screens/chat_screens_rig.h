@@ -104,6 +104,19 @@ public:
     Q_INVOKABLE QString messageWithText(const QString &conversationId, const QString &text) const;
     Q_INVOKABLE QStringList threadReplies(const QString &conversationId, const QString &rootId) const;
     Q_INVOKABLE void answerNext(const QString &method, const QString &pattern, const QVariant &body, int delayMs);
+    // A message of `authorId` in the conversation's history, with files {name, mime, sizeBytes
+    // (absent: unknown), content (text; absent: made up)}; its id. No live event: the client
+    // sees it when it next loads the conversation.
+    Q_INVOKABLE QString addFiles(
+        const QString &conversationId, const QString &authorId, const QString &text, const QVariantList &files);
+    // `userId` reacts to the message on the service only.
+    Q_INVOKABLE void addReaction(const QString &messageId, const QString &emoji, const QString &userId);
+    // The next request of `method` to the stand-in path `pattern` is answered with the list
+    // `items` (JSON objects) after `delayMs`.
+    Q_INVOKABLE void answerNextWithList(
+        const QString &method, const QString &pattern, const QVariantList &items, int delayMs = 0);
+    // A group of Ada and Bo the client has not heard of, holding a draft of Ada's; its id.
+    Q_INVOKABLE QString unheardConversationWithDraft(const QString &body);
 
 signals:
     void changed();

@@ -198,6 +198,7 @@ std::optional<ChatMessage> RemoteChatRepository::decodeMessage(const QJsonObject
 void RemoteChatRepository::clearMemberCaches()
 {
     m_attachments.clear();
+    emit memberCachesCleared();
 }
 
 QCoro::Task<> RemoteChatRepository::resoudre(QStringList ids)

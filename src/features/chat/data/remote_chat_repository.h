@@ -162,6 +162,10 @@ public:
     // The new mask of the attendees' default rights, from the current one.
     static qint64 attendeeRightsMask(qint64 current, const AttendeeRights &rights);
 
+signals:
+    // The member's downloads were forgotten (sign-out); what was made of them goes too.
+    void memberCachesCleared();
+
 private:
     QCoro::Task<QList<ChatMessage>> fetchPage(QString channelId, QueryParams query);
     chat::ChatReader reader() const;

@@ -240,8 +240,25 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
+            // The Files tab lists what was shared; it is built anew (and loads again) each time it shows.
+            Repeater {
+                id: filesTab
+
+                readonly property bool shown: root.shownTab !== 0
+                    && root.tabs[root.shownTab] === (L10n.french ? "Fichiers" : "Files")
+
+                model: filesTab.shown ? 1 : 0
+
+                SharedItemsTab {
+                    anchors.fill: parent
+                    cubit: root.cubit
+                    conversationId: root.conversationId
+                }
+            }
+
             FluentPlaceholderCanvas {
                 objectName: "chat-tab-placeholder"
+                visible: !filesTab.shown
                 anchors.fill: parent
                 anchors.margins: 20
                 title: root.tabs[root.shownTab] !== undefined ? root.tabs[root.shownTab] : ""

@@ -51,6 +51,12 @@ Rectangle {
         return from;
     }
 
+    ChatMediaDialogs {
+        id: railMedia
+
+        cubit: root.cubit
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -61,6 +67,13 @@ Rectangle {
             title: L10n.french ? "Conversation" : "Chat"
 
             actions: [
+                FluentIconButton {
+                    objectName: "chat-rail-drafts"
+                    visible: railMedia.available
+                    icon: 0xF3BF
+                    tooltip: L10n.french ? "Brouillons" : "Drafts"
+                    pressAction: () => railMedia.openDrafts()
+                },
                 FluentIconButton {
                     objectName: "chat-rail-note-to-self"
                     visible: root.page !== null && root.page.hasService

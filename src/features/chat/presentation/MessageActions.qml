@@ -25,6 +25,8 @@ Item {
     readonly property var reminders: root.cubit !== null ? root.cubit.state.reminders : []
     // The message the open menu or sheet is about.
     property var current: null
+    // The attachment viewer and the reactions dialog (they need the service's repository).
+    readonly property ChatMediaDialogs media: mediaDialogs
 
     function react(messageId, emoji) {
         root.cubit.addReaction(messageId, emoji);
@@ -69,6 +71,12 @@ Item {
 
     ChatScreenActions {
         id: clipboard
+    }
+
+    ChatMediaDialogs {
+        id: mediaDialogs
+
+        cubit: root.cubit
     }
 
     Connections {

@@ -13,6 +13,8 @@ Item {
     property var attachment: null
     property real maxWidth: 380
     property string messageId: ""
+    // Where an image opens full-window; the picture itself is loaded only when it can open.
+    property ChatMediaDialogs media: null
 
     readonly property bool image: root.attachment !== null && root.attachment.image
     readonly property string name: root.attachment !== null ? root.attachment.name : ""
@@ -42,6 +44,27 @@ Item {
             height: parent.height - 2
             name: root.name
             cornerRadius: 9
+        }
+
+        // Asked for once, when first shown; the placeholder stays until (or unless) it decodes.
+        Image {
+            id: picture
+
+            objectName: "attachment-picture"
+            x: 1
+            y: 1
+            width: parent.width - 2
+            height: parent.height - 2
+            visible: status === Image.Ready && !(ChatImages.failureRevision >= 0 && ChatImages.failed(source))
+            source: root.image && root.media !== null && root.media.available
+                ? ChatImages.attachmentSource(root.messageId, root.attachment.fileRef) : ""
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+        }
+
+        TapHandler {
+            enabled: root.media !== null && root.media.available
+            onTapped: root.media.openViewer(root.messageId, root.attachment)
         }
 
         // Clipped at the top: only the thumbnail's lower corners are round.

@@ -51,6 +51,9 @@ Item {
     readonly property color fill: root.highlighted || root.mine ? FluentTheme.colors.brandBackground2
         : FluentTheme.colors.background3
     readonly property real sideWidth: root.mine ? 0 : 38
+    // Who reacted with what; only with the service's repository and a message it knows.
+    readonly property var reactionDetails: root.actions !== null && root.actions.media.available
+        && root.messageId !== "" ? () => root.actions.media.openReactions(root.messageId) : null
     readonly property real innerMaxWidth: Math.max(0, root.maxWidth - 24)
 
     // What the menus need of the message, as it is when they open.
@@ -304,6 +307,7 @@ Item {
                         attachment: modelData
                         maxWidth: Math.min(root.maxWidth, 380)
                         messageId: root.messageId
+                        media: root.actions !== null ? root.actions.media : null
                     }
                 }
             }
@@ -406,6 +410,8 @@ Item {
                         count: modelData.count
                         tapAction: root.actions !== null ? () => root.actions.react(root.messageId, modelData.emoji)
                             : null
+                        longPressAction: root.reactionDetails
+                        secondaryTapAction: root.reactionDetails
                     }
                 }
 

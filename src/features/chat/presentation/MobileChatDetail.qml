@@ -37,7 +37,31 @@ Rectangle {
     // The message being answered, held by the list's thread host; undefined when none.
     readonly property var replyQuote: root.threadHost !== null ? root.threadHost.replyQuote : null
 
+    // The conversation search stands in place of the messages and the composer while set.
+    property bool searching: false
+    // The message to go to once the list shows again (after the search closed).
+    property string pendingGoTo: ""
+
     objectName: "mobile-chat-detail"
+    onConversationIdChanged: root.searching = false
+
+    // A result closes the search first; the list is back by the next frame, then goes to it.
+    function openSearchResult(messageId) {
+        root.searching = false;
+        root.pendingGoTo = messageId;
+    }
+
+    Connections {
+        target: root.Window.window
+        enabled: root.pendingGoTo !== ""
+
+        function onFrameSwapped() {
+            const id = root.pendingGoTo;
+            root.pendingGoTo = "";
+            if (root.threadHost !== null && root.visible)
+                root.threadHost.goToMessage(id);
+        }
+    }
 
     function cancelReply() {
         if (root.threadHost !== null)
@@ -127,6 +151,14 @@ Rectangle {
             }
 
             FluentIconButton {
+                objectName: "mobile-chat-search"
+                icon: 0xF68F
+                tooltip: L10n.french ? "Rechercher dans cette conversation" : "Search in this conversation"
+                selected: root.searching
+                pressAction: () => root.searching = !root.searching
+            }
+
+            FluentIconButton {
                 objectName: "mobile-chat-video"
                 icon: 0xF84C
                 tooltip: L10n.french ? "Appel vidéo" : "Video call"
@@ -145,15 +177,35 @@ Rectangle {
             Layout.fillWidth: true
         }
 
-        PinnedMessagesBanner {
-            Layout.fillWidth: true
-            cubit: root.cubit
-            openAction: messageId => root.threadHost.goToMessage(messageId)
+        // Search takes the banner's place too.
+        Repeater {
+            model: root.searching ? 0 : 1
+
+            PinnedMessagesBanner {
+                Layout.fillWidth: true
+                cubit: root.cubit
+                openAction: messageId => root.threadHost.goToMessage(messageId)
+            }
+        }
+
+        Repeater {
+            model: root.searching ? 1 : 0
+
+            ConversationSearchPanel {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                cubit: root.cubit
+                participants: root.conversation !== null ? root.conversation.participants : []
+                phone: true
+                closeAction: () => root.searching = false
+                openAction: messageId => root.openSearchResult(messageId)
+            }
         }
 
         ChatMessageList {
             id: messageList
 
+            visible: !root.searching
             Layout.fillWidth: true
             Layout.fillHeight: true
             cubit: root.cubit
@@ -167,7 +219,7 @@ Rectangle {
         }
 
         WriteBlockedNotice {
-            visible: root.writeBlock >= 0
+            visible: root.writeBlock >= 0 && !root.searching
             block: Math.max(root.writeBlock, 0)
             leftInset: 12
             rightInset: 12
@@ -175,7 +227,7 @@ Rectangle {
         }
 
         SlashCommandSuggestions {
-            host: root.writeBlock < 0 ? composerHost : null
+            host: root.writeBlock < 0 && !root.searching ? composerHost : null
             sideInset: 12
             chooseAction: name => composer.setText("/" + name + " ")
         }
@@ -183,7 +235,7 @@ Rectangle {
         ComposeBar {
             id: composer
 
-            visible: root.writeBlock < 0
+            visible: root.writeBlock < 0 && !root.searching
             connected: composerHost.connected
             sendOnEnter: false
             leftInset: 12

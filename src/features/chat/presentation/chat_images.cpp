@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QQmlEngine>
 #include <QQuickTextureFactory>
+#include <QSet>
 
 namespace vesk {
 
@@ -22,12 +23,25 @@ const QString kAttachment = QStringLiteral("attachment/");
 constexpr int kLargestSide = 2048;
 constexpr int kMaxFailures = 512;
 
+// Pictures come from the service and from other members: only the formats Qt itself decodes
+// reach a decoder, never whatever other image plugin the system happens to have.
+QByteArray standardFormatOf(QBuffer &buffer)
+{
+    static const QSet<QByteArray> standard{"png", "jpeg", "jpg", "gif", "bmp"};
+    const QByteArray format = QImageReader::imageFormat(&buffer).toLower();
+    return standard.contains(format) ? format : QByteArray();
+}
+
 QImage decodeToFit(const QByteArray &bytes, QSize size)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    const QByteArray format = standardFormatOf(buffer);
+    if (format.isEmpty())
+        return {};
+    QImageReader reader(&buffer, format);
+    reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(true);
     const QSize natural = reader.size();
     QSize target = size.isValid() && !size.isEmpty() ? size : natural;
@@ -123,9 +137,29 @@ ChatImageLoader &ChatImageLoader::instance()
 
 void ChatImageLoader::use(RemoteChatRepository *repository)
 {
-    if (repository != m_repository)
-        clear();
+    if (repository == m_repository)
+        return;
+    clear();
+    disconnect(m_signOut);
     m_repository = repository;
+    // The pictures decoded for a member go with the member's downloads.
+    if (m_repository)
+        m_signOut
+            = connect(m_repository.data(), &RemoteChatRepository::memberCachesCleared, this, &ChatImageLoader::clear);
+}
+
+bool ChatImageLoader::decodable(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray format = standardFormatOf(buffer);
+    if (format.isEmpty())
+        return false;
+    QImageReader reader(&buffer, format);
+    reader.setDecideFormatFromContent(false);
+    const QSize size = reader.size();
+    return reader.canRead() && size.isValid() && !size.isEmpty();
 }
 
 bool ChatImageLoader::mayCarryToken(const QUrl &url, const QString &apiBase)
@@ -258,16 +292,19 @@ ChatImages *ChatImages::create(QQmlEngine *engine, QJSEngine *)
     return new ChatImages(nullptr);
 }
 
+QString ChatImages::sourceOf(const QString &id)
+{
+    return QStringLiteral("image://") + kProvider + QLatin1Char('/') + id;
+}
+
 QString ChatImages::emojiSource(const QString &url) const
 {
-    return url.isEmpty() ? QString()
-                         : QStringLiteral("image://") + kProvider + QLatin1Char('/') + ChatImageLoader::emojiId(url);
+    return url.isEmpty() ? QString() : sourceOf(ChatImageLoader::emojiId(url));
 }
 
 QString ChatImages::attachmentSource(const QString &messageId, const QString &fileRef) const
 {
-    return QStringLiteral("image://") + kProvider + QLatin1Char('/')
-        + ChatImageLoader::attachmentId(messageId, fileRef);
+    return sourceOf(ChatImageLoader::attachmentId(messageId, fileRef));
 }
 
 bool ChatImages::failed(const QString &source) const

@@ -45,6 +45,8 @@ public:
     // Image provider ids.
     static QString emojiId(const QString &url);
     static QString attachmentId(const QString &messageId, const QString &fileRef);
+    // Whether `bytes` hold a picture of a standard format that can be read.
+    static bool decodable(const QByteArray &bytes);
 
     // Produces the picture of `id` at `size` and hands it to `delivery` (a transparent pixel when
     // it cannot be had; `failed` then names the id).
@@ -63,6 +65,7 @@ private:
 
     std::unique_ptr<HttpClient> m_http;
     QPointer<RemoteChatRepository> m_repository;
+    QMetaObject::Connection m_signOut;
     QCache<QString, QImage> m_images; // cost: bytes of pixels
     QSet<QString> m_failed;
 };
@@ -84,6 +87,8 @@ class ChatImages : public QObject {
 public:
     explicit ChatImages(QObject *parent); // no default constructor: QML takes `create`
     static ChatImages *create(QQmlEngine *engine, QJSEngine *);
+
+    static QString sourceOf(const QString &id);
 
     int failureRevision() const { return m_revision; }
     Q_INVOKABLE QString emojiSource(const QString &url) const;

@@ -1,0 +1,86 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Vesk.App
+import Vesk.Chat
+import Vesk.Design
+
+// The chat's media and detail views that read straight from the service's chat repository: the
+// attachment viewer, who reacted, and the member's drafts. Without that repository (the local
+// sample mode) `available` is false and nothing opens.
+Item {
+    id: root
+
+    // The screen's state holder; its service repository is the one read.
+    property ChatCubit cubit: null
+    readonly property bool available: mediaViewerState.available
+
+    // `attachment`: {fileRef, name}.
+    function openViewer(messageId, attachment) {
+        if (!root.available)
+            return;
+        mediaViewerState.open(messageId, attachment.fileRef, attachment.name);
+        viewer.open();
+    }
+    function openReactions(messageId) {
+        if (!root.available || messageId === "")
+            return;
+        mediaReactionsState.load(messageId);
+        reactionsRoute.open();
+    }
+    function openDrafts() {
+        if (!root.available)
+            return;
+        mediaDraftsState.load();
+        draftsRoute.open();
+    }
+
+    AttachmentViewerState {
+        id: mediaViewerState
+
+        cubit: root.cubit
+    }
+
+    ReactionDetailsState {
+        id: mediaReactionsState
+
+        cubit: root.cubit
+    }
+
+    DraftsState {
+        id: mediaDraftsState
+
+        cubit: root.cubit
+    }
+
+    AttachmentViewer {
+        id: viewer
+
+        viewerState: mediaViewerState
+    }
+
+    FluentDialogRoute {
+        id: reactionsRoute
+
+        objectName: "reaction-details-route"
+        dialog: Component {
+            ReactionDetailsDialog {
+                detailsState: mediaReactionsState
+            }
+        }
+    }
+
+    FluentDialogRoute {
+        id: draftsRoute
+
+        objectName: "drafts-route"
+        onFinished: result => {
+            if (typeof result === "string" && AppScope.router !== null)
+                AppScope.go("/chat/" + result);
+        }
+        dialog: Component {
+            DraftsDialog {
+                draftsState: mediaDraftsState
+            }
+        }
+    }
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace vesk {
+
+class ChatCubit;
+class RemoteChatRepository;
+
+// The full-window viewer of an image attachment: asks the repository for the bytes when it
+// opens (answered from the repository's memory after the first time) and tells whether they
+// can be shown. The picture itself is drawn through the chat's image provider.
+class AttachmentViewerState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_MOC_INCLUDE("features/chat/data/remote_chat_repository.h")
+    Q_MOC_INCLUDE("features/chat/application/chat_cubit.h")
+    // The screen's state holder: its service repository is the one read (none without it).
+    Q_PROPERTY(vesk::ChatCubit *cubit READ cubit WRITE setCubit NOTIFY repositoryChanged)
+    Q_PROPERTY(bool available READ available NOTIFY repositoryChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(bool failed READ failed NOTIFY changed)
+    // The image address of the attachment once its bytes are known to decode, else "".
+    Q_PROPERTY(QString source READ source NOTIFY changed)
+    Q_PROPERTY(QString name READ name NOTIFY changed)
+public:
+    explicit AttachmentViewerState(QObject *parent = nullptr);
+
+    ChatCubit *cubit() const { return m_cubit; }
+    void setCubit(ChatCubit *cubit);
+    RemoteChatRepository *repository() const { return m_repository; }
+    void setRepository(RemoteChatRepository *repository);
+    bool available() const { return m_repository != nullptr; }
+    bool loading() const { return m_loading; }
+    bool failed() const { return m_failed; }
+    QString source() const { return m_source; }
+    QString name() const { return m_name; }
+
+    Q_INVOKABLE void open(const QString &messageId, const QString &fileRef, const QString &name);
+
+signals:
+    void repositoryChanged();
+    void changed();
+
+private:
+    QPointer<ChatCubit> m_cubit;
+    QPointer<RemoteChatRepository> m_repository;
+    bool m_loading = false;
+    bool m_failed = false;
+    QString m_source;
+    QString m_name;
+    int m_serial = 0;
+};
+
+// Who reacted to a message with which emoji: the service's reactions with their people
+// resolved through the directory.
+class ReactionDetailsState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_MOC_INCLUDE("features/chat/data/remote_chat_repository.h")
+    Q_MOC_INCLUDE("features/chat/application/chat_cubit.h")
+    // The screen's state holder: its service repository is the one read (none without it).
+    Q_PROPERTY(vesk::ChatCubit *cubit READ cubit WRITE setCubit NOTIFY repositoryChanged)
+    Q_PROPERTY(bool available READ available NOTIFY repositoryChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    // {emoji, heading ("👍  2"), names}; a name is "" for a person the directory does not know.
+    Q_PROPERTY(QVariantList reactions READ reactions NOTIFY changed)
+public:
+    explicit ReactionDetailsState(QObject *parent = nullptr);
+
+    ChatCubit *cubit() const { return m_cubit; }
+    void setCubit(ChatCubit *cubit);
+    RemoteChatRepository *repository() const { return m_repository; }
+    void setRepository(RemoteChatRepository *repository);
+    bool available() const { return m_repository != nullptr; }
+    bool loading() const { return m_loading; }
+    QVariantList reactions() const { return m_reactions; }
+
+    Q_INVOKABLE void load(const QString &messageId);
+
+signals:
+    void repositoryChanged();
+    void changed();
+
+private:
+    QPointer<ChatCubit> m_cubit;
+    QPointer<RemoteChatRepository> m_repository;
+    bool m_loading = false;
+    QVariantList m_reactions;
+    int m_serial = 0;
+};
+
+// The member's unsent drafts across conversations, each with the conversation the chat store
+// knows for it.
+class DraftsState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_MOC_INCLUDE("features/chat/data/remote_chat_repository.h")
+    Q_MOC_INCLUDE("features/chat/application/chat_cubit.h")
+    // The screen's state holder: its service repository is the one read (none without it).
+    Q_PROPERTY(vesk::ChatCubit *cubit READ cubit WRITE setCubit NOTIFY repositoryChanged)
+    Q_PROPERTY(bool available READ available NOTIFY repositoryChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(bool failed READ failed NOTIFY changed)
+    // {channelId, body, known, conversation}; `conversation` is the store's record when `known`.
+    Q_PROPERTY(QVariantList drafts READ drafts NOTIFY changed)
+public:
+    explicit DraftsState(QObject *parent = nullptr);
+
+    ChatCubit *cubit() const { return m_cubit; }
+    void setCubit(ChatCubit *cubit);
+    RemoteChatRepository *repository() const { return m_repository; }
+    void setRepository(RemoteChatRepository *repository);
+    bool available() const { return m_repository != nullptr; }
+    bool loading() const { return m_loading; }
+    bool failed() const { return m_failed; }
+    QVariantList drafts() const { return m_drafts; }
+
+    Q_INVOKABLE void load();
+
+signals:
+    void repositoryChanged();
+    void changed();
+
+private:
+    QPointer<ChatCubit> m_cubit;
+    QPointer<RemoteChatRepository> m_repository;
+    bool m_loading = false;
+    bool m_failed = false;
+    QVariantList m_drafts;
+    int m_serial = 0;
+};
+
+} // namespace vesk
