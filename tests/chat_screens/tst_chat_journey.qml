@@ -7,7 +7,7 @@ import Vesk.Design
 
 // The whole chat as a new member uses it, in the application's own shell over the real
 // container and the stand-in: sign in on the sign-in page, go to Chat, open a conversation,
-// send, react, and see a colleague's message arrive live.
+// send, react, see a colleague's message arrive live, reply in a thread, pin, forward and search.
 TestCase {
     id: testCase
 
@@ -52,6 +52,27 @@ TestCase {
             keyClick(character);
     }
 
+    // The item named `name` under `parent`, also among items a repeater or loader made (they
+    // hang in the visual tree only).
+    function locate(parent, name) {
+        const found = findChild(parent, name);
+        return found !== null ? found : testCase.findVisual(parent, name);
+    }
+
+    function findVisual(item, name) {
+        if (item === null || item === undefined)
+            return null;
+        if (item.objectName === name)
+            return item;
+        const kids = item.children !== undefined ? item.children : [];
+        for (let i = 0; i < kids.length; ++i) {
+            const found = testCase.findVisual(kids[i], name);
+            if (found !== null)
+                return found;
+        }
+        return null;
+    }
+
     function visibleChild(parent, name) {
         const item = findChild(parent, name);
         return item !== null && item.visible ? item : null;
@@ -77,6 +98,20 @@ TestCase {
                 rows.push(row);
         }
         return rows;
+    }
+
+    // Opens the more menu of the entry's message from its hover bar and chooses `name`.
+    function chooseFromMenu(list, entry, name) {
+        const bubble = findChild(entry, "message-" + entry.messageId);
+        mouseMove(bubble, bubble.width / 2, 10);
+        tryVerify(() => findChild(bubble, "message-hover-actions") !== null);
+        mouseClick(findChild(findChild(bubble, "message-hover-actions"), "hover-more"));
+        const menu = findChild(list, "message-more-menu");
+        tryVerify(() => menu.opened);
+        const choice = findChild(menu.contentItem, name);
+        verify(choice !== null && choice.visible, name);
+        mouseClick(choice);
+        tryVerify(() => !menu.visible);
     }
 
     function signIn(shell) {
@@ -137,5 +172,68 @@ TestCase {
         const tile = findChild(shell, "conversation-dm-ada-bo");
         compare(findChild(tile, "conversation-avatar").participants[0].id, "u-bo");
         ChatScreensRig.saveWindowScreenshot(shell, "chat-journey-1280-light");
+
+        // Reply in a thread of Bo's question; Enter twice quickly stores one reply.
+        const question = testCase.entryWithText(list, "Also: can you review my PR on the send queue?");
+        verify(question !== null);
+        const questionId = question.messageId;
+        testCase.chooseFromMenu(list, question, "message-menu-reply-in-thread");
+        let threadPanel = null;
+        tryVerify(() => (threadPanel = testCase.locate(shell, "thread-panel-" + questionId)) !== null && threadPanel.visible, 5000);
+        const replyField = testCase.locate(threadPanel, "thread-reply-field");
+        findChild(replyField, "editor").forceActiveFocus();
+        testCase.typeText("Looking at it now.");
+        keyClick(Qt.Key_Return);
+        keyClick(Qt.Key_Return);
+        tryVerify(() => testCase.locate(threadPanel, "thread-no-replies") === null
+                  || !testCase.locate(threadPanel, "thread-no-replies").visible, 5000);
+        tryCompare(ChatScreensRig, "location", "/chat/dm-ada-bo");
+        tryVerify(() => ChatScreensRig.threadReplies("dm-ada-bo", questionId).length === 1, 5000);
+        compare(ChatScreensRig.threadReplies("dm-ada-bo", questionId), ["Looking at it now."]);
+
+        // Pin it: the banner above the list shows it.
+        testCase.chooseFromMenu(list, testCase.entryWithText(list, "Also: can you review my PR on the send queue?"),
+            "message-menu-pin");
+        let banner = null;
+        tryVerify(() => (banner = testCase.locate(shell, "pinned-messages-banner")) !== null && banner.visible, 5000);
+
+        // Forward my morning message to the release train, and see it reported.
+        testCase.chooseFromMenu(list, testCase.entryWithText(list, "Morning! Picking up the rollout today."),
+            "message-menu-forward");
+        let route = null;
+        tryVerify(() => (route = findChild(shell, "forward-dialog")) !== null && route.opened, 5000);
+        const picker = findChild(route.contentItem, "forward-picker");
+        findChild(picker, "pickerEntry").forceActiveFocus();
+        testCase.typeText("train");
+        tryVerify(() => findChild(picker, "suggestion-release-train") !== null
+                  && findChild(picker, "suggestion-release-train").visible, 5000);
+        mouseClick(findChild(picker, "suggestion-release-train"));
+        mouseClick(findChild(findChild(route.contentItem, "dialogActions"), "forward-confirm"));
+        const report = findChild(route.contentItem, "forward-report");
+        tryVerify(() => report.visible, 10000);
+        compare(report.text, "Forwarded to 1 conversation.");
+        keyClick(Qt.Key_Escape);
+        tryVerify(() => !route.visible, 5000);
+
+        // Search the conversation and go to a result.
+        mouseClick(findChild(shell, "chat-header-search"));
+        let searchPanel = null;
+        tryVerify(() => (searchPanel = testCase.locate(shell, "conversation-search-panel")) !== null
+                  && searchPanel.visible, 5000);
+        // The field has the keyboard as the panel opens.
+        waitForRendering(searchPanel);
+        testCase.typeText("canary");
+        let hits = null;
+        tryVerify(() => (hits = testCase.locate(searchPanel, "conversation-search-hits")) !== null && hits.visible
+                  && hits.count === 1, 5000);
+        tryVerify(() => hits.itemAtIndex(0) !== null, 5000);
+        const hit = hits.itemAtIndex(0);
+        tryVerify(() => testCase.locate(hit, "search-hit-text") !== null
+                  && testCase.locate(hit, "search-hit-text").height > 0, 5000);
+        waitForRendering(hit);
+        ChatScreensRig.saveWindowScreenshot(shell, "chat-journey-1280-light-search");
+        mouseClick(hit);
+        tryCompare(list.host, "highlightedId", hit.messageId, 5000);
+
     }
 }
