@@ -471,12 +471,13 @@ QCoro::Task<> ChatCubit::releverLeLobby(QString conversationId)
     if (!m_remote || isClosed())
         co_return;
     const LifetimeGuard guard(this);
+    const quint64 writes = m_lobbyWrites.value(conversationId);
     QList<Person> waiting;
     try {
         waiting = co_await m_remote->fetchLobby(conversationId);
     } catch (const ApiFailure &) {
     }
-    if (!guard.alive())
+    if (!guard.alive() || m_lobbyWrites.value(conversationId) != writes)
         co_return;
     if (waiting.isEmpty() && state().lobby.value(conversationId).isEmpty())
         co_return;

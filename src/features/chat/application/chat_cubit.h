@@ -251,6 +251,9 @@ private:
     // Reactions as events last left them (conversation -> message|emoji|user -> present), so a
     // replayed event is not counted twice; forgotten when the conversation is loaded again.
     QHash<QString, QHash<QString, bool>> m_reactionMarks;
+    // Admissions made here, per conversation: a lobby read that started before one is older
+    // than what the screen shows, and is dropped.
+    QHash<QString, quint64> m_lobbyWrites;
     // Messages whose arrival already moved their conversation's preview and unread flag.
     QSet<QString> m_announced;
     QList<QMetaObject::Connection> m_connections;

@@ -803,6 +803,7 @@ QCoro::Task<bool> ChatCubit::admettre(QString userId)
     const QString channel = *c;
     QList<Person> after = before;
     after.removeIf([&](const Person &p) { return p.id == userId; });
+    ++m_lobbyWrites[channel];
     publish([&](ChatState &s) { s.lobby.insert(channel, after); });
     const bool admitted = co_await m_remote->admitFromLobby(channel, userId);
     if (guard.alive() && !admitted)
