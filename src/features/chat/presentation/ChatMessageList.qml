@@ -62,8 +62,8 @@ ListView {
     activeFocusOnTab: true
     keyNavigationEnabled: false
     currentIndex: -1
-    displayMarginBeginning: root.height
-    displayMarginEnd: root.height
+    displayMarginBeginning: Math.round(root.height / 2)
+    displayMarginEnd: Math.round(root.height / 2)
     boundsBehavior: Flickable.StopAtBounds
     topMargin: root.verticalInset
     bottomMargin: root.verticalInset
