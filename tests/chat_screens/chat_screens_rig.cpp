@@ -152,6 +152,13 @@ void ChatScreensRig::reset()
     chat.inviteCodes.clear();
     chat.emailInvitations.clear();
     standin::seedSampleChat(chat, sampleNow());
+    // The sample world stands at a fixed moment, but the stand-in sends scheduled lines by the
+    // real clock: without this, a line the sample plans hours ahead goes out at once on a later
+    // day, and its live echo marks a conversation read in the middle of a test.
+    const QDateTime realNow = QDateTime::currentDateTimeUtc();
+    for (standin::ChatScheduled &entry : chat.scheduled)
+        entry.scheduledFor = realNow.addSecs(sampleNow().secsTo(entry.scheduledFor));
+    chat.planDispatch();
     parts.service.clearRequests();
     const auto [access, refresh] = parts.identity->signIn(kAda);
     parts.container->session().openWith(access, refresh);

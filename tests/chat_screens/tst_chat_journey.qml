@@ -166,8 +166,11 @@ TestCase {
         ChatScreensRig.postAs("u-bo", "dm-ada-bo", "Great, ping me when the canary is green.");
         tryVerify(() => testCase.entryWithText(list, "Great, ping me when the canary is green.") !== null, 5000);
         compare(ChatScreensRig.requestsTo("GET", "/channels/dm-ada-bo/messages"), loads);
-        // One "New messages" divider, before Bo's message, whatever moved in the list meanwhile.
-        tryVerify(() => testCase.dividerRows(list).length === 1 && testCase.dividerRows(list)[0] === 0, 5000);
+        // One "New messages" divider, before the first message left unread, whatever moved in the
+        // list meanwhile.
+        list.positionViewAtBeginning();
+        tryVerify(() => testCase.dividerRows(list).length === 1, 5000);
+        compare(list.itemAtIndex(testCase.dividerRows(list)[0]).messageId, list.thread.dividerBeforeId);
         // The conversation still shows Bo's face, not mine, once its members are known.
         const tile = findChild(shell, "conversation-dm-ada-bo");
         compare(findChild(tile, "conversation-avatar").participants[0].id, "u-bo");
