@@ -12,7 +12,7 @@ Rectangle {
     property ChatCubit cubit: null
     property ChatScreenActions actions: null
 
-    readonly property var waiting: root.cubit !== null ? root.cubit.state.selectedLobby : []
+    readonly property var waiting: root.actions !== null ? root.actions.lobby : []
 
     objectName: "lobby-banner"
     visible: root.waiting.length > 0

@@ -167,8 +167,26 @@ void ChatScreenActions::setCubit(ChatCubit *cubit)
     emit cubitChanged();
 }
 
+void ChatScreenActions::followLobby()
+{
+    const QList<Person> waiting = m_cubit ? m_cubit->state().lobbyOuvert() : QList<Person>();
+    if (waiting == m_lobby)
+        return;
+    m_lobby = waiting;
+    emit lobbyChanged();
+}
+
+QVariantList ChatScreenActions::lobby() const
+{
+    QVariantList out;
+    for (const Person &person : m_lobby)
+        out.append(QVariant::fromValue(person));
+    return out;
+}
+
 void ChatScreenActions::followSelection()
 {
+    followLobby();
     const std::optional<Conversation> next = m_cubit ? m_cubit->state().selected() : std::nullopt;
     if (next == m_selected)
         return;

@@ -129,6 +129,9 @@ class ChatScreenActions : public QObject {
     Q_PROPERTY(bool hasService READ hasService NOTIFY cubitChanged)
     Q_PROPERTY(vesk::Conversation selected READ selected NOTIFY selectedChanged)
     Q_PROPERTY(bool hasSelected READ hasSelected NOTIFY selectedChanged)
+    // Who waits in the open conversation's lobby (Person records). Told only when it changes: a
+    // new list on every publish of the state would rebuild the banner's buttons under a click.
+    Q_PROPERTY(QVariantList lobby READ lobby NOTIFY lobbyChanged)
 public:
     explicit ChatScreenActions(QObject *parent = nullptr);
 
@@ -137,6 +140,7 @@ public:
     bool hasService() const { return m_repository != nullptr; }
     Conversation selected() const { return m_selected.value_or(Conversation()); }
     bool hasSelected() const { return m_selected.has_value(); }
+    QVariantList lobby() const;
 
     // A conversation of the holder's state by id (an empty record when unknown).
     Q_INVOKABLE vesk::Conversation conversation(const QString &id) const;
@@ -159,6 +163,7 @@ public:
 signals:
     void cubitChanged();
     void selectedChanged();
+    void lobbyChanged();
     void scheduled(bool accepted, const QString &text);
     void conversationCreated(const QString &conversationId);
     void noteToSelfOpened(const QString &conversationId);
@@ -168,10 +173,12 @@ signals:
 
 private:
     void followSelection();
+    void followLobby();
 
     QPointer<ChatCubit> m_cubit;
     QPointer<RemoteChatRepository> m_repository;
     std::optional<Conversation> m_selected;
+    QList<Person> m_lobby;
     QMetaObject::Connection m_stateConnection;
 };
 
