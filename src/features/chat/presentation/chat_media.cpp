@@ -11,22 +11,21 @@
 
 namespace vesk {
 
-AttachmentViewerState::AttachmentViewerState(QObject *parent) : QObject(parent) { }
-
-void AttachmentViewerState::setCubit(ChatCubit *cubit)
+void ServiceBoundState::setCubit(ChatCubit *cubit)
 {
     m_cubit = cubit;
-    setRepository(cubit ? cubit->remoteRepository() : nullptr);
-}
-
-void AttachmentViewerState::setRepository(RemoteChatRepository *repository)
-{
+    RemoteChatRepository *repository = cubit ? cubit->remoteRepository() : nullptr;
     if (repository == m_repository)
         return;
     m_repository = repository;
     if (m_repository)
-        ChatImageLoader::instance().use(m_repository);
+        repositoryAttached();
     emit repositoryChanged();
+}
+
+void AttachmentViewerState::repositoryAttached()
+{
+    ChatImageLoader::instance().use(repository());
 }
 
 void AttachmentViewerState::open(const QString &messageId, const QString &fileRef, const QString &name)
@@ -50,23 +49,7 @@ void AttachmentViewerState::open(const QString &messageId, const QString &fileRe
         else
             self->m_failed = true;
         emit self->changed();
-    }(this, m_repository, messageId, fileRef, serial);
-}
-
-ReactionDetailsState::ReactionDetailsState(QObject *parent) : QObject(parent) { }
-
-void ReactionDetailsState::setCubit(ChatCubit *cubit)
-{
-    m_cubit = cubit;
-    setRepository(cubit ? cubit->remoteRepository() : nullptr);
-}
-
-void ReactionDetailsState::setRepository(RemoteChatRepository *repository)
-{
-    if (repository == m_repository)
-        return;
-    m_repository = repository;
-    emit repositoryChanged();
+    }(this, repository(), messageId, fileRef, serial);
 }
 
 void ReactionDetailsState::load(const QString &messageId)
@@ -105,23 +88,7 @@ void ReactionDetailsState::load(const QString &messageId)
         self->m_loading = false;
         self->m_reactions = rows;
         emit self->changed();
-    }(this, m_repository, messageId, serial);
-}
-
-DraftsState::DraftsState(QObject *parent) : QObject(parent) { }
-
-void DraftsState::setCubit(ChatCubit *cubit)
-{
-    m_cubit = cubit;
-    setRepository(cubit ? cubit->remoteRepository() : nullptr);
-}
-
-void DraftsState::setRepository(RemoteChatRepository *repository)
-{
-    if (repository == m_repository)
-        return;
-    m_repository = repository;
-    emit repositoryChanged();
+    }(this, repository(), messageId, serial);
 }
 
 void DraftsState::load()
@@ -149,7 +116,7 @@ void DraftsState::load()
         self->m_failed = !drafts.has_value();
         self->m_drafts = rows;
         emit self->changed();
-    }(this, m_repository, serial);
+    }(this, repository(), serial);
 }
 
 } // namespace vesk
