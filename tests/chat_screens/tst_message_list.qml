@@ -258,6 +258,8 @@ TestCase {
         verify(retry !== null);
         tryVerify(() => retry.visible, 5000);
         compare(list.count, 50);
+        waitForRendering(list);
+        ChatScreensRig.saveScreenshot(page, "message-list-1280-light-older-failed");
 
         const top = list.count - 1;
         const id = list.itemAtIndex(top).messageId;

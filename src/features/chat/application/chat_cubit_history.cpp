@@ -59,7 +59,6 @@ QCoro::Task<> ChatCubit::fetchOlderPage(QString conversationId, QString beforeId
             s.olderFailed.insert(conversationId);
         else if (meets && page.size() < ChatRepository::kMessagePage)
             s.historyComplete.insert(conversationId);
-        s.conversations = m_store->conversations();
         s.messages.insert(conversationId, m_store->messagesOf(conversationId));
     });
 }
