@@ -27,6 +27,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -386,6 +388,11 @@ bool ChatScreensRig::roundTrip() const
     return httpRoundTrip(m_parts->service.apiBaseUrl().resolved(QUrl(QStringLiteral("ping"))));
 }
 
+bool ChatScreensRig::nothingInFlight() const
+{
+    return m_parts->container->apiClient().rawClient().requestsInFlight() == 0;
+}
+
 bool ChatScreensRig::isMember(const QString &conversationId) const
 {
     const standin::ChatChannel *channel = m_parts->chat->channel(conversationId);
@@ -529,6 +536,16 @@ void ChatScreensRig::closePollOnService(const QString &pollId)
     const auto found = m_parts->chat->polls.find(pollId);
     if (found != m_parts->chat->polls.end() && !found->second.closedAt.isValid())
         found->second.closedAt = QDateTime::currentDateTimeUtc();
+}
+
+bool ChatScreensRig::renderFrame(QQuickItem *item)
+{
+    QQuickWindow *window = item != nullptr ? item->window() : nullptr;
+    if (window == nullptr)
+        return false;
+    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    window->update();
+    return swapped.wait(5000);
 }
 
 } // namespace vesk::test

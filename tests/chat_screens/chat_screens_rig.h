@@ -60,6 +60,8 @@ public:
     // One request to the stand-in and back: whatever the client makes of an answer sent before
     // it has been made by the time it returns.
     Q_INVOKABLE bool roundTrip() const;
+    // No request of the client is waiting for its answer.
+    Q_INVOKABLE bool nothingInFlight() const;
     // Whether Ada is still a member of the conversation on the service.
     Q_INVOKABLE bool isMember(const QString &conversationId) const;
     Q_INVOKABLE QStringList membersOf(const QString &conversationId) const;
@@ -117,6 +119,10 @@ public:
         const QString &method, const QString &pattern, const QVariantList &items, int delayMs = 0);
     // A group of Ada and Bo the client has not heard of, holding a draft of Ada's; its id.
     Q_INVOKABLE QString unheardConversationWithDraft(const QString &body);
+    // Draws a new frame of the item's window and waits for it (up to five seconds). A scene with
+    // nothing to redraw draws no frame, so TestCase.waitForRendering would wait out its whole
+    // time-out there; this asks for the frame first.
+    Q_INVOKABLE bool renderFrame(QQuickItem *item);
 
 signals:
     void changed();

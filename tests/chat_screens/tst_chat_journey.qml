@@ -224,7 +224,7 @@ TestCase {
         tryVerify(() => (searchPanel = testCase.locate(shell, "conversation-search-panel")) !== null
                   && searchPanel.visible, 5000);
         // The field has the keyboard as the panel opens.
-        waitForRendering(searchPanel);
+        ChatScreensRig.renderFrame(searchPanel);
         testCase.typeText("canary");
         let hits = null;
         tryVerify(() => (hits = testCase.locate(searchPanel, "conversation-search-hits")) !== null && hits.visible
@@ -233,7 +233,7 @@ TestCase {
         const hit = hits.itemAtIndex(0);
         tryVerify(() => testCase.locate(hit, "search-hit-text") !== null
                   && testCase.locate(hit, "search-hit-text").height > 0, 5000);
-        waitForRendering(hit);
+        ChatScreensRig.renderFrame(hit);
         ChatScreensRig.saveWindowScreenshot(shell, "chat-journey-1280-light-search");
         mouseClick(hit);
         tryCompare(list.host, "highlightedId", hit.messageId, 5000);

@@ -33,7 +33,7 @@ TestCase {
         verify(page !== null);
         tryVerify(() => page.cubit !== null && page.cubit.state.status !== ChatEnums.Loading, 5000);
         tryVerify(() => testCase.tile(page, "dm-ada-bo") !== null, 5000);
-        waitForRendering(page);
+        ChatScreensRig.renderFrame(page);
         return page;
     }
 
@@ -60,7 +60,7 @@ TestCase {
         mouseClick(item);
         tryCompare(ChatScreensRig, "location", "/chat/" + id);
         tryVerify(() => page.hasSelection && page.cubit.state.selectedId === id, 5000);
-        waitForRendering(page);
+        ChatScreensRig.renderFrame(page);
     }
 
     // The undo banner shown over the window, if any.
@@ -130,7 +130,7 @@ TestCase {
         compare(findChild(page, "chat-canvas") !== null, !phone);
         if (!phone)
             compare(findChild(page, "chatRail").visible, desktop);
-        waitForRendering(page);
+        ChatScreensRig.renderFrame(page);
         ChatScreensRig.saveScreenshot(page, "chat-" + data.width + "-" + palette + "-open");
 
         // Back to the list.

@@ -36,7 +36,7 @@ TestCase {
         const editor = testCase.editor(page);
         tryVerify(() => editor.visible);
         editor.forceActiveFocus();
-        waitForRendering(page);
+        ChatScreensRig.renderFrame(page);
         return page;
     }
 
@@ -362,6 +362,26 @@ TestCase {
         tryVerify(() => findChild(dialogs, "scheduled-" + id) === null, 5000);
     }
 
+    // Reads of the list that cross: a read answered late, after a newer one, is not shown.
+    function test_scheduled_list_keeps_the_newest_read() {
+        const page = testCase.openConversation(1280, "dm-ada-bo");
+        ChatScreensRig.answerNextWithList("GET", "/api/v1/me/vesk/scheduled-messages", [{
+            id: "sch-stale", channelId: "dm-ada-bo", body: "since cancelled",
+            scheduledFor: "2031-01-01T09:00:00Z", createdAt: "2030-12-31T09:00:00Z",
+            dispatchedAt: null, cancelledAt: null, lastError: null}], 600);
+        mouseClick(findChild(page, "chat-rail-scheduled"));
+        // Opened again while the first read is on its way: this read answers at once.
+        findChild(page, "scheduled-dialog").show();
+        const dialogs = testCase.overlay(page);
+        const waiting = ChatScreensRig.waitingScheduled();
+        verify(waiting.length > 0);
+        tryVerify(() => findChild(dialogs, "scheduled-" + waiting[0].id) !== null, 5000);
+        tryVerify(() => ChatScreensRig.nothingInFlight(), 5000);
+        ChatScreensRig.renderFrame(page);
+        verify(findChild(dialogs, "scheduled-sch-stale") === null);
+        verify(findChild(dialogs, "scheduled-" + waiting[0].id) !== null);
+    }
+
     function test_looks_data() {
         const rows = [];
         for (const width of [600, 1280]) {
@@ -389,7 +409,7 @@ TestCase {
         compare(findChild(page, "composer-paste-notice-text").text, "Code block detected — formatting preserved");
         verify(testCase.editor(page).text.startsWith("```\nlet a = 1;"));
         verify(findChild(page, "composer-reply").visible);
-        waitForRendering(page);
+        ChatScreensRig.renderFrame(page);
         ChatScreensRig.saveScreenshot(page, "composer-" + data.tag.replace(" ", "-"));
 
         // A send takes the reply, the attachments and the notice with it.

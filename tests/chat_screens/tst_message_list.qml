@@ -37,7 +37,7 @@ TestCase {
         tryVerify(() => page.hasSelection && page.cubit.state.selectedId === id, 5000);
         const list = findChild(page, "chat-message-list");
         tryVerify(() => list !== null && list.count > 0, 5000);
-        waitForRendering(page);
+        ChatScreensRig.renderFrame(page);
         return page;
     }
 
@@ -53,7 +53,7 @@ TestCase {
             const item = list.itemAtIndex(row);
             // A delegate on its way out has no model any more.
             if (item !== null && item.model && test(item)) {
-                waitForRendering(list);
+                ChatScreensRig.renderFrame(list);
                 return item;
             }
         }
@@ -145,9 +145,9 @@ TestCase {
         const target = quote.quote.messageId;
         // From the newest end, so the list has somewhere to go.
         list.positionViewAtBeginning();
-        waitForRendering(list);
+        ChatScreensRig.renderFrame(list);
         list.positionViewAtIndex(list.thread.rowOf(reply.messageId), ListView.Contain);
-        waitForRendering(list);
+        ChatScreensRig.renderFrame(list);
         mouseClick(quote);
         tryCompare(list.host, "highlightedId", target);
         const entry = testCase.entryOf(page, target);
@@ -187,6 +187,12 @@ TestCase {
         tryCompare(label, "text", "Not sent", 5000);
         const retry = findChild(bubble, "message-retry");
         verify(retry.visible);
+        // The refusal's banner shortens the list and the line under the message lengthens it:
+        // the newest end stays in view all the same.
+        const list = testCase.messageList(page);
+        ChatScreensRig.renderFrame(retry);
+        const bottom = retry.mapToItem(list, 0, retry.height).y;
+        verify(bottom <= list.height && bottom > 0, bottom + " in " + list.height);
         ChatScreensRig.refuseSendsWith("");
         mouseClick(retry);
         tryVerify(() => {
@@ -204,7 +210,7 @@ TestCase {
         verify(list.count >= 8, list.count);
         const row = Math.floor(list.count / 2);
         list.positionViewAtIndex(row, ListView.Center);
-        waitForRendering(list);
+        ChatScreensRig.renderFrame(list);
         const id = list.itemAtIndex(row).messageId;
         const place = () => {
             const item = list.itemAtIndex(list.thread.rowOf(id));
@@ -215,33 +221,33 @@ TestCase {
 
         page.cubit.send("Arriving below while you read");
         tryVerify(() => list.count > 0 && list.thread.rowOf(id) === row + 1, 5000);
-        waitForRendering(list);
+        ChatScreensRig.renderFrame(list);
         fuzzyCompare(place(), before, 1);
         tryVerify(() => ChatScreensRig.requestsTo("POST", "/messages") === 1 && ChatScreensRig.roundTrip(), 5000);
-        waitForRendering(list);
+        ChatScreensRig.renderFrame(list);
         fuzzyCompare(place(), before, 1);
 
         // The newest message's id, read at the newest end; then back up to the same entry.
         list.positionViewAtBeginning();
-        waitForRendering(list);
+        ChatScreensRig.renderFrame(list);
         const newest = list.itemAtIndex(0).messageId;
         list.positionViewAtIndex(row + 1, ListView.Center);
-        waitForRendering(list);
+        ChatScreensRig.renderFrame(list);
         before = place();
         page.cubit.editMessage(newest, "Arriving below while you read, and longer now that it was edited twice over");
-        waitForRendering(list);
+        ChatScreensRig.renderFrame(list);
         fuzzyCompare(place(), before, 1);
         // Each change is checked once the service has answered it and its live echo is in.
         tryVerify(() => ChatScreensRig.requestsTo("PATCH", "/messages/" + newest) === 1
                   && ChatScreensRig.roundTrip(), 5000);
-        waitForRendering(list);
+        ChatScreensRig.renderFrame(list);
         fuzzyCompare(place(), before, 1);
         page.cubit.deleteMessage(newest);
         tryVerify(() => list.thread.rowOf(id) === row, 5000);
-        waitForRendering(list);
+        ChatScreensRig.renderFrame(list);
         fuzzyCompare(place(), before, 1);
         tryVerify(() => ChatScreensRig.requestsTo("DELETE", "/messages/" + newest) === 1 && ChatScreensRig.roundTrip(), 5000);
-        waitForRendering(list);
+        ChatScreensRig.renderFrame(list);
         fuzzyCompare(place(), before, 1);
     }
 
@@ -258,7 +264,7 @@ TestCase {
         verify(retry !== null);
         tryVerify(() => retry.visible, 5000);
         compare(list.count, 50);
-        waitForRendering(list);
+        ChatScreensRig.renderFrame(list);
         ChatScreensRig.saveScreenshot(page, "message-list-1280-light-older-failed");
 
         const top = list.count - 1;
@@ -268,12 +274,12 @@ TestCase {
             const item = list.itemAtIndex(list.thread.rowOf(id));
             return item === null ? NaN : item.y + item.height - list.contentY;
         };
-        waitForRendering(list);
+        ChatScreensRig.renderFrame(list);
         const before = place();
         verify(!isNaN(before));
         mouseClick(retry);
         tryVerify(() => list.count >= 100, 5000);
-        waitForRendering(list);
+        ChatScreensRig.renderFrame(list);
         fuzzyCompare(place(), before, 1);
 
         for (let pages = 0; pages < 6 && list.count < 240; ++pages) {
@@ -499,7 +505,7 @@ TestCase {
         }, 5000);
         ChatScreensRig.refuseSendsWith("");
         testCase.messageList(page).positionViewAtBeginning();
-        waitForRendering(page);
+        ChatScreensRig.renderFrame(page);
         ChatScreensRig.saveScreenshot(page, "message-list-" + data.width + "-" + palette + "-general");
 
         ChatScreensRig.go("/chat/c-design-review");
@@ -508,13 +514,13 @@ TestCase {
         const image = testCase.entryWithText(page, "Looks great. The unread badge feels a bit heavy in dark mode.");
         testCase.messageList(page).positionViewAtIndex(Math.max(0, testCase.messageList(page).thread.rowOf(image.messageId) - 1),
             ListView.Center);
-        waitForRendering(page);
+        ChatScreensRig.renderFrame(page);
         ChatScreensRig.saveScreenshot(page, "message-list-" + data.width + "-" + palette + "-images");
 
         ChatScreensRig.go("/chat/dm-ada-bo");
         tryVerify(() => page.cubit.state.selectedId === "dm-ada-bo", 5000);
         tryVerify(() => testCase.messageList(page).count > 3, 5000);
-        waitForRendering(page);
+        ChatScreensRig.renderFrame(page);
         ChatScreensRig.saveScreenshot(page, "message-list-" + data.width + "-" + palette + "-direct");
     }
 }

@@ -141,7 +141,7 @@ TestCase {
         const third = cutEditor.positionToRectangle(cutEditor.positionAt(1, cutEditor.contentHeight - 1));
         verify(cut.height > 0 && cut.height <= third.y + 1, cut.height + " > " + third.y);
         verify(card.width <= Math.min(420, parent.width));
-        waitForRendering(page);
+        ChatScreensRig.renderFrame(page);
         ChatScreensRig.saveScreenshot(page, "message-text-" + data.tag);
     }
 
@@ -149,7 +149,7 @@ TestCase {
         const probe = createTemporaryObject(probeComponent, testCase);
         const page = createTemporaryObject(pageComponent, testCase);
         const item = testCase.text(testCase.sheet(600).column, {messageText: "see " + testCase.knownLink + " now", page: page});
-        waitForRendering(item);
+        ChatScreensRig.renderFrame(item);
         testCase.clickAt(item, 10);
         tryCompare(probe, "opened", [testCase.knownLink]);
         compare(page.told, []);
@@ -172,7 +172,7 @@ TestCase {
         const probe = createTemporaryObject(probeComponent, testCase, {accept: data.accept});
         const page = createTemporaryObject(pageComponent, testCase);
         const item = testCase.text(testCase.sheet(600).column, {messageText: data.text, page: page});
-        waitForRendering(item);
+        ChatScreensRig.renderFrame(item);
         testCase.clickAt(item, data.at);
         tryCompare(page, "told", [data.french === true ? "Lien copié/2000" : "Link copied/2000"]);
         compare(ChatScreensRig.clipboardText(), data.copied);
@@ -184,7 +184,7 @@ TestCase {
         tryCompare(emojis, "count", 3, 5000);
         const item = testCase.text(testCase.sheet(600).column, {messageText: "**Ship** it :shipit: today", emojis: emojis});
         const editor = testCase.editorOf(item);
-        waitForRendering(item);
+        ChatScreensRig.renderFrame(item);
         // A drag over the text selects it; Ctrl+C copies what it reads, the picture as its code.
         const start = editor.positionToRectangle(0);
         const end = editor.positionToRectangle(9);
@@ -231,7 +231,7 @@ TestCase {
     function test_menuOnALink(data) {
         const probe = createTemporaryObject(probeComponent, testCase);
         const item = testCase.text(testCase.sheet(600).column, {messageText: data.text});
-        waitForRendering(item);
+        ChatScreensRig.renderFrame(item);
         testCase.clickAt(item, 6, Qt.RightButton);
         const menu = findChild(item, "message-text-menu");
         tryVerify(() => menu.opened);

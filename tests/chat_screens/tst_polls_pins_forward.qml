@@ -34,7 +34,7 @@ TestCase {
         tryVerify(() => page.hasSelection && page.cubit.state.selectedId === id, 5000);
         const list = findChild(page, "chat-message-list");
         tryVerify(() => list !== null && list.count > 0, 5000);
-        waitForRendering(page);
+        ChatScreensRig.renderFrame(page);
         return page;
     }
 
@@ -83,12 +83,12 @@ TestCase {
     function press(route, item) {
         const body = testCase.pollsBody(route);
         tryVerify(() => item !== null && item.visible && !findChild(body, "polls-loading").visible, 5000);
-        waitForRendering(route.contentItem);
+        ChatScreensRig.renderFrame(route.contentItem);
         // The body scrolls once the dialog is as tall as the window: bring the item into view.
         const top = item.mapToItem(body.contentItem, 0, 0).y;
         if (top < body.contentY || top + item.height > body.contentY + body.height) {
             body.contentY = Math.max(0, Math.min(top + item.height - body.height, body.contentHeight - body.height));
-            waitForRendering(route.contentItem);
+            ChatScreensRig.renderFrame(route.contentItem);
         }
         mouseClick(item);
     }
@@ -307,7 +307,7 @@ TestCase {
         const bannerItem = testCase.banner(page);
         mouseClick(findChild(bannerItem, "pinned-messages-toggle"));
         tryVerify(() => testCase.pinnedRows(page).length > 0);
-        waitForRendering(bannerItem);
+        ChatScreensRig.renderFrame(bannerItem);
     }
 
     function test_pinned_banner_on_the_canvas() {
@@ -390,7 +390,7 @@ TestCase {
             list.positionViewAtIndex(row, ListView.Contain);
             const item = list.itemAtIndex(row);
             if (item !== null && item.model && item.model.text === text) {
-                waitForRendering(list);
+                ChatScreensRig.renderFrame(list);
                 return item;
             }
         }
@@ -425,7 +425,7 @@ TestCase {
         }
         const route = findChild(page, "forward-dialog");
         tryVerify(() => route.opened, 5000);
-        waitForRendering(route.contentItem);
+        ChatScreensRig.renderFrame(route.contentItem);
         return route;
     }
 
@@ -578,18 +578,18 @@ TestCase {
         ChatScreensRig.saveWindowScreenshot(page, "pins-" + data.width + "-" + palette + "-unfolded");
 
         const route = testCase.openPolls(page);
-        waitForRendering(route.contentItem);
+        ChatScreensRig.renderFrame(route.contentItem);
         ChatScreensRig.saveWindowScreenshot(page, "polls-" + data.width + "-" + palette + "-list");
         testCase.press(route, testCase.pollsButton(route, "polls-new"));
         tryVerify(() => findChild(testCase.pollsBody(route), "polls-form").visible);
-        waitForRendering(route.contentItem);
+        ChatScreensRig.renderFrame(route.contentItem);
         ChatScreensRig.saveWindowScreenshot(page, "polls-" + data.width + "-" + palette + "-form");
         mouseClick(testCase.pollsButton(route, "polls-close"));
         tryVerify(() => !route.visible);
 
         const forward = testCase.openForward(page, "I'll handle the bus", data.width < 640);
         testCase.pick(forward, "gen", "general");
-        waitForRendering(forward.contentItem);
+        ChatScreensRig.renderFrame(forward.contentItem);
         ChatScreensRig.saveWindowScreenshot(page, "forward-" + data.width + "-" + palette);
         mouseClick(findChild(findChild(forward.contentItem, "dialogActions"), "forward-cancel"));
         tryVerify(() => !forward.visible);

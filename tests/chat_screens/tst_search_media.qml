@@ -45,7 +45,7 @@ TestCase {
         tryVerify(() => page.hasSelection && page.cubit.state.selectedId === id, 5000);
         const list = findChild(page, "chat-message-list");
         tryVerify(() => list !== null && list.count > 0, 5000);
-        waitForRendering(page);
+        ChatScreensRig.renderFrame(page);
         return page;
     }
 
@@ -93,7 +93,7 @@ TestCase {
             list.positionViewAtIndex(row, ListView.Contain);
             const item = list.itemAtIndex(row);
             if (item !== null && item.model && item.model.text === text) {
-                waitForRendering(list);
+                ChatScreensRig.renderFrame(list);
                 return item;
             }
         }
@@ -110,7 +110,7 @@ TestCase {
         const panel = createTemporaryObject(panelComponent, page, {
             x: page.width - 340, cubit: page.cubit, participants: testCase.participantsOf(page),
             closeAction: () => {}, openAction: id => canvas.threadHost.goToMessage(id)});
-        waitForRendering(panel);
+        ChatScreensRig.renderFrame(panel);
         tryVerify(() => findChild(panel, "conversation-search-start").visible);
         verify(!findChild(panel, "conversation-search-hits").visible);
 
@@ -214,7 +214,7 @@ TestCase {
         compare(panel.search.query, "power users");
         tryVerify(() => testCase.hitIds(panel).length === 1);
         const id = testCase.hitIds(panel)[0];
-        waitForRendering(panel);
+        ChatScreensRig.renderFrame(panel);
         ChatScreensRig.saveWindowScreenshot(page, "search-panel-600-light");
         mouseClick(findChild(panel, "search-hit-" + id));
         tryVerify(() => findChild(detail, "conversation-search-panel") === null);
@@ -257,6 +257,8 @@ TestCase {
         }
         const list = findChild(tab, "shared-items-list");
         tryCompare(list, "count", 5);
+        // The lines are made when the list is laid out, as the frame is drawn.
+        ChatScreensRig.renderFrame(list);
         const expected = ["0 Ko", "2 Ko", "1024 Ko", "1.0 Mo", ""];
         for (let row = 0; row < expected.length; ++row) {
             const line = findChild(list, "shared-item-" + row);
@@ -265,7 +267,7 @@ TestCase {
             compare(size.visible, expected[row] !== "", "size shown of line " + row);
             compare(size.text, expected[row]);
         }
-        waitForRendering(page);
+        ChatScreensRig.renderFrame(page);
         ChatScreensRig.saveScreenshot(page, "files-tab-1280-light");
 
         // Back to the chat and to Files again: loaded anew.
@@ -303,7 +305,7 @@ TestCase {
             keyClick(Qt.Key_Minus);
             fuzzyCompare(image.scale, 1, 0.001);
             if (round === 0) {
-                waitForRendering(viewer.contentItem);
+                ChatScreensRig.renderFrame(viewer.contentItem);
                 ChatScreensRig.saveWindowScreenshot(page, "attachment-viewer-1280-light");
                 keyClick(Qt.Key_Escape);
             } else {
@@ -324,7 +326,7 @@ TestCase {
         const list = findChild(page, "chat-message-list");
         tryVerify(() => list.thread.rowOf(id) >= 0, 5000);
         list.positionViewAtIndex(list.thread.rowOf(id), ListView.Contain);
-        waitForRendering(list);
+        ChatScreensRig.renderFrame(list);
         const bubble = findChild(list.itemAtIndex(list.thread.rowOf(id)), "message-" + id);
         const thumbnail = findChild(bubble, "attachment-thumbnail");
         verify(thumbnail !== null && thumbnail.visible);
@@ -359,7 +361,7 @@ TestCase {
         }
         compare(names, ["Bo Marsh", "Unknown user"]);
         verify(ChatScreensRig.requestsTo("GET", entry.messageId + "/reactions") >= 1);
-        waitForRendering(dialog);
+        ChatScreensRig.renderFrame(dialog);
         ChatScreensRig.saveWindowScreenshot(page, "reaction-details-1280-light");
         keyClick(Qt.Key_Escape);
         tryVerify(() => findChild(testCase.overlay(page), "reaction-details-dialog") === null, 3000);
@@ -382,7 +384,7 @@ TestCase {
         const stranger = findChild(dialog, "draft-" + unheard);
         verify(stranger !== null);
         compare(findChild(stranger, "draft-title").text, "Conversation");
-        waitForRendering(dialog);
+        ChatScreensRig.renderFrame(dialog);
         ChatScreensRig.saveWindowScreenshot(page, "drafts-1280-light");
         mouseClick(stranger);
         tryVerify(() => findChild(testCase.overlay(page), "drafts-dialog") === null, 3000);
@@ -425,7 +427,7 @@ TestCase {
         }
         panel.search.query = "rail";
         tryVerify(() => testCase.hitIds(panel).length > 0);
-        waitForRendering(page);
+        ChatScreensRig.renderFrame(page);
         ChatScreensRig.saveWindowScreenshot(page, "search-" + data.width + "-" + (data.dark ? "dark" : "light"));
     }
 }

@@ -38,7 +38,7 @@ TestCase {
         tryVerify(() => page.hasSelection && page.cubit.state.selectedId === id, 5000);
         const list = findChild(page, "chat-message-list");
         tryVerify(() => list !== null && list.count > 0, 5000);
-        waitForRendering(page);
+        ChatScreensRig.renderFrame(page);
         return page;
     }
 
@@ -49,7 +49,7 @@ TestCase {
             list.positionViewAtIndex(row, ListView.Contain);
             const item = list.itemAtIndex(row);
             if (item !== null && item.model && item.model.text === text) {
-                waitForRendering(list);
+                ChatScreensRig.renderFrame(list);
                 return findChild(item, "message-" + item.messageId);
             }
         }
@@ -70,7 +70,7 @@ TestCase {
         let panel = null;
         tryVerify(() => (panel = findChild(page, "thread-panel-" + rootId)) !== null, 5000);
         tryVerify(() => !panel.threadState.loading, 5000);
-        waitForRendering(panel);
+        ChatScreensRig.renderFrame(panel);
         return panel;
     }
 
@@ -157,7 +157,7 @@ TestCase {
         const panel = testCase.openThreadFromChip(page, testCase.densityQuestion);
         // The pointer away from the messages: no hover bar in the pictures.
         mouseMove(page, 1, 1);
-        waitForRendering(page);
+        ChatScreensRig.renderFrame(page);
         ChatScreensRig.saveScreenshot(page, "thread-panel-" + data.tag);
         mouseClick(findChild(page, "chat-header-threads"));
         tryVerify(() => findChild(page, "thread-panel-" + panel.threadState.rootId) === null);
@@ -165,7 +165,7 @@ TestCase {
         let recent = null;
         tryVerify(() => (recent = findChild(page, "recent-threads-panel")) !== null);
         tryVerify(() => recent.listState.threads.rowCount() > 0, 5000);
-        waitForRendering(page);
+        ChatScreensRig.renderFrame(page);
         ChatScreensRig.saveScreenshot(page, "recent-threads-" + data.tag);
     }
 
@@ -420,7 +420,7 @@ TestCase {
         compare(findChild(row, "thread-row-count").text, "3 replies");
         compare(findChild(findChild(route.contentItem, "thread-row-" + designRoot), "thread-row-title").text,
             "Density decision");
-        waitForRendering(page);
+        ChatScreensRig.renderFrame(page);
         ChatScreensRig.saveWindowScreenshot(page, "followed-threads");
         mouseClick(row);
         tryVerify(() => !route.visible);

@@ -585,9 +585,26 @@ private slots:
         QVERIFY(!stream->declarerStatut(QStringLiteral("AWAY")));
     }
 
+    // The stand-in beats by itself at the rate it promised, as the service does: a quiet link
+    // outlives several of the client's silence windows.
+    void theServiceBeatsOnAQuietLink()
+    {
+        realtime()->setHeartBeat("100,100");
+        RealtimeTimings timings = fast();
+        timings.heartBeat = 100ms;
+        makeStream(nullptr, timings);
+        stream->connect();
+        QVERIFY(connectedAndSubscribed());
+        // Eight of the client's beats span four silence windows (twice the beat).
+        QTRY_VERIFY(realtime()->heartBeatsReceived() >= 8);
+        QCOMPARE(realtime()->upgradeRequests().size(), 1);
+        QVERIFY(stream->peutEmettre());
+    }
+
     void heartBeatsKeepTheLinkAndSilenceEndsIt()
     {
         realtime()->setHeartBeat("200,200");
+        realtime()->beatOnItsOwn(false);
         RealtimeTimings timings = fast();
         timings.heartBeat = 200ms;
         makeStream(nullptr, timings);

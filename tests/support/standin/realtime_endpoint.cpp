@@ -110,7 +110,33 @@ QList<StompFrame> StompFrame::decodeAll(const QByteArray &text)
     return frames;
 }
 
-RealtimeEndpoint::RealtimeEndpoint() = default;
+RealtimeEndpoint::RealtimeEndpoint()
+{
+    connect(&m_beats, &QTimer::timeout, this, [this] {
+        for (const auto &session : m_sessions) {
+            if (session->stompConnected) {
+                session->socket->sendTextMessage(QStringLiteral("h"));
+                session->socket->sendTextMessage(QString::fromUtf8(sockJsArray({"\n"})));
+            }
+        }
+    });
+}
+
+void RealtimeEndpoint::beatOnItsOwn(bool on)
+{
+    m_beatsOnItsOwn = on;
+    if (!on)
+        m_beats.stop();
+}
+
+void RealtimeEndpoint::startBeating()
+{
+    const qint64 every = m_heartBeat.split(',').value(0).trimmed().toLongLong();
+    if (!m_beatsOnItsOwn || every <= 0)
+        return;
+    if (!m_beats.isActive() || m_beats.interval() != every)
+        m_beats.start(int(every));
+}
 RealtimeEndpoint::~RealtimeEndpoint()
 {
     // A socket going away reports its disconnection; nobody must hear it now.
@@ -168,6 +194,7 @@ void RealtimeEndpoint::onFrame(Session *session, const StompFrame &frame)
         session->stompConnected = true;
         session->authorization = frame.header("Authorization");
         sendFrames(session, {StompFrame{"CONNECTED", {{"version", "1.2"}, {"heart-beat", m_heartBeat}}, {}}.encode()});
+        startBeating();
     } else if (frame.command == "SUBSCRIBE") {
         m_subscriptions.append(Subscription{frame.header("id"), frame.header("destination"), session->id});
     } else if (frame.command == "UNSUBSCRIBE") {

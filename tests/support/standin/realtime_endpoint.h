@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QQueue>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
 
     // Scripting.
     void setHeartBeat(const QByteArray &serverHeartBeat) { m_heartBeat = serverHeartBeat; }
+    // As a real broker, the endpoint beats at the rate its CONNECTED frame promised; a test that
+    // times the beats itself turns that off.
+    void beatOnItsOwn(bool on);
     void refuseConnect(const QByteArray &message) { m_refusal = message; }
     void acceptConnect() { m_refusal.clear(); }
     void holdHandshake(bool hold) { m_holdHandshake = hold; } // never send "o"
@@ -92,8 +96,11 @@ private:
     int deliver(const QByteArray &destination, const QByteArray &body,
         const QList<std::pair<QByteArray, QByteArray>> &extraHeaders, int onlySession);
     void close(Session *session, int code, const QByteArray &reason);
+    void startBeating();
 
     QByteArray m_heartBeat = "15000,15000";
+    bool m_beatsOnItsOwn = true;
+    QTimer m_beats;
     QByteArray m_refusal;
     bool m_holdHandshake = false;
     bool m_refuseUpgrades = false;

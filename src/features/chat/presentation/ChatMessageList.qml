@@ -78,6 +78,26 @@ ListView {
     }
     onCurrentIndexChanged: root.positionViewAtIndex(root.currentIndex, ListView.Contain)
 
+    // A view showing the newest end stays there when it gets shorter (a banner above it, a
+    // smaller window): the list would otherwise keep its top edge and push the newest lines out
+    // of sight. The newest end itself stays put as messages grow: the list is laid out from it.
+    // Only a scroll moves the view off that end; the list moves its content itself while its
+    // height changes, and those moves tell nothing until the new height has settled.
+    property bool showsNewest: true
+    property real settledHeight: 0
+    function newestEndY() {
+        return root.originY + root.contentHeight + root.bottomMargin - root.height;
+    }
+    onContentYChanged: {
+        if (root.height === root.settledHeight)
+            root.showsNewest = root.count === 0 || root.contentY >= root.newestEndY() - 1;
+    }
+    onHeightChanged: {
+        root.settledHeight = root.height;
+        if (root.showsNewest && !root.moving && !scroll.running && root.contentHeight > root.height)
+            root.contentY = root.newestEndY();
+    }
+
     // Older history comes a page at a time once the view is within a screen of its start; a
     // short first page fetches again until the view is full or the start is reached.
     readonly property int history: root.cubit !== null ? root.cubit.state.selectedHistory : ChatEnums.HistoryComplete
@@ -255,12 +275,16 @@ ListView {
                 model: entry.system ? 0 : 1
 
                 MessageBubble {
+                    id: bubble
+
                     objectName: "message-" + entry.messageId
                     width: column.width
                     message: entry.model
                     showHeader: entry.showHeader
                     maxWidth: root.bubbleMaxWidth
-                    highlighted: root.host !== null && root.host.highlightedId === entry.messageId
+                    // Read from the bubble itself: a bubble whose entry is being taken down
+                    // still hears of a new highlight, with its entry already gone.
+                    highlighted: root.host !== null && root.host.highlightedId === bubble.messageId
                     actions: root.withActions ? messageActions : null
                     openQuoteAction: quote => root.host.goToMessage(quote.messageId)
                     retryAction: () => root.cubit.resendMessage(entry.messageId)

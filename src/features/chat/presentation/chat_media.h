@@ -43,7 +43,7 @@ private:
 // The full-window viewer of an image attachment: asks the repository for the bytes when it
 // opens (answered from the repository's memory after the first time) and tells whether they
 // can be shown. The picture itself is drawn through the chat's image provider.
-class AttachmentViewerState : public ServiceBoundState {
+class AttachmentViewerState : public vesk::ServiceBoundState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
@@ -74,7 +74,7 @@ private:
 
 // Who reacted to a message with which emoji: the service's reactions with their people
 // resolved through the directory.
-class ReactionDetailsState : public ServiceBoundState {
+class ReactionDetailsState : public vesk::ServiceBoundState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
@@ -96,7 +96,7 @@ private:
 
 // The member's unsent drafts across conversations, each with the conversation the chat store
 // knows for it.
-class DraftsState : public ServiceBoundState {
+class DraftsState : public vesk::ServiceBoundState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)

@@ -173,19 +173,21 @@ Person ComposerHost::suggestionPerson(const QVariantMap &suggestion) const
 
 void ComposerHost::loadScheduled()
 {
+    const quint64 read = ++m_scheduledRead;
     if (!m_cubit) {
         setScheduled({});
         return;
     }
-    [](QPointer<ComposerHost> self, QPointer<ChatCubit> cubit) -> QCoro::Task<> {
+    [](QPointer<ComposerHost> self, QPointer<ChatCubit> cubit, quint64 read) -> QCoro::Task<> {
         const QList<ScheduledMessage> messages = co_await cubit->scheduledMessages();
-        if (self)
+        if (self && self->m_scheduledRead == read)
             self->setScheduled(messages);
-    }(this, m_cubit);
+    }(this, m_cubit, read);
 }
 
 void ComposerHost::forgetScheduled()
 {
+    ++m_scheduledRead;
     m_scheduled = QVariant();
     emit scheduledChanged();
 }

@@ -91,6 +91,8 @@ private:
     std::optional<QString> m_commandsFor;
     QList<SlashCommand> m_commands;
     QVariant m_scheduled;
+    // Reads of the scheduled list cross when the member acts quickly: only the newest is shown.
+    quint64 m_scheduledRead = 0;
     QMetaObject::Connection m_selection;
     FilesRepository *m_files;
 };
