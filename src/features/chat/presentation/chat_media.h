@@ -40,6 +40,9 @@ private:
     QPointer<RemoteChatRepository> m_repository;
 };
 
+// The states below name their base with its namespace: the QML type registrar finds a base
+// class only by its full name, and without it QML tools see none of the base's properties.
+
 // The full-window viewer of an image attachment: asks the repository for the bytes when it
 // opens (answered from the repository's memory after the first time) and tells whether they
 // can be shown. The picture itself is drawn through the chat's image provider.
