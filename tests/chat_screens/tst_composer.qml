@@ -54,6 +54,16 @@ TestCase {
         return page.Window.contentItem;
     }
 
+    // The ids of the rows the scheduled messages dialog shows. A row taken out of the list may
+    // linger as an object until its deletion runs, so ask the list, not the object tree.
+    function shownScheduled(dialogs) {
+        const rows = findChild(dialogs, "scheduled-rows");
+        const ids = [];
+        for (let i = 0; rows !== null && i < rows.count; ++i)
+            ids.push(rows.itemAt(i).modelData.id);
+        return ids;
+    }
+
     // Opens the composer's More menu and chooses `entry`.
     function chooseMore(page, entry) {
         mouseClick(findChild(page, "composer-more"));
@@ -357,9 +367,17 @@ TestCase {
             return edited !== null && findChild(edited, "scheduled-body").text === "standup notes v2";
         }, 5000);
 
+        // The new rows are laid out as the next frame is drawn: click where the button will be.
+        ChatScreensRig.renderFrame(page);
         mouseClick(findChild(findChild(dialogs, "scheduled-" + id), "scheduled-cancel"));
         tryVerify(() => !ChatScreensRig.waitingScheduled().some(entry => entry.id === id), 5000);
-        tryVerify(() => findChild(dialogs, "scheduled-" + id) === null, 5000);
+        // As tryVerify, with what the client did in the message when the row stays.
+        for (let waited = 0; waited < 5000 && testCase.shownScheduled(dialogs).includes(id); waited += 50)
+            wait(50);
+        verify(!testCase.shownScheduled(dialogs).includes(id),
+            "still shown after " + ChatScreensRig.requestsTo("GET", "/scheduled-messages") + " reads of the list and "
+            + ChatScreensRig.requestsTo("DELETE", "/scheduled-messages/" + id) + " cancels; a request still in flight: "
+            + !ChatScreensRig.nothingInFlight());
     }
 
     // Reads of the list that cross: a read answered late, after a newer one, is not shown.
@@ -378,8 +396,8 @@ TestCase {
         tryVerify(() => findChild(dialogs, "scheduled-" + waiting[0].id) !== null, 5000);
         tryVerify(() => ChatScreensRig.nothingInFlight(), 5000);
         ChatScreensRig.renderFrame(page);
-        verify(findChild(dialogs, "scheduled-sch-stale") === null);
-        verify(findChild(dialogs, "scheduled-" + waiting[0].id) !== null);
+        verify(!testCase.shownScheduled(dialogs).includes("sch-stale"));
+        verify(testCase.shownScheduled(dialogs).includes(waiting[0].id));
     }
 
     function test_looks_data() {

@@ -61,6 +61,7 @@ FluentDialogRoute {
                 }
 
                 Repeater {
+                    objectName: "scheduled-rows"
                     model: host.scheduled !== null && host.scheduled !== undefined ? host.scheduled : []
 
                     Rectangle {
