@@ -140,7 +140,7 @@ void ChatScreensRig::reset()
     // What the last test's screens still had on the way (a read cursor pushed as a page closed)
     // reaches the service before its world is seeded again, not after.
     QCoreApplication::processEvents();
-    (void)QTest::qWaitFor([&] { return parts.container->apiClient().rawClient().requestsInFlight() == 0; }, 5000);
+    (void)QTest::qWaitFor([&] { return nothingInFlight(); }, 5000);
     await(parts.root->signOut());
     standin::ChatEndpoints &chat = *parts.chat;
     chat.channels.clear();
@@ -172,7 +172,7 @@ void ChatScreensRig::reset()
 
 void ChatScreensRig::signOut()
 {
-    (void)QTest::qWaitFor([&] { return m_parts->container->apiClient().rawClient().requestsInFlight() == 0; }, 5000);
+    (void)QTest::qWaitFor([&] { return nothingInFlight(); }, 5000);
     await(m_parts->root->signOut());
 }
 

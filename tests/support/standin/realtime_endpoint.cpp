@@ -112,14 +112,7 @@ QList<StompFrame> StompFrame::decodeAll(const QByteArray &text)
 
 RealtimeEndpoint::RealtimeEndpoint()
 {
-    connect(&m_beats, &QTimer::timeout, this, [this] {
-        for (const auto &session : m_sessions) {
-            if (session->stompConnected) {
-                session->socket->sendTextMessage(QStringLiteral("h"));
-                session->socket->sendTextMessage(QString::fromUtf8(sockJsArray({"\n"})));
-            }
-        }
-    });
+    connect(&m_beats, &QTimer::timeout, this, &RealtimeEndpoint::sendHeartBeats);
 }
 
 void RealtimeEndpoint::beatOnItsOwn(bool on)
@@ -137,6 +130,7 @@ void RealtimeEndpoint::startBeating()
     if (!m_beats.isActive() || m_beats.interval() != every)
         m_beats.start(int(every));
 }
+
 RealtimeEndpoint::~RealtimeEndpoint()
 {
     // A socket going away reports its disconnection; nobody must hear it now.
@@ -277,8 +271,13 @@ void RealtimeEndpoint::sendRaw(const QByteArray &sockJsFrame)
 
 void RealtimeEndpoint::sendHeartBeats()
 {
-    sendRaw("h");
-    sendRaw(sockJsArray({"\n"}));
+    // A broker beats once it has said CONNECTED, never before.
+    for (const auto &session : m_sessions) {
+        if (session->stompConnected) {
+            session->socket->sendTextMessage(QStringLiteral("h"));
+            session->socket->sendTextMessage(QString::fromUtf8(sockJsArray({"\n"})));
+        }
+    }
 }
 
 void RealtimeEndpoint::close(Session *session, int code, const QByteArray &reason)

@@ -66,7 +66,7 @@ public:
     QByteArray connectAuthorization(int session) const;
     void sendError(const QByteArray &message, const QByteArray &body = {});
     void sendRaw(const QByteArray &sockJsFrame); // exactly what goes on the wire
-    void sendHeartBeats(); // a SockJS "h" and a STOMP newline
+    void sendHeartBeats(); // a SockJS "h" and a STOMP newline to every connected session
     void closeAll(int code = 3000, const QByteArray &reason = "Go away!");
     void dropAll();
     void closeSession(int session, int code = 3000, const QByteArray &reason = "Go away!");
