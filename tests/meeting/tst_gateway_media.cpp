@@ -15,9 +15,12 @@
 #include "test_main.h"
 
 #include <QElapsedTimer>
-#include <QFile>
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTimer>
+#include <fcntl.h>
+#include <optional>
+#include <unistd.h>
 
 using namespace vesk;
 using namespace vesk::janus;
@@ -107,28 +110,81 @@ bool upnpOffEverywhere(webrtc::PeerConnection *connection, int *agents)
     return allOff;
 }
 
-// The calling thread's time on a core and waiting in the run queue (/proc/thread-self/schedstat).
-struct ThreadTimes {
-    qint64 runningMs = 0;
-    qint64 queuedMs = 0;
+// The time the UI thread spent between two turns of its event loop, split into what it waited
+// for a core (the run queue of /proc/thread-self/schedstat) and the rest: running or blocked,
+// which is what a stall of ours is made of.
+class LoopGaps {
+public:
+    LoopGaps() : m_schedstat(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC)) { m_clock.start(); }
+    ~LoopGaps()
+    {
+        if (m_schedstat >= 0)
+            ::close(m_schedstat);
+    }
+    LoopGaps(const LoopGaps &) = delete;
+    LoopGaps &operator=(const LoopGaps &) = delete;
 
-    static ThreadTimes now()
+    bool readable() const { return m_schedstat >= 0; }
+
+    // One turn of the loop. The thread can be preempted inside the read itself, right after the
+    // kernel took its figures (a return from a system call is where that happens), and that wait
+    // is counted in the next sample's run queue time. So a gap runs from the end of one sample
+    // to the start of the next: such a wait then lies outside it, and taking it off the gap
+    // only ever makes the gap's own time smaller, never larger.
+    void turn()
     {
-        QFile file(QStringLiteral("/proc/thread-self/schedstat"));
-        ThreadTimes times;
-        if (!file.open(QIODevice::ReadOnly))
-            return times;
-        const QList<QByteArray> fields = file.readAll().trimmed().split(' ');
-        if (fields.size() >= 2) {
-            times.runningMs = fields.at(0).toLongLong() / 1000000;
-            times.queuedMs = fields.at(1).toLongLong() / 1000000;
+        const Sample now = sample();
+        if (m_last) {
+            const qint64 gap = now.startNs - m_last->endNs;
+            const qint64 queued = now.queuedNs - m_last->queuedNs;
+            const qint64 own = gap - queued;
+            if (gap > m_longestGapNs) {
+                m_longestGapNs = gap;
+                m_queuedInLongestNs = queued;
+            }
+            m_longestOwnNs = std::max(m_longestOwnNs, own);
         }
-        return times;
+        m_last = now;
     }
-    ThreadTimes operator-(const ThreadTimes &earlier) const
+
+    qint64 longestOwnMs() const { return m_longestOwnNs / 1000000; }
+    QString describe() const
     {
-        return {runningMs - earlier.runningMs, queuedMs - earlier.queuedMs};
+        return QStringLiteral("longest gap %1 ms (waiting for a core %2 ms); longest running or blocked %3 ms")
+            .arg(m_longestGapNs / 1000000)
+            .arg(m_queuedInLongestNs / 1000000)
+            .arg(longestOwnMs());
     }
+
+private:
+    struct Sample {
+        qint64 startNs = 0;
+        qint64 endNs = 0;
+        qint64 queuedNs = 0;
+    };
+
+    Sample sample() const
+    {
+        Sample result;
+        char text[128] = {};
+        result.startNs = m_clock.nsecsElapsed();
+        const ssize_t read = ::pread(m_schedstat, text, sizeof text - 1, 0);
+        result.endNs = m_clock.nsecsElapsed();
+        if (read > 0) {
+            // "<running ns> <queued ns> <time slices>"
+            const QList<QByteArray> fields = QByteArray(text, read).trimmed().split(' ');
+            if (fields.size() >= 2)
+                result.queuedNs = fields.at(1).toLongLong();
+        }
+        return result;
+    }
+
+    int m_schedstat = -1;
+    QElapsedTimer m_clock;
+    std::optional<Sample> m_last;
+    qint64 m_longestGapNs = 0;
+    qint64 m_queuedInLongestNs = 0;
+    qint64 m_longestOwnNs = 0;
 };
 
 } // namespace
@@ -742,46 +798,30 @@ private slots:
             QCOMPARE(media->call()->subscribedFeeds().size(), 9);
 
             // A timer that fires as often as it can records the longest gap between two turns of the
-            // UI thread's event loop, from the leave until the call is gone. What the thread did in
-            // that gap (ran, waited for a core, or was blocked) tells a stall of ours from a busy
-            // machine: the bound is on the time it ran or was blocked, not on the time it waited
-            // for a core (this test's nine other participants alone keep hundreds of threads busy).
-            QElapsedTimer clock;
-            ThreadTimes last;
-            qint64 lastMs = 0;
-            qint64 longest = 0;
-            qint64 longestOwn = 0;
-            ThreadTimes during;
+            // UI thread's event loop, from the leave until the call is gone. The bound is on the
+            // time the thread ran or was blocked in a gap, not on the time it waited for a core:
+            // this test's nine other participants alone keep hundreds of threads busy.
+            LoopGaps gaps;
+            QVERIFY(gaps.readable());
             QTimer beat;
             beat.setInterval(0);
-            connect(&beat, &QTimer::timeout, this, [&] {
-                const qint64 now = clock.elapsed();
-                const ThreadTimes times = ThreadTimes::now();
-                const ThreadTimes spent = times - last;
-                if (now - lastMs > longest) {
-                    longest = now - lastMs;
-                    during = spent;
-                }
-                longestOwn = std::max(longestOwn, now - lastMs - spent.queuedMs);
-                lastMs = now;
-                last = times;
-            });
+            connect(&beat, &QTimer::timeout, this, [&gaps] { gaps.turn(); });
             QPointer<janus::JanusVideoroomCall> call = media->call();
-            clock.start();
-            last = ThreadTimes::now();
+            gaps.turn();
             beat.start();
             test::await(media->leave());
-            QVERIFY(QTest::qWaitFor([&] { return call.isNull(); }, 5000));
+            // Waited for in the event loop: a wait that sleeps between its looks would be a gap.
+            if (call) {
+                QEventLoop gone;
+                connect(call.data(), &QObject::destroyed, &gone, &QEventLoop::quit);
+                QTimer::singleShot(5000, &gone, &QEventLoop::quit);
+                gone.exec();
+            }
+            QVERIFY(call.isNull());
             beat.stop();
-            const QString stall
-                = QStringLiteral("longest gap %1 ms (running %2 ms, waiting for a core %3 ms); longest running or "
-                                 "blocked %4 ms")
-                      .arg(longest)
-                      .arg(during.runningMs)
-                      .arg(during.queuedMs)
-                      .arg(longestOwn);
-            qInfo().noquote() << "UI thread during the leave:" << stall;
-            QVERIFY2(longestOwn < 50, qPrintable(QStringLiteral("the UI thread stalled: %1").arg(stall)));
+            qInfo().noquote() << "UI thread during the leave:" << gaps.describe();
+            QVERIFY2(
+                gaps.longestOwnMs() < 50, qPrintable(QStringLiteral("the UI thread stalled: %1").arg(gaps.describe())));
             for (auto &[transport, publisher] : others)
                 test::await(publisher->leave());
         });

@@ -493,11 +493,14 @@ QCoro::Task<> JanusVideoroomCall::handleEvent(QJsonObject event)
                         if (entry.isObject())
                             processPublisher(entry.toObject());
                 if (const std::optional<qint64> leaving = integerOf(data.value(QLatin1String("leaving")))) {
+                    qCDebug(lcVideoroomCall).noquote() << QStringLiteral("feed %1 left the room").arg(*leaving);
                     co_await removeFeed(*leaving);
                     if (!*alive)
                         co_return;
                 }
                 if (const std::optional<qint64> unpublished = integerOf(data.value(QLatin1String("unpublished")))) {
+                    qCDebug(lcVideoroomCall).noquote()
+                        << QStringLiteral("feed %1 stopped publishing").arg(*unpublished);
                     co_await removeFeed(*unpublished);
                     if (!*alive)
                         co_return;

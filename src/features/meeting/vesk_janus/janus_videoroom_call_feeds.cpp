@@ -41,6 +41,7 @@ void JanusVideoroomCall::processPublisher(const QJsonObject &entry)
         m_videoTrackCounts.insert(feed, 0);
         m_streamCounts.insert(feed, publisher.streamCount);
         m_subscribedMids.insert(feed, publisher.mids);
+        qCDebug(lcVideoroomCall).noquote() << QStringLiteral("feed %1 published: subscribing").arg(feed);
         subscribeInBackground(feed, publisher.display);
         return;
     }

@@ -522,13 +522,27 @@ std::shared_ptr<PendingReply> PeerConnection::newPromise(GstPromise **promise)
     return pending;
 }
 
+void PeerConnection::emitOnWorker(std::function<void(GstElement *)> emission)
+{
+    // webrtcbin's actions take the connection's lock, which its own thread holds while it works:
+    // on a busy machine that is tens of milliseconds the UI thread would wait. The reply comes
+    // back through the action's promise. The worker runs work in order, so these come before
+    // the stop that `close` posts.
+    MediaWorker::post([emission = std::move(emission), webrtcbin = GST_ELEMENT(gst_object_ref(m_webrtcbin))] {
+        emission(webrtcbin);
+        gst_object_unref(webrtcbin);
+    });
+}
+
 QCoro::Task<SessionDescription> PeerConnection::createDescription(const char *signal, const char *field)
 {
     throwIfClosed();
     GstPromise *promise = nullptr;
     auto pending = newPromise(&promise);
-    g_signal_emit_by_name(m_webrtcbin, signal, nullptr, promise);
-    gst_promise_unref(promise);
+    emitOnWorker([signal, promise](GstElement *webrtcbin) {
+        g_signal_emit_by_name(webrtcbin, signal, nullptr, promise);
+        gst_promise_unref(promise);
+    });
     const std::shared_ptr<GstStructure> reply = co_await PromiseAwaiter(pending);
     GstWebRTCSessionDescription *description = nullptr;
     if (reply)
@@ -572,9 +586,11 @@ QCoro::Task<> PeerConnection::applyDescription(const char *signal, SessionDescri
     GstWebRTCSessionDescription *native = toGst(description);
     GstPromise *promise = nullptr;
     auto pending = newPromise(&promise);
-    g_signal_emit_by_name(m_webrtcbin, signal, native, promise);
-    gst_promise_unref(promise);
-    gst_webrtc_session_description_free(native);
+    emitOnWorker([signal, native, promise](GstElement *webrtcbin) {
+        g_signal_emit_by_name(webrtcbin, signal, native, promise);
+        gst_promise_unref(promise);
+        gst_webrtc_session_description_free(native);
+    });
     co_await PromiseAwaiter(pending);
 }
 

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -94,6 +95,8 @@ private:
     void applyConfiguration(const RtcConfiguration &configuration);
     void connectSignals();
     std::shared_ptr<PendingReply> newPromise(GstPromise **promise);
+    // Runs one of webrtcbin's actions on the media worker.
+    void emitOnWorker(std::function<void(GstElement *)> emission);
     QCoro::Task<SessionDescription> createDescription(const char *signal, const char *field);
     QCoro::Task<> applyDescription(const char *signal, SessionDescription description);
     void throwIfClosed() const;

@@ -6,6 +6,7 @@
 
 #include <QCoroTimer>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUuid>
@@ -255,12 +256,19 @@ QCoro::Task<> LongPollHttpTransport::pollLoop(qint64 sessionId, quint64 generati
             query.addQueryItem(QStringLiteral("token"), *m_token);
         bool mustWait = false;
         try {
+            QElapsedTimer waited;
+            waited.start();
             const QByteArray body = co_await m_pollClient->get(sessionPath(sessionId), query);
             // After dispose nothing is delivered: the poll in flight was only left to end.
             if (!*alive || m_disposed)
                 co_return;
             bool sessionGone = false;
-            for (const QJsonObject &event : eventsFrom(body)) {
+            const QList<QJsonObject> events = eventsFrom(body);
+            qCDebug(lcLongPollTransport).noquote() << QStringLiteral("session=%1 poll: %2 events after %3 ms")
+                                                          .arg(sessionId)
+                                                          .arg(events.size())
+                                                          .arg(waited.elapsed());
+            for (const QJsonObject &event : events) {
                 if (isError(event)) {
                     // The gateway refused the poll itself (unknown session, bad token): asking
                     // again at once would only spin.
