@@ -16,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTimer>
 #include <fcntl.h>
@@ -310,6 +311,9 @@ private slots:
     {
         VESK_START_GATEWAY_LAB(m_lab, "media tests");
         test::silenceAudioOutput();
+        // When the gateway's events answered each poll, and after how long: what a failed wait
+        // for an event needs to be read.
+        QLoggingCategory::setFilterRules(QStringLiteral("vesk.janus.LongPollHttpTransport.debug=true"));
     }
 
     void cleanupTestCase() { m_lab.stop(); }

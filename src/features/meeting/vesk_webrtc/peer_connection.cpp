@@ -16,6 +16,7 @@
 #include <gst/webrtc/webrtc.h>
 
 #include <QCoreApplication>
+#include <atomic>
 #include <coroutine>
 #include <malloc.h>
 #include <mutex>
@@ -45,6 +46,19 @@ struct PendingReply {
 };
 
 namespace {
+
+// Pipelines handed to the media worker to stop that it has not stopped yet.
+std::atomic<int> stoppingPipelines{0};
+
+// Media worker: once the pipelines handed over together have stopped (a leave hands over one per
+// participant), the memory their streaming threads freed goes back to the system rather than
+// staying resident. Once per batch, not per pipeline: trimming holds each arena's lock while it
+// runs, the one the UI thread allocates from included.
+void pipelineStopped()
+{
+    if (stoppingPipelines.fetch_sub(1) == 1)
+        malloc_trim(0);
+}
 
 class PromiseAwaiter {
 public:
@@ -683,6 +697,7 @@ void PeerConnection::close()
         // thread. Nothing of the pipeline reaches this object any more (the bridge is detached).
         // The handlers go there too: disconnecting takes GLib's process-wide signal lock, which
         // every streaming thread of every connection takes as well.
+        ++stoppingPipelines;
         MediaWorker::post(
             [pipeline = m_pipeline.release(), webrtcbin = m_webrtcbin, handlers = std::exchange(m_handlers, {})] {
                 for (gulong handler : handlers)
@@ -690,9 +705,7 @@ void PeerConnection::close()
                 gst_element_set_state(pipeline, GST_STATE_NULL);
                 unwatchPipelineErrors(pipeline);
                 gst_object_unref(pipeline);
-                // Every streaming thread of the connection allocated from an arena of its own;
-                // what they freed goes back to the system rather than staying resident.
-                malloc_trim(0);
+                pipelineStopped();
             });
         m_webrtcbin = nullptr;
     }
