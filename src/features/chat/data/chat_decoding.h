@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api/json_read.h"
 #include "features/chat/data/chat_data_records.h"
 
 #include <QDateTime>
@@ -38,8 +39,6 @@ public:
 
     Person personne(const QString &userId) const;
     ChatMessage message(const QJsonObject &json) const;
-    // The same with "createdAt" already read (milliseconds since the epoch).
-    ChatMessage message(const QJsonObject &json, const std::optional<qint64> &createdAt) const;
     // A page of message objects: sorted by creation (oldest first), decoded, reply quotes attached.
     QList<ChatMessage> page(QList<QJsonObject> entries, bool withQuotes = true) const;
     // A live payload: "messageId" (when present and not null) or "id" must be a non-empty text.
@@ -53,6 +52,9 @@ public:
     const QString &myUserId() const { return m_myUserId; }
 
 private:
+    // A message with "createdAt" already read (milliseconds since the epoch).
+    ChatMessage message(const json::Fields &json, const std::optional<qint64> &createdAt) const;
+
     Lookup m_lookup;
     QString m_myUserId;
 };
