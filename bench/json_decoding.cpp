@@ -120,7 +120,7 @@ ChatMessage messageFrom(const QJsonObject &json)
         attachment.name = file.text(QLatin1String("name"));
         attachment.mime = file.optionalText(QLatin1String("mimeType"));
         attachment.sizeBytes = file.truncatedNumber(QLatin1String("size"));
-        message.attachments.append(attachment);
+        message.attachments.append(std::move(attachment));
     });
     return message;
 }

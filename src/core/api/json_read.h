@@ -103,9 +103,9 @@ public:
     void forEachObject(QLatin1StringView key, Visit &&visit) const
     {
         const QCborArray list = listAt(key);
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            if (list.at(i).isMap())
-                visit(Fields(list.at(i).toMap()));
+        for (auto it = list.constBegin(), end = list.constEnd(); it != end; ++it) {
+            if (it->isMap())
+                visit(Fields(it->toMap()));
         }
     }
 
