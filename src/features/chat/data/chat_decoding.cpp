@@ -122,6 +122,35 @@ QString labelOf(const QTime &time)
     return label;
 }
 
+// A message with "createdAt" already read (milliseconds since the epoch).
+ChatMessage messageFrom(const ChatReader &reader, const json::Fields &json, const std::optional<qint64> &createdAt)
+{
+    ChatMessage message;
+    message.id = json.id(key("id"));
+    message.author = reader.personne(json.id(key("authorId")));
+    message.text = json.text(key("body"));
+    message.timeLabel = timeLabelAt(createdAt);
+    // Not an object: no members, so no forwarded source and no system target.
+    const json::Fields metadata = json.object(key("metadata"));
+    if (const auto source = optionalTextOf(metadata.object(key("forwardedFrom")), "sourceAuthorId"))
+        message.forwardedFrom = reader.personne(*source).name;
+    message.attachments = piecesJointes(json);
+    message.edited = json.isSet(key("editedAt"));
+    message.delivery = MessageDelivery::sent;
+    message.priority = priorite(json.id(key("deliveryLevel")));
+    const QString messageType = json.id(key("messageType"));
+    if (messageType.startsWith(QLatin1String("SYSTEM_"))) {
+        MessageSystemEvent event;
+        event.messageType = messageType;
+        if (const auto target = optionalTextOf(metadata, "target"))
+            event.targetName = reader.personne(*target).name;
+        message.systemEvent = event;
+    }
+    message.threadRootId = optionalTextOf(json, "threadRootId");
+    message.replyCount = int(json.truncatedNumber(key("replyCount")).value_or(0));
+    return message;
+}
+
 } // namespace
 
 QString timeLabel(const std::optional<QDateTime> &instant)
@@ -223,35 +252,7 @@ Person ChatReader::personne(const QString &userId) const
 ChatMessage ChatReader::message(const QJsonObject &json) const
 {
     const json::Fields fields(json);
-    return message(fields, fields.instantMSecs(key("createdAt")));
-}
-
-ChatMessage ChatReader::message(const json::Fields &json, const std::optional<qint64> &createdAt) const
-{
-    ChatMessage message;
-    message.id = json.id(key("id"));
-    message.author = personne(json.id(key("authorId")));
-    message.text = json.text(key("body"));
-    message.timeLabel = timeLabelAt(createdAt);
-    // Not an object: no members, so no forwarded source and no system target.
-    const json::Fields metadata = json.object(key("metadata"));
-    if (const auto source = optionalTextOf(metadata.object(key("forwardedFrom")), "sourceAuthorId"))
-        message.forwardedFrom = personne(*source).name;
-    message.attachments = piecesJointes(json);
-    message.edited = json.isSet(key("editedAt"));
-    message.delivery = MessageDelivery::sent;
-    message.priority = priorite(json.id(key("deliveryLevel")));
-    const QString messageType = json.id(key("messageType"));
-    if (messageType.startsWith(QLatin1String("SYSTEM_"))) {
-        MessageSystemEvent event;
-        event.messageType = messageType;
-        if (const auto target = optionalTextOf(metadata, "target"))
-            event.targetName = personne(*target).name;
-        message.systemEvent = event;
-    }
-    message.threadRootId = optionalTextOf(json, "threadRootId");
-    message.replyCount = int(json.truncatedNumber(key("replyCount")).value_or(0));
-    return message;
+    return messageFrom(*this, fields, fields.instantMSecs(key("createdAt")));
 }
 
 QList<ChatMessage> ChatReader::page(QList<QJsonObject> entries, bool withQuotes) const
@@ -275,7 +276,7 @@ QList<ChatMessage> ChatReader::page(QList<QJsonObject> entries, bool withQuotes)
     messages.reserve(entries.size());
     QList<std::pair<qsizetype, QString>> replies; // position in `messages`, replied message id
     for (const Entry &entry : order) {
-        messages.append(message(entry.fields, entry.createdAt));
+        messages.append(messageFrom(*this, entry.fields, entry.createdAt));
         if (withQuotes) {
             QString replyTo = entry.fields.id(key("replyToId"));
             if (!replyTo.isEmpty() && !messages.last().id.isEmpty())

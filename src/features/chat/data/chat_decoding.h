@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/api/json_read.h"
 #include "features/chat/data/chat_data_records.h"
 
 #include <QDateTime>
@@ -52,9 +51,6 @@ public:
     const QString &myUserId() const { return m_myUserId; }
 
 private:
-    // A message with "createdAt" already read (milliseconds since the epoch).
-    ChatMessage message(const json::Fields &json, const std::optional<qint64> &createdAt) const;
-
     Lookup m_lookup;
     QString m_myUserId;
 };
