@@ -316,14 +316,22 @@ QTime localTimeOfDay(qint64 msecs)
     constexpr qint64 quarter = 15 * 60 * 1000;
     const qint64 bucket = msecs >= 0 ? msecs / quarter : (msecs - quarter + 1) / quarter;
     thread_local QHash<qint64, int> offsets;
-    auto it = offsets.constFind(bucket);
-    if (it == offsets.cend()) {
-        if (offsets.size() > 4096)
-            offsets.clear();
-        it = offsets.insert(bucket, QDateTime::fromMSecsSinceEpoch(bucket * quarter, Qt::LocalTime).offsetFromUtc());
+    // Instants read together are mostly in the same quarter: the last one answers without a hash look-up.
+    thread_local qint64 lastBucket = std::numeric_limits<qint64>::min();
+    thread_local int lastOffset = 0;
+    if (bucket != lastBucket) {
+        auto it = offsets.constFind(bucket);
+        if (it == offsets.cend()) {
+            if (offsets.size() > 4096)
+                offsets.clear();
+            it = offsets.insert(
+                bucket, QDateTime::fromMSecsSinceEpoch(bucket * quarter, Qt::LocalTime).offsetFromUtc());
+        }
+        lastBucket = bucket;
+        lastOffset = *it;
     }
     constexpr qint64 day = 24 * 3600 * 1000;
-    const qint64 local = msecs + qint64(*it) * 1000;
+    const qint64 local = msecs + qint64(lastOffset) * 1000;
     return QTime::fromMSecsSinceStartOfDay(int(((local % day) + day) % day));
 }
 
@@ -331,16 +339,18 @@ QTime localTimeOfDay(qint64 msecs)
 // doubles, booleans as true and false, and a missing key is not found. Each reading below gives
 // what its QJsonObject counterpart gives for the same member.
 
+// toString() gives "" for any value that is not a string, which is what these readings want.
+
 QString Fields::text(QLatin1StringView key) const
 {
     const auto it = m_map.constFind(key);
-    return it != m_map.constEnd() && it->isString() ? it->toString() : QString();
+    return it != m_map.constEnd() ? it->toString() : QString();
 }
 
 std::optional<QString> Fields::optionalText(QLatin1StringView key) const
 {
     const auto it = m_map.constFind(key);
-    if (it == m_map.constEnd() || !it->isString())
+    if (it == m_map.constEnd())
         return std::nullopt;
     QString text = it->toString();
     if (!hasNonSpace(text))
@@ -397,7 +407,7 @@ std::optional<qint64> Fields::truncatedNumber(QLatin1StringView key) const
 std::optional<qint64> Fields::instantMSecs(QLatin1StringView key) const
 {
     const auto it = m_map.constFind(key);
-    if (it == m_map.constEnd() || !it->isString())
+    if (it == m_map.constEnd())
         return std::nullopt;
     return instantMSecsOfText(it->toString());
 }
