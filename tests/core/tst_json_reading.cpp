@@ -196,6 +196,10 @@ private slots:
         QCOMPARE(fields.text(QLatin1StringView("k\xe8")), QStringLiteral("escaped"));
         QCOMPARE(fields.integer(QLatin1StringView("\xe9")), 3);
         QCOMPARE(fields.text(QLatin1StringView("??")), QString());
+        // A key given twice reads as the look-up reads it: the last one.
+        const QJsonObject twice = QJsonDocument::fromJson(R"({"a": 1, "b": 2, "a": "x"})").object();
+        QCOMPARE(json::Fields(twice).text(QLatin1StringView("a")), json::text(twice, QLatin1StringView("a")));
+        QCOMPARE(json::Fields(twice).text(QLatin1StringView("a")), QStringLiteral("x"));
         // A reader of nothing reads every key as missing.
         const json::Fields none;
         QCOMPARE(none.text(QLatin1StringView("k")), QString());
