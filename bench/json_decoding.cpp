@@ -90,36 +90,38 @@ QByteArray pageOfServiceMessages()
     return QJsonDocument(QJsonObject{{QStringLiteral("messages"), messages}}).toJson(QJsonDocument::Compact);
 }
 
-ChatMessage messageFrom(const QJsonObject &object)
+// Read as the repositories read a page: json::Fields over each object.
+ChatMessage messageFrom(const QJsonObject &json)
 {
     static constexpr std::pair<const char *, MessagePriority> priorities[] = {{"STANDARD", MessagePriority::standard},
         {"IMPORTANT", MessagePriority::important}, {"URGENT", MessagePriority::urgent}};
+    const json::Fields object(json);
     ChatMessage message;
-    message.id = json::id(object, QLatin1String("id"));
-    const QJsonObject author = json::object(object, QLatin1String("author"));
-    message.author.id = json::id(author, QLatin1String("id"));
-    message.author.name = json::text(author, QLatin1String("displayName"));
-    message.author.avatarUrl = json::optionalText(author, QLatin1String("avatarUrl")).value_or(QString());
-    message.text = json::text(object, QLatin1String("text"));
+    message.id = object.id(QLatin1String("id"));
+    const json::Fields author = object.object(QLatin1String("author"));
+    message.author.id = author.id(QLatin1String("id"));
+    message.author.name = author.text(QLatin1String("displayName"));
+    message.author.avatarUrl = author.optionalText(QLatin1String("avatarUrl")).value_or(QString());
+    message.text = object.text(QLatin1String("text"));
     // Formatting the time label for display is the chat repository's work; reading the instant is ours.
-    if (const auto created = json::instantMSecs(object, QLatin1String("createdAt")))
+    if (const auto created = object.instantMSecs(QLatin1String("createdAt")))
         message.timeLabel = QString::number(json::localTimeOfDay(*created).hour());
-    message.edited = json::flag(object, QLatin1String("edited"));
-    message.pinned = json::flag(object, QLatin1String("pinned"));
-    message.replyCount = int(json::integer(object, QLatin1String("replyCount")));
-    message.priority
-        = json::enumValue(json::text(object, QLatin1String("priority")), priorities, MessagePriority::standard);
-    for (const QJsonObject &reaction : json::objects(json::list(object, QLatin1String("reactions"))))
-        message.reactions.append(Reaction{json::text(reaction, QLatin1String("emoji")),
-            int(json::integer(reaction, QLatin1String("count"))), json::flag(reaction, QLatin1String("mine"))});
-    for (const QJsonObject &file : json::objects(json::list(object, QLatin1String("attachments")))) {
+    message.edited = object.flag(QLatin1String("edited"));
+    message.pinned = object.flag(QLatin1String("pinned"));
+    message.replyCount = int(object.integer(QLatin1String("replyCount")));
+    message.priority = json::enumValue(object.text(QLatin1String("priority")), priorities, MessagePriority::standard);
+    object.forEachObject(QLatin1String("reactions"), [&](const json::Fields &reaction) {
+        message.reactions.append(Reaction{reaction.text(QLatin1String("emoji")),
+            int(reaction.integer(QLatin1String("count"))), reaction.flag(QLatin1String("mine"))});
+    });
+    object.forEachObject(QLatin1String("attachments"), [&](const json::Fields &file) {
         MessageAttachment attachment;
-        attachment.fileRef = json::text(file, QLatin1String("fileRef"));
-        attachment.name = json::text(file, QLatin1String("name"));
-        attachment.mime = json::optionalText(file, QLatin1String("mimeType"));
-        attachment.sizeBytes = json::truncatedNumber(file, QLatin1String("size"));
-        message.attachments.append(attachment);
-    }
+        attachment.fileRef = file.text(QLatin1String("fileRef"));
+        attachment.name = file.text(QLatin1String("name"));
+        attachment.mime = file.optionalText(QLatin1String("mimeType"));
+        attachment.sizeBytes = file.truncatedNumber(QLatin1String("size"));
+        message.attachments.append(std::move(attachment));
+    });
     return message;
 }
 

@@ -188,6 +188,17 @@ private slots:
             [](const ChatMessage &m) { return m.author.id == "nobody" && m.author.name.isEmpty(); });
         row("forwarded", JSONTEXT({"metadata" : {"forwardedFrom" : {"sourceAuthorId" : "u1"}}}),
             [](const ChatMessage &m) { return m.forwardedFrom == QStringLiteral("Ada"); });
+        row("numeric author and attachment identifiers",
+            JSONTEXT({"authorId" : 42, "attachments" : [ {"fileRef" : 7, "name" : 8, "sizeBytes" : -3.5} ]}),
+            [](const ChatMessage &m) {
+                return m.author.id == "42" && m.attachments.size() == 1 && m.attachments[0].fileRef == "7"
+                    && m.attachments[0].name == "8" && m.attachments[0].sizeBytes == -3;
+            });
+        row("forwarded source of another type", JSONTEXT({"metadata" : {"forwardedFrom" : "u1"}}),
+            [](const ChatMessage &m) { return !m.forwardedFrom; });
+        row("empty thread root", JSONTEXT({"threadRootId" : ""}), [](const ChatMessage &m) { return !m.threadRootId; });
+        row("numeric thread root", JSONTEXT({"threadRootId" : 5}),
+            [](const ChatMessage &m) { return m.threadRootId == QStringLiteral("5"); });
         row("thread fields", JSONTEXT({"threadRootId" : "r1", "replyCount" : 3.9}),
             [](const ChatMessage &m) { return m.threadRootId == QStringLiteral("r1") && m.replyCount == 3; });
         row("replyCount as text", JSONTEXT({"replyCount" : "3"}),

@@ -11,17 +11,54 @@
 
 namespace vesk::json {
 
+namespace {
+
+// Integral doubles this small are exact and written as whole numbers by textForm.
+constexpr double exactIntegerLimit = 9.007199254740992e15;
+
+bool isWhole(double number)
+{
+    return std::isfinite(number) && std::trunc(number) == number;
+}
+
+QString numberText(double number)
+{
+    if (isWhole(number) && std::abs(number) < exactIntegerLimit)
+        return QString::number(qint64(number));
+    return QString::number(number, 'g', QLocale::FloatingPointShortest);
+}
+
+std::optional<qint64> wholeNumber(double number)
+{
+    if (!isWhole(number) || std::abs(number) > 9.2e18)
+        return std::nullopt;
+    return qint64(number);
+}
+
+std::optional<qint64> truncated(double number)
+{
+    if (!std::isfinite(number) || std::abs(number) > 9.2e18)
+        return std::nullopt;
+    return qint64(std::trunc(number));
+}
+
+bool hasNonSpace(const QString &text)
+{
+    for (const QChar c : text) {
+        if (!c.isSpace())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QString textForm(const QJsonValue &value)
 {
     switch (value.type()) {
     case QJsonValue::String: return value.toString();
     case QJsonValue::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: {
-        const double number = value.toDouble();
-        if (std::isfinite(number) && std::trunc(number) == number && std::abs(number) < 9.007199254740992e15)
-            return QString::number(qint64(number));
-        return QString::number(number, 'g', QLocale::FloatingPointShortest);
-    }
+    case QJsonValue::Double: return numberText(value.toDouble());
     default: return {};
     }
 }
@@ -48,11 +85,9 @@ std::optional<QString> optionalText(const QJsonObject &object, QLatin1StringView
     if (!value.isString())
         return std::nullopt;
     QString text = value.toString();
-    for (const QChar c : std::as_const(text)) {
-        if (!c.isSpace())
-            return text;
-    }
-    return std::nullopt;
+    if (!hasNonSpace(text))
+        return std::nullopt;
+    return text;
 }
 
 QString id(const QJsonObject &object, QLatin1StringView key)
@@ -71,10 +106,7 @@ std::optional<qint64> optionalInteger(const QJsonObject &object, QLatin1StringVi
     const QJsonValue value = object.value(key);
     if (!value.isDouble())
         return std::nullopt;
-    const double number = value.toDouble();
-    if (!std::isfinite(number) || std::trunc(number) != number || std::abs(number) > 9.2e18)
-        return std::nullopt;
-    return qint64(number);
+    return wholeNumber(value.toDouble());
 }
 
 qint64 integer(const QJsonObject &object, QLatin1StringView key, qint64 fallback)
@@ -85,9 +117,9 @@ qint64 integer(const QJsonObject &object, QLatin1StringView key, qint64 fallback
 std::optional<qint64> truncatedNumber(const QJsonObject &object, QLatin1StringView key)
 {
     const QJsonValue value = object.value(key);
-    if (!value.isDouble() || !std::isfinite(value.toDouble()) || std::abs(value.toDouble()) > 9.2e18)
+    if (!value.isDouble())
         return std::nullopt;
-    return qint64(std::trunc(value.toDouble()));
+    return truncated(value.toDouble());
 }
 
 QJsonObject object(const QJsonObject &source, QLatin1StringView key)
@@ -108,6 +140,34 @@ QJsonArray list(const QJsonObject &source, QLatin1StringView key)
 {
     return source.value(key).toArray();
 }
+
+namespace detail {
+
+bool isAscii(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool equalsUpperCasedAscii(QStringView text, const char *name)
+{
+    qsizetype i = 0;
+    for (; name[i] != '\0'; ++i) {
+        if (i == text.size())
+            return false;
+        char16_t c = text[i].unicode();
+        if (c >= u'a' && c <= u'z')
+            c -= u'a' - u'A';
+        if (c != char16_t(static_cast<unsigned char>(name[i])))
+            return false;
+    }
+    return i == text.size();
+}
+
+} // namespace detail
 
 QList<QJsonObject> objects(const QJsonArray &list)
 {
@@ -222,11 +282,11 @@ std::optional<QDateTime> instant(const QJsonObject &object, QLatin1StringView ke
     return instant(object.value(key));
 }
 
-std::optional<qint64> instantMSecs(const QJsonValue &value)
+namespace {
+
+std::optional<qint64> instantMSecsOfText(QString text)
 {
-    if (!value.isString())
-        return std::nullopt;
-    const QString text = value.toString().trimmed();
+    text = std::move(text).trimmed();
     if (text.isEmpty())
         return std::nullopt;
     if (const std::optional<qint64> fast = fastIso(text))
@@ -234,6 +294,15 @@ std::optional<qint64> instantMSecs(const QJsonValue &value)
     if (const std::optional<QDateTime> parsed = generalInstant(text))
         return parsed->toMSecsSinceEpoch();
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<qint64> instantMSecs(const QJsonValue &value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    return instantMSecsOfText(value.toString());
 }
 
 std::optional<qint64> instantMSecs(const QJsonObject &object, QLatin1StringView key)
@@ -247,15 +316,118 @@ QTime localTimeOfDay(qint64 msecs)
     constexpr qint64 quarter = 15 * 60 * 1000;
     const qint64 bucket = msecs >= 0 ? msecs / quarter : (msecs - quarter + 1) / quarter;
     thread_local QHash<qint64, int> offsets;
-    auto it = offsets.constFind(bucket);
-    if (it == offsets.cend()) {
-        if (offsets.size() > 4096)
-            offsets.clear();
-        it = offsets.insert(bucket, QDateTime::fromMSecsSinceEpoch(bucket * quarter, Qt::LocalTime).offsetFromUtc());
+    // Instants read together are mostly in the same quarter: the last one answers without a hash look-up.
+    thread_local qint64 lastBucket = std::numeric_limits<qint64>::min();
+    thread_local int lastOffset = 0;
+    if (bucket != lastBucket) {
+        auto it = offsets.constFind(bucket);
+        if (it == offsets.cend()) {
+            if (offsets.size() > 4096)
+                offsets.clear();
+            it = offsets.insert(
+                bucket, QDateTime::fromMSecsSinceEpoch(bucket * quarter, Qt::LocalTime).offsetFromUtc());
+        }
+        lastBucket = bucket;
+        lastOffset = *it;
     }
     constexpr qint64 day = 24 * 3600 * 1000;
-    const qint64 local = msecs + qint64(*it) * 1000;
+    const qint64 local = msecs + qint64(lastOffset) * 1000;
     return QTime::fromMSecsSinceStartOfDay(int(((local % day) + day) % day));
+}
+
+// Fields reads the object's own data as a CBOR map: JSON numbers are there as integers or
+// doubles, booleans as true and false, and a missing key is not found. Each reading below gives
+// what its QJsonObject counterpart gives for the same member.
+
+// toString() gives "" for any value that is not a string, which is what these readings want.
+
+QString Fields::text(QLatin1StringView key) const
+{
+    const auto it = m_map.constFind(key);
+    return it != m_map.constEnd() ? it->toString() : QString();
+}
+
+std::optional<QString> Fields::optionalText(QLatin1StringView key) const
+{
+    const auto it = m_map.constFind(key);
+    if (it == m_map.constEnd())
+        return std::nullopt;
+    QString text = it->toString();
+    if (!hasNonSpace(text))
+        return std::nullopt;
+    return text;
+}
+
+QString Fields::id(QLatin1StringView key) const
+{
+    const auto it = m_map.constFind(key);
+    if (it == m_map.constEnd())
+        return {};
+    switch (it->type()) {
+    case QCborValue::String: return it->toString();
+    case QCborValue::True: return QStringLiteral("true");
+    case QCborValue::False: return QStringLiteral("false");
+    case QCborValue::Integer:
+    case QCborValue::Double: return numberText(it->toDouble());
+    default: return {};
+    }
+}
+
+bool Fields::flag(QLatin1StringView key) const
+{
+    const auto it = m_map.constFind(key);
+    return it != m_map.constEnd() && it->isTrue();
+}
+
+std::optional<double> Fields::number(QLatin1StringView key) const
+{
+    const auto it = m_map.constFind(key);
+    if (it == m_map.constEnd() || !(it->isInteger() || it->isDouble()))
+        return std::nullopt;
+    return it->toDouble();
+}
+
+std::optional<qint64> Fields::optionalInteger(QLatin1StringView key) const
+{
+    const std::optional<double> value = number(key);
+    return value ? wholeNumber(*value) : std::nullopt;
+}
+
+qint64 Fields::integer(QLatin1StringView key, qint64 fallback) const
+{
+    return optionalInteger(key).value_or(fallback);
+}
+
+std::optional<qint64> Fields::truncatedNumber(QLatin1StringView key) const
+{
+    const std::optional<double> value = number(key);
+    return value ? truncated(*value) : std::nullopt;
+}
+
+std::optional<qint64> Fields::instantMSecs(QLatin1StringView key) const
+{
+    const auto it = m_map.constFind(key);
+    if (it == m_map.constEnd())
+        return std::nullopt;
+    return instantMSecsOfText(it->toString());
+}
+
+bool Fields::isSet(QLatin1StringView key) const
+{
+    const auto it = m_map.constFind(key);
+    return it != m_map.constEnd() && !it->isNull() && !it->isUndefined();
+}
+
+Fields Fields::object(QLatin1StringView key) const
+{
+    const auto it = m_map.constFind(key);
+    return it != m_map.constEnd() && it->isMap() ? Fields(it->toMap()) : Fields();
+}
+
+QCborArray Fields::listAt(QLatin1StringView key) const
+{
+    const auto it = m_map.constFind(key);
+    return it != m_map.constEnd() && it->isArray() ? it->toArray() : QCborArray();
 }
 
 QString isoUtc(const QDateTime &instant)

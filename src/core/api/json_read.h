@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCborArray>
+#include <QCborMap>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -42,18 +44,78 @@ QList<QJsonObject> objects(const QJsonArray &list); // the elements that are obj
 // A JSON text that holds an object; absent for malformed text or any other value.
 std::optional<QJsonObject> objectFromText(const QByteArray &text);
 
+namespace detail {
+bool isAscii(QStringView text);
+// Whether `text`, all ASCII, equals `name` once upper-cased.
+bool equalsUpperCasedAscii(QStringView text, const char *name);
+} // namespace detail
+
 // An enumeration value: the text upper-cased and looked up in `table` of {wire name, value};
 // `fallback` when nothing matches.
 template<typename E, std::size_t N>
 E enumValue(const QString &wire, const std::pair<const char *, E> (&table)[N], E fallback)
 {
-    const QString upper = wire.trimmed().toUpper();
+    const QStringView trimmed = QStringView(wire).trimmed();
+    // Wire names are ASCII: ASCII text is matched without an upper-cased copy. Other text is
+    // upper-cased in full, since that can turn a non-ASCII letter into an ASCII one.
+    if (detail::isAscii(trimmed)) {
+        for (const auto &[name, value] : table) {
+            if (detail::equalsUpperCasedAscii(trimmed, name))
+                return value;
+        }
+        return fallback;
+    }
+    const QString upper = trimmed.toString().toUpper();
     for (const auto &[name, value] : table) {
         if (upper == QLatin1String(name))
             return value;
     }
     return fallback;
 }
+
+// The members of one object read by key with the same lenient rules as the readers above
+// (Fields(o).text(k) is text(o, k), and so on), for readers of many fields per object, such as
+// a page of messages. A QJsonObject look-up compares keys character by character and builds a
+// QJsonValue each time, which costs more than the parse of the member; here the object's
+// members are looked up through the same data seen as a CBOR map, whose key comparison is a
+// plain equality test, and values are read in place.
+class Fields {
+public:
+    Fields() = default;
+    explicit Fields(const QJsonObject &object) : m_map(QCborMap::fromJsonObject(object)) { }
+
+    QString text(QLatin1StringView key) const;
+    std::optional<QString> optionalText(QLatin1StringView key) const;
+    QString id(QLatin1StringView key) const;
+    bool flag(QLatin1StringView key) const;
+    qint64 integer(QLatin1StringView key, qint64 fallback = 0) const;
+    std::optional<qint64> optionalInteger(QLatin1StringView key) const;
+    std::optional<qint64> truncatedNumber(QLatin1StringView key) const;
+    // Milliseconds since the epoch, read as json::instantMSecs reads a value.
+    std::optional<qint64> instantMSecs(QLatin1StringView key) const;
+    // Whether `key` is there with a value other than null.
+    bool isSet(QLatin1StringView key) const;
+    // The object under `key`; no members unless it is an object.
+    Fields object(QLatin1StringView key) const;
+    // Calls `visit(const Fields &)` for each element of the list under `key` that is an object,
+    // in order, as objects(list(o, key)) gives them; nothing unless it is a list.
+    template<typename Visit>
+    void forEachObject(QLatin1StringView key, Visit &&visit) const
+    {
+        const QCborArray list = listAt(key);
+        for (auto it = list.constBegin(), end = list.constEnd(); it != end; ++it) {
+            if (it->isMap())
+                visit(Fields(it->toMap()));
+        }
+    }
+
+private:
+    explicit Fields(QCborMap map) : m_map(std::move(map)) { }
+    QCborArray listAt(QLatin1StringView key) const;
+    std::optional<double> number(QLatin1StringView key) const;
+
+    QCborMap m_map;
+};
 
 // An instant read leniently (ISO-8601 with or without offset or fractions; a bare date), in
 // local time; absent when it does not parse.

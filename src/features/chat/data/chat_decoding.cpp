@@ -63,9 +63,8 @@ std::optional<QString> sourceAuteur(const QJsonObject &message)
     return optionalTextOf(forwarded.toObject(), "sourceAuthorId");
 }
 
-MessagePriority priorite(const QJsonValue &value)
+MessagePriority priorite(const QString &text)
 {
-    const QString text = json::textForm(value);
     if (text.compare(QLatin1StringView("IMPORTANT"), Qt::CaseInsensitive) == 0)
         return MessagePriority::important;
     if (text.compare(QLatin1StringView("URGENT"), Qt::CaseInsensitive) == 0)
@@ -73,26 +72,30 @@ MessagePriority priorite(const QJsonValue &value)
     return MessagePriority::standard;
 }
 
-QList<MessageAttachment> piecesJointes(const QJsonValue &value)
+QList<MessageAttachment> piecesJointes(const json::Fields &message)
 {
     QList<MessageAttachment> attachments;
-    if (!value.isArray())
-        return attachments;
-    for (const QJsonValue &element : value.toArray()) {
-        if (!element.isObject())
-            continue;
-        const QJsonObject entry = element.toObject();
+    message.forEachObject(key("attachments"), [&attachments](const json::Fields &entry) {
         MessageAttachment attachment;
-        attachment.fileRef = textOf(entry, "fileRef");
+        attachment.fileRef = entry.id(key("fileRef"));
         if (attachment.fileRef.isEmpty())
-            continue;
-        attachment.name = textOf(entry, "name");
-        attachment.kind = textOf(entry, "mime").startsWith(QLatin1String("image/")) ? MessageAttachmentKind::image
+            return;
+        attachment.name = entry.id(key("name"));
+        attachment.kind = entry.id(key("mime")).startsWith(QLatin1String("image/")) ? MessageAttachmentKind::image
                                                                                     : MessageAttachmentKind::file;
-        attachment.sizeBytes = json::truncatedNumber(entry, key("sizeBytes"));
+        attachment.sizeBytes = entry.truncatedNumber(key("sizeBytes"));
         attachments.append(attachment);
-    }
+    });
     return attachments;
+}
+
+// The text of K, or absent when that text is empty.
+std::optional<QString> optionalTextOf(const json::Fields &json, const char *name)
+{
+    QString value = json.id(key(name));
+    if (value.isEmpty())
+        return std::nullopt;
+    return value;
 }
 
 // An entry without a usable date sorts as 1 January 1970, 00:00 local time.
@@ -117,6 +120,35 @@ QString labelOf(const QTime &time)
     label += QChar(u'0' + minute % 10);
     label += time.hour() < 12 ? QLatin1StringView(" AM") : QLatin1StringView(" PM");
     return label;
+}
+
+// A message with "createdAt" already read (milliseconds since the epoch).
+ChatMessage messageFrom(const ChatReader &reader, const json::Fields &json, const std::optional<qint64> &createdAt)
+{
+    ChatMessage message;
+    message.id = json.id(key("id"));
+    message.author = reader.personne(json.id(key("authorId")));
+    message.text = json.text(key("body"));
+    message.timeLabel = timeLabelAt(createdAt);
+    // Not an object: no members, so no forwarded source and no system target.
+    const json::Fields metadata = json.object(key("metadata"));
+    if (const auto source = optionalTextOf(metadata.object(key("forwardedFrom")), "sourceAuthorId"))
+        message.forwardedFrom = reader.personne(*source).name;
+    message.attachments = piecesJointes(json);
+    message.edited = json.isSet(key("editedAt"));
+    message.delivery = MessageDelivery::sent;
+    message.priority = priorite(json.id(key("deliveryLevel")));
+    const QString messageType = json.id(key("messageType"));
+    if (messageType.startsWith(QLatin1String("SYSTEM_"))) {
+        MessageSystemEvent event;
+        event.messageType = messageType;
+        if (const auto target = optionalTextOf(metadata, "target"))
+            event.targetName = reader.personne(*target).name;
+        message.systemEvent = event;
+    }
+    message.threadRootId = optionalTextOf(json, "threadRootId");
+    message.replyCount = int(json.truncatedNumber(key("replyCount")).value_or(0));
+    return message;
 }
 
 } // namespace
@@ -219,35 +251,8 @@ Person ChatReader::personne(const QString &userId) const
 
 ChatMessage ChatReader::message(const QJsonObject &json) const
 {
-    return message(json, json::instantMSecs(json, key("createdAt")));
-}
-
-ChatMessage ChatReader::message(const QJsonObject &json, const std::optional<qint64> &createdAt) const
-{
-    ChatMessage message;
-    message.id = textOf(json, "id");
-    message.author = personne(textOf(json, "authorId"));
-    message.text = json::text(json, key("body"));
-    message.timeLabel = timeLabelAt(createdAt);
-    const bool hasMetadata = json.value(key("metadata")).isObject();
-    if (const auto source = hasMetadata ? sourceAuteur(json) : std::nullopt)
-        message.forwardedFrom = personne(*source).name;
-    message.attachments = piecesJointes(json.value(key("attachments")));
-    const QJsonValue editedAt = json.value(key("editedAt"));
-    message.edited = !editedAt.isUndefined() && !editedAt.isNull();
-    message.delivery = MessageDelivery::sent;
-    message.priority = priorite(json.value(key("deliveryLevel")));
-    const QString messageType = textOf(json, "messageType");
-    if (messageType.startsWith(QLatin1String("SYSTEM_"))) {
-        MessageSystemEvent event;
-        event.messageType = messageType;
-        if (const auto target = hasMetadata ? cibleSysteme(json) : std::nullopt)
-            event.targetName = personne(*target).name;
-        message.systemEvent = event;
-    }
-    message.threadRootId = optionalTextOf(json, "threadRootId");
-    message.replyCount = int(json::truncatedNumber(json, key("replyCount")).value_or(0));
-    return message;
+    const json::Fields fields(json);
+    return messageFrom(*this, fields, fields.instantMSecs(key("createdAt")));
 }
 
 QList<ChatMessage> ChatReader::page(QList<QJsonObject> entries, bool withQuotes) const
@@ -255,14 +260,15 @@ QList<ChatMessage> ChatReader::page(QList<QJsonObject> entries, bool withQuotes)
     // Each date is read once: for the order and for the time label.
     struct Entry {
         qint64 sortKey;
-        qsizetype index;
+        json::Fields fields;
         std::optional<qint64> createdAt;
     };
     std::vector<Entry> order;
     order.reserve(size_t(entries.size()));
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const std::optional<qint64> createdAt = json::instantMSecs(entries.at(i), key("createdAt"));
-        order.push_back(Entry{pourTri(createdAt), i, createdAt});
+    for (const QJsonObject &entry : std::as_const(entries)) {
+        json::Fields fields(entry);
+        const std::optional<qint64> createdAt = fields.instantMSecs(key("createdAt"));
+        order.push_back(Entry{pourTri(createdAt), std::move(fields), createdAt});
     }
     std::stable_sort(order.begin(), order.end(), [](const Entry &a, const Entry &b) { return a.sortKey < b.sortKey; });
 
@@ -270,10 +276,9 @@ QList<ChatMessage> ChatReader::page(QList<QJsonObject> entries, bool withQuotes)
     messages.reserve(entries.size());
     QList<std::pair<qsizetype, QString>> replies; // position in `messages`, replied message id
     for (const Entry &entry : order) {
-        const QJsonObject &json = entries.at(entry.index);
-        messages.append(message(json, entry.createdAt));
+        messages.append(messageFrom(*this, entry.fields, entry.createdAt));
         if (withQuotes) {
-            QString replyTo = textOf(json, "replyToId");
+            QString replyTo = entry.fields.id(key("replyToId"));
             if (!replyTo.isEmpty() && !messages.last().id.isEmpty())
                 replies.append({messages.size() - 1, std::move(replyTo)});
         }

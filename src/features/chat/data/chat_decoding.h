@@ -38,8 +38,6 @@ public:
 
     Person personne(const QString &userId) const;
     ChatMessage message(const QJsonObject &json) const;
-    // The same with "createdAt" already read (milliseconds since the epoch).
-    ChatMessage message(const QJsonObject &json, const std::optional<qint64> &createdAt) const;
     // A page of message objects: sorted by creation (oldest first), decoded, reply quotes attached.
     QList<ChatMessage> page(QList<QJsonObject> entries, bool withQuotes = true) const;
     // A live payload: "messageId" (when present and not null) or "id" must be a non-empty text.
