@@ -13,7 +13,7 @@ endfunction()
 # share the precompiled header below.
 add_library(vesk_libraries INTERFACE)
 target_link_libraries(vesk_libraries INTERFACE
-  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::WebSockets Qt6::Qml Qt6::Quick Qt6::QuickControls2
+  Qt6::Core Qt6::Gui Qt6::Network Qt6::WebSockets Qt6::Qml Qt6::Quick Qt6::QuickControls2
   Qt6::Multimedia Qt6::DBus Qt6::Svg Qt6::Concurrent
   QCoro6::Core QCoro6::Network QCoro6::WebSockets QCoro6::DBus QCoro6::Qml
   Qt6Keychain::Qt6Keychain PkgConfig::ICU PkgConfig::SODIUM PkgConfig::GST)

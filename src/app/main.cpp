@@ -3,17 +3,16 @@
 #include "core/platform/memory_arenas.h"
 #include "design/fonts/application_fonts.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QQuickStyle>
 
 int main(int argc, char *argv[])
 {
     vesk::limitMemoryArenas();
-    // QApplication, not QGuiApplication: the tray icon needs it.
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("QuenorVesk"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.1"));
-    QApplication::setDesktopFileName(vesk::desktopEntryId());
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("QuenorVesk"));
+    QGuiApplication::setApplicationVersion(QStringLiteral("1.0.1"));
+    QGuiApplication::setDesktopFileName(vesk::desktopEntryId());
 
     // Our controls draw themselves; the Basic style is the lightest base for them.
     QQuickStyle::setStyle(QStringLiteral("Basic"));
@@ -21,7 +20,7 @@ int main(int argc, char *argv[])
     if (!failedFonts.isEmpty())
         qWarning("Fonts that could not be loaded: %s", qPrintable(failedFonts.join(QStringLiteral(", "))));
 
-    vesk::Startup startup(QApplication::arguments());
+    vesk::Startup startup(QGuiApplication::arguments());
     startup.run();
-    return QApplication::exec();
+    return QGuiApplication::exec();
 }

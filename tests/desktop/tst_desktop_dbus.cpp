@@ -3,14 +3,13 @@
 #include "core/desktop/native_desktop_shell_hooks.h"
 #include "core/desktop/system_notifier.h"
 #include "core/platform/launcher_badge.h"
+#include "private_bus.h"
 #include "test_main.h"
 
 #include <QCoro/QCoroTask>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QWindow>
 
 using namespace vesk;
@@ -68,8 +67,7 @@ QDBusMessage notificationSignal(const QString &name, const QVariantList &argumen
 class TestDesktopDBus : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_runtime;
-    QProcess m_bus;
+    vesk::test::PrivateBus m_bus;
     QString m_address;
     RecordingDesktop m_desktop;
 
@@ -90,13 +88,8 @@ private slots:
     // A private session bus for this test only.
     void initTestCase()
     {
-        m_bus.start(QStringLiteral("dbus-daemon"),
-            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                QStringLiteral("--address=unix:path=") + m_runtime.filePath(QStringLiteral("bus")),
-                QStringLiteral("--print-address=1")});
-        QVERIFY2(m_bus.waitForStarted(), "dbus-daemon is missing");
-        QVERIFY(QTest::qWaitFor([this] { return m_bus.canReadLine(); }, 5000));
-        m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
+        m_address = m_bus.start();
+        QVERIFY2(!m_address.isEmpty(), "dbus-daemon is missing");
 
         QDBusConnection serviceBus = QDBusConnection::connectToBus(m_address, QStringLiteral("vesk-test-service"));
         QDBusConnection clientBus = QDBusConnection::connectToBus(m_address, QStringLiteral("vesk-test-client"));
@@ -113,11 +106,7 @@ private slots:
         QDBusConnection::disconnectFromBus(QStringLiteral("vesk-test-service"));
         QDBusConnection::disconnectFromBus(QStringLiteral("vesk-test-client"));
         QDBusConnection::disconnectFromBus(QStringLiteral("vesk-test-intruder"));
-        m_bus.terminate();
-        if (!m_bus.waitForFinished(3000)) {
-            m_bus.kill();
-            m_bus.waitForFinished(3000);
-        }
+        m_bus.stop();
     }
 
     void notifiesThroughTheNotificationService()
@@ -211,7 +200,7 @@ private slots:
 
         // Through the shell hooks, and cleared.
         QWindow window;
-        NativeDesktopShellHooks hooks(&window, LauncherBadge(client(), desktopEntryFileName()));
+        NativeDesktopShellHooks hooks(&window, client());
         hooks.setOverlayBadge(120, QStringLiteral("QuenorVesk (99+)"));
         hooks.clearOverlayBadge();
         QTRY_COMPARE(m_desktop.launcherUpdates.size(), 3);

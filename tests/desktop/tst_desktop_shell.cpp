@@ -8,13 +8,10 @@
 #include "core/settings/app_settings.h"
 #include "test_main.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QIcon>
-#include <QMenu>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -107,9 +104,10 @@ private:
     PlayerLog &m_log;
 };
 
-LauncherBadge offlineBadge()
+// No tray icon and no launcher badge: nothing listens.
+QDBusConnection offlineBus()
 {
-    return LauncherBadge(QDBusConnection(QStringLiteral("vesk-no-bus")), QStringLiteral("quenorvesk.desktop"));
+    return QDBusConnection(QStringLiteral("vesk-no-bus"));
 }
 
 } // namespace
@@ -125,13 +123,13 @@ private slots:
         QWindow window;
         window.setTitle(QStringLiteral("before"));
         window.show();
-        NativeDesktopShellHooks hooks(&window, offlineBadge());
+        NativeDesktopShellHooks hooks(&window, offlineBus());
         hooks.setTitle(QStringLiteral("after"));
         hooks.preventClose(true);
         hooks.initTray(DesktopShellIntegration::kTrayIconPath);
         hooks.hideWindow();
         QCOMPARE(window.title(), QStringLiteral("before"));
-        QVERIFY(!hooks.trayIcon());
+        QVERIFY(!hooks.statusNotifierItem());
         QVERIFY(window.isVisible());
         window.close();
         QVERIFY(!window.isVisible());
@@ -277,7 +275,7 @@ private slots:
         window.resize(640, 480);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        NativeDesktopShellHooks hooks(&window, offlineBadge());
+        NativeDesktopShellHooks hooks(&window, offlineBus());
         QSignalSpy closeRequested(&hooks, &DesktopShellHooks::closeRequested);
 
         hooks.setTitle(QStringLiteral("QuenorVesk (3)"));
@@ -303,42 +301,11 @@ private slots:
         QVERIFY(!window.isVisible());
     }
 
-    void nativeTrayHasOpenAndQuit()
-    {
-        QWindow window;
-        NativeDesktopShellHooks hooks(&window, offlineBadge());
-        hooks.initTray(DesktopShellIntegration::kTrayIconPath);
-        hooks.setTrayMenu(QStringLiteral("Open QuenorVesk"), QStringLiteral("Quit"));
-        QSystemTrayIcon *tray = hooks.trayIcon();
-        QVERIFY(tray);
-        QVERIFY(!tray->icon().isNull());
-        QVERIFY(tray->contextMenu());
-        const QList<QAction *> actions = tray->contextMenu()->actions();
-        QCOMPARE(actions.size(), 3);
-        QCOMPARE(actions[0]->text(), QStringLiteral("Open QuenorVesk"));
-        QVERIFY(actions[1]->isSeparator());
-        QVERIFY(!actions[1]->isEnabled());
-        QCOMPARE(actions[2]->text(), QStringLiteral("Quit"));
-
-        QSignalSpy chosen(&hooks, &DesktopShellHooks::trayMenuChosen);
-        actions[2]->trigger();
-        actions[0]->trigger();
-        QCOMPARE(chosen.size(), 2);
-        QCOMPARE(chosen[0][0].toString(), QStringLiteral("quit"));
-        QCOMPARE(chosen[1][0].toString(), QStringLiteral("open"));
-
-        hooks.setTooltip(QStringLiteral("QuenorVesk (5)"));
-        QCOMPARE(tray->toolTip(), QStringLiteral("QuenorVesk (5)"));
-        // A new language replaces the menu.
-        hooks.setTrayMenu(QStringLiteral("Ouvrir QuenorVesk"), QStringLiteral("Quitter"));
-        QCOMPARE(tray->contextMenu()->actions().constFirst()->text(), QStringLiteral("Ouvrir QuenorVesk"));
-    }
-
     void nativeLaunchAtSignIn()
     {
         QTemporaryDir config;
         QWindow window;
-        NativeDesktopShellHooks hooks(&window, offlineBadge());
+        NativeDesktopShellHooks hooks(&window, offlineBus());
         hooks.setAutostartEntry(
             AutostartEntry(QStringLiteral("QuenorVesk"), QStringLiteral("/opt/q/quenorvesk"), config.path()));
         QVERIFY(!hooks.launchAtStartupEnabled());
@@ -458,7 +425,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         UnreadCounts counts;
-        DesktopShellIntegration integration(std::make_unique<NativeDesktopShellHooks>(&window, offlineBadge()),
+        DesktopShellIntegration integration(std::make_unique<NativeDesktopShellHooks>(&window, offlineBus()),
             {&counts, QMetaMethod::fromSignal(&UnreadCounts::changed), [&counts] { return counts.count; }},
             [] { return true; });
         integration.ensureInitialized(QStringLiteral("Open QuenorVesk"), QStringLiteral("Quit"));
@@ -469,5 +436,5 @@ private slots:
     }
 };
 
-VESK_TEST_MAIN_WIDGETS(TestDesktopShell)
+VESK_TEST_MAIN(TestDesktopShell)
 #include "tst_desktop_shell.moc"

@@ -29,7 +29,6 @@ void failOnQmlWarnings(QQmlEngine *engine);
 int exitCode(int failures);
 
 // Runs one QtTest class; the run fails when any QML warning was printed during it.
-// `Application` is QGuiApplication, or QApplication for tests of widgets (the tray icon).
 template<typename TestClass, typename Application = QGuiApplication>
 int run(int argc, char *argv[])
 {
@@ -61,11 +60,4 @@ QString outputDir(const QString &subfolder);
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
         return vesk::test::run<TestClass>(argc, argv);                                                                 \
-    }
-
-// The same with the widgets application object.
-#define VESK_TEST_MAIN_WIDGETS(TestClass)                                                                              \
-    int main(int argc, char *argv[])                                                                                   \
-    {                                                                                                                  \
-        return vesk::test::run<TestClass, QApplication>(argc, argv);                                                   \
     }

@@ -2,19 +2,18 @@
 
 #include "core/desktop/application_identity.h"
 #include "core/desktop/desktop_window_ready.h"
+#include "core/desktop/status_notifier_item.h"
 #include "core/desktop/window_activation.h"
 
-#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QIcon>
-#include <QMenu>
-#include <QSystemTrayIcon>
 #include <QWindow>
 
 namespace vesk {
 
-NativeDesktopShellHooks::NativeDesktopShellHooks(QWindow *window, LauncherBadge badge, QObject *parent)
-    : DesktopShellHooks(parent), m_window(window), m_badge(std::move(badge))
+NativeDesktopShellHooks::NativeDesktopShellHooks(QWindow *window, QDBusConnection bus, QObject *parent)
+    : DesktopShellHooks(parent), m_window(window), m_bus(std::move(bus)), m_badge(m_bus, desktopEntryFileName())
 {
     if (m_window) {
         connect(m_window, &QWindow::activeChanged, this, [this] {
@@ -26,8 +25,7 @@ NativeDesktopShellHooks::NativeDesktopShellHooks(QWindow *window, LauncherBadge 
 
 std::unique_ptr<NativeDesktopShellHooks> NativeDesktopShellHooks::forMainWindow(QWindow *window)
 {
-    return std::make_unique<NativeDesktopShellHooks>(
-        window, LauncherBadge(QDBusConnection::sessionBus(), desktopEntryFileName()));
+    return std::make_unique<NativeDesktopShellHooks>(window, QDBusConnection::sessionBus());
 }
 
 NativeDesktopShellHooks::~NativeDesktopShellHooks()
@@ -86,37 +84,25 @@ bool NativeDesktopShellHooks::eventFilter(QObject *watched, QEvent *event)
 
 void NativeDesktopShellHooks::initTray(const QString &iconPath)
 {
-    // The tray icon belongs to the widgets module and needs its application object.
-    if (!desktopWindowReady() || m_tray || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (!desktopWindowReady() || m_tray || !m_bus.isConnected())
         return;
-    m_tray = std::make_unique<QSystemTrayIcon>(QIcon(iconPath));
-    connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        // The context menu opens by itself on the secondary button.
-        if (reason == QSystemTrayIcon::Trigger)
-            emit trayIconPressed();
-    });
-    m_tray->show();
+    auto tray = std::make_unique<StatusNotifierItem>(m_bus, desktopEntryId(), kApplicationName, QIcon(iconPath));
+    connect(tray.get(), &StatusNotifierItem::activated, this, &DesktopShellHooks::trayIconPressed);
+    connect(&tray->menu(), &TrayMenu::chosen, this, &DesktopShellHooks::trayMenuChosen);
+    // Another item of this connection holds the paths: there is no tray icon of ours.
+    if (tray->start())
+        m_tray = std::move(tray);
 }
 
 void NativeDesktopShellHooks::setTrayMenu(const QString &openLabel, const QString &quitLabel)
 {
-    if (!desktopWindowReady() || !m_tray)
-        return;
-    auto menu = std::make_unique<QMenu>();
-    QAction *open = menu->addAction(openLabel);
-    open->setData(QStringLiteral("open"));
-    menu->addSeparator()->setEnabled(false);
-    QAction *quit = menu->addAction(quitLabel);
-    quit->setData(QStringLiteral("quit"));
-    connect(menu.get(), &QMenu::triggered, this,
-        [this](QAction *action) { emit trayMenuChosen(action->data().toString()); });
-    m_tray->setContextMenu(menu.get());
-    m_trayMenu = std::move(menu);
+    if (desktopWindowReady() && m_tray)
+        m_tray->menu().setLabels(openLabel, quitLabel);
 }
 
 bool NativeDesktopShellHooks::trayAvailable()
 {
-    return m_tray && m_tray->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
+    return m_tray && m_tray->isShown();
 }
 
 void NativeDesktopShellHooks::quitApp()
@@ -124,8 +110,9 @@ void NativeDesktopShellHooks::quitApp()
     if (!desktopWindowReady())
         return;
     preventClose(false);
+    // The icon leaves the tray at once; the object goes with the hooks (this may run from its menu).
     if (m_tray)
-        m_tray->hide();
+        m_tray->withdraw();
     if (m_window)
         m_window->close();
     QCoreApplication::quit();

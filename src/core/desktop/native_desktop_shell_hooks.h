@@ -4,29 +4,30 @@
 #include "core/platform/autostart_entry.h"
 #include "core/platform/launcher_badge.h"
 
+#include <QDBusConnection>
 #include <QPointer>
 
 #include <memory>
 #include <optional>
 
-class QMenu;
-class QSystemTrayIcon;
 class QWindow;
 
 namespace vesk {
 
-// The desktop shell calls on a Linux desktop: the Qt window, a system tray icon (which needs
-// the widgets application object), the launcher entry badge over D-Bus, the window's urgency
-// hint and an XDG autostart entry. Every window operation does nothing while the desktop window
-// is not ready.
+class StatusNotifierItem;
+
+// The desktop shell calls on a Linux desktop: the Qt window, a status notifier item with its
+// menu and the launcher entry badge on the session bus, the window's urgency hint and an XDG
+// autostart entry. Every window operation does nothing while the desktop window is not ready.
 class NativeDesktopShellHooks : public DesktopShellHooks {
     Q_OBJECT
 
 public:
     static inline const QString kApplicationName = QStringLiteral("QuenorVesk");
 
-    NativeDesktopShellHooks(QWindow *window, LauncherBadge badge, QObject *parent = nullptr);
-    // The hooks of the main window, with the badge of the installed desktop entry on the session bus.
+    // `bus` carries the tray icon and the launcher badge of the installed desktop entry.
+    NativeDesktopShellHooks(QWindow *window, QDBusConnection bus, QObject *parent = nullptr);
+    // The hooks of the main window, on the session bus.
     static std::unique_ptr<NativeDesktopShellHooks> forMainWindow(QWindow *window);
     ~NativeDesktopShellHooks() override;
 
@@ -46,8 +47,8 @@ public:
     void flashTaskbar() override;
     void stopFlash() override;
 
-    // The tray icon, or null where the process has no widgets application object.
-    QSystemTrayIcon *trayIcon() const { return m_tray.get(); }
+    // The tray icon, or null before `initTray` and where there is no bus.
+    StatusNotifierItem *statusNotifierItem() const { return m_tray.get(); }
     // The autostart entry used, set up on first use (replaceable for tests).
     void setAutostartEntry(AutostartEntry entry);
 
@@ -58,10 +59,10 @@ private:
     AutostartEntry &autostart();
 
     QPointer<QWindow> m_window;
+    QDBusConnection m_bus;
     LauncherBadge m_badge;
     std::optional<AutostartEntry> m_autostart;
-    std::unique_ptr<QSystemTrayIcon> m_tray;
-    std::unique_ptr<QMenu> m_trayMenu;
+    std::unique_ptr<StatusNotifierItem> m_tray;
     bool m_preventClose = false;
 };
 
