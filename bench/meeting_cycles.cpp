@@ -24,14 +24,13 @@
 #include "features/meeting/vesk_webrtc/media_stream.h"
 #include "features/meeting/vesk_webrtc/media_worker.h"
 #include "gateway_lab.h"
+#include "media_test_support.h"
 
 #include <QCoroTimer>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
 #include <QTimer>
 
 #include <cstdio>
@@ -51,19 +50,18 @@ Resources measure()
 {
     if (!webrtc::MediaWorker::drain(30s))
         qWarning("the media worker is still busy after 30 s: the figures below include its work");
-    HttpClient::network().clearConnectionCache();
+    // Threads and descriptors as the media tests count them (the HTTP client's connections left out).
+    const test::ProcessResources held = test::processResources();
     Resources resources;
+    resources.threads = held.threads;
+    resources.descriptors = held.descriptors;
     QFile status(QStringLiteral("/proc/self/status"));
     if (status.open(QIODevice::ReadOnly)) {
         for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("Threads:"))
-                resources.threads = line.mid(8).trimmed().toInt();
-            else if (line.startsWith("VmRSS:"))
+            if (line.startsWith("VmRSS:"))
                 resources.residentMb = line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
         }
     }
-    resources.descriptors = int(
-        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
     return resources;
 }
 

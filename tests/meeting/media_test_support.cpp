@@ -4,14 +4,13 @@
 #include "features/meeting/vesk_webrtc/media_stream.h"
 #include "features/meeting/vesk_webrtc/media_stream_track.h"
 
-#include "core/api/http_client.h"
 #include "features/meeting/vesk_janus/transport/janus_error.h"
 #include "features/meeting/vesk_webrtc/media_worker.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMutex>
-#include <QNetworkAccessManager>
+#include <QSet>
 #include <QTest>
 
 #include <gst/audio/audio.h>
@@ -50,25 +49,54 @@ std::shared_ptr<webrtc::MediaCapture> testSourceCapture(QSize size, int frameRat
     return std::make_shared<TestSourceCapture>(size, frameRate);
 }
 
+namespace {
+
+// The inodes of the process's TCP sockets. They are the HTTP client's connections: the gateway's
+// long polls in flight and the idle connections Qt keeps for the next request, which Qt bounds.
+// Media leaks show as UDP sockets, pipes, event descriptors and threads, so TCP sockets are left
+// out of the count rather than closed: closing the client's connections would cut a long poll in
+// flight and lose the gateway's events in it.
+QSet<QString> tcpSocketInodes()
+{
+    QSet<QString> inodes;
+    for (const char *table : {"/proc/self/net/tcp", "/proc/self/net/tcp6"}) {
+        QFile file(QString::fromLatin1(table));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        file.readLine(); // the header
+        while (!file.atEnd()) {
+            const QList<QByteArray> fields = file.readLine().simplified().split(' ');
+            if (fields.size() > 9)
+                inodes.insert(QString::fromLatin1(fields.at(9)));
+        }
+    }
+    return inodes;
+}
+
+} // namespace
+
 ProcessResources processResources()
 {
     using namespace std::chrono_literals;
     ProcessResources resources;
     // Bounded: a worker stuck in a state change must fail the test, not hang it.
     resources.workerIdle = webrtc::MediaWorker::drain(5s);
-    HttpClient::network().clearConnectionCache();
     QFile status(QStringLiteral("/proc/self/status"));
     if (status.open(QIODevice::ReadOnly)) {
         for (const QByteArray &line : status.readAll().split('\n'))
             if (line.startsWith("Threads:"))
                 resources.threads = line.mid(8).trimmed().toInt();
     }
+    const QSet<QString> tcp = tcpSocketInodes();
     const QDir descriptors(QStringLiteral("/proc/self/fd"));
     const QStringList open = descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
-    resources.descriptors = int(open.size());
     for (const QString &descriptor : open) {
         // "socket:[123]" and the like are counted by kind; files by path.
         const QString target = QFile::symLinkTarget(descriptors.filePath(descriptor));
+        const QString name = target.section(QLatin1Char('/'), -1); // "socket:[123]", "pipe:[45]", a file
+        if (name.startsWith(QLatin1String("socket:[")) && tcp.contains(name.mid(8).chopped(1)))
+            continue;
+        ++resources.descriptors;
         ++resources.descriptorKinds[target.section(QLatin1Char('['), 0, 0)];
     }
     return resources;

@@ -22,7 +22,7 @@ namespace vesk::test {
 std::shared_ptr<webrtc::MediaCapture> testSourceCapture(QSize size = QSize(640, 360), int frameRate = 15);
 
 // What the process holds: its threads and open descriptors (from /proc/self), read once the
-// media worker has finished what it was given and without idle pooled HTTP connections.
+// media worker has finished what it was given; the HTTP client's TCP connections are not counted.
 struct ProcessResources {
     int threads = 0;
     int descriptors = 0;
