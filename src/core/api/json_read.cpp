@@ -95,6 +95,14 @@ QString id(const QJsonObject &object, QLatin1StringView key)
     return textForm(object.value(key));
 }
 
+std::optional<QString> optionalTextOf(const QJsonObject &object, const char *name)
+{
+    QString value = textOf(object, name);
+    if (value.isEmpty())
+        return std::nullopt;
+    return value;
+}
+
 bool flag(const QJsonObject &object, QLatin1StringView key)
 {
     const QJsonValue value = object.value(key);

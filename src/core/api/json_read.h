@@ -29,6 +29,19 @@ QString text(const QJsonObject &object, QLatin1StringView key);
 std::optional<QString> optionalText(const QJsonObject &object, QLatin1StringView key);
 // An identifier: the text form of the value (a number becomes its digits), "" when absent.
 QString id(const QJsonObject &object, QLatin1StringView key);
+// Readers that name their keys as plain literals write key("id").
+inline QLatin1StringView key(const char *name)
+{
+    return QLatin1StringView(name);
+}
+// "The text of K": what `id` reads under the key named `name` (a number becomes its digits;
+// absent and null give "").
+inline QString textOf(const QJsonObject &object, const char *name)
+{
+    return id(object, key(name));
+}
+// The text of K, or absent when that text is empty.
+std::optional<QString> optionalTextOf(const QJsonObject &object, const char *name);
 
 // True only for the JSON value true.
 bool flag(const QJsonObject &object, QLatin1StringView key);

@@ -47,7 +47,7 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, SniToolTip &toolT
 
 namespace {
 
-constexpr int kCallTimeoutMs = 5000;
+constexpr int kWatcherCallTimeoutMs = 5000;
 // Panels draw tray icons from 16 to 24 pixels, more on dense screens; the host picks the nearest.
 constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64};
 
@@ -176,7 +176,7 @@ QCoro::Task<> StatusNotifierItem::registerWithWatcher(quint64 generation)
     try {
         QDBusMessage call = watcherCall(kWatcherInterface, QStringLiteral("RegisterStatusNotifierItem"));
         call << m_connection.baseService();
-        const QDBusMessage reply = co_await m_connection.asyncCall(call, kCallTimeoutMs);
+        const QDBusMessage reply = co_await m_connection.asyncCall(call, kWatcherCallTimeoutMs);
         if (!self || generation != m_generation || reply.type() != QDBusMessage::ReplyMessage)
             co_return;
         setState(true, m_hostRegistered);
@@ -193,7 +193,7 @@ QCoro::Task<> StatusNotifierItem::readHostRegistered(quint64 generation)
     try {
         QDBusMessage call = watcherCall(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         call << kWatcherInterface << QStringLiteral("IsStatusNotifierHostRegistered");
-        const QDBusMessage reply = co_await m_connection.asyncCall(call, kCallTimeoutMs);
+        const QDBusMessage reply = co_await m_connection.asyncCall(call, kWatcherCallTimeoutMs);
         if (!self || generation != m_generation || query != m_hostQuery)
             co_return;
         const bool host = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()

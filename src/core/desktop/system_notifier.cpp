@@ -17,7 +17,7 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 const QString kDefaultAction = QStringLiteral("default");
-constexpr int kCallTimeoutMs = 5000;
+constexpr int kNotificationCallTimeoutMs = 5000;
 // Enough to recognise the notifications still on screen.
 constexpr qsizetype kRememberedNotifications = 64;
 
@@ -47,7 +47,7 @@ QCoro::Task<> SystemNotifier::init()
             co_return;
         const QDBusMessage call
             = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"));
-        const QDBusMessage reply = co_await m_connection.asyncCall(call, kCallTimeoutMs);
+        const QDBusMessage reply = co_await m_connection.asyncCall(call, kNotificationCallTimeoutMs);
         if (!self || reply.type() != QDBusMessage::ReplyMessage)
             co_return;
         const QStringList capabilities
@@ -86,7 +86,7 @@ QCoro::Task<> SystemNotifier::notify(QString title, QString body)
         };
         call << kApplicationName << uint(0) << QString() << title << (m_bodyMarkup ? body.toHtmlEscaped() : body)
              << QStringList{kDefaultAction, kApplicationName} << hints << int(-1);
-        const QDBusMessage reply = co_await m_connection.asyncCall(call, kCallTimeoutMs);
+        const QDBusMessage reply = co_await m_connection.asyncCall(call, kNotificationCallTimeoutMs);
         if (!self || reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             co_return;
         m_shown.append(reply.arguments().constFirst().toUInt());

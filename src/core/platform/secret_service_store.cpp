@@ -46,7 +46,7 @@ StorageFailure failureOf(const QKeychain::Job &job)
 }
 
 const QString kSecrets = QStringLiteral("org.freedesktop.secrets");
-constexpr int kCallTimeoutMs = 5000;
+constexpr int kSecretCallTimeoutMs = 5000;
 
 // The Secret Service hides the items of a locked collection: looking one up there finds nothing,
 // and deleting it deletes nothing, without an error. "Not found" is believed only when the default collection,
@@ -57,7 +57,7 @@ QCoro::Task<bool> defaultCollectionLocked()
     QDBusMessage alias = QDBusMessage::createMethodCall(kSecrets, QStringLiteral("/org/freedesktop/secrets"),
         QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("ReadAlias"));
     alias << QStringLiteral("default");
-    const QDBusMessage found = co_await bus.asyncCall(alias, kCallTimeoutMs);
+    const QDBusMessage found = co_await bus.asyncCall(alias, kSecretCallTimeoutMs);
     if (found.type() != QDBusMessage::ReplyMessage || found.arguments().isEmpty())
         co_return false;
     const QString collection = found.arguments().constFirst().value<QDBusObjectPath>().path();
@@ -66,7 +66,7 @@ QCoro::Task<bool> defaultCollectionLocked()
     QDBusMessage get = QDBusMessage::createMethodCall(
         kSecrets, collection, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
-    const QDBusMessage locked = co_await bus.asyncCall(get, kCallTimeoutMs);
+    const QDBusMessage locked = co_await bus.asyncCall(get, kSecretCallTimeoutMs);
     if (locked.type() != QDBusMessage::ReplyMessage || locked.arguments().isEmpty())
         co_return false;
     co_return locked.arguments().constFirst().value<QDBusVariant>().variant().toBool();

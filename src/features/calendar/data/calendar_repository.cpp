@@ -8,10 +8,7 @@ namespace vesk {
 
 namespace {
 
-QLatin1StringView key(const char *name)
-{
-    return QLatin1StringView(name);
-}
+using json::key;
 
 Person personFrom(const QJsonObject &json)
 {

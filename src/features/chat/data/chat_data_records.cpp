@@ -9,18 +9,8 @@ namespace vesk {
 
 namespace {
 
-QString textOf(const QJsonObject &json, const char *name)
-{
-    return json::id(json, QLatin1StringView(name));
-}
-
-std::optional<QString> optionalTextOf(const QJsonObject &json, const char *name)
-{
-    QString value = textOf(json, name);
-    if (value.isEmpty())
-        return std::nullopt;
-    return value;
-}
+using json::optionalTextOf;
+using json::textOf;
 
 } // namespace
 

@@ -12,25 +12,9 @@ namespace vesk::chat {
 
 namespace {
 
-QLatin1StringView key(const char *name)
-{
-    return QLatin1StringView(name);
-}
-
-// "The text of K": a number becomes its digits; absent and null give "".
-QString textOf(const QJsonObject &json, const char *name)
-{
-    return json::id(json, key(name));
-}
-
-// The text of K, or absent when that text is empty.
-std::optional<QString> optionalTextOf(const QJsonObject &json, const char *name)
-{
-    QString value = textOf(json, name);
-    if (value.isEmpty())
-        return std::nullopt;
-    return value;
-}
+using json::key;
+using json::optionalTextOf;
+using json::textOf;
 
 QStringList textsOf(const QJsonValue &value)
 {

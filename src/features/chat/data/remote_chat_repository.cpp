@@ -16,15 +16,9 @@ namespace vesk {
 
 namespace {
 
-QLatin1StringView key(const char *name)
-{
-    return QLatin1StringView(name);
-}
-
-QString textOf(const QJsonObject &json, const char *name)
-{
-    return json::id(json, key(name));
-}
+using json::key;
+using json::optionalTextOf;
+using json::textOf;
 
 // A path whose identifiers are each one encoded segment. An empty identifier would make a path
 // that names another resource (or none): it is refused before anything is sent.
@@ -99,14 +93,6 @@ SharedItemCategory categorie(const QJsonValue &value)
     if (upper == QLatin1String("LINK"))
         return SharedItemCategory::link;
     return SharedItemCategory::other;
-}
-
-std::optional<QString> optionalTextOf(const QJsonObject &json, const char *name)
-{
-    QString value = textOf(json, name);
-    if (value.isEmpty())
-        return std::nullopt;
-    return value;
 }
 
 QString channelTypeOf(ConversationKind kind)

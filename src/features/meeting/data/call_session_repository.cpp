@@ -11,10 +11,7 @@ namespace vesk::meeting {
 
 namespace {
 
-QLatin1StringView key(const char *name)
-{
-    return QLatin1StringView(name);
-}
+using json::key;
 
 const QJsonObject kEmpty;
 

@@ -21,11 +21,6 @@ std::optional<qint64> integerOf(const QJsonValue &value)
     return value.toInteger(qint64(value.toDouble()));
 }
 
-QJsonObject jsepOf(const webrtc::SessionDescription &description)
-{
-    return QJsonObject{{QStringLiteral("type"), description.type}, {QStringLiteral("sdp"), description.sdp}};
-}
-
 webrtc::SessionDescription descriptionOf(const QJsonObject &jsep)
 {
     return {jsep.value(QLatin1String("type")).toString(), jsep.value(QLatin1String("sdp")).toString()};
@@ -49,6 +44,11 @@ QString candidateType(const QString &candidate)
 }
 
 } // namespace
+
+QJsonObject JanusVideoroomCall::jsepOf(const webrtc::SessionDescription &description)
+{
+    return QJsonObject{{QStringLiteral("type"), description.type}, {QStringLiteral("sdp"), description.sdp}};
+}
 
 JanusVideoroomCall::JanusVideoroomCall(JanusJoinConfig config, JanusTransport *transport,
     std::shared_ptr<webrtc::MediaCapture> capture, QObject *parent, std::shared_ptr<webrtc::DisplayCapture> display)

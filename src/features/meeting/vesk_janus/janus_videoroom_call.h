@@ -134,6 +134,7 @@ signals:
     void mediaFault(vesk::janus::MediaFault fault, const QString &reason);
 
 private:
+    static QJsonObject jsepOf(const webrtc::SessionDescription &description);
     // Signalling.
     QCoro::Task<> establishSignalling();
     void setPhase(JanusCallPhase phase);

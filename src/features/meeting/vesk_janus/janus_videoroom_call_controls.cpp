@@ -10,11 +10,6 @@ namespace vesk::janus {
 
 namespace {
 
-QJsonObject jsepOf(const webrtc::SessionDescription &description)
-{
-    return QJsonObject{{QStringLiteral("type"), description.type}, {QStringLiteral("sdp"), description.sdp}};
-}
-
 QString failureText(const std::exception &failure)
 {
     if (const auto *engine = dynamic_cast<const webrtc::WebRtcError *>(&failure))

@@ -10,15 +10,6 @@
 
 namespace vesk::janus {
 
-namespace {
-
-QJsonObject jsepOf(const webrtc::SessionDescription &description)
-{
-    return QJsonObject{{QStringLiteral("type"), description.type}, {QStringLiteral("sdp"), description.sdp}};
-}
-
-} // namespace
-
 void JanusVideoroomCall::processPublisher(const QJsonObject &entry)
 {
     const PublisherEntry publisher = PublisherEntry::parse(entry);

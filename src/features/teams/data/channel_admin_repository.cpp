@@ -14,10 +14,7 @@ namespace vesk {
 
 namespace {
 
-QLatin1StringView key(const char *name)
-{
-    return QLatin1StringView(name);
-}
+using json::key;
 
 // What a failure was, without the service's message: it may quote the request (a password, a
 // webhook secret) back.

@@ -12,10 +12,7 @@ namespace vesk {
 
 namespace {
 
-QLatin1StringView key(const char *name)
-{
-    return QLatin1StringView(name);
-}
+using json::key;
 
 QHash<QString, int> unreadCountsFrom(const QJsonObject &answer)
 {
