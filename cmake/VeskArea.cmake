@@ -61,6 +61,11 @@ function(vesk_add_area target)
       QML_FILES ${A_QML_FILES}
       RESOURCES ${A_RESOURCES}
       DEPENDENCIES QtQuick QtQml.Models ${A_QML_DEPENDENCIES})
+    # The module's registration runs as the library's static initialiser: it stays a file of its
+    # own, so that a unity build never merges it into code that a program without the module
+    # links (the media module loaded beside the application's own registrations).
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_qmltyperegistrations.cpp
+      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     target_link_libraries(${group} INTERFACE ${target} ${target}plugin)
   else()
     add_library(${target} STATIC ${A_SOURCES})

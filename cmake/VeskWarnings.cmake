@@ -6,6 +6,11 @@ target_compile_options(vesk_warnings INTERFACE
 if(VESK_WARNINGS_AS_ERRORS)
   target_compile_options(vesk_warnings INTERFACE -Werror)
 endif()
+# A unity build compiles several sources as one, so GCC sees them as included files and flags every
+# coroutine frame that holds a type of a source's anonymous namespace, which is no fault there.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(vesk_warnings INTERFACE -Wno-subobject-linkage)
+endif()
 target_compile_definitions(vesk_warnings INTERFACE
   QT_NO_URL_CAST_FROM_STRING QT_NO_NARROWING_CONVERSIONS_IN_CONNECT GST_USE_UNSTABLE_API)
 
