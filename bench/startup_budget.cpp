@@ -3,6 +3,8 @@
 // first frame with the routed page; resident memory 5 s after the first frame; CPU time in the
 // first 10 s; CPU at idle from 15 s to 25 s. Prints medians and the client-to-bare ratios.
 //   bench_startup_budget [--runs N] [--stored-session] [--keep-logs DIR]
+// VESK_BENCH_CLIENT runs another client executable than this build's (another build of it, to
+// compare two versions on the same machine at the same time).
 // --keep-logs also keeps the client's memory map at the resident-memory point of each run
 // (DIR/client-N.smaps), so file-backed pages can be told from the heap.
 // Every run gets a fresh home (HOME and the XDG folders), except with --stored-session, where the
@@ -242,10 +244,11 @@ int main(int argc, char *argv[])
     const auto clientLog = [&] { return logs.isEmpty() ? QString() : logs + QStringLiteral("/client.log"); };
     int fresh = 0;
     const auto freshHome = [&] { return homes.filePath(QStringLiteral("home-%1").arg(++fresh)); };
+    const QString clientProgram = qEnvironmentVariable("VESK_BENCH_CLIENT", QStringLiteral(VESK_CLIENT_PATH));
     int clientRuns = 0;
     const auto runClient = [&] {
         const QString map = logs.isEmpty() ? QString() : logs + QStringLiteral("/client-%1.smaps").arg(clientRuns++);
-        return runOnce(QStringLiteral(VESK_CLIENT_PATH), storedSession ? sessionHome : freshHome(), clientLog(), map);
+        return runOnce(clientProgram, storedSession ? sessionHome : freshHome(), clientLog(), map);
     };
     const auto runBare = [&] { return runOnce(QStringLiteral(VESK_BARE_WINDOW_PATH), freshHome(), QString()); };
 
