@@ -3,6 +3,10 @@
 // first frame with the routed page; resident memory 5 s after the first frame; CPU time in the
 // first 10 s; CPU at idle from 15 s to 25 s. Prints medians and the client-to-bare ratios.
 //   bench_startup_budget [--runs N] [--stored-session] [--keep-logs DIR]
+// VESK_BENCH_CLIENT runs another client executable than this build's (another build of it, to
+// compare two versions on the same machine at the same time).
+// --keep-logs also keeps the client's memory map at the resident-memory point of each run
+// (DIR/client-N.smaps), so file-backed pages can be told from the heap.
 // Every run gets a fresh home (HOME and the XDG folders), except with --stored-session, where the
 // client's runs share one home and start signed in: the driver signs in once on the service at
 // VESK_API_BASE_URL (the stand-in's sample account) and stores the refresh token in the Secret
@@ -70,6 +74,14 @@ double residentMegabytes(qint64 pid)
     return -1;
 }
 
+void keepMemoryMap(qint64 pid, const QString &path)
+{
+    QFile map(QStringLiteral("/proc/%1/smaps").arg(pid));
+    QFile copy(path);
+    if (map.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
+        copy.write(map.readAll());
+}
+
 QProcessEnvironment environmentWithHome(const QString &home)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -86,7 +98,7 @@ QProcessEnvironment environmentWithHome(const QString &home)
     return environment;
 }
 
-Sample runOnce(const QString &program, const QString &home, const QString &log)
+Sample runOnce(const QString &program, const QString &home, const QString &log, const QString &memoryMap = {})
 {
     QProcess process;
     process.setProcessEnvironment(environmentWithHome(home));
@@ -110,8 +122,11 @@ Sample runOnce(const QString &program, const QString &home, const QString &log)
                 sample.mappedMs = at();
             if (line == "first-frame" && sample.firstFrameMs < 0) {
                 sample.firstFrameMs = at();
-                QTimer::singleShot(
-                    kRssAfterFirstFrameMs, &loop, [&] { sample.residentMb = residentMegabytes(process.processId()); });
+                QTimer::singleShot(kRssAfterFirstFrameMs, &loop, [&] {
+                    sample.residentMb = residentMegabytes(process.processId());
+                    if (!memoryMap.isEmpty())
+                        keepMemoryMap(process.processId(), memoryMap);
+                });
             }
             if (line == "page-frame" && sample.pageFrameMs < 0)
                 sample.pageFrameMs = at();
@@ -229,8 +244,11 @@ int main(int argc, char *argv[])
     const auto clientLog = [&] { return logs.isEmpty() ? QString() : logs + QStringLiteral("/client.log"); };
     int fresh = 0;
     const auto freshHome = [&] { return homes.filePath(QStringLiteral("home-%1").arg(++fresh)); };
+    const QString clientProgram = qEnvironmentVariable("VESK_BENCH_CLIENT", QStringLiteral(VESK_CLIENT_PATH));
+    int clientRuns = 0;
     const auto runClient = [&] {
-        return runOnce(QStringLiteral(VESK_CLIENT_PATH), storedSession ? sessionHome : freshHome(), clientLog());
+        const QString map = logs.isEmpty() ? QString() : logs + QStringLiteral("/client-%1.smaps").arg(clientRuns++);
+        return runOnce(clientProgram, storedSession ? sessionHome : freshHome(), clientLog(), map);
     };
     const auto runBare = [&] { return runOnce(QStringLiteral(VESK_BARE_WINDOW_PATH), freshHome(), QString()); };
 

@@ -63,10 +63,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(window->minimumSize(), QSize(640, 480));
 
-        // Before start-up installs the application there is no router and so no page yet.
-        auto *shell = window->findChild<QQuickItem *>(QStringLiteral("appShell"));
-        QVERIFY(shell);
-        QVERIFY(!shell->property("page").value<QQuickItem *>());
+        // Before start-up installs the application the first frame is the background alone: the
+        // shell and the overlay hosts are not made yet.
+        auto *content = window->findChild<QQuickItem *>(QStringLiteral("windowContent"));
+        QVERIFY(content);
+        QVERIFY(!content->property("item").value<QQuickItem *>());
+        QVERIFY(!window->findChild<QQuickItem *>(QStringLiteral("appShell")));
+        QCOMPARE(window->grabWindow().pixelColor(640, 400), window->color());
 
         const QString shot = vesk::test::saveScreenshot(window, QStringLiteral("main-window"));
         QVERIFY(!shot.isEmpty());

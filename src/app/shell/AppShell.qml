@@ -46,7 +46,8 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        // Made only once the shell frames a page: the sign-in page starts without it.
+        // Made only once the shell frames a page: the sign-in page starts without it, and by URL
+        // so that it is not even compiled before.
         Loader {
             id: headerLoader
 
@@ -54,7 +55,7 @@ Rectangle {
             visible: root.desktopShell
             active: root.framed
             Layout.fillWidth: true
-            sourceComponent: AppHeader {}
+            source: "AppHeader.qml"
         }
 
         Binding {
@@ -116,7 +117,7 @@ Rectangle {
             visible: root.phoneShell && !AppDestination.isDetail(root.location)
             active: root.framed
             Layout.fillWidth: true
-            sourceComponent: MobileTabBar {}
+            source: "MobileTabBar.qml"
         }
 
         Binding {

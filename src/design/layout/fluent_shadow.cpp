@@ -3,8 +3,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace vesk {
@@ -54,9 +57,9 @@ void blurAlpha(QImage &alpha, qreal sigma)
     }
 }
 
-FluentShadow::FluentShadow(QQuickItem *parent) : QQuickPaintedItem(parent)
+FluentShadow::FluentShadow(QQuickItem *parent) : QQuickItem(parent)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents, true);
 }
 
 std::pair<FluentShadowSpec, FluentShadowSpec> FluentShadow::shadowsOf(Kind kind)
@@ -137,57 +140,85 @@ QImage FluentShadow::render(QSize pixels, qreal ratio) const
     return result;
 }
 
-void FluentShadow::paint(QPainter *painter)
+QSize FluentShadow::compactPixels(QSize pixels, qreal ratio) const
 {
-    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    // Away from the corners every row (and column) of the shadows is the same.
+    const int corner = int(std::ceil((2 * extent() + m_radius) * ratio)) + 2;
+    return {std::min(pixels.width(), 2 * corner + 1), std::min(pixels.height(), 2 * corner + 1)};
+}
+
+std::array<std::array<int, 4>, 3> stretchSpans(int from, int to)
+{
+    if (from >= to)
+        return {{{0, from, 0, from}, {0, 0, 0, 0}, {0, 0, 0, 0}}};
+    const int edge = from / 2;
+    return {{{0, edge, 0, edge}, {edge, 1, edge, to - 2 * edge}, {from - edge, edge, to - edge, edge}}};
+}
+
+namespace {
+
+// The shadow's texture, made again only when what it shows changes, and the nine pieces that
+// draw it: corners, edges and middle.
+class ShadowNode : public QSGNode {
+public:
+    std::unique_ptr<QSGTexture> texture;
+    QString key;
+    std::array<QSGImageNode *, 9> pieces{};
+};
+
+} // namespace
+
+QSGNode *FluentShadow::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    QQuickWindow *const view = window();
+    const qreal ratio = view ? view->effectiveDevicePixelRatio() : 1.0;
     const QSize pixels = (size() * ratio).toSize();
-    if (pixels.isEmpty())
-        return;
+    if (!view || pixels.isEmpty()) {
+        delete old;
+        return nullptr;
+    }
+    auto *node = static_cast<ShadowNode *>(old);
+    if (!node) {
+        node = new ShadowNode;
+        for (QSGImageNode *&piece : node->pieces) {
+            piece = view->createImageNode();
+            // Whole device pixels, copied or repeated, never blended with their neighbours.
+            piece->setFiltering(QSGTexture::Nearest);
+            node->appendChildNode(piece);
+        }
+    }
+    const QSize compact = compactPixels(pixels, ratio);
     const QString key = QStringLiteral("%1x%2@%3:%4:%5")
-                            .arg(pixels.width())
-                            .arg(pixels.height())
+                            .arg(compact.width())
+                            .arg(compact.height())
                             .arg(ratio)
                             .arg(int(m_kind))
                             .arg(m_radius);
-    if (key != m_cacheKey) {
-        // Away from the corners every row (and column) of the shadows is the same: blur a box
-        // just big enough for the corners and stretch its middle line, so the cost does not
-        // grow with the surface.
-        const int corner = int(std::ceil((2 * extent() + m_radius) * ratio)) + 2;
-        const QSize compact(std::min(pixels.width(), 2 * corner + 1), std::min(pixels.height(), 2 * corner + 1));
-        const QImage small = render(compact, ratio);
-        m_cache = compact == pixels ? small : stretchMiddle(small, pixels);
-        m_cacheKey = key;
+    if (key != node->key) {
+        node->texture.reset(view->createTextureFromImage(render(compact, ratio)));
+        node->key = key;
     }
-    painter->drawImage(QRectF(QPointF(0, 0), size()), m_cache);
+    const auto columns = stretchSpans(compact.width(), pixels.width());
+    const auto rows = stretchSpans(compact.height(), pixels.height());
+    for (size_t column = 0; column < 3; ++column)
+        for (size_t row = 0; row < 3; ++row) {
+            const auto &[sourceX, sourceWidth, targetX, targetWidth] = columns[column];
+            const auto &[sourceY, sourceHeight, targetY, targetHeight] = rows[row];
+            QSGImageNode *piece = node->pieces[row * 3 + column];
+            piece->setTexture(node->texture.get());
+            piece->setSourceRect(QRectF(sourceX, sourceY, sourceWidth, sourceHeight));
+            piece->setRect(QRectF(targetX, targetY, targetWidth, targetHeight).isEmpty()
+                    ? QRectF()
+                    : QRectF(targetX / ratio, targetY / ratio, targetWidth / ratio, targetHeight / ratio));
+        }
+    return node;
 }
 
-// `image` at `target` size: its middle row and column repeated, its four corners kept.
-QImage stretchMiddle(const QImage &image, QSize target)
+void FluentShadow::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QImage result(target, image.format());
-    result.fill(Qt::transparent);
-    QPainter out(&result);
-    out.setCompositionMode(QPainter::CompositionMode_Source);
-    const auto cuts = [](int from, int to) {
-        const int edge = from / 2;
-        // Source and target spans: start, middle (one line stretched), end.
-        return std::array<std::pair<QPoint, QPoint>, 3>{
-            std::pair{QPoint(0, edge), QPoint(0, edge)},
-            std::pair{QPoint(edge, 1), QPoint(edge, to - 2 * edge)},
-            std::pair{QPoint(from - edge, edge), QPoint(to - edge, edge)},
-        };
-    };
-    const auto columns = cuts(image.width(), target.width());
-    const auto rows = cuts(image.height(), target.height());
-    for (const auto &[sourceX, targetX] : columns)
-        for (const auto &[sourceY, targetY] : rows) {
-            if (targetX.y() <= 0 || targetY.y() <= 0 || sourceX.y() <= 0 || sourceY.y() <= 0)
-                continue;
-            out.drawImage(QRect(targetX.x(), targetY.x(), targetX.y(), targetY.y()), image,
-                QRect(sourceX.x(), sourceY.x(), sourceX.y(), sourceY.y()));
-        }
-    return result;
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
 }
 
 } // namespace vesk

@@ -3,8 +3,9 @@
 #include "design/theme/fluent_theme.h"
 
 #include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
+#include <array>
 
 namespace vesk {
 
@@ -13,8 +14,11 @@ namespace vesk {
 //
 //     FluentShadow { anchors.fill: card; anchors.margins: -extent; kind: FluentShadow.Dialog; radius: 14 }
 //
-// Blurs are painted in software, so they look the same with every scene graph backend.
-class FluentShadow : public QQuickPaintedItem {
+// Blurs are painted in software, so they look the same with every scene graph backend. Only a
+// box just big enough for the corners is blurred, into one small texture; the scene graph draws
+// its corners as they are and stretches its middle lines, so neither the cost nor the memory
+// grows with the surface.
+class FluentShadow : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Kind kind READ kind WRITE setKind NOTIFY kindChanged)
@@ -36,26 +40,30 @@ public:
     // How far the shadows reach beyond the surface.
     qreal extent() const;
 
-    void paint(QPainter *painter) override;
-
 signals:
     void kindChanged();
     void radiusChanged();
 
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
 private:
+    // The blurred box of `pixels`, in device pixels: the whole shadow when the surface is small
+    // enough, else the box of its corners.
+    QSize compactPixels(QSize pixels, qreal ratio) const;
     QImage render(QSize pixels, qreal ratio) const;
 
     Kind m_kind = Kind::Dialog;
     qreal m_radius = 0;
-    QImage m_cache;
-    QString m_cacheKey;
 };
 
 // `alpha` blurred in place by three box blurs that approximate a Gaussian of `sigma` pixels.
 void blurAlpha(QImage &alpha, qreal sigma);
 
-// `image` grown to `target`: its middle row and column repeated, the parts before and after them
-// kept as they are.
-QImage stretchMiddle(const QImage &image, QSize target);
+// How an image of `from` pixels along one axis covers `to` pixels: the first half kept, the
+// middle line repeated, the last half kept. Each span is (source start, source length, target
+// start, target length); spans with nothing to draw have a length of 0.
+std::array<std::array<int, 4>, 3> stretchSpans(int from, int to);
 
 } // namespace vesk
