@@ -370,6 +370,10 @@ TestCase {
         tryCompare(testCase.entryOf(page, id).model, "text", data.expected, 5000);
         const changed = data.expected !== "I'll write it up after lunch.";
         compare(findChild(testCase.bubbleOf(testCase.entryOf(page, id)), "message-edited").visible, changed);
+        // The list shows the new text before the service has it: wait for the request itself.
+        if (changed)
+            tryVerify(() => ChatScreensRig.requestsTo("PATCH", "/messages/" + id) === 1, 5000);
+        tryVerify(() => ChatScreensRig.nothingInFlight());
         verify(ChatScreensRig.roundTrip());
         compare(ChatScreensRig.requestsTo("PATCH", "/messages/" + id), changed ? 1 : 0);
     }

@@ -192,6 +192,7 @@ TestCase {
         verify(findChild(body, "poll-delete-" + poll.id).visible);
         const reads = ChatScreensRig.requestsTo("GET", "/channels/dm-ada-bo/polls");
         testCase.press(route, testCase.optionRow(route, poll.id, ramen));
+        tryVerify(() => ChatScreensRig.nothingInFlight());
         verify(ChatScreensRig.roundTrip());
         compare(ChatScreensRig.requestsTo("POST", "/polls/" + poll.id + "/vote"), votesBefore);
         compare(ChatScreensRig.requestsTo("GET", "/channels/dm-ada-bo/polls"), reads);
@@ -218,6 +219,7 @@ TestCase {
         testCase.typeInto(findChild(body, "poll-option-field-0"), "Coffee");
         testCase.typeInto(findChild(body, "poll-option-field-1"), "   ");
         testCase.press(route, testCase.pollsButton(route, "polls-create"));
+        tryVerify(() => ChatScreensRig.nothingInFlight());
         verify(ChatScreensRig.roundTrip());
         compare(ChatScreensRig.requestsTo("POST", "/channels/dm-ada-bo/polls"), 0);
         verify(findChild(body, "polls-form").visible);
@@ -544,6 +546,7 @@ TestCase {
         // Cancel forwards nothing.
         mouseClick(findChild(findChild(route.contentItem, "dialogActions"), "forward-cancel"));
         tryVerify(() => !route.visible);
+        tryVerify(() => ChatScreensRig.nothingInFlight());
         verify(ChatScreensRig.roundTrip());
         compare(ChatScreensRig.requestsTo("POST", "/forward"), 0);
 

@@ -259,12 +259,17 @@ TestCase {
         ChatScreensRig.saveWindowScreenshot(page, "thread-rename-dialog");
         keyClick(Qt.Key_Return);
         tryVerify(() => !route.visible);
-        verify(ChatScreensRig.roundTrip());
-        const body = ChatScreensRig.lastRequest("PUT", "/threads/" + rootId).body;
-        if (data.sent === null && data.answer !== "refuse")
+        // The request leaves through the client's own connection: wait for the service to see it,
+        // or, when none is due, for the client to have nothing in flight.
+        if (data.sent === null && data.answer !== "refuse") {
+            tryVerify(() => ChatScreensRig.nothingInFlight());
+            verify(ChatScreensRig.roundTrip());
             compare(ChatScreensRig.requestsTo("PUT", "/threads/" + rootId), 0);
-        else if (data.sent !== null)
-            compare(body.name, data.sent);
+        } else {
+            tryVerify(() => ChatScreensRig.requestsTo("PUT", "/threads/" + rootId) > 0, 5000);
+            if (data.sent !== null)
+                compare(ChatScreensRig.lastRequest("PUT", "/threads/" + rootId).body.name, data.sent);
+        }
         tryCompare(findChild(panel, "thread-panel-title"), "text", data.title, 5000);
         const error = findChild(panel, "thread-error");
         if (data.answer === "refuse") {
