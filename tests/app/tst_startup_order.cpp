@@ -125,15 +125,14 @@ private slots:
         const QString ticket = CallWindowArguments{QStringLiteral("m-7"), QStringLiteral("Weekly"), true}.encode();
 
         // The window and its first frame come before anything that reads secrets (the keyring may
-        // prompt over it); what the first page does not need, the channel secret included, comes
-        // after that page's frame.
+        // prompt over it); what the first page does not need comes after that page's frame.
         QTest::newRow("first instance")
             << QStringList{} << Script{}
-            << steps("bind|window 640x480 QuenorVesk|ready|frame|container|restore|app|frame|secret(create)|listen|"
+            << steps("bind|window 640x480 QuenorVesk|ready|frame|secret(create)|listen|container|restore|app|frame|"
                      "desktop|notifications|ringtone|scheme");
         QTest::newRow("first instance, secret store failing")
             << QStringList{} << Script{true, false, false, true}
-            << steps("bind|window 640x480 QuenorVesk|ready|frame|container|restore|app|frame|secret(create)|desktop|"
+            << steps("bind|window 640x480 QuenorVesk|ready|frame|secret(create)|container|restore|app|frame|desktop|"
                      "notifications|ringtone|scheme");
         QTest::newRow("hand-over acknowledged") << QStringList{kLink} << Script{false, true, true, true}
                                                 << QStringList{QStringLiteral("bind"), QStringLiteral("secret"),

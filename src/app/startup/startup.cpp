@@ -61,19 +61,19 @@ QCoro::Task<> Startup::runMain()
     }
     m_steps->markWindowReady();
     co_await m_steps->nextFrame();
+    if (m_server) {
+        // Before the first page: a second launch may follow as soon as that page shows, and its
+        // hand-over needs the secret and a listener (links wait in the inbox for the application).
+        secret = co_await m_steps->loadChannelSecret(true);
+        if (secret)
+            m_steps->listenForForwardedArguments(m_server.get(), m_inbox.get(), *secret);
+    }
     m_steps->buildDependencies(false);
     co_await m_steps->restoreSession();
     m_steps->runMainApplication(m_inbox.get());
 
     // What the first page does not need waits until it is on screen.
     co_await m_steps->nextFrame();
-    if (m_server) {
-        // The port is bound already: a second launch that connects before the listener is in
-        // place waits in the server's queue, within its read timeout, and is served then.
-        secret = co_await m_steps->loadChannelSecret(true);
-        if (secret)
-            m_steps->listenForForwardedArguments(m_server.get(), m_inbox.get(), *secret);
-    }
     m_steps->startDesktopIntegration();
     co_await m_steps->initNotifications();
     m_steps->restoreRingtone();

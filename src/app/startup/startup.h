@@ -14,10 +14,10 @@ namespace vesk {
 class DeepLinkInbox;
 
 // The start of the process, in order: single instance hand-over (only when another process holds
-// the port), the window in its loading state and its first frame, the container, the session and
-// the root application with the routed page; once that page is on screen, the instance channel
-// secret and the forwarded-arguments listener, the desktop integration, notifications, the
-// ringtone choice and the URL scheme. A call-window argument starts the detached call window instead.
+// the port), the window in its loading state and its first frame, the instance channel secret and
+// the forwarded-arguments listener, the container, the session and the root application with the
+// routed page; once that page is on screen, the desktop integration, notifications, the ringtone
+// choice and the URL scheme. A call-window argument starts the detached call window instead.
 class Startup : public QObject {
     Q_OBJECT
 public:
