@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Vesk.Chat
 import Vesk.Design
@@ -27,6 +28,7 @@ Item {
     readonly property alias layout: layout
     readonly property bool selectable: root.maxLines <= 0
     readonly property string selectedText: root.selectable ? editor.selectedText : ""
+    readonly property bool menuShown: menu.object !== null && (menu.object as MessageTextMenu).visible
 
     function copySelection() {
         layout.copy(editor.selectionStart !== editor.selectionEnd
@@ -86,7 +88,7 @@ Item {
         selectedTextColor: FluentTheme.colors.foregroundOnBrand
         activeFocusOnTab: false
         onLinkActivated: (link) => layout.activate(link)
-        onActiveFocusChanged: if (!activeFocus && !(menu.object !== null && menu.object.visible)) editor.deselect()
+        onActiveFocusChanged: if (!activeFocus && !root.menuShown) editor.deselect()
         Keys.onPressed: (event) => {
             if (event.matches(StandardKey.Copy)) {
                 root.copySelection();
