@@ -236,6 +236,22 @@ private slots:
         QTRY_COMPARE(listener.received.size(), 3);
     }
 
+    void peerWaitingBeforeTheListenerIsServed()
+    {
+        // The port is bound at start, its listener attached only once the first page shows.
+        const InstanceChannelSecret secret = secretOf('s');
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        QCoro::Task<bool> forwarding = SingleInstance::forwardTo(server.serverPort(), {QStringLiteral("x")}, secret);
+        QTRY_VERIFY(server.hasPendingConnections());
+        QList<QStringList> received;
+        SingleInstance::listen(
+            &server, [&received](const QStringList &arguments) { received << arguments; }, secret, kQuickLimits);
+        QVERIFY(QCoro::waitFor(std::move(forwarding)));
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received.constFirst(), QStringList{QStringLiteral("x")});
+    }
+
     void forwardingFailsWithoutAListenerOrTheSecret()
     {
         QTcpServer closed;

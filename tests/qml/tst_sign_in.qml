@@ -92,6 +92,9 @@ TestCase {
         compare(findChild(page, "login-top-bar-brand").height, 24);
         compare(findChild(page, "login-brand").width, 48);
         compare(findChild(page, "login-brand").height, 48);
+        // The bundled picture, read at twice its size.
+        tryCompare(findChild(page, "login-brand"), "status", Image.Ready);
+        compare(findChild(page, "login-brand").implicitWidth, 96);
         const card = findChild(page, "login-card");
         compare(card.width, data.cardWidth);
         const centre = card.mapToItem(page, card.width / 2, 0);

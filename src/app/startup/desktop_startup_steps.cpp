@@ -18,7 +18,8 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTcpServer>
@@ -36,6 +37,7 @@ DesktopStartupSteps::~DesktopStartupSteps()
 {
     AppScope::instance().install(nullptr);
     // The screens go before what they show.
+    m_ownedWindow.reset();
     m_engine.reset();
     m_root.reset();
     m_dependencies.reset();
@@ -70,14 +72,22 @@ void DesktopStartupSteps::exitProcess(int code)
 
 bool DesktopStartupSteps::showWindow(int minimumWidth, int minimumHeight, QString title)
 {
-    m_engine = std::make_unique<QQmlApplicationEngine>();
+    // A plain engine: the application engine's file selector looks up every QML file and picture
+    // the window loads for variants, which the client has none of.
+    m_engine = std::make_unique<QQmlEngine>();
+    QObject::connect(m_engine.get(), &QQmlEngine::quit, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(m_engine.get(), &QQmlEngine::exit, qApp, &QCoreApplication::exit, Qt::QueuedConnection);
     // Qt 6.4 does not look for modules in the resources by itself.
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Vesk/App/Main.qml")));
-    m_window = m_engine->rootObjects().isEmpty() ? nullptr
-                                                 : qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
-    if (!m_window)
+    QQmlComponent main(m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Vesk/App/Main.qml")));
+    QObject *made = main.create();
+    m_ownedWindow.reset(qobject_cast<QQuickWindow *>(made));
+    if (!m_ownedWindow) {
+        delete made;
+        qWarning().noquote() << "the main window could not be made:" << main.errorString();
         return false;
+    }
+    m_window = m_ownedWindow.get();
     m_window->setMinimumSize(QSize(minimumWidth, minimumHeight));
     m_window->setTitle(title);
     // The client draws its own title bar.

@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-class QQmlApplicationEngine;
+class QQmlEngine;
 class QQuickWindow;
 
 namespace vesk::meeting {
@@ -48,7 +48,9 @@ private:
     const std::shared_ptr<PlatformSecureStore> &secureStore();
 
     std::shared_ptr<PlatformSecureStore> m_secureStore;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    std::unique_ptr<QQmlEngine> m_engine;
+    // Owned here and destroyed before the engine that made it.
+    std::unique_ptr<QQuickWindow> m_ownedWindow;
     QPointer<QQuickWindow> m_window;
     std::unique_ptr<AppDependencies> m_dependencies;
     std::unique_ptr<RootApplication> m_root;

@@ -182,13 +182,16 @@ QCoro::Task<bool> SingleInstance::forwardTo(
 void SingleInstance::listen(
     QTcpServer *server, Handler handler, InstanceChannelSecret secret, InstanceChannelLimits limits)
 {
-    QObject::connect(server, &QTcpServer::newConnection, server, [server, handler, secret, limits] {
+    const auto serveWaiting = [server, handler, secret, limits] {
         while (server->hasPendingConnections()) {
             QTcpSocket *socket = server->nextPendingConnection();
             socket->setParent(nullptr);
             serveConnection(LaterPtr<QTcpSocket>(socket), handler, secret, limits);
         }
-    });
+    };
+    QObject::connect(server, &QTcpServer::newConnection, server, serveWaiting);
+    // Peers that connected while the server was bound but not yet served.
+    serveWaiting();
 }
 
 QString SingleInstance::makeNonce()

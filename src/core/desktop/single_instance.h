@@ -54,8 +54,9 @@ public:
     static QCoro::Task<bool> forwardTo(
         quint16 port, QStringList arguments, InstanceChannelSecret secret, InstanceChannelLimits limits = {});
 
-    // Serves every connection of `server`, each on its own; `handler` receives each verified
-    // argument list. A peer that fails any check is disconnected without an answer.
+    // Serves every connection of `server`, each on its own, those already waiting included;
+    // `handler` receives each verified argument list. A peer that fails any check is disconnected
+    // without an answer.
     static void listen(
         QTcpServer *server, Handler handler, InstanceChannelSecret secret, InstanceChannelLimits limits = {});
 

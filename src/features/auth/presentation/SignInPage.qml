@@ -41,7 +41,7 @@ Rectangle {
         // An image's implicit size is its source's (twice as large here, for sharpness).
         Layout.preferredWidth: size
         Layout.preferredHeight: size
-        source: "qrc:/assets/brand/quenorvesk.png"
+        source: BundledImages.url("brand/quenorvesk.png")
         sourceSize.width: size * 2
         sourceSize.height: size * 2
         fillMode: Image.PreserveAspectFit

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Vesk.Chat
 import Vesk.Design
@@ -27,10 +28,17 @@ Item {
     readonly property alias layout: layout
     readonly property bool selectable: root.maxLines <= 0
     readonly property string selectedText: root.selectable ? editor.selectedText : ""
+    readonly property bool menuShown: menu.object !== null && (menu.object as MessageTextMenu).visible
 
     function copySelection() {
         layout.copy(editor.selectionStart !== editor.selectionEnd
             ? layout.textBetween(editor.selectionStart, editor.selectionEnd) : layout.shownText);
+    }
+
+    // The context menu at `position` in the text, over `link` ("" when none).
+    function openMenu(position, link) {
+        menu.active = true;
+        (menu.object as MessageTextMenu).openAt(editor, position, link);
     }
 
     implicitWidth: editor.implicitWidth
@@ -80,14 +88,14 @@ Item {
         selectedTextColor: FluentTheme.colors.foregroundOnBrand
         activeFocusOnTab: false
         onLinkActivated: (link) => layout.activate(link)
-        onActiveFocusChanged: if (!activeFocus && !menu.visible) editor.deselect()
+        onActiveFocusChanged: if (!activeFocus && !root.menuShown) editor.deselect()
         Keys.onPressed: (event) => {
             if (event.matches(StandardKey.Copy)) {
                 root.copySelection();
                 event.accepted = true;
             } else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
                 const at = editor.positionToRectangle(editor.selectionEnd);
-                menu.openAt(editor, Qt.point(at.x, at.y + at.height), "");
+                root.openMenu(Qt.point(at.x, at.y + at.height), "");
                 event.accepted = true;
             }
         }
@@ -100,19 +108,23 @@ Item {
         TapHandler {
             acceptedButtons: Qt.RightButton
             enabled: root.selectable
-            onTapped: (point) => menu.openAt(editor, point.position, editor.linkAt(point.position.x, point.position.y))
+            onTapped: (point) => root.openMenu(point.position, editor.linkAt(point.position.x, point.position.y))
         }
     }
 
-    MessageTextMenu {
+    // Made the first time it opens: a list shows many texts and opens few of their menus.
+    FluentLoader {
         id: menu
 
-        layout: layout
-        copySelectionAction: () => root.copySelection()
-        selectAllAction: () => {
-            editor.forceActiveFocus();
-            editor.selectAll();
+        active: false
+        component: MessageTextMenu {
+            layout: layout
+            copySelectionAction: () => root.copySelection()
+            selectAllAction: () => {
+                editor.forceActiveFocus();
+                editor.selectAll();
+            }
+            hasSelection: editor.selectionStart !== editor.selectionEnd
         }
-        hasSelection: editor.selectionStart !== editor.selectionEnd
     }
 }

@@ -1,0 +1,47 @@
+#include "design/images/bundled_images.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QQmlEngine>
+#include <QUrl>
+#include <climits>
+
+namespace vesk {
+
+BundledImageProvider::BundledImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) { }
+
+QImage BundledImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
+{
+    // Only paths below the assets folder, never out of it.
+    const QString path = QStringLiteral(":/assets/") + id;
+    if (id.isEmpty() || id.contains(QLatin1String("..")))
+        return {};
+    QImageReader reader(path, QFileInfo(id).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    const QSize full = reader.size();
+    if (size)
+        *size = full;
+    // A side not asked for follows the picture's proportions.
+    if (full.isValid() && (requestedSize.width() > 0 || requestedSize.height() > 0)) {
+        const QSize bound(requestedSize.width() > 0 ? requestedSize.width() : INT_MAX,
+            requestedSize.height() > 0 ? requestedSize.height() : INT_MAX);
+        reader.setScaledSize(full.scaled(bound, Qt::KeepAspectRatio));
+    }
+    return reader.read();
+}
+
+BundledImages::BundledImages(QObject *parent) : QObject(parent) { }
+
+BundledImages *BundledImages::create(QQmlEngine *engine, QJSEngine *)
+{
+    if (!engine->imageProvider(kProvider))
+        engine->addImageProvider(kProvider, new BundledImageProvider);
+    return new BundledImages(nullptr);
+}
+
+QUrl BundledImages::url(const QString &path) const
+{
+    return QUrl(QStringLiteral("image://") + kProvider + QLatin1Char('/') + path);
+}
+
+} // namespace vesk
