@@ -25,14 +25,14 @@ Item {
     property fluentTextStyle textStyle: FluentTypography.body1
     property color color: FluentTheme.colors.foreground1
 
-    readonly property alias layout: layout
+    readonly property alias layout: textLayout
     readonly property bool selectable: root.maxLines <= 0
     readonly property string selectedText: root.selectable ? editor.selectedText : ""
     readonly property bool menuShown: menu.object !== null && (menu.object as MessageTextMenu).visible
 
     function copySelection() {
-        layout.copy(editor.selectionStart !== editor.selectionEnd
-            ? layout.textBetween(editor.selectionStart, editor.selectionEnd) : layout.shownText);
+        textLayout.copy(editor.selectionStart !== editor.selectionEnd
+            ? textLayout.textBetween(editor.selectionStart, editor.selectionEnd) : textLayout.shownText);
     }
 
     // The context menu at `position` in the text, over `link` ("" when none).
@@ -46,7 +46,7 @@ Item {
     clip: overlay.cut
 
     MessageTextLayout {
-        id: layout
+        id: textLayout
 
         text: root.messageText
         searchTerm: root.searchTerm
@@ -64,7 +64,7 @@ Item {
         objectName: "message-text-code-boxes"
         anchors.fill: editor
         document: editor.textDocument
-        spans: layout.codeSpans
+        spans: textLayout.codeSpans
         maxLines: Math.max(0, root.maxLines)
         fill: FluentTheme.colors.background3
         stroke: FluentTheme.colors.stroke2
@@ -75,7 +75,7 @@ Item {
 
         objectName: "message-text-editor"
         width: root.width
-        text: layout.html
+        text: textLayout.html
         textFormat: TextEdit.RichText
         readOnly: true
         selectByMouse: root.selectable
@@ -87,7 +87,7 @@ Item {
         selectionColor: FluentTheme.colors.brandBackground
         selectedTextColor: FluentTheme.colors.foregroundOnBrand
         activeFocusOnTab: false
-        onLinkActivated: (link) => layout.activate(link)
+        onLinkActivated: (link) => textLayout.activate(link)
         onActiveFocusChanged: if (!activeFocus && !root.menuShown) editor.deselect()
         Keys.onPressed: (event) => {
             if (event.matches(StandardKey.Copy)) {
@@ -118,7 +118,7 @@ Item {
 
         active: false
         component: MessageTextMenu {
-            layout: layout
+            layout: textLayout
             copySelectionAction: () => root.copySelection()
             selectAllAction: () => {
                 editor.forceActiveFocus();
