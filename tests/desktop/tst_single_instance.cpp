@@ -238,7 +238,7 @@ private slots:
 
     void peerWaitingBeforeTheListenerIsServed()
     {
-        // The port is bound at start, its listener attached only once the first page shows.
+        // The port is bound at start, its listener attached only once the channel secret is read.
         const InstanceChannelSecret secret = secretOf('s');
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));

@@ -13,10 +13,9 @@ BundledImageProvider::BundledImageProvider() : QQuickImageProvider(QQuickImagePr
 QImage BundledImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
 {
     // Only paths below the assets folder, never out of it.
-    const QString path = QStringLiteral(":/assets/") + id;
     if (id.isEmpty() || id.contains(QLatin1String("..")))
         return {};
-    QImageReader reader(path, QFileInfo(id).suffix().toLatin1());
+    QImageReader reader(QStringLiteral(":/assets/") + id, QFileInfo(id).suffix().toLatin1());
     reader.setAutoDetectImageFormat(false);
     const QSize full = reader.size();
     if (size)
