@@ -10,13 +10,18 @@
 #include "app/shell/root_application.h"
 #include "app/shell/shell_requests.h"
 #include "app/theme/theme_cubit.h"
+#include "call_endpoints.h"
+#include "chat_endpoints.h"
 #include "container_rig.h"
 #include "core/auth/session.h"
 #include "core/desktop/desktop_window_ready.h"
 #include "design/theme/fluent_colors.h"
 #include "features/common/data/directory_cache.h"
+#include "sample_chat.h"
 #include "sample_data.h"
+#include "sample_teams.h"
 #include "screenshot.h"
+#include "teams_endpoints.h"
 #include "test_main.h"
 
 #include <QBuffer>
@@ -38,8 +43,12 @@ using vesk::test::findItem;
 
 namespace {
 
-// A member signed in on the stand-in's sample data, the root application, and the main window.
+// A member signed in on the stand-in's sample world (the one scripts/run serves), the root
+// application, and the main window.
 struct ShellRig : vesk::test::ContainerRig {
+    ChatEndpoints chat{service, *identity};
+    CallEndpoints calls{service, *identity, chat};
+    TeamsEndpoints teams{service, *identity, chat};
     std::unique_ptr<AppDependencies> dependencies;
     std::unique_ptr<RootApplication> root;
     std::unique_ptr<QQmlApplicationEngine> engine;
@@ -49,8 +58,9 @@ struct ShellRig : vesk::test::ContainerRig {
     {
         QString problem;
         const QString sample = qEnvironmentVariable("VESK_SOURCE_DIR") + QStringLiteral("/tests/support/sample");
-        if (!loadSampleData(service, sample, &problem))
+        if (!loadSampleData(service, sample, &problem) || !loadSampleChat(chat, service, sample, &problem))
             qFatal("sample data: %s", qPrintable(problem));
+        seedSampleTeams(teams, chat, QDateTime::currentDateTimeUtc());
         dependencies = container();
         const auto [access, refresh] = identity->signIn(QStringLiteral("u-ada"));
         dependencies->session().openWith(access, refresh);
