@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/di/app_dependencies.h"
+#include "core/api/api_client.h"
 #include "core/platform/in_memory_secure_store.h"
 #include "identity_endpoints.h"
 #include "standin_service.h"
@@ -32,8 +33,12 @@ struct ContainerRig {
         return AppDependencies::fromEnvironment(AppDependencies::Options{detached, secrets, folder.path()});
     }
 
-    // Lets the stores' background writes land.
-    static void settle() { QTest::qWait(50); }
+    // Lets the container's last requests end and the work they started run, before it goes.
+    static void settle(AppDependencies &container)
+    {
+        QVERIFY(QTest::qWaitFor([&] { return container.apiClient().rawClient().requestsInFlight() == 0; }, 5000));
+        QCoreApplication::sendPostedEvents();
+    }
 };
 
 } // namespace vesk::test

@@ -175,7 +175,9 @@ private slots:
         QVERIFY(await(container->reprendreDuRelais()));
         QVERIFY(
             container->session().openWith(rig.identity->newAccessToken(QStringLiteral("u3")), QStringLiteral("r-9")));
-        Rig::settle();
+        // The store runs its calls one at a time in order: this read comes after any write the
+        // opening started.
+        QVERIFY(!await(rig.secrets->read(secure_keys::refreshToken)));
         QVERIFY(!rig.secrets->values.contains(secure_keys::refreshToken));
         QCOMPARE(rig.secrets->values.value(secure_keys::accessTokenRelay), access); // read, never rewritten
     }

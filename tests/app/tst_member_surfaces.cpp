@@ -9,6 +9,7 @@
 #include "app/router/app_router.h"
 #include "app/session/session_cubit.h"
 #include "app/shell/root_application.h"
+#include "core/api/api_client.h"
 #include "core/auth/session.h"
 #include "core/platform/in_memory_secure_store.h"
 #include "core/realtime/stomp_vesk_event_stream.h"
@@ -128,7 +129,8 @@ private slots:
 
     void cleanupTestCase()
     {
-        QTest::qWait(200); // let the last requests end before their clients go
+        // The last requests end before their clients go.
+        QTRY_COMPARE(container->apiClient().rawClient().requestsInFlight(), 0);
         container.reset();
         service.reset();
     }
@@ -446,7 +448,6 @@ private slots:
         QObject *sheet = profile->property("sheet").value<QObject *>();
         QVERIFY(QMetaObject::invokeMethod(profile, "open"));
         QTRY_VERIFY(sheet->property("opened").toBool());
-        QTest::qWait(50);
         QVERIFY(!test::saveScreenshot(&sheetScene.view(), u"profile-sheet-"_s + theme).isEmpty());
 
         Conversation team;
@@ -460,7 +461,6 @@ private slots:
         container->incomingCalls().sonner(IncomingCall{u"k9"_s, u"c9"_s, u"bo"_s});
         QTRY_COMPARE(textOf(bannerScene, u"incomingCallTitle"_s), u"Bo Marsh"_s);
         QCOMPARE(textOf(bannerScene, u"incomingCallSubtitle"_s), u"Incoming call · Design review"_s);
-        QTest::qWait(50);
         QVERIFY(!test::saveScreenshot(&bannerScene.view(), u"incoming-call-banner-"_s + theme).isEmpty());
         container->incomingCalls().raccrocher();
     }

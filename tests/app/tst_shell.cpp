@@ -627,7 +627,7 @@ private slots:
                 rig->resize(width);
                 // Away from every control, so nothing shows its hover look.
                 QTest::mouseMove(rig->window, QPoint(width / 2, 500));
-                QTest::qWait(200); // the page's fade-in
+                QTRY_VERIFY(!rig->fading(QStringLiteral("pageFadeOut")));
                 QTRY_VERIFY(!rig->fading(QStringLiteral("themeTransition")));
                 const QString name = QStringLiteral("shell-%1-%2").arg(width).arg(dark ? "dark" : "light");
                 QVERIFY(!vesk::test::saveScreenshot(rig->window, name).isEmpty());
@@ -635,7 +635,6 @@ private slots:
         }
         QTest::keyClick(rig->window, Qt::Key_E, Qt::ControlModifier);
         QTRY_VERIFY(rig->paletteOpen());
-        QTest::qWait(200);
         QVERIFY(!vesk::test::saveScreenshot(rig->window, QStringLiteral("shell-search-palette-dark")).isEmpty());
         QTest::keyClick(rig->window, Qt::Key_Escape);
         QTRY_VERIFY(!rig->paletteOpen());

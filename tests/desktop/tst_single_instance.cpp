@@ -390,7 +390,12 @@ private slots:
         // Far more than a line may hold, faster than the read time allows.
         for (int i = 0; i < 64 && peer.socket.state() == QAbstractSocket::ConnectedState; ++i) {
             peer.send(chunk);
-            QTest::qWait(1);
+            // Each chunk leaves before the next, or the listener has cut the line off.
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return peer.socket.bytesToWrite() == 0 || peer.socket.state() != QAbstractSocket::ConnectedState;
+                },
+                5000));
         }
         QVERIFY(peer.waitDisconnected(5000));
         QVERIFY(listener.received.isEmpty());

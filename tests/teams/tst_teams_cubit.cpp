@@ -111,6 +111,9 @@ class TestTeamsCubit : public QObject {
 
     const TeamsState &state() const { return cubit->state(); }
 
+    // Ada's client has had every answer and the holder has taken it in.
+    bool nothingInFlight() const { return ada.chat->client->rawClient().requestsInFlight() == 0; }
+
     QString post(const QString &channel, const QString &author, const QString &text)
     {
         return rig->chat->post(rig->channel(channel), author, text).id;
@@ -320,7 +323,7 @@ private slots:
         connect(&rig->service, &StandInService::answerDue, this,
             [&](const QString &path, bool) { due = due || path.contains(QLatin1String("ch-general")); });
         QTRY_VERIFY(due);
-        QTest::qWait(50);
+        QTRY_VERIFY(nothingInFlight());
         QVERIFY(!cubit->failed());
 
         // A failed load of the selected channel is shown, and the next load reads it again.
@@ -341,7 +344,7 @@ private slots:
         const qsizetype roleReads = rig->sent("GET", QStringLiteral("/channels/:c/members")).size();
         cubit->selectChannel(QStringLiteral("ch-news"));
         QTRY_VERIFY(rig->sent("GET", QStringLiteral("/channels/:c/members")).size() > roleReads);
-        QTest::qWait(50);
+        QTRY_VERIFY(nothingInFlight());
         QCOMPARE(cubit->writeBlock(), std::nullopt);
         rig->channel(QStringLiteral("ch-beta")).readOnly = true;
         cubit->selectChannel(QStringLiteral("ch-beta"));
@@ -757,7 +760,7 @@ private slots:
         QCOMPARE(made->state().teams.size(), 1);
         QCOMPARE(made->state().selection()->first.name, QStringLiteral("General"));
         made.reset();
-        containers.settle();
+        containers.settle(*container);
     }
 };
 
