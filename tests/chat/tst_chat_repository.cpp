@@ -1378,7 +1378,7 @@ private slots:
         // The next member is recognised as such by the same repository.
         QVERIFY(container->session().open(test::memberToken(QStringLiteral("bob"))));
         QVERIFY(!await(chat.fetchPolls(QStringLiteral("c1")))->at(0).mine);
-        rig.settle();
+        rig.settle(*container);
     }
 
     void findsLinks_data()

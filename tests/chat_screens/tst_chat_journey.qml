@@ -142,7 +142,8 @@ TestCase {
 
         // Send from the composer with Enter; the service stores it and the list shows it sent.
         const editor = findChild(shell, "chat-composer-editor");
-        tryVerify(() => editor.activeFocus || (editor.forceActiveFocus(), editor.activeFocus));
+        // The click gave the composer the keyboard.
+        tryVerify(() => editor.activeFocus, 5000);
         testCase.typeText("Morning! Picking up the rollout today.");
         keyClick(Qt.Key_Return);
         tryVerify(() => ChatScreensRig.requestsTo("POST", "/messages") === 1, 5000);

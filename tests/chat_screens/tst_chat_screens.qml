@@ -456,6 +456,31 @@ TestCase {
         tryVerify(() => testCase.visibleTile(page, "dm-ada-bo") !== null, 5000);
     }
 
+    // A conversation opened by a click takes what is typed next, also when it was open already.
+    // (The phone layout leaves the keyboard alone, as phones do.)
+    function test_click_gives_the_composer_the_keyboard_data() {
+        return [{tag: "desktop", width: 1280, railStays: true}, {tag: "medium", width: 900, railStays: false}];
+    }
+
+    function test_click_gives_the_composer_the_keyboard(data) {
+        const page = testCase.openPage(data.width);
+        tryVerify(() => testCase.visibleTile(page, "dm-ada-bo") !== null, 5000);
+        mouseClick(testCase.visibleTile(page, "dm-ada-bo"));
+        tryCompare(ChatScreensRig, "location", "/chat/dm-ada-bo", 5000);
+        tryVerify(() => findChild(page, "chat-composer-editor") !== null
+                  && findChild(page, "chat-composer-editor").activeFocus, 5000);
+        const editor = findChild(page, "chat-composer-editor");
+        keyClick(Qt.Key_H);
+        compare(editor.text, "h");
+
+        if (!data.railStays)
+            return;
+        findChild(page, "chat-conversation-list").forceActiveFocus();
+        mouseClick(testCase.visibleTile(page, "dm-ada-bo"));
+        tryVerify(() => editor.activeFocus, 5000);
+        compare(editor.text, "h");
+    }
+
     // The rail and the messages work from the keyboard: arrows move, Enter opens.
     function test_keyboard() {
         const page = testCase.openPage(1280);

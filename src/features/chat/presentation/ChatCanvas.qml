@@ -52,13 +52,22 @@ Rectangle {
     }
     Component.onCompleted: root.takeKeyboardIfAsked()
 
-    // A conversation opened from the keyboard: typing goes on in its composer.
+    // A conversation opened from the rail: typing goes on in its composer. Also when it was
+    // already open, so the request comes after the conversation.
     function takeKeyboardIfAsked() {
-        if (root.page === null || !root.page.composerTakesKeyboard || root.conversationId === "")
+        if (root.page === null || root.conversationId === "" || root.page.composerTakesKeyboardFor !== root.conversationId)
             return;
-        root.page.composerTakesKeyboard = false;
+        root.page.composerTakesKeyboardFor = "";
         if (composer.visible)
             composer.focusEditor();
+    }
+
+    Connections {
+        target: root.page
+
+        function onComposerTakesKeyboardForChanged() {
+            root.takeKeyboardIfAsked();
+        }
     }
     onServerDraftChanged: root.applyDraft()
 

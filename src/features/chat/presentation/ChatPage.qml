@@ -24,15 +24,16 @@ Rectangle {
     readonly property bool hasSelection: screenActions.hasSelected
     readonly property bool hasService: screenActions.hasService
 
-    // Set when the keyboard opened a conversation: its composer takes the keyboard once shown.
-    property bool composerTakesKeyboard: false
+    // The conversation the member opened from the rail, by click or keyboard: its composer takes
+    // the keyboard once shown, so typing straight away goes into it.
+    property string composerTakesKeyboardFor: ""
 
     function open(conversationId) {
         AppScope.go("/chat/" + encodeURIComponent(conversationId));
     }
 
-    function openFromKeyboard(conversationId) {
-        root.composerTakesKeyboard = true;
+    function openFromRail(conversationId) {
+        root.composerTakesKeyboardFor = conversationId;
         root.open(conversationId);
     }
 

@@ -203,7 +203,7 @@ Rectangle {
                 function openCurrent() {
                     const item = list.itemAtIndex(list.currentIndex) as ConversationTile;
                     if (item !== null && !item.folded)
-                        root.page.openFromKeyboard(item.conversationId);
+                        root.page.openFromRail(item.conversationId);
                 }
 
                 function menuForCurrent() {

@@ -76,7 +76,7 @@ Item {
         leftPadding: 14
         rightPadding: 10
         semanticLabel: root.title
-        tapAction: () => root.page.open(root.conversationId)
+        tapAction: () => root.page.openFromRail(root.conversationId)
         longPressAction: () => root.page.conversationMenu(root, root.conversationId)
         secondaryTapAction: () => root.page.conversationMenu(root, root.conversationId)
 
