@@ -443,6 +443,48 @@ private slots:
         QCOMPARE(menu->property("x").toReal() + menu->property("width").toReal(), anchor->x() + anchor->width());
     }
 
+    // A host makes its menu only when it first opens, then keeps it for the next openings.
+    void menuHostMakesItsMenuAtTheFirstOpening()
+    {
+        test::QmlScene scene({600, 400});
+        QVERIFY(scene.load(R"(
+            import QtQuick
+            import Vesk.Design
+            Item {
+                property int chosen: 0
+                FluentButton { id: sort; objectName: "anchor"; x: 100; y: 100; label: "Sort"; pressAction: () => host.openFor(sort) }
+                FluentMenuHost {
+                    id: host
+                    objectName: "host"
+                    component: FluentMenu {
+                        objectName: "menu"
+                        FluentMenuItem { objectName: "newest"; label: "Newest first"; pressAction: () => chosen += 1 }
+                    }
+                }
+            }
+        )"));
+        QObject *host = scene.root()->findChild<QObject *>(u"host"_s);
+        QVERIFY(!host->property("menu").value<QObject *>());
+        QVERIFY(!scene.root()->findChild<QObject *>(u"menu"_s));
+
+        QQuickItem *anchor = scene.find(u"anchor"_s);
+        QTest::mouseClick(&scene.view(), Qt::LeftButton, {}, test::QmlScene::centreOf(anchor).toPoint());
+        auto *menu = host->property("menu").value<QObject *>();
+        QVERIFY(menu);
+        QCOMPARE(menu->objectName(), u"menu"_s);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QQuickItem *entry = scene.find(u"newest"_s);
+        QVERIFY(entry);
+        QTest::mouseClick(
+            &scene.view(), Qt::LeftButton, {}, entry->mapToScene(entry->boundingRect().center()).toPoint());
+        QTRY_VERIFY(!menu->property("visible").toBool());
+        QCOMPARE(scene.root()->property("chosen").toInt(), 1);
+
+        QTest::mouseClick(&scene.view(), Qt::LeftButton, {}, test::QmlScene::centreOf(anchor).toPoint());
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QCOMPARE(host->property("menu").value<QObject *>(), menu);
+    }
+
     // A large shadow is its corners' shadow with the middle stretched: its corners and edges match,
     // pixel for pixel, a shadow small enough to be blurred whole.
     void largeShadowsMatchTheShadowBlurredWhole()
