@@ -13,6 +13,7 @@
 #include "call_endpoints.h"
 #include "chat_endpoints.h"
 #include "container_rig.h"
+#include "core/api/network_health.h"
 #include "core/auth/session.h"
 #include "core/desktop/desktop_window_ready.h"
 #include "design/theme/fluent_colors.h"
@@ -434,6 +435,36 @@ private slots:
 
         for (const char *host : {"incomingCallBannerHost", "policyBannerHost"})
             QVERIFY2(rig->item(QLatin1String(host)), host);
+    }
+
+    // The banners and the sign-out notice exist only while they have something to say.
+    void theBannersAndTheNoticeAreMadeWhenTheyShow()
+    {
+        const auto shown = [](const char *name) {
+            QQuickItem *found = rig->item(QLatin1String(name));
+            return found != nullptr && found->isVisible();
+        };
+        for (const char *name : {"network-banner", "realtime-banner", "policy-denied-banner", "signOutNotice"})
+            QVERIFY2(!rig->item(QLatin1String(name)), name);
+
+        rig->dependencies->networkHealth().signalerPanne();
+        QTRY_VERIFY(shown("network-banner"));
+        QVERIFY(!shown("realtime-banner"));
+        rig->dependencies->networkHealth().signalerSucces();
+        QTRY_VERIFY(!rig->item(QStringLiteral("network-banner")));
+
+        rig->dependencies->session().signalerRefusPolitique(QStringLiteral("geo_blocked"));
+        QTRY_VERIFY(shown("policy-denied-banner"));
+        rig->click(rig->item(QStringLiteral("policy-denied-dismiss")));
+        QTRY_VERIFY(!rig->item(QStringLiteral("policy-denied-banner")));
+
+        rig->root->themeCubit().setLocaleTag(QStringLiteral("fr"));
+        emit AppScope::instance().signedOut(false);
+        QTRY_VERIFY(shown("signOutNotice"));
+        QCOMPARE(rig->item(QStringLiteral("signOutMessage"))->property("text").toString(),
+            QStringLiteral("Déconnexion locale effectuée ; le service n'a pas pu être prévenu."));
+        rig->click(rig->item(QStringLiteral("closeSignOutNotice")));
+        QTRY_VERIFY(!shown("signOutNotice"));
     }
 
     void theFilesTopBarSearchesInPlace()

@@ -2,10 +2,12 @@
 #include "test_main.h"
 
 #include "design/layout/fluent_layout.h"
+#include "design/layout/fluent_shadow.h"
 #include "design/theme/fluent_colors.h"
 #include "design/theme/fluent_theme.h"
 
 #include <QAccessible>
+#include <QPainter>
 #include <QQuickItem>
 #include <QSignalSpy>
 
@@ -28,6 +30,31 @@ bool near(const QColor &a, const QColor &b, int tolerance = 3)
 QByteArray describe(const QColor &actual, const QColor &expected)
 {
     return (actual.name(QColor::HexArgb) + u" instead of "_s + expected.name(QColor::HexArgb)).toLatin1();
+}
+
+// Three box blurs of `radius`, rows then columns each time, the way a shadow's blur is defined:
+// outside the image counts as 0 and each mean is rounded down.
+QImage boxBlurredThreeTimes(QImage alpha, int radius)
+{
+    // Blurs `lines` lines of `count` values, each value reached through `at(line, i)`.
+    const auto blurLines = [radius](int lines, int count, auto at) {
+        for (int line = 0; line < lines; ++line) {
+            std::vector<int> values(static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i)
+                values[size_t(i)] = at(line, i);
+            for (int i = 0; i < count; ++i) {
+                int sum = 0;
+                for (int j = i - radius; j <= i + radius; ++j)
+                    sum += (j >= 0 && j < count) ? values[size_t(j)] : 0;
+                at(line, i) = uchar(sum / (2 * radius + 1));
+            }
+        }
+    };
+    for (int pass = 0; pass < 3; ++pass) {
+        blurLines(alpha.height(), alpha.width(), [&](int y, int x) -> uchar & { return alpha.scanLine(y)[x]; });
+        blurLines(alpha.width(), alpha.height(), [&](int x, int y) -> uchar & { return alpha.scanLine(y)[x]; });
+    }
+    return alpha;
 }
 
 // Opaque `over` drawn at `alpha` over `under`.
@@ -416,6 +443,48 @@ private slots:
         QCOMPARE(menu->property("x").toReal() + menu->property("width").toReal(), anchor->x() + anchor->width());
     }
 
+    // A host makes its menu only when it first opens, then keeps it for the next openings.
+    void menuHostMakesItsMenuAtTheFirstOpening()
+    {
+        test::QmlScene scene({600, 400});
+        QVERIFY(scene.load(R"(
+            import QtQuick
+            import Vesk.Design
+            Item {
+                property int chosen: 0
+                FluentButton { id: sort; objectName: "anchor"; x: 100; y: 100; label: "Sort"; pressAction: () => host.openFor(sort) }
+                FluentMenuHost {
+                    id: host
+                    objectName: "host"
+                    component: FluentMenu {
+                        objectName: "menu"
+                        FluentMenuItem { objectName: "newest"; label: "Newest first"; pressAction: () => chosen += 1 }
+                    }
+                }
+            }
+        )"));
+        QObject *host = scene.root()->findChild<QObject *>(u"host"_s);
+        QVERIFY(!host->property("menu").value<QObject *>());
+        QVERIFY(!scene.root()->findChild<QObject *>(u"menu"_s));
+
+        QQuickItem *anchor = scene.find(u"anchor"_s);
+        QTest::mouseClick(&scene.view(), Qt::LeftButton, {}, test::QmlScene::centreOf(anchor).toPoint());
+        auto *menu = host->property("menu").value<QObject *>();
+        QVERIFY(menu);
+        QCOMPARE(menu->objectName(), u"menu"_s);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QQuickItem *entry = scene.find(u"newest"_s);
+        QVERIFY(entry);
+        QTest::mouseClick(
+            &scene.view(), Qt::LeftButton, {}, entry->mapToScene(entry->boundingRect().center()).toPoint());
+        QTRY_VERIFY(!menu->property("visible").toBool());
+        QCOMPARE(scene.root()->property("chosen").toInt(), 1);
+
+        QTest::mouseClick(&scene.view(), Qt::LeftButton, {}, test::QmlScene::centreOf(anchor).toPoint());
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QCOMPARE(host->property("menu").value<QObject *>(), menu);
+    }
+
     // A large shadow is its corners' shadow with the middle stretched: its corners and edges match,
     // pixel for pixel, a shadow small enough to be blurred whole.
     void largeShadowsMatchTheShadowBlurredWhole()
@@ -449,6 +518,47 @@ private slots:
             QVERIFY2(same({0, corner}, {0, y}, {corner, 1}), qPrintable(u"left edge at %1"_s.arg(y)));
         // And it is a shadow: darker under the surface's edge than far from it.
         QVERIFY(qGray(shot.pixel(300, 200 + 40)) < qGray(shot.pixel(300, 200 + 2)));
+    }
+
+    // The blur is exact, not an approximation of the plain definition, whatever the image's shape:
+    // wider or narrower than the box, square or not, with full and partial coverage.
+    void shadowBlurMatchesThePlainBoxBlurs_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qreal>("sigma");
+        QTest::addColumn<int>("radius");
+        QTest::newRow("menu key shadow") << QSize(185, 185) << 9.74 << 9;
+        QTest::newRow("ambient shadow at 2x") << QSize(120, 90) << 3.3 << 3;
+        QTest::newRow("dialog at 3x") << QSize(60, 200) << 50.0 << 50;
+        QTest::newRow("narrower than the box") << QSize(7, 5) << 9.74 << 9;
+        QTest::newRow("one pixel") << QSize(1, 1) << 1.0 << 1;
+    }
+
+    void shadowBlurMatchesThePlainBoxBlurs()
+    {
+        QFETCH(QSize, size);
+        QFETCH(qreal, sigma);
+        QFETCH(int, radius);
+        QImage alpha(size, QImage::Format_Alpha8);
+        alpha.fill(0);
+        {
+            QPainter shape(&alpha);
+            shape.setRenderHint(QPainter::Antialiasing);
+            shape.setPen(Qt::NoPen);
+            shape.setBrush(Qt::black);
+            shape.drawRoundedRect(
+                QRectF(size.width() * 0.2, size.height() * 0.25, size.width() * 0.55, size.height() * 0.5), 9.5, 9.5);
+        }
+        alpha.scanLine(0)[0] = 255;
+        const QImage expected = boxBlurredThreeTimes(alpha, radius);
+        blurAlpha(alpha, sigma);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                QVERIFY2(alpha.constScanLine(y)[x] == expected.constScanLine(y)[x],
+                    qPrintable(u"at %1,%2: %3 instead of %4"_s.arg(x)
+                                   .arg(y)
+                                   .arg(alpha.constScanLine(y)[x])
+                                   .arg(expected.constScanLine(y)[x])));
     }
 
     // The picture taken by a fade covers what changed under it, then goes away with the fade.

@@ -2,11 +2,11 @@ import QtQuick
 import QtQuick.Layouts
 import Vesk.Design
 import Vesk.L10n
-import Vesk.App
 
 // The outcome of a sign-out, centred near the bottom of the window: whether the service was told
 // or only this device was signed out. It stays until its close button or four seconds, whichever
-// comes first. Place it in the window itself, so it outlives the move to the sign-in page.
+// comes first. It fills the window, so it outlives the move to the sign-in page; its host
+// calls `show` with each sign-out's outcome.
 Item {
     id: root
 
@@ -26,16 +26,6 @@ Item {
 
     objectName: "signOutNotice"
     visible: root.serviceNotified !== null
-    anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
-    anchors.bottom: parent ? parent.bottom : undefined
-    anchors.bottomMargin: 24
-    width: Math.min(480, (parent ? parent.width : 480) - 32, row.implicitWidth + 24)
-    height: row.implicitHeight + 16
-
-    Connections {
-        target: AppScope
-        function onSignedOut(serviceNotified) { root.show(serviceNotified); }
-    }
 
     Timer {
         id: hideTimer
@@ -44,52 +34,61 @@ Item {
         onTriggered: root.serviceNotified = null
     }
 
-    FluentShadow {
-        anchors.fill: parent
-        anchors.margins: -extent
-        kind: FluentShadow.Menu
-        radius: 14
-    }
+    Item {
+        objectName: "signOutCard"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        width: Math.min(480, root.width - 32, row.implicitWidth + 24)
+        height: row.implicitHeight + 16
 
-    Rectangle {
-        anchors.fill: parent
-        radius: 14
-        color: FluentTheme.colors.background1
-        border.width: 1
-        border.color: FluentTheme.colors.stroke1
-    }
-
-    RowLayout {
-        id: row
-
-        anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 8
-        anchors.topMargin: 8
-        anchors.bottomMargin: 8
-        spacing: 12
-
-        FluentText {
-            objectName: "signOutMessage"
-            Layout.fillWidth: true
-            text: root.serviceNotified === true
-                ? (L10n.french ? "Vous êtes déconnecté de cet appareil." : "You have been signed out on this device.")
-                : (L10n.french ? "Déconnexion locale effectuée ; le service n'a pas pu être prévenu."
-                               : "Signed out locally; the service could not be notified.")
-            textStyle: FluentTypography.body1
-            color: FluentTheme.colors.foreground1
-            wrapMode: Text.Wrap
-            elide: Text.ElideRight
-            maximumLineCount: 2
+        FluentShadow {
+            anchors.fill: parent
+            anchors.margins: -extent
+            kind: FluentShadow.Menu
+            radius: 14
         }
 
-        FluentIconButton {
-            objectName: "closeSignOutNotice"
-            icon: 0xF369
-            size: 16
-            appearance: FluentButtonAppearance.Subtle
-            tooltip: L10n.french ? "Fermer" : "Close"
-            pressAction: () => root.dismiss()
+        Rectangle {
+            anchors.fill: parent
+            radius: 14
+            color: FluentTheme.colors.background1
+            border.width: 1
+            border.color: FluentTheme.colors.stroke1
+        }
+
+        RowLayout {
+            id: row
+
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 8
+            anchors.topMargin: 8
+            anchors.bottomMargin: 8
+            spacing: 12
+
+            FluentText {
+                objectName: "signOutMessage"
+                Layout.fillWidth: true
+                text: root.serviceNotified === true
+                    ? (L10n.french ? "Vous êtes déconnecté de cet appareil." : "You have been signed out on this device.")
+                    : (L10n.french ? "Déconnexion locale effectuée ; le service n'a pas pu être prévenu."
+                                   : "Signed out locally; the service could not be notified.")
+                textStyle: FluentTypography.body1
+                color: FluentTheme.colors.foreground1
+                wrapMode: Text.Wrap
+                elide: Text.ElideRight
+                maximumLineCount: 2
+            }
+
+            FluentIconButton {
+                objectName: "closeSignOutNotice"
+                icon: 0xF369
+                size: 16
+                appearance: FluentButtonAppearance.Subtle
+                tooltip: L10n.french ? "Fermer" : "Close"
+                pressAction: () => root.dismiss()
+            }
         }
     }
 }

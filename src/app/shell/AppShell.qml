@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Vesk.App
-import Vesk.Common
 import Vesk.Design
 
 // The frame around the routed page. Signed-in locations get the desktop shell (header, then the
@@ -65,14 +64,15 @@ Rectangle {
             when: headerLoader.item !== null
         }
 
-        RealtimeBanner {
+        // Made while a link is down, and by URL, so that a shell whose links are up never compiles
+        // them.
+        Loader {
+            objectName: "connectionBanners"
             Layout.fillWidth: true
-            lost: root.framed && AppScope.realtimeLost
-        }
-
-        NetworkBanner {
-            Layout.fillWidth: true
-            unreachable: root.framed && AppScope.networkHealth !== null && AppScope.networkHealth.panne
+            active: root.framed && (AppScope.realtimeLost
+                || (AppScope.networkHealth !== null && AppScope.networkHealth.panne))
+            visible: active
+            source: "ConnectionBanners.qml"
         }
 
         Rectangle {

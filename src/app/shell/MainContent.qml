@@ -5,8 +5,9 @@ import Vesk.Design
 
 // What the main window holds once the application is installed: the page of the router's
 // current location inside the desktop or the phone shell (or alone for the pages outside the
-// shell), and the hosts of what opens over every page. The profile sheet and the presence menu
-// are made the first time they are asked for, the incoming-call banner with a member's session.
+// shell), and the hosts of what opens over every page. The profile sheet, the presence menu and
+// the sign-out notice are made the first time they are asked for, the incoming-call banner with
+// a member's session, the policy banner with a refusal.
 Item {
     id: root
 
@@ -58,17 +59,23 @@ Item {
         id: presenceMenuHost
     }
 
-    // The outcome of a sign-out, kept across the move to the sign-in page.
-    SignOutNotice {
+    // The outcome of a sign-out, kept across the move to the sign-in page. Made at the first
+    // sign-out.
+    Loader {
+        id: signOutNoticeHost
+
+        anchors.fill: parent
         z: 20
     }
 
-    // A refusal by the organisation's policy, across the top edge.
-    PolicyDeniedBanner {
+    // A refusal by the organisation's policy, across the top edge, made when there is one.
+    Loader {
         objectName: "policyBannerHost"
         anchors.top: parent.top
         width: parent.width
         z: 30
+        active: AppScope.session !== null && AppScope.session.refusPolitique !== ""
+        source: "PolicyDeniedBanner.qml"
     }
 
     // Theme changes fade from the old look to the new one over 200 ms, popups included.
@@ -87,6 +94,16 @@ Item {
 
         objectName: "searchPaletteHost"
         anchors.fill: parent
+    }
+
+    Connections {
+        target: AppScope
+
+        function onSignedOut(serviceNotified) {
+            if (signOutNoticeHost.item === null)
+                signOutNoticeHost.setSource("SignOutNotice.qml");
+            (signOutNoticeHost.item as SignOutNotice).show(serviceNotified);
+        }
     }
 
     Connections {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Vesk.Design
@@ -36,12 +37,18 @@ FluentButtonBase {
             Layout.fillWidth: true
         }
 
-        FluentIcon {
-            visible: root.icon !== 0
+        // The glyphs are made only for the buttons that show them: a hidden one would still load
+        // its face at its size.
+        FluentLoader {
+            active: root.icon !== 0
+            visible: active
+            fill: true
             Layout.rightMargin: 4
-            glyph: root.icon
-            size: 20
-            color: root.foreground
+            component: FluentIcon {
+                glyph: root.icon
+                size: 20
+                color: root.foreground
+            }
         }
 
         FluentText {
@@ -57,12 +64,16 @@ FluentButtonBase {
             maximumLineCount: 1
         }
 
-        FluentIcon {
-            visible: root.showChevron
+        FluentLoader {
+            active: root.showChevron
+            visible: active
+            fill: true
             Layout.leftMargin: 4
-            glyph: 0xF2A1
-            size: 12
-            color: root.foreground
+            component: FluentIcon {
+                glyph: 0xF2A1
+                size: 12
+                color: root.foreground
+            }
         }
 
         Item {

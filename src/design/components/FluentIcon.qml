@@ -11,7 +11,8 @@ Text {
 
     width: root.size
     height: root.size
-    text: String.fromCharCode(root.glyph)
+    // No glyph is no text: a NUL would send the font machinery through every fallback face.
+    text: root.glyph !== 0 ? String.fromCharCode(root.glyph) : ""
     font.family: root.filled ? "FluentSystemIcons-Filled" : "FluentSystemIcons-Regular"
     font.pixelSize: Math.round(root.size)
     color: FluentTheme.iconColor

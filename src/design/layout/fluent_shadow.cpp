@@ -5,8 +5,10 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGTexture>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -20,22 +22,67 @@ qreal sigmaOf(qreal blur)
     return blur > 0 ? blur * 0.57735 + 0.5 : 0;
 }
 
-void boxBlurLine(uchar *line, int count, int stride, int radius, std::vector<uchar> &scratch)
+// A box's sum divided by its width, by a multiplication: exact for every sum of at most 255 times
+// the width, as long as 255 * width * width stays below 2^32.
+class BoxDivider {
+public:
+    explicit BoxDivider(int window) : m_factor(std::uint32_t((std::uint64_t(1) << 32) / std::uint64_t(window) + 1)) { }
+    uchar operator()(std::uint32_t sum) const { return uchar((std::uint64_t(sum) * m_factor) >> 32); }
+
+private:
+    // Below 2^32 for every window of 2 or more.
+    std::uint32_t m_factor;
+};
+
+// Each row blurred by a box of `radius`, outside the image counting as 0.
+void boxBlurRows(QImage &alpha, int radius, std::vector<uchar> &scratch)
 {
-    if (radius <= 0 || count <= 0)
-        return;
-    scratch.resize(size_t(count));
-    for (int i = 0; i < count; ++i)
-        scratch[size_t(i)] = line[i * stride];
-    const int window = 2 * radius + 1;
-    int sum = 0;
-    for (int i = -radius; i <= radius; ++i)
-        sum += (i >= 0 && i < count) ? scratch[size_t(i)] : 0;
-    for (int i = 0; i < count; ++i) {
-        line[i * stride] = uchar(sum / window);
-        const int out = i - radius;
-        const int in = i + radius + 1;
-        sum += (in < count ? scratch[size_t(in)] : 0) - (out >= 0 ? scratch[size_t(out)] : 0);
+    const int width = alpha.width();
+    const BoxDivider divide(2 * radius + 1);
+    // The row with `radius` zeros on its left and `radius + 1` on its right, so no step tests a bound.
+    scratch.assign(size_t(width + 2 * radius + 1), 0);
+    for (int y = 0; y < alpha.height(); ++y) {
+        uchar *const line = alpha.scanLine(y);
+        std::copy(line, line + width, scratch.begin() + radius);
+        std::uint32_t sum = 0;
+        for (int i = 0; i < 2 * radius + 1; ++i)
+            sum += scratch[size_t(i)];
+        for (int x = 0; x < width; ++x) {
+            line[x] = divide(sum);
+            sum += scratch[size_t(x + 2 * radius + 1)];
+            sum -= scratch[size_t(x)];
+        }
+    }
+}
+
+// Each column blurred by a box of `radius`, a whole row at a time so memory is read in order.
+void boxBlurColumns(QImage &alpha, int radius, std::vector<uchar> &scratch, std::vector<std::uint32_t> &sums)
+{
+    const int width = alpha.width();
+    const int height = alpha.height();
+    const BoxDivider divide(2 * radius + 1);
+    scratch.resize(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y)
+        std::copy(alpha.constScanLine(y), alpha.constScanLine(y) + width, scratch.begin() + ptrdiff_t(y) * width);
+    const auto row = [&](int y) { return scratch.data() + ptrdiff_t(y) * width; };
+    sums.assign(size_t(width), 0);
+    for (int y = 0; y <= std::min(radius, height - 1); ++y)
+        for (int x = 0; x < width; ++x)
+            sums[size_t(x)] += row(y)[x];
+    for (int y = 0; y < height; ++y) {
+        uchar *const line = alpha.scanLine(y);
+        for (int x = 0; x < width; ++x)
+            line[x] = divide(sums[size_t(x)]);
+        if (y + radius + 1 < height) {
+            const uchar *const entering = row(y + radius + 1);
+            for (int x = 0; x < width; ++x)
+                sums[size_t(x)] += entering[x];
+        }
+        if (y - radius >= 0) {
+            const uchar *const leaving = row(y - radius);
+            for (int x = 0; x < width; ++x)
+                sums[size_t(x)] -= leaving[x];
+        }
     }
 }
 
@@ -48,12 +95,10 @@ void blurAlpha(QImage &alpha, qreal sigma)
     // Three boxes of this radius have about the variance of the Gaussian.
     const int radius = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
     std::vector<uchar> scratch;
+    std::vector<std::uint32_t> sums;
     for (int pass = 0; pass < 3; ++pass) {
-        for (int y = 0; y < alpha.height(); ++y)
-            boxBlurLine(alpha.scanLine(y), alpha.width(), 1, radius, scratch);
-        const int stride = int(alpha.bytesPerLine());
-        for (int x = 0; x < alpha.width(); ++x)
-            boxBlurLine(alpha.bits() + x, alpha.height(), stride, radius, scratch);
+        boxBlurRows(alpha, radius, scratch);
+        boxBlurColumns(alpha, radius, scratch, sums);
     }
 }
 

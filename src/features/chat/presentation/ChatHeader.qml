@@ -147,34 +147,36 @@ Item {
         }
     }
 
-    FluentMenu {
+    FluentMenuHost {
         id: callOptions
 
-        objectName: "call-options-menu"
-        alignRight: true
-        minWidth: 260
+        component: FluentMenu {
+            objectName: "call-options-menu"
+            alignRight: true
+            minWidth: 260
 
-        FluentMenuItem {
-            objectName: "call-options-video"
-            icon: 0xF84C
-            label: L10n.french ? "Rejoindre avec la vidéo" : "Join with video"
-            pressAction: () => AppScope.openMeeting(root.conversationId, "", true)
-        }
-        FluentMenuItem {
-            objectName: "call-options-audio"
-            icon: 0xE270
-            label: L10n.french ? "Rejoindre en audio seulement" : "Join with audio only"
-            pressAction: () => AppScope.openMeeting(root.conversationId, "", false)
-        }
-        FluentMenuDivider {
-            visible: root.actions !== null && root.actions.supportsMeetingLink(root.conversationId)
-        }
-        FluentMenuItem {
-            objectName: "call-options-copy-link"
-            visible: root.actions !== null && root.actions.supportsMeetingLink(root.conversationId)
-            icon: 0xF4E4
-            label: L10n.french ? "Copier le lien de la réunion" : "Copy meeting link"
-            pressAction: () => root.copyLink()
+            FluentMenuItem {
+                objectName: "call-options-video"
+                icon: 0xF84C
+                label: L10n.french ? "Rejoindre avec la vidéo" : "Join with video"
+                pressAction: () => AppScope.openMeeting(root.conversationId, "", true)
+            }
+            FluentMenuItem {
+                objectName: "call-options-audio"
+                icon: 0xE270
+                label: L10n.french ? "Rejoindre en audio seulement" : "Join with audio only"
+                pressAction: () => AppScope.openMeeting(root.conversationId, "", false)
+            }
+            FluentMenuDivider {
+                visible: root.actions !== null && root.actions.supportsMeetingLink(root.conversationId)
+            }
+            FluentMenuItem {
+                objectName: "call-options-copy-link"
+                visible: root.actions !== null && root.actions.supportsMeetingLink(root.conversationId)
+                icon: 0xF4E4
+                label: L10n.french ? "Copier le lien de la réunion" : "Copy meeting link"
+                pressAction: () => root.copyLink()
+            }
         }
     }
 }

@@ -237,35 +237,37 @@ Rectangle {
         }
     }
 
-    FluentMenu {
+    FluentMenuHost {
         id: scopeMenu
 
-        objectName: "chat-scope-menu"
-        minWidth: 240
+        component: FluentMenu {
+            objectName: "chat-scope-menu"
+            minWidth: 240
 
-        FluentMenuItem {
-            objectName: "scope-all"
-            label: L10n.french ? "Toutes les conversations" : "All chats"
-            checked: root.cubit !== null && root.cubit.state.scope === ChatEnums.All
-            pressAction: () => root.cubit.setScope(ChatEnums.All)
-        }
-        FluentMenuItem {
-            objectName: "scope-direct"
-            label: L10n.french ? "Conversations directes" : "Direct chats"
-            checked: root.cubit !== null && root.cubit.state.scope === ChatEnums.Direct
-            pressAction: () => root.cubit.setScope(ChatEnums.Direct)
-        }
-        FluentMenuItem {
-            objectName: "scope-groups"
-            label: L10n.french ? "Groupes" : "Groups"
-            checked: root.cubit !== null && root.cubit.state.scope === ChatEnums.Groups
-            pressAction: () => root.cubit.setScope(ChatEnums.Groups)
-        }
-        FluentMenuItem {
-            objectName: "scope-meetings"
-            label: L10n.french ? "Réunions" : "Meetings"
-            checked: root.cubit !== null && root.cubit.state.scope === ChatEnums.Meetings
-            pressAction: () => root.cubit.setScope(ChatEnums.Meetings)
+            FluentMenuItem {
+                objectName: "scope-all"
+                label: L10n.french ? "Toutes les conversations" : "All chats"
+                checked: root.cubit !== null && root.cubit.state.scope === ChatEnums.All
+                pressAction: () => root.cubit.setScope(ChatEnums.All)
+            }
+            FluentMenuItem {
+                objectName: "scope-direct"
+                label: L10n.french ? "Conversations directes" : "Direct chats"
+                checked: root.cubit !== null && root.cubit.state.scope === ChatEnums.Direct
+                pressAction: () => root.cubit.setScope(ChatEnums.Direct)
+            }
+            FluentMenuItem {
+                objectName: "scope-groups"
+                label: L10n.french ? "Groupes" : "Groups"
+                checked: root.cubit !== null && root.cubit.state.scope === ChatEnums.Groups
+                pressAction: () => root.cubit.setScope(ChatEnums.Groups)
+            }
+            FluentMenuItem {
+                objectName: "scope-meetings"
+                label: L10n.french ? "Réunions" : "Meetings"
+                checked: root.cubit !== null && root.cubit.state.scope === ChatEnums.Meetings
+                pressAction: () => root.cubit.setScope(ChatEnums.Meetings)
+            }
         }
     }
 }

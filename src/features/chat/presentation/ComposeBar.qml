@@ -346,78 +346,88 @@ Item {
         }
     }
 
-    FluentMenu {
+    FluentMenuHost {
         id: formatMenu
 
-        objectName: "composer-format-menu"
-        minWidth: 200
-
-        FluentMenuItem {
-            objectName: "format-bold"
-            label: L10n.french ? "Gras" : "Bold"
-            shortcut: "Ctrl+B"
-            pressAction: () => root.wrap("**")
-        }
-        FluentMenuItem {
-            objectName: "format-italic"
-            label: L10n.french ? "Italique" : "Italic"
-            shortcut: "Ctrl+I"
-            pressAction: () => root.wrap("*")
-        }
-        FluentMenuItem {
-            objectName: "format-strike"
-            label: L10n.french ? "Barré" : "Strikethrough"
-            pressAction: () => root.wrap("~~")
-        }
-        FluentMenuItem {
-            objectName: "format-code"
-            label: "Code"
-            pressAction: () => root.wrap("`")
-        }
-    }
-
-    FluentMenu {
-        id: priorityMenu
-
-        objectName: "composer-priority-menu"
-
-        Repeater {
-            model: ["Standard", "Important", "Urgent"]
+        component: FluentMenu {
+            objectName: "composer-format-menu"
+            minWidth: 200
 
             FluentMenuItem {
-                required property string modelData
-                required property int index
-
-                objectName: "priority-" + index
-                label: modelData
-                checked: root.priority === index
-                pressAction: () => root.priorityAction.call(null, index)
+                objectName: "format-bold"
+                label: L10n.french ? "Gras" : "Bold"
+                shortcut: "Ctrl+B"
+                pressAction: () => root.wrap("**")
+            }
+            FluentMenuItem {
+                objectName: "format-italic"
+                label: L10n.french ? "Italique" : "Italic"
+                shortcut: "Ctrl+I"
+                pressAction: () => root.wrap("*")
+            }
+            FluentMenuItem {
+                objectName: "format-strike"
+                label: L10n.french ? "Barré" : "Strikethrough"
+                pressAction: () => root.wrap("~~")
+            }
+            FluentMenuItem {
+                objectName: "format-code"
+                label: "Code"
+                pressAction: () => root.wrap("`")
             }
         }
     }
 
-    EmojiGridMenu {
+    FluentMenuHost {
+        id: priorityMenu
+
+        component: FluentMenu {
+            objectName: "composer-priority-menu"
+
+            Repeater {
+                model: ["Standard", "Important", "Urgent"]
+
+                FluentMenuItem {
+                    required property string modelData
+                    required property int index
+
+                    objectName: "priority-" + index
+                    label: modelData
+                    checked: root.priority === index
+                    pressAction: () => root.priorityAction.call(null, index)
+                }
+            }
+        }
+    }
+
+    FluentMenuHost {
         id: emojiGrid
 
-        pickAction: emoji => root.insert(emoji)
+        component: EmojiGridMenu {
+            pickAction: emoji => root.insert(emoji)
+        }
     }
 
-    EmojiGridMenu {
+    FluentMenuHost {
         id: stickerGrid
 
-        objectName: "composer-sticker-grid"
-        emojis: ["🎉", "👏", "🔥", "🚀", "🎯", "💡", "🌟", "🤝"]
-        glyphSize: 28
-        pickAction: emoji => root.insert(emoji)
+        component: EmojiGridMenu {
+            objectName: "composer-sticker-grid"
+            emojis: ["🎉", "👏", "🔥", "🚀", "🎯", "💡", "🌟", "🤝"]
+            glyphSize: 28
+            pickAction: emoji => root.insert(emoji)
+        }
     }
 
-    CustomEmojiMenu {
+    FluentMenuHost {
         id: customEmojiMenu
 
-        lookup: root.emojiLookup
-        standardAction: () => emojiGrid.openFor(emojiButton)
-        pickAction: code => root.insert(":" + code + ": ")
-        manageAction: () => emojiManager.show()
+        component: CustomEmojiMenu {
+            lookup: root.emojiLookup
+            standardAction: () => emojiGrid.openFor(emojiButton)
+            pickAction: code => root.insert(":" + code + ": ")
+            manageAction: () => emojiManager.show()
+        }
     }
 
     CustomEmojiManager {
@@ -427,21 +437,25 @@ Item {
         host: root.host
     }
 
-    GifGridMenu {
+    FluentMenuHost {
         id: gifGrid
 
-        names: composerModel.gifNames()
-        pickAction: name => composerModel.addGif(name)
+        component: GifGridMenu {
+            names: composerModel.gifNames()
+            pickAction: name => composerModel.addGif(name)
+        }
     }
 
-    MentionPicker {
+    FluentMenuHost {
         id: mentionPicker
 
-        host: root.host
-        candidates: root.mentionCandidates
-        conversationId: root.conversationId
-        pickAction: person => root.pickMention(person)
-        groupAction: token => root.insert("@" + token + " ")
+        component: MentionPicker {
+            host: root.host
+            candidates: root.mentionCandidates
+            conversationId: root.conversationId
+            pickAction: person => root.pickMention(person)
+            groupAction: token => root.insert("@" + token + " ")
+        }
     }
 
     AttachDialog {
@@ -454,46 +468,50 @@ Item {
         }
     }
 
-    MessageExtensionsGallery {
+    FluentMenuHost {
         id: extensionsGallery
 
-        connected: root.connected
+        component: MessageExtensionsGallery {
+            connected: root.connected
+        }
     }
 
-    FluentMenu {
+    FluentMenuHost {
         id: moreMenu
 
-        objectName: "composer-more-menu"
-        alignRight: true
-        minWidth: 220
+        component: FluentMenu {
+            objectName: "composer-more-menu"
+            alignRight: true
+            minWidth: 220
 
-        FluentMenuItem {
-            objectName: "composer-more-gif"
-            visible: !root.connected
-            label: "GIF"
-            pressAction: () => gifGrid.openFor(moreButton)
-        }
-        FluentMenuItem {
-            objectName: "composer-more-sticker"
-            label: L10n.french ? "Autocollant" : "Sticker"
-            pressAction: () => stickerGrid.openFor(moreButton)
-        }
-        FluentMenuItem {
-            objectName: "composer-more-mention"
-            label: L10n.french ? "Mentionner" : "Mention"
-            pressAction: () => mentionPicker.openFor(moreButton)
-        }
-        FluentMenuItem {
-            objectName: "composer-more-polls"
-            visible: root.connected && root.openPollsAction !== null
-            label: L10n.french ? "Sondages" : "Polls"
-            pressAction: root.openPollsAction
-        }
-        FluentMenuItem {
-            objectName: "chat-composer-send-later"
-            visible: root.connected && root.sendLaterAction !== null && composerModel.canSend
-            label: L10n.french ? "Envoyer plus tard" : "Send later"
-            pressAction: () => root.sendLater()
+            FluentMenuItem {
+                objectName: "composer-more-gif"
+                visible: !root.connected
+                label: "GIF"
+                pressAction: () => gifGrid.openFor(moreButton)
+            }
+            FluentMenuItem {
+                objectName: "composer-more-sticker"
+                label: L10n.french ? "Autocollant" : "Sticker"
+                pressAction: () => stickerGrid.openFor(moreButton)
+            }
+            FluentMenuItem {
+                objectName: "composer-more-mention"
+                label: L10n.french ? "Mentionner" : "Mention"
+                pressAction: () => mentionPicker.openFor(moreButton)
+            }
+            FluentMenuItem {
+                objectName: "composer-more-polls"
+                visible: root.connected && root.openPollsAction !== null
+                label: L10n.french ? "Sondages" : "Polls"
+                pressAction: root.openPollsAction
+            }
+            FluentMenuItem {
+                objectName: "chat-composer-send-later"
+                visible: root.connected && root.sendLaterAction !== null && composerModel.canSend
+                label: L10n.french ? "Envoyer plus tard" : "Send later"
+                pressAction: () => root.sendLater()
+            }
         }
     }
 }

@@ -60,52 +60,54 @@ Item {
         UndoBanner {}
     }
 
-    FluentMenu {
+    FluentMenuHost {
         id: menu
 
-        objectName: "conversation-menu"
-        minWidth: 200
+        component: FluentMenu {
+            objectName: "conversation-menu"
+            minWidth: 200
 
-        FluentMenuItem {
-            objectName: "conversation-menu-pin"
-            icon: 0xF601
-            label: root.conversation !== null && root.conversation.pinned ? (L10n.french ? "Désépingler" : "Unpin")
-                : (L10n.french ? "Épingler" : "Pin")
-            pressAction: () => root.cubit.togglePinned(root.conversation.id)
-        }
-        FluentMenuItem {
-            objectName: "conversation-menu-read"
-            icon: 0xF286
-            label: root.conversation !== null && root.conversation.unread
-                ? (L10n.french ? "Marquer comme lu" : "Mark as read")
-                : (L10n.french ? "Marquer comme non lu" : "Mark as unread")
-            pressAction: () => root.cubit.toggleUnread(root.conversation.id)
-        }
-        FluentMenuDivider {}
-        FluentMenuItem {
-            objectName: "conversation-menu-mute"
-            icon: 0xEB49
-            label: root.conversation !== null && root.conversation.muted ? (L10n.french ? "Rétablir le son" : "Unmute")
-                : (L10n.french ? "Couper le son" : "Mute")
-            pressAction: () => root.cubit.toggleMuted(root.conversation.id)
-        }
-        FluentMenuItem {
-            objectName: "conversation-menu-hide"
-            label: root.conversation !== null && root.conversation.hidden ? (L10n.french ? "Rétablir" : "Unhide")
-                : (L10n.french ? "Masquer" : "Hide")
-            pressAction: () => {
-                if (root.conversation.hidden)
-                    root.cubit.unhide(root.conversation.id);
-                else
-                    root.hide();
+            FluentMenuItem {
+                objectName: "conversation-menu-pin"
+                icon: 0xF601
+                label: root.conversation !== null && root.conversation.pinned ? (L10n.french ? "Désépingler" : "Unpin")
+                    : (L10n.french ? "Épingler" : "Pin")
+                pressAction: () => root.cubit.togglePinned(root.conversation.id)
             }
-        }
-        FluentMenuItem {
-            objectName: "conversation-menu-leave"
-            visible: root.conversation !== null && root.conversation.kind === Records.Group
-            danger: true
-            label: L10n.french ? "Quitter" : "Leave"
-            pressAction: () => leaveDialog.open()
+            FluentMenuItem {
+                objectName: "conversation-menu-read"
+                icon: 0xF286
+                label: root.conversation !== null && root.conversation.unread
+                    ? (L10n.french ? "Marquer comme lu" : "Mark as read")
+                    : (L10n.french ? "Marquer comme non lu" : "Mark as unread")
+                pressAction: () => root.cubit.toggleUnread(root.conversation.id)
+            }
+            FluentMenuDivider {}
+            FluentMenuItem {
+                objectName: "conversation-menu-mute"
+                icon: 0xEB49
+                label: root.conversation !== null && root.conversation.muted ? (L10n.french ? "Rétablir le son" : "Unmute")
+                    : (L10n.french ? "Couper le son" : "Mute")
+                pressAction: () => root.cubit.toggleMuted(root.conversation.id)
+            }
+            FluentMenuItem {
+                objectName: "conversation-menu-hide"
+                label: root.conversation !== null && root.conversation.hidden ? (L10n.french ? "Rétablir" : "Unhide")
+                    : (L10n.french ? "Masquer" : "Hide")
+                pressAction: () => {
+                    if (root.conversation.hidden)
+                        root.cubit.unhide(root.conversation.id);
+                    else
+                        root.hide();
+                }
+            }
+            FluentMenuItem {
+                objectName: "conversation-menu-leave"
+                visible: root.conversation !== null && root.conversation.kind === Records.Group
+                danger: true
+                label: L10n.french ? "Quitter" : "Leave"
+                pressAction: () => leaveDialog.open()
+            }
         }
     }
 

@@ -25,6 +25,8 @@ Item {
     readonly property var reminders: root.cubit !== null ? root.cubit.state.reminders : []
     // The message the open menu or sheet is about.
     property var current: null
+    // The message the quick reactions are offered for.
+    property string reactingTo: ""
     // The attachment viewer and the reactions dialog (they need the service's repository).
     readonly property ChatMediaDialogs media: mediaDialogs
 
@@ -61,7 +63,7 @@ Item {
         moreMenu.openFor(anchor);
     }
     function openReactionPicker(anchor, messageId) {
-        reactionMenu.messageId = messageId;
+        root.reactingTo = messageId;
         reactionMenu.openFor(anchor);
     }
     function openSheet(message) {
@@ -89,41 +91,43 @@ Item {
         }
     }
 
-    FluentMenu {
+    FluentMenuHost {
         id: moreMenu
 
-        objectName: "message-more-menu"
-        minWidth: 200
-        alignRight: true
+        component: FluentMenu {
+            objectName: "message-more-menu"
+            minWidth: 200
+            alignRight: true
 
-        MessageMenuEntries {
-            actions: root
-            message: root.current
+            MessageMenuEntries {
+                actions: root
+                message: root.current
+            }
         }
     }
 
-    FluentMenu {
+    FluentMenuHost {
         id: reactionMenu
 
-        property string messageId: ""
+        component: FluentMenu {
+            objectName: "quick-reaction-menu"
+            minWidth: 0
 
-        objectName: "quick-reaction-menu"
-        minWidth: 0
+            Row {
+                spacing: 2
 
-        Row {
-            spacing: 2
+                Repeater {
+                    model: root.quickReactions
 
-            Repeater {
-                model: root.quickReactions
+                    QuickReactionButton {
+                        required property string modelData
 
-                QuickReactionButton {
-                    required property string modelData
-
-                    emoji: modelData
-                    pressAction: () => {
-                        const id = reactionMenu.messageId;
-                        reactionMenu.close();
-                        root.react(id, modelData);
+                        emoji: modelData
+                        pressAction: () => {
+                            const id = root.reactingTo;
+                            reactionMenu.menu.close();
+                            root.react(id, modelData);
+                        }
                     }
                 }
             }
