@@ -88,7 +88,8 @@ private slots:
     }
 
     // The ringtone's player (Qt Multimedia, the audio server's client) and the meeting media
-    // (GStreamer) come with modules loaded when first needed, never with the start.
+    // (GStreamer) come with modules loaded when first needed, never with the start; the tray
+    // icon's picture (the SVG module) is drawn when a tray host asks for it, and this bus has none.
     void theStartedProgramHoldsNoMediaLibrary()
     {
         AppProcess first({});
@@ -98,7 +99,7 @@ private slots:
         const QByteArray mapped = maps.readAll();
         QVERIFY(mapped.contains("libQt6Quick.so"));
         for (const char *library :
-            {"libQt6Multimedia", "libpulse", "libgst", "quenorvesk-media.so", "quenorvesk-sound.so"})
+            {"libQt6Multimedia", "libpulse", "libgst", "quenorvesk-media.so", "quenorvesk-sound.so", "libQt6Svg"})
             QVERIFY2(!mapped.contains(library), library);
     }
 
