@@ -73,6 +73,9 @@ private slots:
     void theProgramItsEntryIconsAndMetadataAreInPlace()
     {
         QVERIFY(QFileInfo(program()).isExecutable());
+        // The modules it loads when first needed, where it looks for them.
+        for (const QString &module : {u"quenorvesk-media.so"_s, u"quenorvesk-sound.so"_s})
+            QVERIFY2(QFileInfo::exists(installed(u"lib/quenorvesk/"_s + module)), qPrintable(module));
         QVERIFY(QFileInfo::exists(entryPath()));
         QVERIFY(QFileInfo::exists(metainfoPath()));
         QVERIFY(QFileInfo::exists(installed(

@@ -4,6 +4,7 @@
 #include "test_main.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -21,8 +22,8 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // The channel's port comes from the user name: one of our own keeps a real instance out.
         environment.insert(QStringLiteral("USERNAME"), QStringLiteral("vesk-second-launch-test"));
-        environment.insert(
-            QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vesk.router.debug=true\nvesk.instance.debug=true"));
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+            QStringLiteral("vesk.router.debug=true\nvesk.instance.debug=true\nvesk.startup.debug=true"));
         environment.remove(QStringLiteral("VESK_API_BASE_URL"));
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
@@ -84,6 +85,22 @@ private slots:
         QVERIFY2(first.waitForOutput(QStringLiteral("for /meet/123456789012"), 10000), qPrintable(first.output()));
         QVERIFY2(!first.output().contains(QStringLiteral("secret42")), "the passcode reached the log");
         QCOMPARE(first.process().state(), QProcess::Running);
+    }
+
+    // The ringtone's player (Qt Multimedia, the audio server's client) and the meeting media
+    // (GStreamer) come with modules loaded when first needed, never with the start; the tray
+    // icon's picture (the SVG module) is drawn when a tray host asks for it, and this bus has none.
+    void theStartedProgramHoldsNoMediaLibrary()
+    {
+        AppProcess first({});
+        QVERIFY2(first.waitForOutput(QStringLiteral("start-up done"), 20000), qPrintable(first.output()));
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(first.process().processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(mapped.contains("libQt6Quick.so"));
+        for (const char *library :
+            {"libQt6Multimedia", "libpulse", "libgst", "quenorvesk-media.so", "quenorvesk-sound.so", "libQt6Svg"})
+            QVERIFY2(!mapped.contains(library), library);
     }
 
     void linkThatIsNotOursIsNotRouted()

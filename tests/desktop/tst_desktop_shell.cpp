@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QIcon>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -402,17 +403,39 @@ private slots:
         QVERIFY(!QIcon(DesktopShellIntegration::kTrayIconPath).pixmap(32, 32).isNull());
     }
 
+    void platformRingtoneFailsQuietly_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("the sound module") << QStringLiteral(VESK_SOUND_MODULE) << true;
+        QTest::newRow("no module") << QStringLiteral(VESK_SOUND_MODULE ".missing") << false;
+    }
+
     void platformRingtoneFailsQuietly()
     {
-        // No audio device here: playing and stopping must simply do nothing harmful.
-        std::unique_ptr<SonnerieAudio> ringtone = sonnerieDeLaPlateforme();
-        QVERIFY(!ringtone->isPlaying());
-        ringtone->jouer();
+        QFETCH(QString, module);
+        QFETCH(bool, loads);
+        if (!loads) {
+            for (int attempt = 0; attempt < 2; ++attempt)
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^a module is not installed")));
+        }
+        QCOMPARE(loadSoundPlayer({module}) != nullptr, loads);
+
+        // No audio device here: playing and stopping must simply do nothing harmful, as without
+        // a player at all.
+        int made = 0;
+        SonnerieAudio ringtone([&] {
+            ++made;
+            return loadSoundPlayer({module});
+        });
+        QVERIFY(!ringtone.isPlaying());
+        ringtone.jouer();
         QTest::qWait(100);
-        ringtone->arreter();
-        ringtone->jouer();
-        ringtone->arreter();
-        QVERIFY(!ringtone->isPlaying());
+        ringtone.arreter();
+        ringtone.jouer();
+        ringtone.arreter();
+        QVERIFY(!ringtone.isPlaying());
+        QCOMPARE(made, 1);
     }
 
     // No tray icon can be shown here (no tray host, no window manager): a close request with

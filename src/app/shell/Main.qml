@@ -1,13 +1,14 @@
 import QtQuick
-import QtQuick.Controls
 import Vesk.App
 import Vesk.Design
 
 // The main window. Until start-up installs the application it shows only the theme's
 // background, so its first frame costs little more than an empty window's; the shell with the
 // routed page and the hosts of what opens over every page (MainContent.qml) are made once the
-// application is installed. Start-up shows it once its options are set.
-ApplicationWindow {
+// application is installed. Start-up shows it once its options are set. A plain Window: the
+// controls' window would load and register Qt Quick Controls before the first frame, which only
+// the content needs (popups find the window's overlay all the same).
+Window {
     id: window
 
     width: 1280

@@ -4,11 +4,14 @@
 #include "app/startup/startup_steps.h"
 #include "core/desktop/deep_link.h"
 
+#include <QLoggingCategory>
 #include <QTcpServer>
 
 namespace vesk {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcStartup, "vesk.startup", QtInfoMsg)
 
 const QString kTitle = QStringLiteral("QuenorVesk");
 
@@ -79,6 +82,7 @@ QCoro::Task<> Startup::runMain()
     m_steps->restoreRingtone();
     if (m_server)
         m_steps->registerUrlScheme();
+    qCDebug(lcStartup) << "start-up done";
 }
 
 QCoro::Task<> Startup::runCallWindow(CallWindowArguments arguments)

@@ -1,30 +1,9 @@
 #include "core/audio/ringtone.h"
 
 #include "core/platform/preferences_store.h"
-
-#include <QSoundEffect>
+#include "core/platform/program_module.h"
 
 namespace vesk {
-
-namespace {
-
-class SoundEffectPlayer final : public LoopingSoundPlayer {
-public:
-    void playLooped(const QUrl &source) override
-    {
-        if (m_effect.source() != source)
-            m_effect.setSource(source);
-        m_effect.setLoopCount(QSoundEffect::Infinite);
-        m_effect.play();
-    }
-
-    void stop() override { m_effect.stop(); }
-
-private:
-    QSoundEffect m_effect;
-};
-
-} // namespace
 
 QString ringtoneAsset(Ringtone ringtone)
 {
@@ -73,8 +52,9 @@ void SonnerieAudio::jouer()
     // Set before trying: after a failure a later ring does nothing until `arreter`.
     m_playing = true;
     try {
+        // One attempt: a player that cannot be made now will not be made later.
         if (!m_player && m_makePlayer)
-            m_player = m_makePlayer();
+            m_player = std::exchange(m_makePlayer, nullptr)();
         if (m_player)
             m_player->playLooped(ringtoneSource(AppSettingsStore::instance().settings().ringtone));
     } catch (...) {
@@ -94,14 +74,19 @@ void SonnerieAudio::arreter()
     }
 }
 
-std::unique_ptr<LoopingSoundPlayer> makeSoundEffectPlayer()
+std::unique_ptr<LoopingSoundPlayer> loadSoundPlayer(const QStringList &locations)
 {
-    return std::make_unique<SoundEffectPlayer>();
+    // What the module exports (audio/module/sound_module.cpp).
+    using MakePlayer = LoopingSoundPlayer *(*)();
+    const auto make
+        = reinterpret_cast<MakePlayer>(resolveProgramModuleEntry(locations, "vesk_make_looping_sound_player"));
+    return std::unique_ptr<LoopingSoundPlayer>(make ? make() : nullptr);
 }
 
 std::unique_ptr<SonnerieAudio> sonnerieDeLaPlateforme()
 {
-    return std::make_unique<SonnerieAudio>(&makeSoundEffectPlayer);
+    return std::make_unique<SonnerieAudio>(
+        [] { return loadSoundPlayer(programModuleLocations(QStringLiteral("quenorvesk-sound.so"))); });
 }
 
 } // namespace vesk

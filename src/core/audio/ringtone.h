@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/audio/looping_sound_player.h"
 #include "core/settings/app_settings.h"
 
 #include <QUrl>
@@ -33,21 +34,14 @@ private:
     PreferencesStore &m_preferences;
 };
 
-// Plays one sound over and over until stopped.
-class LoopingSoundPlayer {
-public:
-    virtual ~LoopingSoundPlayer() = default;
-    virtual void playLooped(const QUrl &source) = 0;
-    virtual void stop() = 0;
-};
-
 // The incoming-call ringtone: the current choice of the application settings, looped while a
 // call rings. A missing audio device or a failing player never disturbs the caller.
 class SonnerieAudio {
 public:
     using PlayerFactory = std::function<std::unique_ptr<LoopingSoundPlayer>()>;
 
-    // The player is made on the first ring and reused for every later one.
+    // The player is made on the first ring and reused for every later one; when it cannot be
+    // made, the ringtone stays silent.
     explicit SonnerieAudio(PlayerFactory makePlayer);
     virtual ~SonnerieAudio();
 
@@ -64,9 +58,11 @@ private:
     bool m_playing = false;
 };
 
-// A ringtone over the platform's audio output, not playing.
+// A ringtone over the platform's audio output, not playing. Its player comes from the sound
+// module installed with the program (quenorvesk-sound), loaded at the first ring.
 std::unique_ptr<SonnerieAudio> sonnerieDeLaPlateforme();
-// The Qt Multimedia player behind it.
-std::unique_ptr<LoopingSoundPlayer> makeSoundEffectPlayer();
+// The Qt Multimedia player of the first sound module found at `locations`; null when none can
+// be loaded.
+std::unique_ptr<LoopingSoundPlayer> loadSoundPlayer(const QStringList &locations);
 
 } // namespace vesk

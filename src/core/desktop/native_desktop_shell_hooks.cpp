@@ -7,7 +7,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QIcon>
 #include <QWindow>
 
 namespace vesk {
@@ -86,7 +85,7 @@ void NativeDesktopShellHooks::initTray(const QString &iconPath)
 {
     if (!desktopWindowReady() || m_tray || !m_bus.isConnected())
         return;
-    auto tray = std::make_unique<StatusNotifierItem>(m_bus, desktopEntryId(), kApplicationName, QIcon(iconPath));
+    auto tray = std::make_unique<StatusNotifierItem>(m_bus, desktopEntryId(), kApplicationName, iconPath);
     connect(tray.get(), &StatusNotifierItem::activated, this, &DesktopShellHooks::trayIconPressed);
     connect(&tray->menu(), &TrayMenu::chosen, this, &DesktopShellHooks::trayMenuChosen);
     // Another item of this connection holds the paths: there is no tray icon of ours.

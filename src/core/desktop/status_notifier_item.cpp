@@ -83,10 +83,17 @@ QDBusMessage watcherCall(const QString &interface, const QString &method)
 } // namespace
 
 StatusNotifierItem::StatusNotifierItem(
-    QDBusConnection connection, const QString &id, const QString &title, const QIcon &icon, QObject *parent)
-    : QObject(parent), m_connection(std::move(connection)), m_id(id), m_title(title), m_pixmaps(iconPixmaps(icon))
+    QDBusConnection connection, const QString &id, const QString &title, const QString &iconPath, QObject *parent)
+    : QObject(parent), m_connection(std::move(connection)), m_id(id), m_title(title), m_iconPath(iconPath)
 {
     registerTypes();
+}
+
+SniIconPixmaps StatusNotifierItem::iconPixmap() const
+{
+    if (!m_pixmaps)
+        m_pixmaps = iconPixmaps(QIcon(m_iconPath));
+    return *m_pixmaps;
 }
 
 StatusNotifierItem::~StatusNotifierItem()

@@ -11,7 +11,7 @@
 #include <QObject>
 #include <QString>
 
-class QIcon;
+#include <optional>
 
 namespace vesk {
 
@@ -74,8 +74,9 @@ public:
     static inline const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
     static inline const QString kWatcherInterface = QStringLiteral("org.kde.StatusNotifierWatcher");
 
-    // `id` names the application to the host, `title` is its readable name.
-    StatusNotifierItem(QDBusConnection connection, const QString &id, const QString &title, const QIcon &icon,
+    // `id` names the application to the host, `title` is its readable name. The icon file is read
+    // when a host first asks for it: without a tray, neither it nor its image plugin is loaded.
+    StatusNotifierItem(QDBusConnection connection, const QString &id, const QString &title, const QString &iconPath,
         QObject *parent = nullptr);
     ~StatusNotifierItem() override;
 
@@ -98,7 +99,7 @@ public:
     QString status() const { return QStringLiteral("Active"); }
     int windowId() const { return 0; }
     QString noName() const { return {}; }
-    SniIconPixmaps iconPixmap() const { return m_pixmaps; }
+    SniIconPixmaps iconPixmap() const;
     SniIconPixmaps noPixmaps() const { return {}; }
     SniToolTip toolTip() const { return {QString(), {}, m_toolTip, QString()}; }
     bool itemIsMenu() const { return false; }
@@ -134,7 +135,8 @@ private:
     QDBusConnection m_connection;
     QString m_id;
     QString m_title;
-    SniIconPixmaps m_pixmaps;
+    QString m_iconPath;
+    mutable std::optional<SniIconPixmaps> m_pixmaps;
     QString m_toolTip;
     TrayMenu m_menu;
     bool m_started = false;

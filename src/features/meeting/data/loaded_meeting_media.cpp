@@ -1,15 +1,10 @@
 #include "loaded_meeting_media.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QLibrary>
-#include <QLoggingCategory>
+#include "core/platform/program_module.h"
 
 namespace vesk::meeting {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcLoadedMedia, "vesk.meeting.LoadedMeetingMedia")
 
 // What the module exports (module/media_module.cpp).
 using MakeMedia = MeetingMedia *(*)(const QString &gatewayAddress);
@@ -19,22 +14,7 @@ using MakeDevices = MediaDeviceEnumerator *(*)();
 // One of the module's entries, or null (logged) when the module is missing or lacks it.
 QFunctionPointer resolveInModule(const char *entry)
 {
-    const QString folder = QCoreApplication::applicationDirPath();
-    const QStringList places{folder + QStringLiteral("/quenorvesk-media.so"),
-        folder + QStringLiteral("/../lib/quenorvesk/quenorvesk-media.so")};
-    for (const QString &place : places) {
-        if (!QFileInfo::exists(place))
-            continue;
-        // Never unloaded: the media's objects and GStreamer's threads live until the process ends.
-        QLibrary module(place);
-        module.setLoadHints(QLibrary::PreventUnloadHint);
-        const QFunctionPointer resolved = module.resolve(entry);
-        if (!resolved)
-            qCWarning(lcLoadedMedia).noquote() << "cannot load the media module:" << module.errorString();
-        return resolved;
-    }
-    qCWarning(lcLoadedMedia).noquote() << "the media module is not installed; looked at" << places;
-    return nullptr;
+    return resolveProgramModuleEntry(programModuleLocations(QStringLiteral("quenorvesk-media.so")), entry);
 }
 
 QCoro::Task<bool> answer(bool value)
