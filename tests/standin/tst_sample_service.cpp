@@ -7,11 +7,43 @@
 #include "features/common/data/directory_repository.h"
 #include "test_main.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QProcess>
+#include <QTemporaryDir>
 
 using namespace vesk;
 using vesk::test::await;
+using vesk::test::awaitFailure;
+
+namespace {
+
+// The program started as scripts/run starts it; its origin once it listens.
+QString startStandIn(QProcess &program, const QStringList &extra = {})
+{
+    program.start(
+        QStringLiteral(VESK_STANDIN_PROGRAM), QStringList{QStringLiteral("--port"), QStringLiteral("0")} + extra);
+    if (!program.waitForStarted())
+        return {};
+    QByteArray output;
+    while (!output.contains('\n') && program.waitForReadyRead(5000))
+        output += program.readAllStandardOutput();
+    return output.startsWith("listening ") ? QString::fromLatin1(output.mid(10).trimmed()) : QString();
+}
+
+void stop(QProcess &program)
+{
+    program.kill();
+    program.waitForFinished();
+}
+
+QCoro::Task<QJsonObject> refreshWith(ApiClient &client, QString refreshToken)
+{
+    const QJsonObject body{{QStringLiteral("refresh_token"), refreshToken}};
+    co_return co_await client.postJson(QStringLiteral("/auth/refresh"), body);
+}
+
+} // namespace
 
 class TestSampleService : public QObject {
     Q_OBJECT
@@ -20,13 +52,8 @@ private slots:
     void aNewcomerSignsInAndIsKnownToTheDirectory()
     {
         QProcess program;
-        program.start(QStringLiteral(VESK_STANDIN_PROGRAM), {QStringLiteral("--port"), QStringLiteral("0")});
-        QVERIFY(program.waitForStarted());
-        QByteArray output;
-        while (!output.contains('\n') && program.waitForReadyRead(5000))
-            output += program.readAllStandardOutput();
-        QVERIFY2(output.startsWith("listening "), output.constData());
-        const QString origin = QString::fromLatin1(output.mid(10).trimmed());
+        const QString origin = startStandIn(program);
+        QVERIFY(!origin.isEmpty());
         const AppConfig config(origin + QStringLiteral("/api/v1"));
 
         ApiClient anonymous(config);
@@ -51,8 +78,53 @@ private slots:
         const QJsonObject page = await(main.getJson(QStringLiteral("/channels/c-general/messages")));
         QVERIFY(page.value(QStringLiteral("messages")).toArray().size() >= 15);
 
-        program.kill();
-        program.waitForFinished();
+        stop(program);
+    }
+
+    // A restart of scripts/run restarts the stand-in: the member stays signed in, as with a
+    // service, and the file that keeps the sessions never holds a usable token.
+    void sessionsOutliveARestartWhenKept()
+    {
+        QTemporaryDir folder;
+        const QString kept = folder.filePath(QStringLiteral("sessions.json"));
+        QProcess program;
+        QString origin = startStandIn(program, {QStringLiteral("--sessions"), kept});
+        QVERIFY(!origin.isEmpty());
+        ApiClient first(AppConfig(origin + QStringLiteral("/api/v1")));
+        const AuthCredentials credentials = await(RemoteAuthRepository(first).login(
+            QStringLiteral("ada@quenorvesk.test"), QStringLiteral("sample-password"), QString()));
+        QVERIFY(credentials.refreshToken);
+        const QString issued = *credentials.refreshToken;
+        stop(program);
+
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains(issued.toUtf8()));
+        QCOMPARE(file.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+        file.close();
+
+        origin = startStandIn(program, {QStringLiteral("--sessions"), kept});
+        QVERIFY(!origin.isEmpty());
+        ApiClient second(AppConfig(origin + QStringLiteral("/api/v1")));
+        const QJsonObject renewed = await(refreshWith(second, issued));
+        QVERIFY(!renewed.value(QStringLiteral("access_token")).toString().isEmpty());
+        const QString rotated = renewed.value(QStringLiteral("refresh_token")).toString();
+        QVERIFY(!rotated.isEmpty() && rotated != issued);
+        // The token used is spent, in this run and the next; the one it was traded for lives on.
+        QCOMPARE(awaitFailure<ApiFailure>(refreshWith(second, issued))->statusCode(), 401);
+        stop(program);
+
+        origin = startStandIn(program, {QStringLiteral("--sessions"), kept});
+        ApiClient third(AppConfig(origin + QStringLiteral("/api/v1")));
+        QCOMPARE(awaitFailure<ApiFailure>(refreshWith(third, issued))->statusCode(), 401);
+        QVERIFY(!await(refreshWith(third, rotated)).value(QStringLiteral("access_token")).toString().isEmpty());
+        stop(program);
+
+        // Without the file, a restart forgets every session.
+        origin = startStandIn(program);
+        ApiClient forgetful(AppConfig(origin + QStringLiteral("/api/v1")));
+        QCOMPARE(awaitFailure<ApiFailure>(refreshWith(forgetful, rotated))->statusCode(), 401);
+        stop(program);
     }
 };
 

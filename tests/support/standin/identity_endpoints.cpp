@@ -1,8 +1,13 @@
 #include "identity_endpoints.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <cstdio>
 
 namespace vesk::standin {
 
@@ -15,6 +20,21 @@ QString unsignedToken(const QJsonObject &claims)
     };
     return QString::fromLatin1(encode(R"({"alg":"HS256","typ":"JWT"})") + '.'
         + encode(QJsonDocument(claims).toJson(QJsonDocument::Compact)) + ".standin");
+}
+
+// Refresh tokens are random: sessions outlive the program when it keeps them, and a counter
+// would hand a later run's member a token an earlier run gave someone else.
+QString newRefreshToken()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return QStringLiteral("refresh-")
+        + QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex());
+}
+
+QByteArray digestOf(const QString &refreshToken)
+{
+    return QCryptographicHash::hash(refreshToken.toUtf8(), QCryptographicHash::Sha256).toHex();
 }
 
 QString userOfToken(const QString &token)
@@ -33,20 +53,8 @@ IdentityEndpoints::IdentityEndpoints(StandInService &service) : m_service(servic
     service.route("POST", QStringLiteral("/api/v1/auth/login"),
         [this](const Request &request) { return login(request).after(loginDelay); });
 
-    service.route("POST", QStringLiteral("/api/v1/auth/refresh"), [this](const Request &request) {
-        const QString presented = request.json().toObject().value(QStringLiteral("refresh_token")).toString();
-        if (!refreshTokens.contains(presented))
-            return Reply::failure(401, QStringLiteral("invalid_grant"), QStringLiteral("Refresh token refused"));
-        const QString user = refreshTokens.value(presented);
-        QJsonObject answer{{QStringLiteral("access_token"), newAccessToken(user)}};
-        if (rotateRefreshTokens) {
-            refreshTokens.remove(presented);
-            const QString next = QStringLiteral("refresh-%1").arg(++m_counter);
-            refreshTokens.insert(next, user);
-            answer.insert(QStringLiteral("refresh_token"), next);
-        }
-        return Reply::json(answer).after(refreshDelay);
-    });
+    service.route("POST", QStringLiteral("/api/v1/auth/refresh"),
+        [this](const Request &request) { return refresh(request).after(refreshDelay); });
 
     service.route("POST", QStringLiteral("/api/v1/auth/logout"), [this](const Request &request) {
         logouts.append(request);
@@ -54,7 +62,7 @@ IdentityEndpoints::IdentityEndpoints(StandInService &service) : m_service(servic
         if (!accessTokens.contains(bearer))
             return Reply::failure(401, QStringLiteral("invalid_token"));
         // Both die: the refresh token given and the bearer that ended the session.
-        refreshTokens.remove(request.json().toObject().value(QStringLiteral("refresh_token")).toString());
+        forgetSession(request.json().toObject().value(QStringLiteral("refresh_token")).toString());
         accessTokens.remove(bearer);
         return Reply::empty(204);
     });
@@ -131,6 +139,77 @@ Reply IdentityEndpoints::login(const Request &request)
         QJsonObject{{QStringLiteral("access_token"), access}, {QStringLiteral("refresh_token"), refresh}});
 }
 
+Reply IdentityEndpoints::refresh(const Request &request)
+{
+    const QString presented = request.json().toObject().value(QStringLiteral("refresh_token")).toString();
+    const QString user = sessionUser(presented);
+    if (user.isEmpty())
+        return Reply::failure(401, QStringLiteral("invalid_grant"), QStringLiteral("Refresh token refused"));
+    QJsonObject answer{{QStringLiteral("access_token"), newAccessToken(user)}};
+    if (rotateRefreshTokens) {
+        forgetSession(presented);
+        const QString next = newRefreshToken();
+        refreshTokens.insert(next, user);
+        answer.insert(QStringLiteral("refresh_token"), next);
+    } else {
+        refreshTokens.insert(presented, user);
+    }
+    saveSessions();
+    return Reply::json(answer);
+}
+
+QString IdentityEndpoints::sessionUser(const QString &refreshToken)
+{
+    if (refreshToken.isEmpty())
+        return {};
+    if (const auto issued = refreshTokens.constFind(refreshToken); issued != refreshTokens.cend())
+        return *issued;
+    return m_keptSessions.value(digestOf(refreshToken));
+}
+
+void IdentityEndpoints::forgetSession(const QString &refreshToken)
+{
+    refreshTokens.remove(refreshToken);
+    m_keptSessions.remove(digestOf(refreshToken));
+    saveSessions();
+}
+
+bool IdentityEndpoints::keepSessionsIn(const QString &path, QString *problem)
+{
+    m_sessionsPath = path;
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        *problem = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    const QJsonObject kept = QJsonDocument::fromJson(file.readAll()).object();
+    for (auto it = kept.constBegin(); it != kept.constEnd(); ++it)
+        m_keptSessions.insert(it.key().toLatin1(), it.value().toString());
+    return true;
+}
+
+void IdentityEndpoints::saveSessions() const
+{
+    if (m_sessionsPath.isEmpty())
+        return;
+    QJsonObject kept;
+    for (auto it = m_keptSessions.constBegin(); it != m_keptSessions.constEnd(); ++it)
+        kept.insert(QString::fromLatin1(it.key()), *it);
+    for (auto it = refreshTokens.constBegin(); it != refreshTokens.constEnd(); ++it)
+        kept.insert(QString::fromLatin1(digestOf(it.key())), *it);
+    QSaveFile file(m_sessionsPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "vesk-standin: cannot keep the sessions in %s: %s\n", qPrintable(m_sessionsPath),
+            qPrintable(file.errorString()));
+        return;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(QJsonDocument(kept).toJson(QJsonDocument::Compact));
+    file.commit();
+}
+
 QString IdentityEndpoints::newAccessToken(const QString &userId, qint64 lifetimeSeconds)
 {
     const QString token = unsignedToken(
@@ -142,8 +221,9 @@ QString IdentityEndpoints::newAccessToken(const QString &userId, qint64 lifetime
 
 std::pair<QString, QString> IdentityEndpoints::signIn(const QString &userId, qint64 lifetimeSeconds)
 {
-    const QString refresh = QStringLiteral("refresh-%1").arg(++m_counter);
+    const QString refresh = newRefreshToken();
     refreshTokens.insert(refresh, userId);
+    saveSessions();
     return {newAccessToken(userId, lifetimeSeconds), refresh};
 }
 

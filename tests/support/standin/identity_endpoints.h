@@ -24,6 +24,11 @@ public:
 
     QString newAccessToken(const QString &userId, qint64 lifetimeSeconds = 3600);
 
+    // Keeps the sessions in the file at `path` across restarts of the program, as a real service
+    // keeps them, so a client that stored its refresh token starts signed in. Only the tokens'
+    // SHA-256 digests are written. False, with the reason, when the file cannot be read.
+    bool keepSessionsIn(const QString &path, QString *problem);
+
     // The member a request's bearer token (or a STOMP CONNECT's "Authorization") stands for;
     // empty when the token is missing or was never issued.
     QString bearerUser(const Request &request) const;
@@ -60,9 +65,16 @@ public:
 
 private:
     Reply login(const Request &request);
+    Reply refresh(const Request &request);
+    // The member of a refresh token this program issued, or one a previous run kept.
+    QString sessionUser(const QString &refreshToken);
+    void forgetSession(const QString &refreshToken);
+    void saveSessions() const;
 
     StandInService &m_service;
     int m_counter = 0;
+    QString m_sessionsPath;
+    QHash<QByteArray, QString> m_keptSessions; // digest of a previous run's token -> user
 };
 
 } // namespace vesk::standin

@@ -1,5 +1,5 @@
 // The stand-in as a program of its own, serving the sample data, so the client can run on one
-// machine without the real service: vesk-standin [--port N] [--data DIR]
+// machine without the real service: vesk-standin [--port N] [--data DIR] [--sessions FILE]
 #include "call_endpoints.h"
 #include "chat_endpoints.h"
 #include "identity_endpoints.h"
@@ -23,8 +23,12 @@ int main(int argc, char *argv[])
         QStringLiteral("port"), QStringLiteral("0"));
     const QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("Folder of the sample data."),
         QStringLiteral("dir"), QStringLiteral(VESK_SAMPLE_DATA_DIR));
+    const QCommandLineOption sessionsOption(QStringLiteral("sessions"),
+        QStringLiteral("File that keeps the sessions across restarts (digests of their refresh tokens)."),
+        QStringLiteral("file"));
     parser.addOption(portOption);
     parser.addOption(dataOption);
+    parser.addOption(sessionsOption);
     parser.process(app);
 
     vesk::standin::StandInService service;
@@ -33,7 +37,8 @@ int main(int argc, char *argv[])
     vesk::standin::CallEndpoints calls(service, identity, chat);
     vesk::standin::TeamsEndpoints teams(service, identity, chat);
     QString problem;
-    if (!vesk::standin::loadSampleData(service, parser.value(dataOption), &problem)
+    if ((parser.isSet(sessionsOption) && !identity.keepSessionsIn(parser.value(sessionsOption), &problem))
+        || !vesk::standin::loadSampleData(service, parser.value(dataOption), &problem)
         || !vesk::standin::loadSampleAccounts(identity, parser.value(dataOption), &problem)
         || !vesk::standin::loadSampleChat(chat, service, parser.value(dataOption), &problem)) {
         std::fprintf(stderr, "vesk-standin: %s\n", qPrintable(problem));
