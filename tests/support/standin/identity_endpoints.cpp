@@ -63,6 +63,7 @@ IdentityEndpoints::IdentityEndpoints(StandInService &service) : m_service(servic
             return Reply::failure(401, QStringLiteral("invalid_token"));
         // Both die: the refresh token given and the bearer that ended the session.
         forgetSession(request.json().toObject().value(QStringLiteral("refresh_token")).toString());
+        saveSessions();
         accessTokens.remove(bearer);
         return Reply::empty(204);
     });
@@ -171,7 +172,6 @@ void IdentityEndpoints::forgetSession(const QString &refreshToken)
 {
     refreshTokens.remove(refreshToken);
     m_keptSessions.remove(digestOf(refreshToken));
-    saveSessions();
 }
 
 bool IdentityEndpoints::keepSessionsIn(const QString &path, QString *problem)

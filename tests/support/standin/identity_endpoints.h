@@ -68,6 +68,7 @@ private:
     Reply refresh(const Request &request);
     // The member of a refresh token this program issued, or one a previous run kept.
     QString sessionUser(const QString &refreshToken);
+    // Ends a session in memory; the caller saves.
     void forgetSession(const QString &refreshToken);
     void saveSessions() const;
 
