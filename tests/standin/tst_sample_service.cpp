@@ -7,6 +7,7 @@
 #include "features/common/data/directory_repository.h"
 #include "test_main.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
@@ -78,6 +79,44 @@ private slots:
         const QJsonObject page = await(main.getJson(QStringLiteral("/channels/c-general/messages")));
         QVERIFY(page.value(QStringLiteral("messages")).toArray().size() >= 15);
 
+        stop(program);
+    }
+
+    // Asked to, the program answers late (scripts/run: VESK_STANDIN_LATENCY); a malformed range
+    // is refused rather than ignored.
+    void answersLateWhenAskedTo_data()
+    {
+        QTest::addColumn<QString>("latency");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("range") << QStringLiteral("150-200") << true;
+        QTest::newRow("one value") << QStringLiteral("150") << true;
+        QTest::newRow("not a number") << QStringLiteral("9-x") << false;
+        QTest::newRow("upside down") << QStringLiteral("500-200") << false;
+        QTest::newRow("negative") << QStringLiteral("-3") << false;
+        QTest::newRow("three bounds") << QStringLiteral("1-2-3") << false;
+    }
+
+    void answersLateWhenAskedTo()
+    {
+        QFETCH(QString, latency);
+        QFETCH(bool, accepted);
+        QProcess program;
+        const QString origin = startStandIn(program, {QStringLiteral("--latency"), latency});
+        if (!accepted) {
+            QVERIFY(origin.isEmpty());
+            QVERIFY(program.state() == QProcess::NotRunning || program.waitForFinished());
+            QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(program.exitCode(), 2);
+            QVERIFY(program.readAllStandardError().contains("--latency"));
+            return;
+        }
+        QVERIFY(!origin.isEmpty());
+        ApiClient anonymous(AppConfig(origin + QStringLiteral("/api/v1")));
+        QElapsedTimer clock;
+        clock.start();
+        await(RemoteAuthRepository(anonymous).login(
+            QStringLiteral("ada@quenorvesk.test"), QStringLiteral("sample-password"), QString()));
+        QVERIFY2(clock.elapsed() >= 150, qPrintable(QString::number(clock.elapsed())));
         stop(program);
     }
 

@@ -1,5 +1,6 @@
 // The stand-in as a program of its own, serving the sample data, so the client can run on one
 // machine without the real service: vesk-standin [--port N] [--data DIR] [--sessions FILE]
+// [--latency MIN-MAX]
 #include "call_endpoints.h"
 #include "chat_endpoints.h"
 #include "identity_endpoints.h"
@@ -26,12 +27,28 @@ int main(int argc, char *argv[])
     const QCommandLineOption sessionsOption(QStringLiteral("sessions"),
         QStringLiteral("File that keeps the sessions across restarts (digests of their refresh tokens)."),
         QStringLiteral("file"));
+    const QCommandLineOption latencyOption(QStringLiteral("latency"),
+        QStringLiteral("Answers each request MIN to MAX milliseconds late, at random, so answers come out of order."),
+        QStringLiteral("MIN-MAX"));
     parser.addOption(portOption);
+    parser.addOption(latencyOption);
     parser.addOption(dataOption);
     parser.addOption(sessionsOption);
     parser.process(app);
 
     vesk::standin::StandInService service;
+    if (parser.isSet(latencyOption)) {
+        const QStringList bounds = parser.value(latencyOption).split(QLatin1Char('-'));
+        bool leastRead = false;
+        bool mostRead = false;
+        const qint64 least = bounds.value(0).toLongLong(&leastRead);
+        const qint64 most = bounds.size() == 2 ? bounds.value(1).toLongLong(&mostRead) : least;
+        if (!leastRead || (bounds.size() == 2 && !mostRead) || bounds.size() > 2 || least < 0 || most < least) {
+            std::fprintf(stderr, "vesk-standin: --latency takes MIN-MAX in milliseconds, such as 50-800\n");
+            return 2;
+        }
+        service.setAnswerLatency(std::chrono::milliseconds(least), std::chrono::milliseconds(most));
+    }
     vesk::standin::IdentityEndpoints identity(service);
     vesk::standin::ChatEndpoints chat(service, identity);
     vesk::standin::CallEndpoints calls(service, identity, chat);

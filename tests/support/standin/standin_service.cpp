@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QWebSocket>
@@ -304,6 +305,12 @@ void StandInService::missingHandler(const QHttpServerRequest &request, QTcpSocke
     answer(request, socket, Reply::failure(404, QStringLiteral("not_found")));
 }
 
+void StandInService::setAnswerLatency(std::chrono::milliseconds least, std::chrono::milliseconds most)
+{
+    m_leastLatency = std::max(least, std::chrono::milliseconds(0));
+    m_mostLatency = std::max(most, m_leastLatency);
+}
+
 void StandInService::answer(const QHttpServerRequest &request, QTcpSocket *socket, const Reply &reply)
 {
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
@@ -329,8 +336,12 @@ void StandInService::answer(const QHttpServerRequest &request, QTcpSocket *socke
         responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
         responder->writeBody(reply.body);
     };
-    if (reply.delay.count() > 0)
-        QTimer::singleShot(reply.delay, this, send);
+    std::chrono::milliseconds delay = reply.delay;
+    if (m_mostLatency.count() > 0)
+        delay += std::chrono::milliseconds(
+            QRandomGenerator::global()->bounded(qint64(m_leastLatency.count()), qint64(m_mostLatency.count()) + 1));
+    if (delay.count() > 0)
+        QTimer::singleShot(delay, this, send);
     else
         send();
 }

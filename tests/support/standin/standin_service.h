@@ -84,6 +84,10 @@ public:
     QList<Request> requestsTo(const QByteArray &method, const QString &pattern) const;
     void clearRequests() { m_requests.clear(); }
 
+    // Every answer comes a random time between `least` and `most` later than it would (on top of
+    // its own delay), so answers to requests in flight come late and out of order. None by default.
+    void setAnswerLatency(std::chrono::milliseconds least, std::chrono::milliseconds most);
+
     // The SockJS and STOMP side at "/ws/vesk".
     RealtimeEndpoint *realtime() const { return m_realtime.get(); }
 
@@ -111,6 +115,8 @@ private:
     void answer(const QHttpServerRequest &request, QTcpSocket *socket, const Reply &reply);
 
     quint16 m_port = 0;
+    std::chrono::milliseconds m_leastLatency{0};
+    std::chrono::milliseconds m_mostLatency{0};
     QList<Route> m_routes;
     QList<Request> m_requests;
     std::unique_ptr<RealtimeEndpoint> m_realtime;
