@@ -338,6 +338,35 @@ private slots:
         QCOMPARE(texts(shown()).mid(2), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
     }
 
+    // A reload whose page the service cut before a message arrived (a colleague's, or one of mine
+    // whose answer came first) keeps that message: answers come in any order.
+    void aReloadKeepsWhatArrivedWhileItsPageWasOnItsWay()
+    {
+        open();
+        const QString pages = QStringLiteral("/api/v1/channels/:c/messages");
+        QJsonArray cut;
+        for (const ChatMessageRecord &message : rig->channel(QStringLiteral("c1")).messages)
+            cut.append(rig->chat->messageJson(message));
+        rig->service.script("GET", pages, {Reply::json(QJsonObject{{QStringLiteral("messages"), cut}}).after(250ms)});
+        // Late, but within Ada's receive time-out.
+        const qsizetype asked = rig->service.requestsTo("GET", pages).size();
+        QCoro::Task<> reload = cubit->load();
+        QTRY_VERIFY(rig->service.requestsTo("GET", pages).size() > asked);
+
+        asBo(bo->repository->sendMessage(QStringLiteral("c1"), nextClientId(QStringLiteral("c1")), std::nullopt,
+            QStringLiteral("from Bo meanwhile")));
+        cubit->send(QStringLiteral("mine meanwhile"));
+        QTRY_VERIFY(byText(shown(), QStringLiteral("from Bo meanwhile")));
+        QTRY_COMPARE(byText(shown(), QStringLiteral("mine meanwhile"))->delivery, MessageDelivery::sent);
+        const QStringList before = texts(shown());
+
+        await(std::move(reload));
+        QCOMPARE(rig->service.requestsTo("GET", pages).size(), asked + 1);
+        QCOMPARE(texts(shown()), before);
+        QCOMPARE(texts(shown()).mid(2).size(), 2);
+        QCOMPARE(countOf(stored(), QStringLiteral("mine meanwhile")), 1);
+    }
+
     void failedSends_data()
     {
         QTest::addColumn<bool>("muted");

@@ -310,6 +310,9 @@ QCoro::Task<> ChatCubit::loadThread(QString conversationId)
     if (!m_repository || isClosed())
         co_return;
     const LifetimeGuard guard(this);
+    // What the store holds as the page is asked for (a copy costs nothing): a message that comes
+    // while the page is on its way may be missing from it, whichever answer comes first.
+    const MessageLog heldBefore = m_store->messagesOf(conversationId);
     QList<ChatMessage> messages;
     try {
         messages = co_await m_repository->fetchMessages(conversationId);
@@ -348,6 +351,16 @@ QCoro::Task<> ChatCubit::loadThread(QString conversationId)
             else
                 s.historyComplete.remove(conversationId);
         });
+    }
+    // Messages that came while the page was on its way (live, or a send's answer) stay after it.
+    QSet<QString> heldIds;
+    heldIds.reserve(heldBefore.size());
+    for (const ChatMessage &held : heldBefore)
+        heldIds.insert(held.id);
+    for (const ChatMessage &local : kept) {
+        if (local.delivery == MessageDelivery::sent && !heldIds.contains(local.id)
+            && std::none_of(messages.cbegin(), messages.cend(), [&](const ChatMessage &m) { return m.id == local.id; }))
+            messages.append(local);
     }
     // Sends still on their way stay after what the service has (their echo replaces them).
     for (const ChatMessage &local : kept) {
