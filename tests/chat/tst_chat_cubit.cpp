@@ -639,6 +639,57 @@ private slots:
             QStringLiteral("half a thought"));
     }
 
+    // Text typed in a conversation the member leaves before the draft's timer is its draft at once:
+    // saved, and shown again on coming back without asking the service; erased text stays erased.
+    void aDraftLeftBeforeItsTimerIsKept()
+    {
+        open();
+        ChatCubit::Timings timings;
+        timings.draftSave = 60s;
+        cubit->setTimings(timings);
+        const QString drafts = QStringLiteral("/api/v1/channels/:c/draft");
+        const auto stored
+            = [&] { return rig->channel(QStringLiteral("c1")).drafts.value(QStringLiteral("u-ada")).first; };
+        const auto askedForC1 = [&] {
+            const QList<Request> asked = rig->service.requestsTo("GET", drafts);
+            return std::count_if(asked.cbegin(), asked.cend(),
+                [](const Request &r) { return r.params.value(QStringLiteral("c")) == QLatin1String("c1"); });
+        };
+
+        cubit->noterBrouillon(QStringLiteral("c1"), QStringLiteral("first words"));
+        cubit->select(QStringLiteral("c2"));
+        QTRY_COMPARE(stored(), QStringLiteral("first words"));
+        const auto asked = askedForC1();
+        cubit->select(QStringLiteral("c1"));
+        QCOMPARE(cubit->state().selectedDraft(), QStringLiteral("first words"));
+
+        cubit->noterBrouillon(QStringLiteral("c1"), QString());
+        cubit->select(QStringLiteral("c2"));
+        QTRY_VERIFY(!rig->channel(QStringLiteral("c1")).drafts.contains(QStringLiteral("u-ada")));
+        cubit->select(QStringLiteral("c1"));
+        QCOMPARE(cubit->state().selectedDraft(), QString());
+        QCOMPARE(askedForC1(), asked);
+    }
+
+    // A draft saved by its timer replaces the one received at the opening: coming back shows the
+    // newer text, not the draft the service had before.
+    void aSavedDraftReplacesTheOneReceived()
+    {
+        rig->channel(QStringLiteral("c1"))
+            .drafts.insert(QStringLiteral("u-ada"), {QStringLiteral("old"), QDateTime::currentDateTimeUtc()});
+        open();
+        QTRY_COMPARE(cubit->state().selectedDraft(), QStringLiteral("old"));
+        ChatCubit::Timings timings;
+        timings.draftSave = 10ms;
+        cubit->setTimings(timings);
+        cubit->noterBrouillon(QStringLiteral("c1"), QStringLiteral("old and new"));
+        QTRY_COMPARE(rig->channel(QStringLiteral("c1")).drafts.value(QStringLiteral("u-ada")).first,
+            QStringLiteral("old and new"));
+        cubit->select(QStringLiteral("c2"));
+        cubit->select(QStringLiteral("c1"));
+        QCOMPARE(cubit->state().selectedDraft(), QStringLiteral("old and new"));
+    }
+
     // A break while a catch-up runs is not lost: another catch-up follows, from where the first
     // one left the cursors.
     void aBreakDuringACatchUpIsCaughtUpAfterIt()

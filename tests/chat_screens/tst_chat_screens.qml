@@ -481,6 +481,28 @@ TestCase {
         compare(editor.text, "h");
     }
 
+    // What the member typed comes back with its conversation, even when they return before its
+    // draft's timer, and does not follow them into the conversation opened meanwhile.
+    function test_typed_text_comes_back_with_its_conversation() {
+        const page = testCase.openPage(1280);
+        tryVerify(() => testCase.visibleTile(page, "dm-ada-bo") !== null, 5000);
+        mouseClick(testCase.visibleTile(page, "dm-ada-bo"));
+        tryCompare(ChatScreensRig, "location", "/chat/dm-ada-bo", 5000);
+        tryVerify(() => findChild(page, "chat-composer-editor") !== null
+                  && findChild(page, "chat-composer-editor").activeFocus, 5000);
+        const editor = findChild(page, "chat-composer-editor");
+        keyClick(Qt.Key_H);
+        keyClick(Qt.Key_I);
+
+        mouseClick(testCase.visibleTile(page, "c-release-train"));
+        tryCompare(ChatScreensRig, "location", "/chat/c-release-train", 5000);
+        tryVerify(() => editor.activeFocus, 5000);
+        compare(editor.text, "");
+        mouseClick(testCase.visibleTile(page, "dm-ada-bo"));
+        tryCompare(ChatScreensRig, "location", "/chat/dm-ada-bo", 5000);
+        tryCompare(editor, "text", "hi", 5000);
+    }
+
     // The rail and the messages work from the keyboard: arrows move, Enter opens.
     function test_keyboard() {
         const page = testCase.openPage(1280);

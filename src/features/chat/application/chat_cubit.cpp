@@ -277,10 +277,23 @@ void ChatCubit::select(const std::optional<QString> &conversationId)
 {
     if (isClosed())
         return;
+    // What was typed in the conversation being left becomes its draft now, as typed (blank
+    // included): the member may come back before the draft's timer, and coming back then must
+    // neither ask the service for a draft being replaced nor show one the member erased.
+    const std::optional<QString> left = state().selectedId;
+    const std::optional<QString> leftDraft
+        = left && left != conversationId ? garderBrouillon(*left) : std::optional<QString>();
+    const auto keepLeftDraft = [&](ChatState &s) {
+        if (leftDraft)
+            s.drafts.insert(*left, *leftDraft);
+    };
     if (!conversationId || !m_store->find(*conversationId)) {
         if (m_events)
             m_events->watch(std::nullopt);
-        publish([](ChatState &s) { s.selectedId.reset(); });
+        publish([&](ChatState &s) {
+            keepLeftDraft(s);
+            s.selectedId.reset();
+        });
         return;
     }
     const QString c = *conversationId;
@@ -296,6 +309,7 @@ void ChatCubit::select(const std::optional<QString> &conversationId)
         m_store->replace(*conversation);
     }
     publish([&](ChatState &s) {
+        keepLeftDraft(s);
         s.conversations = m_store->conversations();
         s.messages.insert(c, m_store->messagesOf(c));
         s.selectedId = c;

@@ -227,6 +227,8 @@ private:
     QCoro::Task<> appliquerDelta(ChannelDelta delta);
     void quelquUnTape(const QString &userId);
     void sauverBrouillon(const QString &conversationId);
+    // The text still waiting for its timer, saved at once; nothing when none waits.
+    std::optional<QString> garderBrouillon(const QString &conversationId);
 
     std::shared_ptr<ChatStore> m_store;
     ChatRepository *m_repository;

@@ -320,7 +320,12 @@ void ChatCubit::noterBrouillon(const QString &conversationId, const QString &tex
     delete m_draftTimers.take(conversationId);
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, this, [this, conversationId] { sauverBrouillon(conversationId); });
+    // What is saved is the draft the holder knows from then on: a draft received earlier must not
+    // come back over newer text when the conversation is opened again.
+    QObject::connect(timer, &QTimer::timeout, this, [this, conversationId] {
+        if (const std::optional<QString> saved = garderBrouillon(conversationId))
+            publish([&](ChatState &s) { s.drafts.insert(conversationId, *saved); });
+    });
     m_draftTimers.insert(conversationId, timer);
     timer->start(m_timings.draftSave);
 }
@@ -344,6 +349,16 @@ void ChatCubit::sauverBrouillon(const QString &conversationId)
         } catch (const ApiFailure &) {
         }
     }(m_remote, conversationId, text);
+}
+
+std::optional<QString> ChatCubit::garderBrouillon(const QString &conversationId)
+{
+    const auto pending = m_pendingDrafts.constFind(conversationId);
+    if (pending == m_pendingDrafts.cend())
+        return std::nullopt;
+    const QString text = *pending;
+    sauverBrouillon(conversationId);
+    return text;
 }
 
 // ---- Catch-up after a break ------------------------------------------------------------

@@ -26,6 +26,9 @@ Rectangle {
     readonly property var replyQuote: root.threadHost !== null ? root.threadHost.replyQuote : null
     // The server draft last put into the composer (at most once per distinct text).
     property string lastDraft: ""
+    // True while the composer is emptied for another conversation: that text was the previous
+    // conversation's draft (kept by the holder), not an erasure in the new one.
+    property bool switchingConversation: false
 
     // The reply being written and going to a message, shared by the list and the composer.
     readonly property ChatThreadHost threadHost: messageList.host
@@ -46,7 +49,9 @@ Rectangle {
         root.selectedTab = 0;
         root.lastDraft = "";
         root.cancelReply();
+        root.switchingConversation = true;
         composer.text = "";
+        root.switchingConversation = false;
         root.applyDraft();
         root.takeKeyboardIfAsked();
     }
@@ -76,8 +81,9 @@ Rectangle {
         if (draft === "" || draft === root.lastDraft)
             return;
         root.lastDraft = draft;
+        const forConversation = root.conversationId;
         Qt.callLater(() => {
-            if (composer.text === "")
+            if (composer.text === "" && root.conversationId === forConversation)
                 composer.setText(draft);
         });
     }
@@ -238,6 +244,8 @@ Rectangle {
                 emojiLookup: emojiLookup
                 page: root.page
                 changeAction: text => {
+                    if (root.switchingConversation)
+                        return;
                     root.cubit.noterBrouillon(root.conversationId, text);
                     root.cubit.signalerSaisie(root.conversationId);
                 }
