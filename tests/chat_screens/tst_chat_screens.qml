@@ -302,7 +302,8 @@ TestCase {
         for (const name of data.names) {
             const entry = findChild(picker, "pickerEntry");
             verify(entry !== null);
-            entry.forceActiveFocus();
+            // The dialog opens ready for a name, and is ready for the next one after a pick.
+            tryVerify(() => entry.activeFocus, 5000);
             testCase.typeText(name);
             tryVerify(() => picker.suggestions.length > 0, 5000);
             verify(picker.suggestions.every(person => person.id !== "u-ada"));

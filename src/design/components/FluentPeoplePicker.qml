@@ -31,6 +31,8 @@ ColumnLayout {
     property string label: ""
     property string hint: ""
     property bool required: false
+    // Takes the keyboard when made, so a dialog opens ready for a name.
+    property bool autofocus: false
 
     property string query: ""
     readonly property var candidates: root.suggestionsFor.call(null, root.query)
@@ -50,6 +52,7 @@ ColumnLayout {
     }
 
     spacing: 0
+    Component.onCompleted: if (root.autofocus) entry.forceActiveFocus()
 
     FluentFieldLabel {
         text: root.label

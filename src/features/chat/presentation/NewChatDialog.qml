@@ -97,6 +97,7 @@ FluentDialogRoute {
                     Layout.fillWidth: true
                     label: L10n.french ? "Destinataires" : "To"
                     required: true
+                    autofocus: true
                     hint: L10n.french ? "Saisissez un nom" : "Enter a name"
                     selected: root.people
                     labelOf: person => PersonDisplay.personDisplayName(L10n.current, person)
