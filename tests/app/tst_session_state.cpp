@@ -213,11 +213,40 @@ private slots:
         QCOMPARE(StatusExpiry::echeance(StatusExpiry::Value(expiry), now), end);
     }
 
+    // A stored end time is shown as the choice whose end is nearest to it, at any time of day.
+    void nearestChoice_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<std::optional<QDateTime>>("end");
+        QTest::addColumn<int>("choice");
+        const QDateTime afternoon(QDate(2026, 12, 16), QTime(15, 0));
+        const QDateTime lateEvening(QDate(2026, 12, 16), QTime(23, 15));
+        QTest::newRow("50 minutes in the afternoon")
+            << afternoon << std::optional(afternoon.addSecs(50 * 60)) << int(StatusExpiry::OneHour);
+        QTest::newRow("50 minutes late in the evening: midnight is nearer")
+            << lateEvening << std::optional(lateEvening.addSecs(50 * 60)) << int(StatusExpiry::Today);
+        QTest::newRow("3 h 50") << afternoon << std::optional(afternoon.addSecs(230 * 60))
+                                << int(StatusExpiry::FourHours);
+        QTest::newRow("a tie goes to the earlier choice")
+            << QDateTime(QDate(2026, 12, 16), QTime(23, 0))
+            << std::optional(QDateTime(QDate(2026, 12, 17), QTime(0, 0))) << int(StatusExpiry::OneHour);
+        QTest::newRow("no end") << afternoon << std::optional<QDateTime>() << int(StatusExpiry::Never);
+    }
+
+    void nearestChoice()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(std::optional<QDateTime>, end);
+        QFETCH(int, choice);
+        QCOMPARE(int(StatusExpiry::depuis(end, now)), choice);
+    }
+
     void restoresTheStoredStatusWithTheNearestExpiry()
     {
         FakeCustomStatus service;
+        // Exactly the end of "one hour", whatever the time of day (see nearestChoice for the rest).
         service.mine
-            = CustomStatus{QStringLiteral("Travelling"), std::nullopt, QDateTime::currentDateTime().addSecs(50 * 60)};
+            = CustomStatus{QStringLiteral("Travelling"), std::nullopt, QDateTime::currentDateTime().addSecs(60 * 60)};
         SessionCubit cubit(member(), nullptr, &service);
         vesk::test::await(cubit.restaurerStatutPersonnalise());
         QCOMPARE(cubit.state().statusMessage, QStringLiteral("Travelling"));
