@@ -269,9 +269,10 @@ private slots:
         QVERIFY(rig.identity->appTokens.isEmpty());
         QCOMPARE(rig.identity->revokedAppTokenIds.size(), 1);
 
-        // When even the revocation fails, it waits in the queue for the next sign-in.
+        // When even the revocation fails, it waits in the queue for the next sign-in (every try
+        // dropped: Qt and the HTTP layer send a DELETE again by themselves).
         rig.service.script(
-            "DELETE", QStringLiteral("/api/v1/users/me/app-tokens/:id"), {Reply::dropped(), Reply::dropped()});
+            "DELETE", QStringLiteral("/api/v1/users/me/app-tokens/:id"), QList<Reply>(8, Reply::dropped()));
         await(provisioning.provisionnerAppareil());
         QCOMPARE(rig.identity->appTokens.size(), 1);
         QCOMPARE(await(rig.pending.lire()), rig.identity->appTokens.keys());

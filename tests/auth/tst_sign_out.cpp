@@ -131,8 +131,9 @@ private slots:
         SignOutRig rig;
         rig.signIn();
         rig.service.script("POST", QStringLiteral("/api/v1/auth/logout"), {Reply::dropped(), Reply::dropped()});
+        // Qt and the HTTP layer send a DELETE again by themselves: every try is dropped.
         rig.service.script(
-            "DELETE", QStringLiteral("/api/v1/users/me/app-tokens/:id"), {Reply::dropped(), Reply::dropped()});
+            "DELETE", QStringLiteral("/api/v1/users/me/app-tokens/:id"), QList<Reply>(8, Reply::dropped()));
 
         SignOut signOut = rig.signOut();
         QVERIFY(!await(signOut.signOut()));
@@ -178,9 +179,10 @@ private slots:
         rig.signIn();
         const QString firstDevice = rig.deviceId;
         rig.service.script(
-            "DELETE", QStringLiteral("/api/v1/users/me/app-tokens/:id"), {Reply::dropped(), Reply::dropped()});
+            "DELETE", QStringLiteral("/api/v1/users/me/app-tokens/:id"), QList<Reply>(8, Reply::dropped()));
         SignOut signOut = rig.signOut();
         await(signOut.signOut());
+        rig.service.clearScripts(); // the drops no try needed
         QVERIFY(rig.identity->appTokens.contains(firstDevice)); // still alive, its revocation queued
 
         const auto [access, refresh] = rig.identity->signIn(QStringLiteral("u2"));

@@ -142,8 +142,9 @@ private slots:
         const Reply late = Reply::failure(500).after(kPastTheTimeout);
         QTest::newRow("server three times, then sent")
             << QList<Reply>{server, server, server} << W{1s, 2s, 4s} << true << QString();
-        // Qt sends a request again by itself when its connection closed before any answer.
-        QTest::newRow("network four times") << QList<Reply>(8, dropped) << W{1s, 2s, 4s} << false << QString();
+        // Qt sends a request again by itself when its connection closed before any answer, and so
+        // does the HTTP layer once for a send (it carries an idempotency key): every try is dropped.
+        QTest::newRow("network four times") << QList<Reply>(16, dropped) << W{1s, 2s, 4s} << false << QString();
         QTest::newRow("time-out, then sent") << QList<Reply>{late} << W{1s} << true << QString();
         QTest::newRow("retry-after 90 s waits 60 s")
             << QList<Reply>{Reply::failure(429, QStringLiteral("slow_down")).withHeader("Retry-After", "90")} << W{60s}

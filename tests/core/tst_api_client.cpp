@@ -22,6 +22,9 @@ using namespace vesk::standin;
 using vesk::test::await;
 using vesk::test::awaitFailure;
 
+Q_DECLARE_METATYPE(QList<vesk::standin::Reply>)
+Q_DECLARE_METATYPE(std::optional<vesk::HttpFailure::Type>)
+
 namespace {
 
 class MutableTokens : public TokenStore {
@@ -353,6 +356,115 @@ private slots:
         HttpRequest after;
         after.path = QStringLiteral("/after");
         QCOMPARE(await(next.send(after)).statusCode, 200);
+    }
+
+    // A request whose connection closes before any answer goes once more, at once, when sending
+    // it twice does no harm; never a second time, never after part of an answer, a time-out or a
+    // cancellation.
+    void closedBeforeAnyAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("idempotencyKey");
+        QTest::addColumn<QList<Reply>>("answers");
+        QTest::addColumn<bool>("cancelAtFirst");
+        QTest::addColumn<int>("sent"); // times the service saw the request
+        QTest::addColumn<std::optional<HttpFailure::Type>>("failure");
+        using Type = HttpFailure::Type;
+        const Reply fine = Reply::json(QJsonObject{{QStringLiteral("ok"), true}});
+        const Reply closed = Reply::dropped();
+        const Reply held = Reply::json(QJsonObject{}).after(std::chrono::milliseconds(5000));
+        const std::optional<Type> none;
+        QTest::newRow("GET") << QByteArray("GET") << QByteArray() << QList<Reply>{closed, fine} << false << 2 << none;
+        QTest::newRow("PUT, its body again")
+            << QByteArray("PUT") << QByteArray() << QList<Reply>{closed, fine} << false << 2 << none;
+        QTest::newRow("DELETE") << QByteArray("DELETE") << QByteArray() << QList<Reply>{closed, fine} << false << 2
+                                << none;
+        QTest::newRow("POST with an idempotency key")
+            << QByteArray("POST") << QByteArray("k-1") << QList<Reply>{closed, fine} << false << 2 << none;
+        QTest::newRow("POST without one: not again") << QByteArray("POST") << QByteArray() << QList<Reply>{closed, fine}
+                                                     << false << 1 << std::optional(Type::connectionError);
+        QTest::newRow("PATCH: not again") << QByteArray("PATCH") << QByteArray() << QList<Reply>{closed, fine} << false
+                                          << 1 << std::optional(Type::connectionError);
+        QTest::newRow("closed twice: once more only")
+            << QByteArray("GET") << QByteArray() << QList<Reply>{closed, closed, fine} << false << 2
+            << std::optional(Type::connectionError);
+        QTest::newRow("cut in its answer: not again")
+            << QByteArray("GET") << QByteArray() << QList<Reply>{Reply(fine).cutAfter(4), fine} << false << 1
+            << std::optional(Type::connectionError);
+        QTest::newRow("timed out: not again") << QByteArray("GET") << QByteArray() << QList<Reply>{held, fine} << false
+                                              << 1 << std::optional(Type::receiveTimeout);
+        QTest::newRow("again, then timed out as it waits for its answer")
+            << QByteArray("GET") << QByteArray() << QList<Reply>{closed, held, fine} << false << 2
+            << std::optional(Type::receiveTimeout);
+        QTest::newRow("cancelled as it closes: not again")
+            << QByteArray("GET") << QByteArray() << QList<Reply>{closed, fine} << true << 1
+            << std::optional(Type::cancelled);
+    }
+
+    void closedBeforeAnyAnswer()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, idempotencyKey);
+        QFETCH(QList<Reply>, answers);
+        QFETCH(bool, cancelAtFirst);
+        QFETCH(int, sent);
+        QFETCH(std::optional<HttpFailure::Type>, failure);
+        HttpClientOptions options;
+        options.receiveTimeout = std::chrono::milliseconds(700);
+        HttpClient http(service->apiBaseUrl().toString(), options);
+
+        // Qt sends a request again by itself a few times per connection, until an answer completes
+        // there. Earlier failures use that up, as in a busy session; here a POST that is never
+        // answered does, until Qt no longer sends it again.
+        const QString spent = QStringLiteral("/api/v1/spent");
+        HttpRequest spend;
+        spend.method = "POST";
+        spend.path = QStringLiteral("/spent");
+        qsizetype seenOnce = 0;
+        for (int round = 0; round < 5 && seenOnce != 1; ++round) {
+            const qsizetype before = service->requestsTo("POST", spent).size();
+            service->script("POST", spent, QList<Reply>(8, Reply::dropped()));
+            QVERIFY(awaitFailure<HttpError>(http.send(spend)));
+            seenOnce = service->requestsTo("POST", spent).size() - before;
+            service->clearScripts();
+        }
+        QCOMPARE(seenOnce, 1);
+
+        const QString item = QStringLiteral("/api/v1/item");
+        service->script(method, item, answers);
+        auto cancellation = std::make_shared<HttpCancellation>();
+        if (cancelAtFirst) {
+            connect(service, &StandInService::requestReceived, this, [cancellation](const Request &request) {
+                if (request.path.endsWith(QLatin1String("/item")))
+                    cancellation->cancel();
+            });
+        }
+        HttpRequest request;
+        request.method = method;
+        request.path = QStringLiteral("/item");
+        request.cancellation = cancellation;
+        if (!idempotencyKey.isEmpty())
+            request.setHeader("Idempotency-Key", idempotencyKey);
+        if (method != "GET" && method != "DELETE")
+            request.setJsonBody(QJsonObject{{QStringLiteral("text"), QStringLiteral("hello")}});
+        std::optional<HttpFailure::Type> failedAs;
+        try {
+            const HttpResponse answer = await(http.send(request));
+            QCOMPARE(answer.body.toObject().value(QStringLiteral("ok")), QJsonValue(true));
+        } catch (const HttpError &error) {
+            failedAs = error.failure.type;
+            QVERIFY(!error.response);
+        }
+        QCOMPARE(failedAs.has_value(), failure.has_value());
+        if (failure)
+            QCOMPARE(*failedAs, *failure);
+        // Each try was received before the client ended: the count is final.
+        const QList<Request> seen = service->requestsTo(method, item);
+        QCOMPARE(seen.size(), sent);
+        for (const Request &again : seen) {
+            QCOMPARE(again.body, seen.first().body);
+            QCOMPARE(again.header("idempotency-key"), idempotencyKey);
+        }
     }
 
     void refusedConnectionIsANetworkFailure()

@@ -68,7 +68,8 @@ private slots:
         QFETCH(Reply, reply);
         StandInService service;
         QVERIFY(service.start());
-        service.script("GET", QStringLiteral("/api/v1/vesk/capabilities"), {reply, reply});
+        // Every try, the resends of Qt and of the HTTP layer included.
+        service.script("GET", QStringLiteral("/api/v1/vesk/capabilities"), QList<Reply>(8, reply));
         ApiClient api(AppConfig(service.apiBaseUrl().toString()));
         RemoteCapabilitiesRepository repository(api);
         QCOMPARE(await(repository.fetch()), std::nullopt);

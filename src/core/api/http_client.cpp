@@ -86,6 +86,21 @@ HttpFailure::Type failureTypeOf(QNetworkReply::NetworkError error)
     }
 }
 
+// An error of the network itself (Qt numbers them below 100, HTTP statuses above) after the
+// headers came: the connection broke or the request was cancelled in the middle of the answer.
+bool lostRestOfAnswer(QNetworkReply::NetworkError error)
+{
+    return error != QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError;
+}
+
+// Sending such a request twice has the effect of sending it once. Bodies are whole byte arrays,
+// so every one can be sent again as it was.
+bool repeatable(const HttpRequest &request)
+{
+    static const QByteArrayList idempotent{"GET", "HEAD", "PUT", "DELETE", "OPTIONS"};
+    return idempotent.contains(request.method) || !request.header("Idempotency-Key").isEmpty();
+}
+
 } // namespace
 
 QByteArray encodeQuery(const QueryParams &query)
@@ -233,15 +248,28 @@ QCoro::Task<HttpResponse> HttpClient::sendDirect(HttpRequest request)
         throw HttpError(refused, prepared);
     }
     const std::shared_ptr<bool> alive = m_alive;
-    HttpResponse response = co_await transmit(prepared);
+    // A connection that closes before any answer fails the request at once, and Qt sends it again
+    // by itself only a few times per connection, until an answer completes there: after earlier
+    // failures, a connection the service was closing costs a try. Once more when repeating does
+    // no harm, as a new exchange with its own time-outs; never twice.
+    std::optional<HttpResponse> response;
+    bool closedUnanswered = false;
+    try {
+        response = co_await transmit(prepared, &closedUnanswered);
+    } catch (const HttpError &) {
+        if (!closedUnanswered || !*alive || !repeatable(prepared))
+            throw;
+    }
+    if (!response)
+        response = co_await transmit(prepared);
     if (!*alive)
         throw clientGone(prepared);
     if (m_interceptor)
-        m_interceptor->onResponse(response);
-    co_return response;
+        m_interceptor->onResponse(*response);
+    co_return *response;
 }
 
-QCoro::Task<HttpResponse> HttpClient::transmit(HttpRequest request)
+QCoro::Task<HttpResponse> HttpClient::transmit(HttpRequest request, bool *closedUnanswered)
 {
     if (request.cancellation && request.cancellation->isCancelled()) {
         HttpFailure cancelled;
@@ -313,6 +341,14 @@ QCoro::Task<HttpResponse> HttpClient::transmit(HttpRequest request)
         throw HttpError(failure, request);
     }
     if (!status.isValid()) {
+        // The status comes with the whole header block: Qt reports no earlier part of an answer
+        // (and sends the request again by itself when its connection closes after a status line).
+        if (closedUnanswered)
+            *closedUnanswered = raw->error() == QNetworkReply::RemoteHostClosedError;
+        failure.type = failureTypeOf(raw->error());
+        throw HttpError(failure, request);
+    }
+    if (lostRestOfAnswer(raw->error())) {
         failure.type = failureTypeOf(raw->error());
         throw HttpError(failure, request);
     }

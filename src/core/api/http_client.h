@@ -110,7 +110,9 @@ public:
 
     // Sends through the interceptor; throws HttpError unless the answer is 2xx.
     QCoro::Task<HttpResponse> send(HttpRequest request);
-    // Sends once, without the interceptor's error hook (used by hooks that resend).
+    // Sends without the interceptor's error hook (used by hooks that resend). A request whose
+    // connection closed before any answer goes once more when repeating it does no harm: its
+    // method is idempotent or it carries an "Idempotency-Key".
     QCoro::Task<HttpResponse> sendDirect(HttpRequest request);
 
     QUrl urlFor(const HttpRequest &request) const;
@@ -125,7 +127,9 @@ public:
     qsizetype requestsInFlight() const { return m_inFlight.size(); }
 
 private:
-    QCoro::Task<HttpResponse> transmit(HttpRequest request);
+    // One exchange on the wire; `closedUnanswered` (when given) tells whether it failed because
+    // its connection closed before any answer came.
+    QCoro::Task<HttpResponse> transmit(HttpRequest request, bool *closedUnanswered = nullptr);
 
     QString m_baseUrl;
     HttpClientOptions m_options;

@@ -92,6 +92,12 @@ Reply &Reply::after(std::chrono::milliseconds wait)
     return *this;
 }
 
+Reply &Reply::cutAfter(qsizetype bodyBytes)
+{
+    cutAt = bodyBytes;
+    return *this;
+}
+
 bool matchPattern(const QStringList &parts, const QStringList &segments, QHash<QString, QString> *params)
 {
     for (qsizetype i = 0; i < parts.size(); ++i) {
@@ -334,6 +340,12 @@ void StandInService::answer(const QHttpServerRequest &request, QTcpSocket *socke
         if (!typed && !reply.body.isEmpty())
             responder->writeHeader("Content-Type", "application/octet-stream");
         responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+        if (reply.cutAt) {
+            // The full length is announced, part of the body comes, then the connection closes.
+            responder->writeBody(reply.body.left(*reply.cutAt));
+            alive->disconnectFromHost();
+            return;
+        }
         responder->writeBody(reply.body);
     };
     std::chrono::milliseconds delay = reply.delay;

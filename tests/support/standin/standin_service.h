@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QJsonObject;
 
@@ -40,6 +41,7 @@ struct Reply {
     QList<std::pair<QByteArray, QByteArray>> headers;
     std::chrono::milliseconds delay{0};
     bool dropConnection = false; // close the connection without an answer
+    std::optional<qsizetype> cutAt; // close the connection after this many bytes of the body
 
     static Reply json(const QJsonValue &body, int status = 200);
     // The service's failure envelope: {"error": code, "message": message} when given.
@@ -51,6 +53,7 @@ struct Reply {
 
     Reply &withHeader(const QByteArray &name, const QByteArray &value);
     Reply &after(std::chrono::milliseconds wait);
+    Reply &cutAfter(qsizetype bodyBytes);
 };
 
 using Handler = std::function<Reply(const Request &)>;
