@@ -184,8 +184,9 @@ TestCase {
         testCase.chooseFromMenu(list, question, "message-menu-reply-in-thread");
         let threadPanel = null;
         tryVerify(() => (threadPanel = testCase.locate(shell, "thread-panel-" + questionId)) !== null && threadPanel.visible, 5000);
+        // The reply takes what is typed next.
         const replyField = testCase.locate(threadPanel, "thread-reply-field");
-        findChild(replyField, "editor").forceActiveFocus();
+        tryVerify(() => findChild(replyField, "editor").activeFocus, 5000);
         testCase.typeText("Looking at it now.");
         keyClick(Qt.Key_Return);
         keyClick(Qt.Key_Return);

@@ -198,6 +198,8 @@ ThreadPanelFrame {
 
                 objectName: "thread-reply-field"
                 Layout.fillWidth: true
+                // An opened thread is answered at once: the keyboard goes to its reply.
+                autofocus: true
                 hint: L10n.french ? "Répondre dans le fil" : "Reply in thread"
                 text: panelState.replyText
                 changeAction: text => panelState.replyText = text
