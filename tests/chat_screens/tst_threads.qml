@@ -95,6 +95,23 @@ TestCase {
         return testCase.threadPanel(page, bubble.messageId);
     }
 
+    // What the member types while a reply is on its way stays in the field once it is sent.
+    function test_typing_while_a_reply_is_on_its_way() {
+        const page = testCase.openConversation("c-design-review");
+        const panel = testCase.openThreadFromChip(page, testCase.densityQuestion);
+        ChatScreensRig.slowSends(300);
+        testCase.typeReply(panel, "First");
+        keyClick(Qt.Key_Return);
+        verify(panel.threadState.sending);
+        for (const character of " and second")
+            keyClick(character);
+        tryCompare(panel.threadState, "sending", false, 5000);
+        ChatScreensRig.slowSends(0);
+        compare(ChatScreensRig.lastRequest("POST", "/thread/messages").body.body, "First");
+        compare(panel.threadState.replyText, "and second");
+        compare(findChild(panel, "thread-reply-field").text, "and second");
+    }
+
     function test_chip_opens_the_thread_and_enter_twice_replies_once() {
         const page = testCase.openConversation("c-design-review");
         const rootId = ChatScreensRig.messageWithText("c-design-review", testCase.densityQuestion);

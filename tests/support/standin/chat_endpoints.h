@@ -209,8 +209,8 @@ public:
     std::chrono::milliseconds echoDelay{0};
     // The next this many sends are stored and echoed, but their connection drops before the answer.
     int lostSendAnswers = 0;
-    // Sits in front of every send of a message: answers instead (a fault that never reached the
-    // service), or calls `send` and changes its answer (late, lost). Absent: the send as is.
+    // Sits in front of every send of a message, replies in threads included: answers instead (a fault that never
+    // reached the service), or calls `send` and changes its answer (late, lost). Absent: the send as is.
     std::function<Reply(const Request &request, const std::function<Reply()> &send)> sendInterceptor;
     // Decides a new channel of a team: status 0 lets `user` make a channel of `type` in `teamId`
     // and may add the team's people to `members`; any other answer refuses. Absent: refused.

@@ -89,12 +89,16 @@ void ChatEndpoints::registerThreadsAndPolls()
         });
     on("POST", QStringLiteral("/channels/:c/messages/:m/thread/messages"),
         [this, rootOf](const Request &request, const QString &user) {
-            return idempotent(request, user, [&] {
-                Reply failure;
-                ChatChannel *found = nullptr;
-                const ChatMessageRecord *root = rootOf(request, user, &found, &failure);
-                return root ? sendInto(*found, request, user, root->id) : failure;
-            });
+            // A reply is a send: the same interceptor sees it.
+            const std::function<Reply()> send = [&] {
+                return idempotent(request, user, [&] {
+                    Reply failure;
+                    ChatChannel *found = nullptr;
+                    const ChatMessageRecord *root = rootOf(request, user, &found, &failure);
+                    return root ? sendInto(*found, request, user, root->id) : failure;
+                });
+            };
+            return sendInterceptor ? sendInterceptor(request, send) : send();
         });
     on("PUT", QStringLiteral("/channels/:c/threads/:m"), [this, rootOf](const Request &request, const QString &user) {
         Reply failure;

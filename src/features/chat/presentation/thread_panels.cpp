@@ -313,6 +313,7 @@ void ThreadPanelState::reply()
     if (text.isEmpty() || m_sending || !repository() || !m_root || isClosed())
         return;
     m_sending = true;
+    m_sentText = m_replyText;
     m_failure = ThreadTexts::NoFailure;
     changed();
     sendReply(text);
@@ -338,7 +339,13 @@ QCoro::Task<> ThreadPanelState::sendReply(QString text)
         changed();
         co_return;
     }
-    m_replyText.clear();
+    // Only what was sent leaves the field: text typed while the reply was on its way stays.
+    if (m_replyText.startsWith(m_sentText)) {
+        qsizetype start = m_sentText.size();
+        while (start < m_replyText.size() && m_replyText.at(start).isSpace())
+            ++start;
+        m_replyText = m_replyText.mid(start);
+    }
     m_replyKey = threads::freshReplyKey();
     if (generation == m_generation) {
         QList<ChatMessage> replies = m_replies.rows();

@@ -192,6 +192,8 @@ private:
     bool m_sending = false;
     int m_failure = ThreadTexts::NoFailure;
     QString m_replyText;
+    // The field's text when the reply on its way was sent: what the member typed after it stays.
+    QString m_sentText;
     QString m_replyKey;
     std::optional<QString> m_name;
     std::optional<ThreadNotificationLevel> m_level;
