@@ -367,6 +367,43 @@ private slots:
         QCOMPARE(countOf(stored(), QStringLiteral("mine meanwhile")), 1);
     }
 
+    void theFirstPageSaysItIsComing_data()
+    {
+        QTest::addColumn<QString>("conversation");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<bool>("saysComing");
+        QTest::newRow("a conversation not opened yet") << QStringLiteral("c2") << false << true;
+        QTest::newRow("its page refused") << QStringLiteral("c2") << true << true;
+        QTest::newRow("the open one again: its messages stay shown") << QStringLiteral("c1") << false << false;
+    }
+
+    void theFirstPageSaysItIsComing()
+    {
+        QFETCH(QString, conversation);
+        QFETCH(bool, fails);
+        QFETCH(bool, saysComing);
+        open();
+        const QString pages = QStringLiteral("/api/v1/channels/:c/messages");
+        const Reply late = fails ? Reply::failure(400, QStringLiteral("bad"), QStringLiteral("Messages unavailable"))
+                                 : Reply::json(QJsonObject{{QStringLiteral("messages"), QJsonArray()}});
+        rig->service.script("GET", pages, {Reply(late).after(250ms)});
+        cubit->select(conversation);
+        const qsizetype asked = rig->service.requestsTo("GET", pages).size();
+        QCoro::Task<> load = cubit->loadThread(conversation);
+        QTRY_VERIFY(rig->service.requestsTo("GET", pages).size() > asked);
+        QCOMPARE(cubit->state().selectedLoading(), saysComing);
+        // Only the open conversation says so.
+        cubit->select(conversation == QStringLiteral("c1") ? QStringLiteral("c2") : QStringLiteral("c1"));
+        QVERIFY(!cubit->state().selectedLoading());
+        cubit->select(conversation);
+        QCOMPARE(cubit->state().selectedLoading(), saysComing);
+
+        await(std::move(load));
+        QVERIFY(!cubit->state().selectedLoading());
+        QVERIFY(cubit->state().firstPageLoading.isEmpty());
+        QCOMPARE(cubit->state().status, fails ? ChatStatus::Failed : ChatStatus::Ready);
+    }
+
     void failedSends_data()
     {
         QTest::addColumn<bool>("muted");

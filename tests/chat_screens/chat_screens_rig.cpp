@@ -136,6 +136,7 @@ void ChatScreensRig::reset()
     parts.refusalCode.clear();
     parts.sendDelay = std::chrono::milliseconds(0);
     parts.chat->echoDelay = std::chrono::milliseconds(0);
+    parts.service.setAnswerLatency(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
     parts.service.clearScripts();
     // What the last test's screens still had on the way (a read cursor pushed as a page closed)
     // reaches the service before its world is seeded again, not after.
@@ -507,6 +508,12 @@ void ChatScreensRig::slowSends(int delayMs)
 {
     m_parts->sendDelay = std::chrono::milliseconds(delayMs);
     m_parts->chat->echoDelay = std::chrono::milliseconds(delayMs);
+}
+
+void ChatScreensRig::slowAnswers(int delayMs)
+{
+    const std::chrono::milliseconds delay(delayMs);
+    m_parts->service.setAnswerLatency(delay, delay);
 }
 
 QVariantList ChatScreensRig::pollsIn(const QString &conversationId) const

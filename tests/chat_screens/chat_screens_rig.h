@@ -94,6 +94,8 @@ public:
     Q_INVOKABLE int typingFramesFor(const QString &conversationId) const;
     // Sends of a message are answered, and their live echoes pushed, `delayMs` late (0: at once).
     Q_INVOKABLE void slowSends(int delayMs);
+    // Every answer of the stand-in comes `delayMs` late (0: at once).
+    Q_INVOKABLE void slowAnswers(int delayMs);
     // The conversation's polls on the service, oldest first: {id, question, authorId, closed,
     // multiChoice, options: [{id, label}], myVotes (Ada's option ids)}.
     Q_INVOKABLE QVariantList pollsIn(const QString &conversationId) const;

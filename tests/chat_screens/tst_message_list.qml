@@ -482,6 +482,37 @@ TestCase {
         verify(!route.visible);
     }
 
+    function test_first_messages_on_their_way_data() {
+        return testCase.test_screenshots_data();
+    }
+
+    // A conversation opened for the first time shows a spinner until its messages come, then
+    // the messages alone.
+    function test_first_messages_on_their_way(data) {
+        ChatScreensRig.setDark(data.dark);
+        const page = testCase.openConversation("c-general", data.width);
+        ChatScreensRig.slowAnswers(700);
+        ChatScreensRig.go("/chat/dm-ada-bo");
+        tryVerify(() => page.cubit.state.selectedId === "dm-ada-bo", 5000);
+        const list = testCase.messageList(page);
+        const spinner = findChild(list, "chat-messages-loading");
+        tryVerify(() => spinner.visible, 5000);
+        compare(list.count, 0);
+        ChatScreensRig.renderFrame(page);
+        ChatScreensRig.saveScreenshot(page, "message-list-" + data.width + "-" + (data.dark ? "dark" : "light")
+            + "-first-messages-coming");
+        tryVerify(() => list.count > 0, 5000);
+        verify(!spinner.visible);
+        ChatScreensRig.slowAnswers(0);
+        // Back to a conversation already shown: its messages stay while they are fetched again.
+        ChatScreensRig.slowAnswers(700);
+        ChatScreensRig.go("/chat/c-general");
+        tryVerify(() => page.cubit.state.selectedId === "c-general" && list.count > 0, 5000);
+        verify(!page.cubit.state.selectedLoading);
+        verify(!spinner.visible);
+        ChatScreensRig.slowAnswers(0);
+    }
+
     function test_screenshots_data() {
         const rows = [];
         for (const width of [600, 1280]) {

@@ -244,6 +244,7 @@ Rectangle {
                 action: FluentButton { label: "Clear filters"; pressAction: () => {} }
             }
             FluentPlaceholderCanvas { width: 200; height: 100; title: "Shared content"; subtitle: "Not shown in this setup" }
+            FluentSpinner { objectName: "spinner" }
         }
 
         Section {

@@ -327,12 +327,21 @@ QCoro::Task<> ChatCubit::loadThread(QString conversationId)
     // What the store holds as the page is asked for (a copy costs nothing): a message that comes
     // while the page is on its way may be missing from it, whichever answer comes first.
     const MessageLog heldBefore = m_store->messagesOf(conversationId);
+    // With nothing to show yet, the conversation says that its messages are coming.
+    if (heldBefore.isEmpty() && !state().firstPageLoading.contains(conversationId))
+        publish([&](ChatState &s) { s.firstPageLoading.insert(conversationId); });
+    const auto firstPageEnded = [this, conversationId] {
+        if (state().firstPageLoading.contains(conversationId))
+            publish([&](ChatState &s) { s.firstPageLoading.remove(conversationId); });
+    };
     QList<ChatMessage> messages;
     try {
         messages = co_await m_repository->fetchMessages(conversationId);
     } catch (const ApiFailure &failure) {
-        if (guard.alive())
+        if (guard.alive()) {
+            firstPageEnded();
             setFailure(failure.message().value_or(QString()));
+        }
         co_return;
     }
     if (!guard.alive())
@@ -385,6 +394,7 @@ QCoro::Task<> ChatCubit::loadThread(QString conversationId)
     m_store->replaceMessages(conversationId, messages);
     m_reactionMarks.remove(conversationId);
     emitThread(conversationId);
+    firstPageEnded();
     if (state().selectedId == conversationId)
         pousserCurseur(conversationId);
     chargerBrouillon(conversationId);

@@ -73,6 +73,8 @@ struct ChatState {
     Q_PROPERTY(QStringList reminders READ reminderList)
     // Older history of the open conversation: a ChatHistoryState value.
     Q_PROPERTY(int selectedHistory READ selectedHistory)
+    // The open conversation's first messages are on their way and none are shown yet.
+    Q_PROPERTY(bool selectedLoading READ selectedLoading)
 public:
     QList<Conversation> conversations;
     QHash<QString, MessageLog> messages;
@@ -96,6 +98,8 @@ public:
     QSet<QString> olderLoading;
     QSet<QString> olderFailed;
     QSet<QString> historyComplete;
+    // Conversations whose latest page is on its way while the store holds none of their messages.
+    QSet<QString> firstPageLoading;
 
     // Derived views, computed at each read.
     std::optional<Conversation> selected() const;
@@ -117,6 +121,7 @@ public:
     QVariantList selectedLobby() const;
     QStringList reminderList() const;
     int selectedHistory() const;
+    bool selectedLoading() const { return selectedId && firstPageLoading.contains(*selectedId); }
 
     friend bool operator==(const ChatState &, const ChatState &) = default;
 

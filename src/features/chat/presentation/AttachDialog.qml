@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Vesk.Chat
 import Vesk.Design
@@ -63,10 +62,9 @@ FluentDialogRoute {
                 width: parent ? parent.width : 0
                 implicitHeight: 320
 
-                Basic.BusyIndicator {
+                FluentSpinner {
                     anchors.centerIn: parent
                     visible: root.phase === "loading"
-                    running: visible
                 }
 
                 FluentEmptyState {

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import QtQuick.Templates as T
 import Vesk.Chat
 import Vesk.Design
@@ -108,11 +107,10 @@ T.Popup {
             }
         }
 
-        Basic.BusyIndicator {
+        FluentSpinner {
             objectName: "attachment-viewer-loading"
             anchors.centerIn: parent
             visible: root.viewerState !== null && root.viewerState.loading
-            running: visible
             palette.dark: "#FFFFFFFF"
         }
 

@@ -109,6 +109,14 @@ ListView {
             root.cubit.loadOlderMessages();
     }
 
+    // The open conversation's first messages on their way: a spinner where they will be.
+    FluentSpinner {
+        objectName: "chat-messages-loading"
+        parent: root
+        anchors.centerIn: parent
+        visible: root.count === 0 && root.cubit !== null && root.cubit.state.selectedLoading
+    }
+
     // At the top of the history, over the list (a list header or footer cannot be built from a
     // bound component in Qt 6.4): a spinner while a page comes, or why it did not.
     Rectangle {
@@ -132,13 +140,12 @@ ListView {
             anchors.centerIn: parent
             spacing: 8
 
-            Basic.BusyIndicator {
+            FluentSpinner {
                 objectName: "chat-older-loading"
                 anchors.verticalCenter: parent.verticalCenter
                 height: 28
                 width: 28
                 visible: root.history === ChatEnums.LoadingHistory
-                running: visible
             }
 
             FluentText {

@@ -146,11 +146,10 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            Basic.BusyIndicator {
+            FluentSpinner {
                 objectName: "chat-rail-loading"
                 anchors.centerIn: parent
                 visible: root.loadingFirst
-                running: visible
             }
 
             FluentText {

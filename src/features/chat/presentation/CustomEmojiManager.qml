@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Vesk.Chat
 import Vesk.Design
@@ -126,10 +125,9 @@ FluentDialogRoute {
                     wrapMode: Text.Wrap
                 }
 
-                Basic.BusyIndicator {
+                FluentSpinner {
                     Layout.alignment: Qt.AlignHCenter
                     visible: root.emojis === null
-                    running: visible
                 }
 
                 FluentText {

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Vesk.Chat
 import Vesk.Design
@@ -26,11 +25,10 @@ FluentDialog {
         width: parent ? parent.width : 0
         spacing: 2
 
-        Basic.BusyIndicator {
+        FluentSpinner {
             objectName: "drafts-loading"
             Layout.alignment: Qt.AlignHCenter
             visible: root.loading
-            running: visible
         }
 
         FluentText {

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Vesk.Chat
 import Vesk.Design
@@ -125,7 +124,7 @@ FluentDialogRoute {
                     visible: forwardState.busy
                     spacing: 8
 
-                    Basic.BusyIndicator {
+                    FluentSpinner {
                         objectName: "forward-busy"
                         implicitWidth: 20
                         implicitHeight: 20

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Vesk.Chat
 import Vesk.Design
@@ -69,11 +68,10 @@ FluentDialogRoute {
                 Layout.fillWidth: true
                 spacing: 12
 
-                Basic.BusyIndicator {
+                FluentSpinner {
                     objectName: "polls-loading"
                     Layout.alignment: Qt.AlignHCenter
                     visible: pollsState.loading
-                    running: visible
                 }
 
                 FluentText {

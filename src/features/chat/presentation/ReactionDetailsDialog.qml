@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Vesk.Chat
 import Vesk.Design
@@ -24,11 +23,10 @@ FluentDialog {
         width: parent ? parent.width : 0
         spacing: 4
 
-        Basic.BusyIndicator {
+        FluentSpinner {
             objectName: "reaction-details-loading"
             Layout.alignment: Qt.AlignHCenter
             visible: root.loading
-            running: visible
         }
 
         FluentText {

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Vesk.Chat
 import Vesk.Design
@@ -46,10 +45,9 @@ FluentDialogRoute {
                 width: parent ? parent.width : 0
                 spacing: 12
 
-                Basic.BusyIndicator {
+                FluentSpinner {
                     Layout.alignment: Qt.AlignHCenter
                     visible: host.scheduled === null || host.scheduled === undefined
-                    running: visible
                 }
 
                 FluentText {

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import QtQuick.Layouts
 import Vesk.Chat
 import Vesk.Design
@@ -23,11 +22,10 @@ Item {
         conversationId: root.conversationId
     }
 
-    Basic.BusyIndicator {
+    FluentSpinner {
         objectName: "shared-items-loading"
         anchors.centerIn: parent
         visible: sharedState.loading
-        running: visible
     }
 
     FluentText {

@@ -16,11 +16,10 @@ Item {
     // Takes the row's root id and conversation id.
     property var pickAction: null
 
-    Basic.BusyIndicator {
+    FluentSpinner {
         objectName: "thread-list-loading"
         anchors.centerIn: parent
         visible: root.listState !== null && root.listState.loading
-        running: visible
     }
 
     FluentEmptyState {

@@ -134,11 +134,10 @@ ThreadPanelFrame {
                     }
                 }
 
-                Basic.BusyIndicator {
+                FluentSpinner {
                     objectName: "thread-loading"
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: panelState.loading
-                    running: visible
                 }
 
                 FluentText {
