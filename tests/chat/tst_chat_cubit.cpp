@@ -799,6 +799,29 @@ private slots:
         retired.push_back(std::move(container));
     }
 
+    // The list could not be loaded while the service was out of reach: once the link is back,
+    // it loads again by itself, as its Retry would have.
+    void aListThatFailedLoadsAgainWhenTheLinkIsBack()
+    {
+        open();
+        RealtimeEndpoint *realtime = rig->service.realtime();
+        realtime->refuseUpgrades(true);
+        realtime->dropAll();
+        QTRY_VERIFY(!ada->stream->peutEmettre());
+        rig->service.script("GET", QStringLiteral("/api/v1/channels"),
+            {Reply::failure(400, QStringLiteral("bad"), QStringLiteral("Conversations unavailable"))});
+        await(cubit->load());
+        QCOMPARE(cubit->state().status, ChatStatus::Failed);
+        asBo(bo->repository->sendMessage(
+            QStringLiteral("c2"), nextClientId(QStringLiteral("c2")), std::nullopt, QStringLiteral("while away")));
+
+        realtime->refuseUpgrades(false);
+        QTRY_COMPARE(cubit->state().status, ChatStatus::Ready);
+        QVERIFY(!cubit->state().failureMessage);
+        QTRY_COMPARE(conversation(cubit->state(), QStringLiteral("c2"))->preview, QStringLiteral("while away"));
+        QTRY_VERIFY(ada->stream->peutEmettre());
+    }
+
     // The link drops; while it is down Bo posts and reacts; when it is back the holder catches
     // up from the journal once, without counting what it already had twice.
     void catchesUpAfterTheLinkDropped()

@@ -373,6 +373,13 @@ QCoro::Task<> ChatCubit::synchroniser()
         co_return;
     }
     const LifetimeGuard guard(this);
+    if (state().status == ChatStatus::Failed) {
+        // What failed may have failed for want of the service: now that the link is trying again,
+        // load as the failure banner's Retry does, so the member need not press it.
+        co_await load();
+        if (!guard.alive() || isClosed() || m_resyncRunning)
+            co_return;
+    }
     m_resyncRunning = true;
     do {
         m_resyncAgain = false;
