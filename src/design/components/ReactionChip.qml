@@ -31,7 +31,7 @@ Rectangle {
 
         Text {
             text: root.emoji
-            font.pixelSize: 14
+            font: FluentTypography.emojiFont(14)
             lineHeight: 18
             lineHeightMode: Text.FixedHeight
         }

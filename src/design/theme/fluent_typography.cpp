@@ -50,6 +50,14 @@ const QStringList &FluentTypography::families()
     return list;
 }
 
+QFont FluentTypography::emojiFont(int pixelSize)
+{
+    QFont font;
+    font.setFamilies(QStringList{QStringLiteral("Noto Color Emoji")} + families());
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
 // Each style is made once, on first use, and shared afterwards.
 #define VESK_TEXT_STYLE(name, ...)                                                                                     \
     const FluentTextStyle &FluentTypography::name()                                                                    \

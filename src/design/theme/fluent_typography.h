@@ -104,6 +104,11 @@ public:
     static const FluentTextStyle &caption2();
     static const FluentTextStyle &caption2Strong();
 
+    // The font of a text made of emoji alone (reactions, the emoji grid): the system's colour emoji
+    // face first, so that a character that also has a plain form, such as the heart, is drawn in
+    // colour (Qt picks a face by character and does not read the emoji variation selector).
+    Q_INVOKABLE static QFont emojiFont(int pixelSize);
+
     // The text theme coloured with `primary`, except the two small roles in `secondary`.
     static FluentTextTheme toTextTheme(const QColor &primary, const QColor &secondary);
 

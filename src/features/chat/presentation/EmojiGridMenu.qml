@@ -36,7 +36,7 @@ FluentMenu {
                 }
                 contentItem: Text {
                     text: cell.modelData
-                    font.pixelSize: root.glyphSize
+                    font: FluentTypography.emojiFont(root.glyphSize)
                     lineHeight: 1.2
                     horizontalAlignment: Text.AlignHCenter
                 }

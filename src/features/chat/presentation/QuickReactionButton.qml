@@ -21,7 +21,7 @@ FluentPressable {
 
     contentItem: Text {
         text: root.emoji
-        font.pixelSize: 16
+        font: FluentTypography.emojiFont(16)
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }
