@@ -297,6 +297,9 @@ QCoro::Task<HttpResponse> HttpClient::transmit(HttpRequest request, bool *closed
     bool sent = false;
     const auto receiveTimeout = m_options.receiveTimeout;
     const auto restartReceiveTimer = [&] {
+        // An abort reports its last progress after the reply has stopped: nothing is left to time.
+        if (!raw->isRunning())
+            return;
         sent = true;
         timer.start(receiveTimeout);
     };
