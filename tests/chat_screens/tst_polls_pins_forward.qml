@@ -439,7 +439,8 @@ TestCase {
     function pick(route, query, title) {
         const picker = testCase.forwardPart(route, "forward-picker");
         const entry = findChild(picker, "pickerEntry");
-        entry.forceActiveFocus();
+        // The field has the keyboard when the dialog opens and again after each pick.
+        tryVerify(() => entry.activeFocus, 5000);
         for (const character of query)
             keyClick(character);
         const suggestion = findChild(picker, "suggestion-" + title);
@@ -467,6 +468,11 @@ TestCase {
 
         const confirm = findChild(findChild(route.contentItem, "dialogActions"), "forward-confirm");
         verify(!confirm.enabled);
+        // The hint is shown whole.
+        const entry = findChild(testCase.forwardPart(route, "forward-picker"), "pickerEntry");
+        const hint = findChild(entry, "hint");
+        verify(hint.visible);
+        verify(entry.width >= hint.x + hint.implicitWidth, "hint cut at " + entry.width + " of " + hint.implicitWidth);
         testCase.pick(route, "review", "design-review");
         testCase.pick(route, "train", "release-train");
         verify(confirm.enabled);

@@ -153,7 +153,8 @@ ColumnLayout {
                 id: entry
 
                 objectName: "pickerEntry"
-                width: Math.max(120, entry.contentWidth + 8)
+                // The whole row while it shows the hint, which would otherwise be cut short.
+                width: entry.hintShown ? flow.width : Math.max(120, entry.contentWidth + 8)
                 height: 24
                 hint: root.hint
                 // The hint only while nobody is chosen.

@@ -56,6 +56,7 @@ FluentDialogRoute {
                 FluentPeoplePicker {
                     objectName: "forward-picker"
                     Layout.fillWidth: true
+                    autofocus: true
                     label: L10n.french ? "Transférer à" : "Forward to"
                     required: true
                     hint: L10n.french ? "Rechercher une conversation" : "Search for a conversation"
