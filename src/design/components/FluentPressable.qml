@@ -38,6 +38,11 @@ T.Control {
     readonly property bool interactive: root.enabled
         && (root.tapAction !== null || root.longPressAction !== null || root.secondaryTapAction !== null)
     readonly property bool pressed: pointer.pressed
+    // A press puts the tooltip away until the pointer leaves: the menu or dialog the press opens
+    // would otherwise open over it.
+    property bool tooltipDismissed: false
+    onPressedChanged: if (root.pressed) root.tooltipDismissed = true
+    onHoveredChanged: if (!root.hovered) root.tooltipDismissed = false
     readonly property color fill: root.selected
         ? (root.pressed ? root.pressedBackground
                         : root.hovered && root.interactive
@@ -103,7 +108,7 @@ T.Control {
 
     FluentLoader {
         objectName: "tooltipLoader"
-        active: root.tooltip !== "" && root.hovered
+        active: root.tooltip !== "" && root.hovered && !root.tooltipDismissed
         component: FluentToolTip {
             parent: root
             text: root.tooltip

@@ -134,4 +134,21 @@ TestCase {
         mouseMove(row.quiet, 6, 6);
         verify(tooltipOf(row.quiet) === null);
     }
+
+    // A press puts the tooltip away, and it stays away while the pointer rests there; it comes
+    // back once the pointer has left and returned.
+    function test_pressPutsTheTooltipAway() {
+        const row = createTemporaryObject(chipComponent, testCase);
+        mouseMove(row.add, 4, 4);
+        mouseMove(row.add, 6, 6);
+        tryVerify(() => tooltipOf(row.add) !== null && tooltipOf(row.add).opened, 2000);
+        mousePress(row.add, 6, 6);
+        verify(tooltipOf(row.add) === null);
+        mouseRelease(row.add, 6, 6);
+        mouseMove(row.add, 7, 7);
+        verify(!findChild(row.add, "tooltipLoader").active);
+        mouseMove(row.quiet, 4, 4);
+        mouseMove(row.add, 4, 4);
+        tryVerify(() => tooltipOf(row.add) !== null && tooltipOf(row.add).opened, 2000);
+    }
 }
