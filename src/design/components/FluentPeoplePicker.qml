@@ -69,6 +69,11 @@ ColumnLayout {
         border.color: FluentTheme.colors.stroke1
         radius: 6
 
+        // A click anywhere in the box, beside the chips, goes to the text field.
+        TapHandler {
+            onTapped: entry.forceActiveFocus()
+        }
+
         Flow {
             id: flow
 

@@ -265,6 +265,22 @@ TestCase {
         compare(entry.text, "adr");
     }
 
+    // The hint shows whole while nobody is chosen, and a click anywhere in the box, beside the
+    // chips, gives the field the keyboard.
+    function test_peoplePickerBox() {
+        const picker = createTemporaryObject(pickerComponent, testCase, {hint: "Add people by name, email or group"});
+        const entry = findChild(picker, "pickerEntry");
+        const hint = findChild(entry, "hint");
+        verify(hint.visible);
+        verify(entry.width >= hint.x + hint.implicitWidth);
+        picker.selected = [picker.everyone[0]];
+        verify(!hint.visible);
+        const box = findChild(picker, "pickerBox");
+        verify(!entry.activeFocus);
+        mouseClick(box, box.width - 10, box.height / 2);
+        verify(entry.activeFocus);
+    }
+
     function test_peoplePickerShowsAtMostThree() {
         const picker = createTemporaryObject(pickerComponent, testCase);
         picker.everyone = picker.everyone.concat([DesignTestKit.person("6", "Ade One"), DesignTestKit.person("7", "Ade Two")]);
