@@ -281,6 +281,9 @@ QJsonObject ChatEndpoints::channelJson(const ChatChannel &channel, const QString
         else if (preview.size() < 6)
             preview.append(member.userId);
     }
+    // A channel of the viewer alone (their notes to self) shows its owner rather than nobody.
+    if (preview.isEmpty() && !json.contains(QStringLiteral("directPartnerUserId")) && channel.member(viewer))
+        preview.append(viewer);
     json.insert(QStringLiteral("memberPreviewUserIds"), preview);
     const ChatMessageRecord *last = nullptr;
     for (const ChatMessageRecord &message : channel.messages) {
