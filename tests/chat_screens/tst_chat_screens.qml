@@ -433,6 +433,9 @@ TestCase {
         const page = testCase.openPage(1280);
         compare(findChild(page, "chat-filter-unread").label, "Non lu(e)s");
         compare(findChild(page, "chat-rail-no-match").text, "Aucune conversation ne correspond");
+        // Its row shows its owner's avatar from the list alone, before it is ever opened.
+        tryVerify(() => testCase.visibleTile(page, "nts-ada") !== null, 5000);
+        compare(testCase.visibleTile(page, "nts-ada").participants.map(person => person.id), ["u-ada"]);
         mouseClick(findChild(page, "chat-rail-note-to-self"));
         tryCompare(ChatScreensRig, "location", "/chat/nts-ada", 5000);
         tryCompare(findChild(page, "chat-header-title"), "text", "Notes pour moi");
