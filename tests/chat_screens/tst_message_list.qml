@@ -531,7 +531,13 @@ TestCase {
         const welcome = testCase.entryWithText(page, "Welcome Lou! Lou joins the platform team from today.");
         page.cubit.send("Urgent: the build is red", "", 2);
         page.cubit.send("Heads-up: moving the standup", welcome.messageId, 1);
-        tryVerify(() => testCase.entryWithText(page, "Heads-up: moving the standup") !== null, 5000);
+        // Both are sent before the service starts refusing: only the next one fails.
+        for (const text of ["Urgent: the build is red", "Heads-up: moving the standup"]) {
+            tryVerify(() => {
+                const entry = testCase.entryWithText(page, text);
+                return entry !== null && entry.model.delivery === 1;
+            }, 5000);
+        }
         ChatScreensRig.refuseSendsWith("SOMETHING_ELSE");
         page.cubit.send("This one could not be sent");
         tryVerify(() => {
