@@ -313,13 +313,12 @@ void ThreadPanelState::reply()
     if (text.isEmpty() || m_sending || !repository() || !m_root || isClosed())
         return;
     m_sending = true;
-    m_sentText = m_replyText;
     m_failure = ThreadTexts::NoFailure;
     changed();
-    sendReply(text);
+    sendReply(text, m_replyText);
 }
 
-QCoro::Task<> ThreadPanelState::sendReply(QString text)
+QCoro::Task<> ThreadPanelState::sendReply(QString text, QString fieldText)
 {
     const LifetimeGuard guard(this);
     const quint64 generation = m_generation;
@@ -340,8 +339,8 @@ QCoro::Task<> ThreadPanelState::sendReply(QString text)
         co_return;
     }
     // Only what was sent leaves the field: text typed while the reply was on its way stays.
-    if (m_replyText.startsWith(m_sentText)) {
-        qsizetype start = m_sentText.size();
+    if (m_replyText.startsWith(fieldText)) {
+        qsizetype start = fieldText.size();
         while (start < m_replyText.size() && m_replyText.at(start).isSpace())
             ++start;
         m_replyText = m_replyText.mid(start);

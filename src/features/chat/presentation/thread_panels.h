@@ -176,7 +176,8 @@ signals:
 private:
     RemoteChatRepository *repository() const;
     QCoro::Task<> fetchReplies();
-    QCoro::Task<> sendReply(QString text);
+    // `fieldText` is the field as it was sent: what the member types after it stays there.
+    QCoro::Task<> sendReply(QString text, QString fieldText);
     // A rename or a level change: `apply` takes the service's answer, a failure is shown.
     using ApplyThread = void (*)(ThreadPanelState &, const ChatThread &);
     QCoro::Task<> saveChange(QCoro::Task<ChatThread> change, ApplyThread apply);
@@ -192,8 +193,6 @@ private:
     bool m_sending = false;
     int m_failure = ThreadTexts::NoFailure;
     QString m_replyText;
-    // The field's text when the reply on its way was sent: what the member typed after it stays.
-    QString m_sentText;
     QString m_replyKey;
     std::optional<QString> m_name;
     std::optional<ThreadNotificationLevel> m_level;
