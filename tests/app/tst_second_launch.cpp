@@ -5,7 +5,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -17,9 +19,10 @@ constexpr int kSecondLaunchMs = 45000;
 
 class AppProcess {
 public:
-    explicit AppProcess(QStringList arguments)
+    explicit AppProcess(QStringList arguments,
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(),
+        const QString &workingDirectory = {})
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // The channel's port comes from the user name: one of our own keeps a real instance out.
         environment.insert(QStringLiteral("USERNAME"), QStringLiteral("vesk-second-launch-test"));
         environment.insert(QStringLiteral("QT_LOGGING_RULES"),
@@ -27,6 +30,8 @@ public:
         environment.remove(QStringLiteral("VESK_API_BASE_URL"));
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
+        if (!workingDirectory.isEmpty())
+            m_process.setWorkingDirectory(workingDirectory);
         m_process.start(kApp, arguments);
     }
     ~AppProcess()
@@ -101,6 +106,28 @@ private slots:
         for (const char *library :
             {"libQt6Multimedia", "libpulse", "libgst", "quenorvesk-media.so", "quenorvesk-sound.so", "libQt6Svg"})
             QVERIFY2(!mapped.contains(library), library);
+    }
+
+    // Started from a directory holding a library named as one it needs, the program loads the
+    // system's: the directory it starts from is no place it looks for libraries.
+    void aLibraryInTheWorkingDirectoryIsNotLoaded()
+    {
+        QTemporaryDir directory;
+        QVERIFY(directory.isValid());
+        const QString planted = directory.filePath(QFileInfo(QStringLiteral(VESK_PLANTED_LIBRARY)).fileName());
+        QVERIFY(QFile::copy(QStringLiteral(VESK_PLANTED_LIBRARY), planted));
+        const QString mark = directory.filePath(QStringLiteral("loaded"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VESK_PLANTED_LIBRARY_MARK"), mark);
+
+        AppProcess first({}, environment, directory.path());
+        QVERIFY2(first.waitForOutput(QStringLiteral("start-up done"), 20000), qPrintable(first.output()));
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(first.process().processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(mapped.contains("libsodium.so.23"));
+        QVERIFY2(!mapped.contains(planted.toUtf8()), "the planted library is mapped");
+        QVERIFY2(!QFile::exists(mark), "the planted library was loaded");
     }
 
     void linkThatIsNotOursIsNotRouted()
