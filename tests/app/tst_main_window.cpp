@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRawFont>
@@ -73,6 +74,23 @@ private slots:
 
         const QString shot = vesk::test::saveScreenshot(window, QStringLiteral("main-window"));
         QVERIFY(!shot.isEmpty());
+    }
+
+    // Start-up has the engine compile the window's content on its loading thread, from the
+    // address the window names, while the keyring is read; the content must come out whole there.
+    void windowContentCompilesInTheBackground()
+    {
+        QQmlApplicationEngine engine;
+        vesk::test::failOnQmlWarnings(&engine);
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Vesk/App/Main.qml")));
+        QCOMPARE(engine.rootObjects().size(), 1);
+        const QUrl content = engine.rootObjects().constFirst()->property("contentUrl").toUrl();
+        QCOMPARE(content, QUrl(QStringLiteral("qrc:/qt/qml/Vesk/App/MainContent.qml")));
+
+        QQmlComponent component(&engine, content, QQmlComponent::Asynchronous);
+        QVERIFY(component.isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!component.isLoading(), 20000);
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
     }
 };
 

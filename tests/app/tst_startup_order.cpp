@@ -53,6 +53,7 @@ public:
         return m_script.windowBuilt;
     }
     void markWindowReady() override { record(QStringLiteral("ready")); }
+    void prepareWindowContent() override { record(QStringLiteral("prepare")); }
     QCoro::Task<> nextFrame() override
     {
         record(QStringLiteral("frame"));
@@ -125,14 +126,17 @@ private slots:
         const QString ticket = CallWindowArguments{QStringLiteral("m-7"), QStringLiteral("Weekly"), true}.encode();
 
         // The window and its first frame come before anything that reads secrets (the keyring may
-        // prompt over it); what the first page does not need comes after that page's frame.
+        // prompt over it), and its content compiles while they are read; what the first page does
+        // not need comes after that page's frame.
         QTest::newRow("first instance")
             << QStringList{} << Script{}
-            << steps("bind|window 640x480 QuenorVesk|ready|frame|secret(create)|listen|container|restore|app|frame|"
+            << steps("bind|window 640x480 "
+                     "QuenorVesk|ready|frame|prepare|secret(create)|listen|container|restore|app|frame|"
                      "desktop|notifications|ringtone|scheme");
         QTest::newRow("first instance, secret store failing")
             << QStringList{} << Script{true, false, false, true}
-            << steps("bind|window 640x480 QuenorVesk|ready|frame|secret(create)|container|restore|app|frame|desktop|"
+            << steps("bind|window 640x480 "
+                     "QuenorVesk|ready|frame|prepare|secret(create)|container|restore|app|frame|desktop|"
                      "notifications|ringtone|scheme");
         QTest::newRow("hand-over acknowledged") << QStringList{kLink} << Script{false, true, true, true}
                                                 << QStringList{QStringLiteral("bind"), QStringLiteral("secret"),
@@ -140,11 +144,12 @@ private slots:
         QTest::newRow("hand-over refused: an independent instance")
             << QStringList{kLink} << Script{false, true, false, true}
             << QStringList{QStringLiteral("bind"), QStringLiteral("secret"), QStringLiteral("forward ") + kLink}
-                + steps("window 640x480 QuenorVesk|ready|frame|container|restore|app|frame|desktop|notifications|"
-                        "ringtone");
+                + steps(
+                    "window 640x480 QuenorVesk|ready|frame|prepare|container|restore|app|frame|desktop|notifications|"
+                    "ringtone");
         QTest::newRow("no stored secret: no hand-over")
             << QStringList{} << Script{false, false, false, true}
-            << steps("bind|secret|window 640x480 QuenorVesk|ready|frame|container|restore|app|frame|desktop|"
+            << steps("bind|secret|window 640x480 QuenorVesk|ready|frame|prepare|container|restore|app|frame|desktop|"
                      "notifications|ringtone");
         QTest::newRow("window cannot be built")
             << QStringList{} << Script{true, true, false, false} << steps("bind|window 640x480 QuenorVesk|exit 1");

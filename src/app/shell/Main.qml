@@ -19,6 +19,10 @@ Window {
     title: "QuenorVesk"
     color: FluentTheme.colors.background1
 
+    // What the window shows once the application is installed. Start-up has the engine compile it
+    // in the background after the first frame (it looks here for the address).
+    readonly property url contentUrl: Qt.resolvedUrl("MainContent.qml")
+
     // By URL rather than an inline component, so that none of the content's types is even
     // compiled before the first frame.
     Loader {
@@ -26,6 +30,6 @@ Window {
 
         objectName: "windowContent"
         anchors.fill: parent
-        source: AppScope.available ? "MainContent.qml" : ""
+        source: AppScope.available ? window.contentUrl : ""
     }
 }

@@ -98,6 +98,15 @@ bool DesktopStartupSteps::showWindow(int minimumWidth, int minimumHeight, QStrin
     return true;
 }
 
+void DesktopStartupSteps::prepareWindowContent()
+{
+    // The window's loader later asks the engine for the same address and finds it compiled. The
+    // keyring's replies (it works in another process) leave the main thread idle meanwhile.
+    const QUrl content = m_window ? m_window->property("contentUrl").toUrl() : QUrl();
+    if (content.isValid())
+        m_contentInPreparation = std::make_unique<QQmlComponent>(m_engine.get(), content, QQmlComponent::Asynchronous);
+}
+
 void DesktopStartupSteps::markWindowReady()
 {
     DesktopWindowReady::instance().markReady();
@@ -196,6 +205,7 @@ void DesktopStartupSteps::runMainApplication(DeepLinkInbox *inbox)
     m_root = std::make_unique<RootApplication>(*m_dependencies, inbox, true);
     m_root->start();
     AppScope::instance().install(m_root.get());
+    m_contentInPreparation.reset();
     // Leaving a meeting in the main window opens the meeting's return route.
     AppRouter *router = &m_root->router();
     meeting::CallWindowScope::instance().ouvrirLaRoute = [router](const QString &route) { router->go(route); };

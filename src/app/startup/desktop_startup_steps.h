@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+class QQmlComponent;
 class QQmlEngine;
 class QQuickWindow;
 
@@ -31,6 +32,7 @@ public:
     void exitProcess(int code) override;
     bool showWindow(int minimumWidth, int minimumHeight, QString title) override;
     void markWindowReady() override;
+    void prepareWindowContent() override;
     QCoro::Task<> nextFrame() override;
     QCoro::Task<> initNotifications() override;
     void restoreRingtone() override;
@@ -52,6 +54,8 @@ private:
     // Owned here and destroyed before the engine that made it.
     std::unique_ptr<QQuickWindow> m_ownedWindow;
     QPointer<QQuickWindow> m_window;
+    // Held until the window has made its content, so that the compiled content stays cached.
+    std::unique_ptr<QQmlComponent> m_contentInPreparation;
     std::unique_ptr<AppDependencies> m_dependencies;
     std::unique_ptr<RootApplication> m_root;
     std::unique_ptr<meeting::CallWindowRaiseServer> m_raiseServer;

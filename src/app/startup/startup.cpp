@@ -64,6 +64,7 @@ QCoro::Task<> Startup::runMain()
     }
     m_steps->markWindowReady();
     co_await m_steps->nextFrame();
+    m_steps->prepareWindowContent();
     if (m_server) {
         // Before the first page: a second launch may follow as soon as that page shows, and its
         // hand-over needs the secret and a listener (links wait in the inbox for the application).

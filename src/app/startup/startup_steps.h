@@ -30,6 +30,9 @@ public:
     // Builds, shows and focuses the window; false when it cannot be built.
     virtual bool showWindow(int minimumWidth, int minimumHeight, QString title) = 0;
     virtual void markWindowReady() = 0;
+    // Starts compiling what the window shows once the application is installed, on the QML
+    // engine's loading thread, while the main thread reads the keyring.
+    virtual void prepareWindowContent() = 0;
     // Completes once the window has shown its next frame (at once when there is no window).
     virtual QCoro::Task<> nextFrame() = 0;
     virtual QCoro::Task<> initNotifications() = 0;
