@@ -130,23 +130,20 @@ private slots:
         // not need comes after that page's frame.
         QTest::newRow("first instance")
             << QStringList{} << Script{}
-            << steps("bind|window 640x480 "
-                     "QuenorVesk|ready|frame|prepare|secret(create)|listen|container|restore|app|frame|"
-                     "desktop|notifications|ringtone|scheme");
+            << steps("bind|window 640x480 QuenorVesk|ready|frame|prepare|secret(create)|listen|container|"
+                     "restore|app|frame|desktop|notifications|ringtone|scheme");
         QTest::newRow("first instance, secret store failing")
             << QStringList{} << Script{true, false, false, true}
-            << steps("bind|window 640x480 "
-                     "QuenorVesk|ready|frame|prepare|secret(create)|container|restore|app|frame|desktop|"
-                     "notifications|ringtone|scheme");
+            << steps("bind|window 640x480 QuenorVesk|ready|frame|prepare|secret(create)|container|restore|"
+                     "app|frame|desktop|notifications|ringtone|scheme");
         QTest::newRow("hand-over acknowledged") << QStringList{kLink} << Script{false, true, true, true}
                                                 << QStringList{QStringLiteral("bind"), QStringLiteral("secret"),
                                                        QStringLiteral("forward ") + kLink, QStringLiteral("exit 0")};
         QTest::newRow("hand-over refused: an independent instance")
             << QStringList{kLink} << Script{false, true, false, true}
             << QStringList{QStringLiteral("bind"), QStringLiteral("secret"), QStringLiteral("forward ") + kLink}
-                + steps(
-                    "window 640x480 QuenorVesk|ready|frame|prepare|container|restore|app|frame|desktop|notifications|"
-                    "ringtone");
+                + steps("window 640x480 QuenorVesk|ready|frame|prepare|container|restore|app|frame|desktop|"
+                        "notifications|ringtone");
         QTest::newRow("no stored secret: no hand-over")
             << QStringList{} << Script{false, false, false, true}
             << steps("bind|secret|window 640x480 QuenorVesk|ready|frame|prepare|container|restore|app|frame|desktop|"
