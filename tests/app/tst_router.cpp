@@ -154,6 +154,53 @@ private slots:
         QCOMPARE(router.location(), QStringLiteral("/login"));
         QCOMPARE(moves.count(), 1);
     }
+
+    // While the session is being restored the router holds where it was sent and shows no page:
+    // neither the sign-in page nor a member's page flashes by, and a link opened meanwhile is
+    // redirected only once the session is known.
+    void holdsItsLocationWhileTheSessionIsRestored_data()
+    {
+        QTest::addColumn<Who>("who");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("landing");
+
+        QTest::newRow("member, no link") << Who::member << QString() << "/chat";
+        QTest::newRow("member, a conversation") << Who::member << "/chat/c%2F1"
+                                                << "/chat/c%2F1";
+        QTest::newRow("nobody, no link") << Who::nobody << QString() << "/login";
+        QTest::newRow("nobody, a conversation") << Who::nobody << "/chat/c1"
+                                                << "/login";
+        QTest::newRow("nobody, a meeting link") << Who::nobody << "/meet/123?p=x"
+                                                << "/meet/123?p=x";
+        QTest::newRow("guest, no link") << Who::guest << QString() << "/join";
+    }
+
+    void holdsItsLocationWhileTheSessionIsRestored()
+    {
+        QFETCH(Who, who);
+        QFETCH(QString, link);
+        QFETCH(QString, landing);
+        bool restoring = true;
+        Who known = Who::nobody;
+        AppRouter router(
+            [&] { return known == Who::guest; }, [&] { return known != Who::nobody; }, [&] { return restoring; });
+        QCOMPARE(router.location(), QStringLiteral("/chat"));
+        if (!link.isEmpty())
+            router.go(link);
+        QCOMPARE(router.location(), link.isEmpty() ? QStringLiteral("/chat") : link);
+        QCOMPARE(router.page(), QString());
+        QVERIFY(!router.inShell());
+
+        // The session learned midway changes nothing until the restoration ends.
+        known = who;
+        router.reevaluate();
+        QCOMPARE(router.page(), QString());
+
+        restoring = false;
+        router.reevaluate();
+        QCOMPARE(router.location(), landing);
+        QCOMPARE(router.page(), AppRouter::resolve(landing).page);
+    }
 };
 
 VESK_TEST_MAIN(TestRouter)

@@ -1,12 +1,14 @@
 // The order of the start of the process, with every step replaced by one that records its name:
 // the first instance, a hand-over to a running one (acknowledged or not), a missing secret, the
-// detached call window and a window that cannot be built.
+// detached call window and a window that cannot be built. The keyring's reads answer on a later
+// turn of the event loop, as the real keyring does.
 #include "app/startup/startup.h"
 #include "app/startup/startup_steps.h"
 #include "await.h"
 #include "core/desktop/deep_link.h"
 #include "test_main.h"
 
+#include <QCoro/QCoroTimer>
 #include <QTcpServer>
 #include <QTest>
 
@@ -37,6 +39,7 @@ public:
     QCoro::Task<std::optional<InstanceChannelSecret>> loadChannelSecret(bool create) override
     {
         record(create ? QStringLiteral("secret(create)") : QStringLiteral("secret"));
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         if (!m_script.secretStored)
             co_return std::nullopt;
         co_return InstanceChannelSecret::generate();
@@ -54,6 +57,11 @@ public:
     }
     void markWindowReady() override { record(QStringLiteral("ready")); }
     void prepareWindowContent() override { record(QStringLiteral("prepare")); }
+    QCoro::Task<> windowContentPrepared() override
+    {
+        record(QStringLiteral("content"));
+        co_return;
+    }
     QCoro::Task<> nextFrame() override
     {
         record(QStringLiteral("frame"));
@@ -77,7 +85,8 @@ public:
     QCoro::Task<> restoreSession() override
     {
         record(QStringLiteral("restore"));
-        co_return;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        record(QStringLiteral("restored"));
     }
     QCoro::Task<> takeOverRelayedCallToken() override
     {
@@ -93,6 +102,7 @@ public:
     {
         record(QStringLiteral("call-app ") + arguments.meetingId);
     }
+    void firstPageRouted() override { record(QStringLiteral("routed")); }
     void startDesktopIntegration() override { record(QStringLiteral("desktop")); }
 
 private:
@@ -126,28 +136,29 @@ private slots:
         const QString ticket = CallWindowArguments{QStringLiteral("m-7"), QStringLiteral("Weekly"), true}.encode();
 
         // The window and its first frame come before anything that reads secrets (the keyring may
-        // prompt over it), and its content compiles while they are read; what the first page does
-        // not need comes after that page's frame.
+        // prompt over it); the application and the window's content are made while the session
+        // and the secret are read, the session first, and the routed page follows the session;
+        // what the first page does not need comes after that page's frame.
         QTest::newRow("first instance")
             << QStringList{} << Script{}
-            << steps("bind|window 640x480 QuenorVesk|ready|frame|prepare|secret(create)|listen|container|"
-                     "restore|app|frame|desktop|notifications|ringtone|scheme");
+            << steps("bind|window 640x480 QuenorVesk|ready|frame|prepare|container|restore|secret(create)|content|"
+                     "app|restored|routed|listen|frame|desktop|notifications|ringtone|scheme");
         QTest::newRow("first instance, secret store failing")
             << QStringList{} << Script{true, false, false, true}
-            << steps("bind|window 640x480 QuenorVesk|ready|frame|prepare|secret(create)|container|restore|"
-                     "app|frame|desktop|notifications|ringtone|scheme");
+            << steps("bind|window 640x480 QuenorVesk|ready|frame|prepare|container|restore|secret(create)|content|"
+                     "app|restored|routed|frame|desktop|notifications|ringtone|scheme");
         QTest::newRow("hand-over acknowledged") << QStringList{kLink} << Script{false, true, true, true}
                                                 << QStringList{QStringLiteral("bind"), QStringLiteral("secret"),
                                                        QStringLiteral("forward ") + kLink, QStringLiteral("exit 0")};
         QTest::newRow("hand-over refused: an independent instance")
             << QStringList{kLink} << Script{false, true, false, true}
             << QStringList{QStringLiteral("bind"), QStringLiteral("secret"), QStringLiteral("forward ") + kLink}
-                + steps("window 640x480 QuenorVesk|ready|frame|prepare|container|restore|app|frame|desktop|"
-                        "notifications|ringtone");
+                + steps("window 640x480 QuenorVesk|ready|frame|prepare|container|restore|content|app|restored|routed|"
+                        "frame|desktop|notifications|ringtone");
         QTest::newRow("no stored secret: no hand-over")
             << QStringList{} << Script{false, false, false, true}
-            << steps("bind|secret|window 640x480 QuenorVesk|ready|frame|prepare|container|restore|app|frame|desktop|"
-                     "notifications|ringtone");
+            << steps("bind|secret|window 640x480 QuenorVesk|ready|frame|prepare|container|restore|content|app|"
+                     "restored|routed|frame|desktop|notifications|ringtone");
         QTest::newRow("window cannot be built")
             << QStringList{} << Script{true, true, false, false} << steps("bind|window 640x480 QuenorVesk|exit 1");
         QTest::newRow("call window") << QStringList{callWindow, ticket} << Script{}

@@ -326,6 +326,15 @@ QCoro::Task<bool> AppDependencies::restaurerSession()
         co_return true;
     if (!m_tokenRefresher)
         co_return false;
+    m_sessionRestoring = true;
+    const bool restored = co_await restoreFromStores();
+    m_sessionRestoring = false;
+    emit sessionRestoreEnded();
+    co_return restored;
+}
+
+QCoro::Task<bool> AppDependencies::restoreFromStores()
+{
     try {
         const std::optional<QString> stored = co_await m_refreshTokenStore->lire();
         if (!stored || stored->isEmpty())

@@ -131,6 +131,9 @@ public:
 
     // Start-up: opens the session from the stored refresh token, or the device credential.
     QCoro::Task<bool> restaurerSession();
+    // From the start of `restaurerSession` to its end: nobody knows yet whether a member is
+    // signed in, so the window shows neither the sign-in page nor a member's page.
+    bool sessionRestoring() const { return m_sessionRestoring; }
     // Call window start-up: opens the session from the token the main window relays.
     QCoro::Task<bool> reprendreDuRelais();
     // After each interactive sign-in: gives the device a durable app token.
@@ -147,9 +150,12 @@ public:
 signals:
     // A member's session started (at start-up or after a sign-in).
     void membreDemarre();
+    // `restaurerSession` ended, whether or not it opened a session.
+    void sessionRestoreEnded();
 
 private:
     void registerSignOutParticipants();
+    QCoro::Task<bool> restoreFromStores();
     // The member signed in now, as the directory or the token names them.
     Person signedInPerson() const;
 
@@ -169,6 +175,7 @@ private:
     std::unique_ptr<ApiClient> m_exchangeClient;
     std::unique_ptr<AppTokenClient> m_appTokenExchange;
     std::unique_ptr<TokenRefresher> m_tokenRefresher;
+    bool m_sessionRestoring = false;
     std::unique_ptr<NetworkHealth> m_networkHealth;
     std::unique_ptr<ApiClient> m_apiClient;
     std::unique_ptr<ApiClient> m_identityClient;

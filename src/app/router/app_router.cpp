@@ -41,8 +41,11 @@ QString queryValue(const QUrlQuery &query, const char *key)
 
 } // namespace
 
-AppRouter::AppRouter(Test isGuest, Test peutReprendre, QObject *parent)
-    : QObject(parent), m_isGuest(std::move(isGuest)), m_peutReprendre(std::move(peutReprendre))
+AppRouter::AppRouter(Test isGuest, Test peutReprendre, Test sessionRestoring, QObject *parent)
+    : QObject(parent),
+      m_isGuest(std::move(isGuest)),
+      m_peutReprendre(std::move(peutReprendre)),
+      m_sessionRestoring(std::move(sessionRestoring))
 {
     go(QLatin1String(kInitialLocation));
 }
@@ -176,6 +179,12 @@ RouteMatch AppRouter::resolve(const QString &location)
 void AppRouter::go(const QString &location)
 {
     QString target = location.trimmed().isEmpty() ? QLatin1String(kInitialLocation) : location;
+    if (m_sessionRestoring && m_sessionRestoring()) {
+        // Neither the sign-in page nor a member's page yet: a redirect now would decide on a
+        // session that is not known, and a link opened meanwhile would be lost to it.
+        setLocation(target, RouteMatch{});
+        return;
+    }
     // A redirect always lands on a location that redirects no further; the bound is a safeguard.
     for (int hops = 0; hops < 4; ++hops) {
         const std::optional<QString> redirect = redirectFor(parse(target).path);
@@ -183,7 +192,10 @@ void AppRouter::go(const QString &location)
             break;
         target = *redirect;
     }
-    setLocation(target);
+    RouteMatch match = resolve(target);
+    if (m_callWindow && match.page != QLatin1String("PrejoinPage") && match.page != QLatin1String("InMeetingPage"))
+        match = RouteMatch{QStringLiteral("NotFoundPage"), false, {{QStringLiteral("location"), target}}};
+    setLocation(target, std::move(match));
 }
 
 void AppRouter::reevaluate()
@@ -191,11 +203,8 @@ void AppRouter::reevaluate()
     go(m_location);
 }
 
-void AppRouter::setLocation(const QString &location)
+void AppRouter::setLocation(const QString &location, RouteMatch match)
 {
-    RouteMatch match = resolve(location);
-    if (m_callWindow && match.page != QLatin1String("PrejoinPage") && match.page != QLatin1String("InMeetingPage"))
-        match = RouteMatch{QStringLiteral("NotFoundPage"), false, {{QStringLiteral("location"), location}}};
     if (location == m_location && match == m_match)
         return;
     m_location = location;

@@ -30,15 +30,18 @@ class AppRouter : public QObject {
     QML_UNCREATABLE("Built by the root application")
     Q_PROPERTY(QString location READ location NOTIFY locationChanged)
     Q_PROPERTY(QString path READ path NOTIFY locationChanged)
+    // "" while the session is being restored.
     Q_PROPERTY(QString page READ page NOTIFY locationChanged)
     Q_PROPERTY(bool inShell READ inShell NOTIFY locationChanged)
     Q_PROPERTY(QVariantMap params READ params NOTIFY locationChanged)
 public:
     using Test = std::function<bool()>;
 
-    // `isGuest` and `peutReprendre` are asked afresh at every redirect; `sessionChanged` is the
-    // object whose `changedSignal` re-runs the redirect (the session).
-    AppRouter(Test isGuest, Test peutReprendre, QObject *parent = nullptr);
+    // `isGuest`, `peutReprendre` and `sessionRestoring` are asked afresh at every navigation.
+    // While the session is being restored the router holds the location it was sent to, without
+    // a redirect, and shows no page (""): the redirect runs once the restoration has ended and the
+    // router is told (`refreshOn`).
+    AppRouter(Test isGuest, Test peutReprendre, Test sessionRestoring = Test(), QObject *parent = nullptr);
     // The detached call window's router: the meeting's two locations, no redirect; it opens on
     // the meeting's pre-join page.
     static std::unique_ptr<AppRouter> forCallWindow(const QString &meetingId, bool video);
@@ -76,10 +79,11 @@ signals:
     void locationChanged();
 
 private:
-    void setLocation(const QString &location);
+    void setLocation(const QString &location, RouteMatch match);
 
     Test m_isGuest;
     Test m_peutReprendre;
+    Test m_sessionRestoring;
     bool m_callWindow = false;
     QString m_location;
     RouteMatch m_match;

@@ -32,9 +32,10 @@ RootApplication::RootApplication(AppDependencies &dependencies, DeepLinkInbox *i
 {
     AppDependencies *deps = &dependencies;
     if (!m_router) {
-        m_router
-            = std::make_unique<AppRouter>([deps] { return deps->isGuest(); }, [deps] { return deps->peutReprendre(); });
+        m_router = std::make_unique<AppRouter>([deps] { return deps->isGuest(); },
+            [deps] { return deps->peutReprendre(); }, [deps] { return deps->sessionRestoring(); });
         m_router->refreshOn(&dependencies.session(), &Session::changed);
+        m_router->refreshOn(&dependencies, &AppDependencies::sessionRestoreEnded);
     }
 
     m_themePreferences = std::make_unique<InMemoryThemePreferencesStore>();

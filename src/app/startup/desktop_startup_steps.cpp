@@ -5,6 +5,7 @@
 #include "app/router/app_router.h"
 #include "app/shell/root_application.h"
 #include "app/startup/first_frame_probe.h"
+#include "core/async/completion.h"
 #include "core/audio/ringtone.h"
 #include "core/desktop/deep_link.h"
 #include "core/desktop/desktop_window_ready.h"
@@ -105,6 +106,12 @@ void DesktopStartupSteps::prepareWindowContent()
     const QUrl content = m_window ? m_window->property("contentUrl").toUrl() : QUrl();
     if (content.isValid())
         m_contentInPreparation = std::make_unique<QQmlComponent>(m_engine.get(), content, QQmlComponent::Asynchronous);
+}
+
+QCoro::Task<> DesktopStartupSteps::windowContentPrepared()
+{
+    while (m_contentInPreparation && m_contentInPreparation->isLoading())
+        co_await nextSignal(m_contentInPreparation.get(), &QQmlComponent::statusChanged);
 }
 
 void DesktopStartupSteps::markWindowReady()
@@ -209,11 +216,15 @@ void DesktopStartupSteps::runMainApplication(DeepLinkInbox *inbox)
     // Leaving a meeting in the main window opens the meeting's return route.
     AppRouter *router = &m_root->router();
     meeting::CallWindowScope::instance().ouvrirLaRoute = [router](const QString &route) { router->go(route); };
-    watchFirstPageFrame(m_window);
     // A link delivered before the application existed opens after its first frame.
     RootApplication *root = m_root.get();
     QObject::connect(
         m_window, &QQuickWindow::frameSwapped, root, [root] { root->ouvrirLeLien(); }, Qt::SingleShotConnection);
+}
+
+void DesktopStartupSteps::firstPageRouted()
+{
+    watchFirstPageFrame(m_window);
 }
 
 void DesktopStartupSteps::startDesktopIntegration()

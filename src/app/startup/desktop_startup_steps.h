@@ -33,6 +33,7 @@ public:
     bool showWindow(int minimumWidth, int minimumHeight, QString title) override;
     void markWindowReady() override;
     void prepareWindowContent() override;
+    QCoro::Task<> windowContentPrepared() override;
     QCoro::Task<> nextFrame() override;
     QCoro::Task<> initNotifications() override;
     void restoreRingtone() override;
@@ -43,6 +44,7 @@ public:
     QCoro::Task<> takeOverRelayedCallToken() override;
     void runMainApplication(DeepLinkInbox *inbox) override;
     void runCallWindowApplication(CallWindowArguments arguments) override;
+    void firstPageRouted() override;
     void startDesktopIntegration() override;
 
 private:

@@ -41,11 +41,9 @@ QCoro::Task<> Startup::runMain()
         m_inbox->deliver(*route);
 
     m_server = m_steps->tryBindInstancePort();
-    std::optional<InstanceChannelSecret> secret;
     if (!m_server) {
         // Another process holds the port: nothing may be shown before it has had its chance.
-        secret = co_await m_steps->loadChannelSecret(false);
-        if (secret) {
+        if (const std::optional<InstanceChannelSecret> secret = co_await m_steps->loadChannelSecret(false)) {
             const QStringList forwarded = m_arguments;
             if (co_await m_steps->forwardToRunningInstance(forwarded, *secret)) {
                 m_steps->exitProcess(0);
@@ -53,7 +51,6 @@ QCoro::Task<> Startup::runMain()
             }
         }
         // Not acknowledged: an independent instance that neither listens nor registers the scheme.
-        secret.reset();
     }
 
     // The window first, in its loading state: reading the session's secrets may wait on the
@@ -64,17 +61,19 @@ QCoro::Task<> Startup::runMain()
     }
     m_steps->markWindowReady();
     co_await m_steps->nextFrame();
+    // The keyring does most of its work in its own process, and answers one read at a time. While
+    // it reads the session and then the channel secret, the engine's loading thread compiles the
+    // window's content and the main thread makes it; the content shows no page until the session
+    // is known. The session comes first: a new member's sign-in page needs nothing else.
     m_steps->prepareWindowContent();
-    if (m_server) {
-        // Before the first page: a second launch may follow as soon as that page shows, and its
-        // hand-over needs the secret and a listener (links wait in the inbox for the application).
-        secret = co_await m_steps->loadChannelSecret(true);
-        if (secret)
-            m_steps->listenForForwardedArguments(m_server.get(), m_inbox.get(), *secret);
-    }
     m_steps->buildDependencies(false);
-    co_await m_steps->restoreSession();
+    QCoro::Task<> restoration = m_steps->restoreSession();
+    QCoro::Task<> listening = listenForSecondLaunches();
+    co_await m_steps->windowContentPrepared();
     m_steps->runMainApplication(m_inbox.get());
+    co_await restoration;
+    m_steps->firstPageRouted();
+    co_await listening;
 
     // What the first page does not need waits until it is on screen.
     co_await m_steps->nextFrame();
@@ -84,6 +83,18 @@ QCoro::Task<> Startup::runMain()
     if (m_server)
         m_steps->registerUrlScheme();
     qCDebug(lcStartup) << "start-up done";
+}
+
+QCoro::Task<> Startup::listenForSecondLaunches()
+{
+    if (!m_server)
+        co_return;
+    // Read while the first page is made, and listened for on its own so that a slow restoration
+    // of the session never holds up a hand-over: a second launch may follow as soon as that page
+    // shows, and its hand-over needs the secret (created at the first run) and a listener (links
+    // wait in the inbox for the application).
+    if (const std::optional<InstanceChannelSecret> secret = co_await m_steps->loadChannelSecret(true))
+        m_steps->listenForForwardedArguments(m_server.get(), m_inbox.get(), *secret);
 }
 
 QCoro::Task<> Startup::runCallWindow(CallWindowArguments arguments)

@@ -14,10 +14,11 @@ namespace vesk {
 class DeepLinkInbox;
 
 // The start of the process, in order: single instance hand-over (only when another process holds
-// the port), the window in its loading state and its first frame, the instance channel secret and
-// the forwarded-arguments listener, the container, the session and the root application with the
-// routed page; once that page is on screen, the desktop integration, notifications, the ringtone
-// choice and the URL scheme. A call-window argument starts the detached call window instead.
+// the port), the window in its loading state and its first frame; then the session and the
+// instance channel secret are read while the root application and the window's content are made,
+// the routed page follows the session and the forwarded-arguments listener the secret; once that
+// page is on screen, the desktop integration, notifications, the ringtone choice and the URL
+// scheme. A call-window argument starts the detached call window instead.
 class Startup : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +33,8 @@ public:
 private:
     QCoro::Task<> runMain();
     QCoro::Task<> runCallWindow(CallWindowArguments arguments);
+    // The instance channel secret, then the listener for the arguments of later launches.
+    QCoro::Task<> listenForSecondLaunches();
 
     QStringList m_arguments;
     std::unique_ptr<DeepLinkInbox> m_inbox;

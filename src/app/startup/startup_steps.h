@@ -31,8 +31,10 @@ public:
     virtual bool showWindow(int minimumWidth, int minimumHeight, QString title) = 0;
     virtual void markWindowReady() = 0;
     // Starts compiling what the window shows once the application is installed, on the QML
-    // engine's loading thread, while the main thread reads the keyring.
+    // engine's loading thread, while the keyring is read.
     virtual void prepareWindowContent() = 0;
+    // Completes once what `prepareWindowContent` started is compiled (at once when nothing is).
+    virtual QCoro::Task<> windowContentPrepared() = 0;
     // Completes once the window has shown its next frame (at once when there is no window).
     virtual QCoro::Task<> nextFrame() = 0;
     virtual QCoro::Task<> initNotifications() = 0;
@@ -44,10 +46,13 @@ public:
         = 0;
 
     virtual void buildDependencies(bool detachedCallWindow) = 0;
+    // Made before the session is known, the application's router shows no page until it is.
     virtual QCoro::Task<> restoreSession() = 0;
     virtual QCoro::Task<> takeOverRelayedCallToken() = 0;
     virtual void runMainApplication(DeepLinkInbox *inbox) = 0;
     virtual void runCallWindowApplication(CallWindowArguments arguments) = 0;
+    // The application is made and the session known: the router's first page is in the window.
+    virtual void firstPageRouted() = 0;
     // The tray, the launcher badge and the title's count, once the first page is up.
     virtual void startDesktopIntegration() = 0;
 };

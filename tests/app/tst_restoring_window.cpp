@@ -1,0 +1,116 @@
+// The main window made while start-up still restores the session, as start-up makes it: the
+// shell is there at once with no page, and the first page it shows is the one the session calls
+// for (the sign-in page or the member's), never the other one first. A link opened meanwhile
+// waits for the session too. Real QML, the container over the stand-in's sample world.
+#include "app/di/app_dependencies.h"
+#include "app/di/app_scope.h"
+#include "app/router/app_router.h"
+#include "app/shell/root_application.h"
+#include "await.h"
+#include "chat_endpoints.h"
+#include "container_rig.h"
+#include "core/desktop/deep_link.h"
+#include "sample_chat.h"
+#include "sample_data.h"
+#include "test_main.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+using namespace vesk;
+using namespace vesk::standin;
+using vesk::test::findItem;
+
+class TestRestoringWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void showsOnlyThePageTheSessionCallsFor_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("location");
+
+        QTest::newRow("stored session") << true << QString() << "ChatPage"
+                                        << "/chat";
+        QTest::newRow("stored session, a conversation's link") << true << "/chat/c-general"
+                                                               << "ChatPage"
+                                                               << "/chat/c-general";
+        QTest::newRow("nothing stored") << false << QString() << "LoginPage"
+                                        << "/login";
+        QTest::newRow("nothing stored, a conversation's link") << false << "/chat/c-general"
+                                                               << "LoginPage"
+                                                               << "/login";
+    }
+
+    void showsOnlyThePageTheSessionCallsFor()
+    {
+        QFETCH(bool, stored);
+        QFETCH(QString, link);
+        QFETCH(QString, page);
+        QFETCH(QString, location);
+
+        vesk::test::ContainerRig rig;
+        ChatEndpoints chat{rig.service, *rig.identity};
+        const QString sample = qEnvironmentVariable("VESK_SOURCE_DIR") + QStringLiteral("/tests/support/sample");
+        QString problem;
+        QVERIFY2(loadSampleData(rig.service, sample, &problem), qPrintable(problem));
+        QVERIFY2(loadSampleChat(chat, rig.service, sample, &problem), qPrintable(problem));
+        if (stored)
+            rig.secrets->values.insert(secure_keys::refreshToken, rig.identity->signIn(QStringLiteral("u-ada")).second);
+        // The keyring answers later, as the real one does.
+        rig.secrets->latency = std::chrono::milliseconds(50);
+        std::unique_ptr<AppDependencies> dependencies = rig.container();
+        DeepLinkInbox inbox;
+        if (!link.isEmpty())
+            inbox.deliver(link);
+
+        QCoro::Task<bool> restoration = dependencies->restaurerSession();
+        QVERIFY(dependencies->sessionRestoring());
+        auto root = std::make_unique<RootApplication>(*dependencies, &inbox, false);
+        QStringList pagesShown;
+        connect(&root->router(), &AppRouter::locationChanged, this, [&] { pagesShown << root->router().page(); });
+        root->start();
+        AppScope::instance().install(root.get());
+        auto engine = std::make_unique<QQmlApplicationEngine>();
+        vesk::test::failOnQmlWarnings(engine.get());
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Vesk/App/Main.qml")));
+        auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().value(0));
+        QVERIFY(window);
+        root->ouvrirLeLien();
+
+        // Made before the session is known: the shell and its hosts, and no page.
+        QVERIFY(findItem(window->contentItem(), QStringLiteral("appShell")));
+        QQuickItem *pageLoader = findItem(window->contentItem(), QStringLiteral("pageLoader"));
+        QVERIFY(pageLoader);
+        QVERIFY(!pageLoader->property("item").value<QQuickItem *>());
+        QCOMPARE(root->router().page(), QString());
+        QVERIFY(dependencies->sessionRestoring());
+        // The reads in flight keep their delay; what the session writes later must not outlive
+        // the store.
+        rig.secrets->latency = std::chrono::milliseconds(0);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        QCOMPARE(vesk::test::await(std::move(restoration)), stored);
+        QVERIFY(!dependencies->sessionRestoring());
+        QTRY_VERIFY(pageLoader->property("item").value<QQuickItem *>());
+        QCOMPARE(root->router().page(), page);
+        QCOMPARE(root->router().location(), location);
+        pagesShown.removeAll(QString());
+        QCOMPARE(pagesShown, QStringList{page});
+
+        vesk::test::ContainerRig::settle(*dependencies);
+        engine.reset();
+        AppScope::instance().install(nullptr);
+        root.reset();
+        if (stored)
+            vesk::test::await(dependencies->signOut());
+    }
+};
+
+VESK_TEST_MAIN(TestRestoringWindow)
+#include "tst_restoring_window.moc"
