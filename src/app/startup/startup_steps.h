@@ -46,7 +46,7 @@ public:
         = 0;
 
     virtual void buildDependencies(bool detachedCallWindow) = 0;
-    // Made before the session is known, the application's router shows no page until it is.
+    // Started before the application is made, whose router shows no page until it ends.
     virtual QCoro::Task<> restoreSession() = 0;
     virtual QCoro::Task<> takeOverRelayedCallToken() = 0;
     virtual void runMainApplication(DeepLinkInbox *inbox) = 0;
