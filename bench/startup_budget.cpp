@@ -13,6 +13,7 @@
 // Service, as a previous run of the client would have. The display, the bus and the keyring come
 // from the environment (bench/startup-budget sets them up).
 #include "core/auth/refresh_token_store.h"
+#include "core/auth/stored_session_note.h"
 #include "core/platform/secret_service_store.h"
 
 #include <QCoreApplication>
@@ -157,8 +158,9 @@ Sample runOnce(const QString &program, const QString &home, const QString &log, 
     return sample;
 }
 
-// Signs the sample account in and stores its refresh token where the client looks for it.
-bool storeSession()
+// Signs the sample account in and stores its refresh token where the client looks for it, with
+// the note the client keeps beside it in the preferences of `home`.
+bool storeSession(const QString &home)
 {
     const QUrl base(qEnvironmentVariable("VESK_API_BASE_URL"));
     if (!base.isValid() || base.isEmpty()) {
@@ -183,9 +185,11 @@ bool storeSession()
         return false;
     }
     vesk::SecretServiceStore store;
-    vesk::SecureRefreshTokenStore tokens(store);
+    // The client's preferences: its configuration folder under the run's XDG_CONFIG_HOME.
+    vesk::StoredSessionNote note(home + QStringLiteral("/config/QuenorVesk/preferences.ini"));
+    vesk::NotedRefreshTokenStore tokens(std::make_unique<vesk::SecureRefreshTokenStore>(store), note);
     bool written = false;
-    [](vesk::SecureRefreshTokenStore &into, QString token, bool &done, QEventLoop &wait) -> QCoro::Task<> {
+    [](vesk::RefreshTokenStore &into, QString token, bool &done, QEventLoop &wait) -> QCoro::Task<> {
         co_await into.ecrire(std::move(token));
         done = true;
         wait.quit();
@@ -239,7 +243,7 @@ int main(int argc, char *argv[])
 
     QTemporaryDir homes;
     const QString sessionHome = homes.filePath(QStringLiteral("signed-in"));
-    if (storedSession && !storeSession())
+    if (storedSession && !storeSession(sessionHome))
         return 1;
     const auto clientLog = [&] { return logs.isEmpty() ? QString() : logs + QStringLiteral("/client.log"); };
     int fresh = 0;

@@ -1,7 +1,6 @@
 #include "app/startup/startup.h"
 #include "core/desktop/application_identity.h"
 #include "core/platform/memory_arenas.h"
-#include "design/fonts/application_fonts.h"
 
 #include <QGuiApplication>
 #include <QQuickStyle>
@@ -16,10 +15,7 @@ int main(int argc, char *argv[])
 
     // Our controls draw themselves; the Basic style is the lightest base for them.
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    const QStringList failedFonts = vesk::registerApplicationFonts();
-    if (!failedFonts.isEmpty())
-        qWarning("Fonts that could not be loaded: %s", qPrintable(failedFonts.join(QStringLiteral(", "))));
-
+    // The bundled fonts are registered by the start-up while it makes the window.
     vesk::Startup startup(QGuiApplication::arguments());
     startup.run();
     return QGuiApplication::exec();

@@ -1,7 +1,9 @@
-// The main window made while start-up still restores the session, as start-up makes it: the
-// shell is there at once with no page, and the first page it shows is the one the session calls
-// for (the sign-in page or the member's), never the other one first. A link opened meanwhile
-// waits for the session too. Real QML, the container over the stand-in's sample world.
+// The main window made while start-up still restores the session, as start-up makes it. When a
+// session may be restored, the shell is there at once with no page, and the first page it shows
+// is the one the session calls for (the sign-in page or the member's), never the other one first;
+// a link opened meanwhile waits for the session too. When nothing was noted as stored, the
+// sign-in page shows at once, and a token stored by a version that kept no note still opens its
+// session when the restoration finds it. Real QML, the container over the stand-in's sample world.
 #include "app/di/app_dependencies.h"
 #include "app/di/app_scope.h"
 #include "app/router/app_router.h"
@@ -29,27 +31,29 @@ private slots:
     void showsOnlyThePageTheSessionCallsFor_data()
     {
         QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("noted");
         QTest::addColumn<QString>("link");
-        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("pages");
         QTest::addColumn<QString>("location");
 
-        QTest::newRow("stored session") << true << QString() << "ChatPage"
-                                        << "/chat";
-        QTest::newRow("stored session, a conversation's link") << true << "/chat/c-general"
-                                                               << "ChatPage"
-                                                               << "/chat/c-general";
-        QTest::newRow("nothing stored") << false << QString() << "LoginPage"
-                                        << "/login";
-        QTest::newRow("nothing stored, a conversation's link") << false << "/chat/c-general"
-                                                               << "LoginPage"
-                                                               << "/login";
+        const QStringList chat{QStringLiteral("ChatPage")};
+        const QStringList login{QStringLiteral("LoginPage")};
+        QTest::newRow("stored session") << true << true << QString() << chat << "/chat";
+        QTest::newRow("stored session, a conversation's link")
+            << true << true << "/chat/c-general" << chat << "/chat/c-general";
+        QTest::newRow("noted, but nothing stored") << false << true << QString() << login << "/login";
+        QTest::newRow("nothing stored") << false << false << QString() << login << "/login";
+        QTest::newRow("nothing stored, a conversation's link")
+            << false << false << "/chat/c-general" << login << "/login";
+        QTest::newRow("stored by a version that kept no note") << true << false << QString() << login + chat << "/chat";
     }
 
     void showsOnlyThePageTheSessionCallsFor()
     {
         QFETCH(bool, stored);
+        QFETCH(bool, noted);
         QFETCH(QString, link);
-        QFETCH(QString, page);
+        QFETCH(QStringList, pages);
         QFETCH(QString, location);
 
         vesk::test::ContainerRig rig;
@@ -60,6 +64,8 @@ private slots:
         QVERIFY2(loadSampleChat(chat, rig.service, sample, &problem), qPrintable(problem));
         if (stored)
             rig.secrets->values.insert(secure_keys::refreshToken, rig.identity->signIn(QStringLiteral("u-ada")).second);
+        if (noted)
+            rig.noteStoredSession();
         // The keyring answers later, as the real one does.
         rig.secrets->latency = std::chrono::milliseconds(50);
         std::unique_ptr<AppDependencies> dependencies = rig.container();
@@ -67,10 +73,11 @@ private slots:
         if (!link.isEmpty())
             inbox.deliver(link);
 
+        QCOMPARE(dependencies->sessionMayBeRestored(), noted);
         QCoro::Task<bool> restoration = dependencies->restaurerSession();
-        QVERIFY(dependencies->sessionRestoring());
+        QCOMPARE(dependencies->sessionRestoring(), noted);
         auto root = std::make_unique<RootApplication>(*dependencies, &inbox, false);
-        QStringList pagesShown;
+        QStringList pagesShown{root->router().page()};
         connect(&root->router(), &AppRouter::locationChanged, this, [&] { pagesShown << root->router().page(); });
         root->start();
         AppScope::instance().install(root.get());
@@ -82,13 +89,14 @@ private slots:
         QVERIFY(window);
         root->ouvrirLeLien();
 
-        // Made before the session is known: the shell and its hosts, and no page.
+        // Made before the session is known: the shell and its hosts, and no page while a session
+        // may be restored; the sign-in page at once otherwise.
         QVERIFY(findItem(window->contentItem(), QStringLiteral("appShell")));
         QQuickItem *pageLoader = findItem(window->contentItem(), QStringLiteral("pageLoader"));
         QVERIFY(pageLoader);
-        QVERIFY(!pageLoader->property("item").value<QQuickItem *>());
-        QCOMPARE(root->router().page(), QString());
-        QVERIFY(dependencies->sessionRestoring());
+        QCOMPARE(bool(pageLoader->property("item").value<QQuickItem *>()), !noted);
+        QCOMPARE(root->router().page(), noted ? QString() : QStringLiteral("LoginPage"));
+        QCOMPARE(dependencies->sessionRestoring(), noted);
         // The reads in flight keep their delay; what the session writes later must not outlive
         // the store.
         rig.secrets->latency = std::chrono::milliseconds(0);
@@ -98,10 +106,13 @@ private slots:
         QCOMPARE(vesk::test::await(std::move(restoration)), stored);
         QVERIFY(!dependencies->sessionRestoring());
         QTRY_VERIFY(pageLoader->property("item").value<QQuickItem *>());
-        QCOMPARE(root->router().page(), page);
+        QCOMPARE(root->router().page(), pages.last());
         QCOMPARE(root->router().location(), location);
         pagesShown.removeAll(QString());
-        QCOMPARE(pagesShown, QStringList{page});
+        pagesShown.removeDuplicates();
+        QCOMPARE(pagesShown, pages);
+        // What the restoration found is noted for the next start.
+        QCOMPARE(dependencies->sessionMayBeRestored(), stored || noted);
 
         vesk::test::ContainerRig::settle(*dependencies);
         engine.reset();

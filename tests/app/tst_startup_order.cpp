@@ -1,6 +1,7 @@
 // The order of the start of the process, with every step replaced by one that records its name:
-// the first instance, a hand-over to a running one (acknowledged or not), a missing secret, the
-// detached call window and a window that cannot be built. The keyring's reads answer on a later
+// the first instance (with a session that may be restored, or none), a hand-over to a running
+// one (acknowledged or not), a missing secret, the detached call window and a window that cannot
+// be built. The keyring's reads answer on a later
 // turn of the event loop, as the real keyring does.
 #include "app/startup/startup.h"
 #include "app/startup/startup_steps.h"
@@ -19,6 +20,10 @@ struct Script {
     bool secretStored = true;
     bool handOverAcknowledged = false;
     bool windowBuilt = true;
+    bool sessionMayBeStored = true;
+    // Reads of the secret that find nothing before it is there (the instance holding the port is
+    // still making it).
+    int readsBeforeSecret = 0;
 };
 Q_DECLARE_METATYPE(Script)
 
@@ -40,9 +45,14 @@ public:
     {
         record(create ? QStringLiteral("secret(create)") : QStringLiteral("secret"));
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-        if (!m_script.secretStored)
+        if (!m_script.secretStored || m_secretReads++ < m_script.readsBeforeSecret)
             co_return std::nullopt;
         co_return InstanceChannelSecret::generate();
+    }
+    QCoro::Task<> pause(std::chrono::milliseconds interval) override
+    {
+        record(QStringLiteral("pause %1").arg(interval.count()));
+        co_return;
     }
     QCoro::Task<bool> forwardToRunningInstance(QStringList arguments, InstanceChannelSecret) override
     {
@@ -82,6 +92,7 @@ public:
     {
         record(detachedCallWindow ? QStringLiteral("container(detached)") : QStringLiteral("container"));
     }
+    bool sessionMayBeRestored() override { return m_script.sessionMayBeStored; }
     QCoro::Task<> restoreSession() override
     {
         record(QStringLiteral("restore"));
@@ -109,6 +120,7 @@ private:
     void record(const QString &step) { m_log->append(step); }
 
     Script m_script;
+    int m_secretReads = 0;
     QStringList *m_log;
     std::optional<QString> *m_inboxRoute;
 };
@@ -147,6 +159,11 @@ private slots:
             << QStringList{} << Script{true, false, false, true}
             << steps("bind|window 640x480 QuenorVesk|ready|frame|prepare|container|restore|secret(create)|content|"
                      "app|restored|routed|frame|desktop|notifications|ringtone|scheme");
+        // A new member: nothing of the keyring before the sign-in page's frame.
+        QTest::newRow("first instance, nothing stored for a session")
+            << QStringList{} << Script{true, true, false, true, false}
+            << steps("bind|window 640x480 QuenorVesk|ready|frame|prepare|container|content|app|routed|frame|"
+                     "secret(create)|restore|listen|restored|desktop|notifications|ringtone|scheme");
         QTest::newRow("hand-over acknowledged") << QStringList{kLink} << Script{false, true, true, true}
                                                 << QStringList{QStringLiteral("bind"), QStringLiteral("secret"),
                                                        QStringLiteral("forward ") + kLink, QStringLiteral("exit 0")};
@@ -155,10 +172,18 @@ private slots:
             << QStringList{QStringLiteral("bind"), QStringLiteral("secret"), QStringLiteral("forward ") + kLink}
                 + steps("window 640x480 QuenorVesk|ready|frame|prepare|container|restore|content|app|restored|routed|"
                         "frame|desktop|notifications|ringtone");
-        QTest::newRow("no stored secret: no hand-over")
+        QTest::newRow("hand-over to an instance still making its secret")
+            << QStringList{kLink} << Script{false, true, true, true, true, 2}
+            << steps("bind|secret|pause 250|secret|pause 250|secret")
+                + QStringList{QStringLiteral("forward ") + kLink, QStringLiteral("exit 0")};
+        QStringList askedAgain{QStringLiteral("bind"), QStringLiteral("secret")};
+        for (int read = 2; read <= 13; ++read)
+            askedAgain << QStringLiteral("pause 250") << QStringLiteral("secret");
+        QTest::newRow("no stored secret: no hand-over after asking for a while")
             << QStringList{} << Script{false, false, false, true}
-            << steps("bind|secret|window 640x480 QuenorVesk|ready|frame|prepare|container|restore|content|app|"
-                     "restored|routed|frame|desktop|notifications|ringtone");
+            << askedAgain
+                + steps("window 640x480 QuenorVesk|ready|frame|prepare|container|restore|content|app|"
+                        "restored|routed|frame|desktop|notifications|ringtone");
         QTest::newRow("window cannot be built")
             << QStringList{} << Script{true, true, false, false} << steps("bind|window 640x480 QuenorVesk|exit 1");
         QTest::newRow("call window") << QStringList{callWindow, ticket} << Script{}

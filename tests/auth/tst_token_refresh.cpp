@@ -1,12 +1,15 @@
 // Renewing the access token: the identity refresher against the stand-in, the device app token
-// fallback, the relay of the call window, and the stores of the refresh token and the relay.
+// fallback, the relay of the call window, and the stores of the refresh token and the relay, and
+// the note in the preferences that a refresh token may be stored.
 #include "auth_rig.h"
 #include "await.h"
 #include "core/auth/relay_token_refresher.h"
+#include "core/auth/stored_session_note.h"
 #include "test_main.h"
 #include "tokens.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using namespace vesk;
 using namespace vesk::standin;
@@ -214,6 +217,42 @@ private slots:
         await(store.ecrire(QStringLiteral("next")));
         QCOMPARE(await(store.lire()), std::nullopt);
         await(store.effacer());
+    }
+
+    // The note never says "none" while a token is stored: written before the token, removed once
+    // the token is erased, unless a newer token was written meanwhile; a token found without a
+    // note (stored before notes were kept) gets one. A new note object reads the file.
+    void theStoredSessionNoteFollowsTheToken()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("preferences.ini"));
+        const auto noteInFile = [&] { return StoredSessionNote(file).sessionMayBeStored(); };
+        InMemorySecureStore secrets;
+        secrets.latency = std::chrono::milliseconds(20);
+        StoredSessionNote note(file);
+        NotedRefreshTokenStore store(std::make_unique<SecureRefreshTokenStore>(secrets), note);
+        QVERIFY(!noteInFile());
+
+        QCoro::Task<> writing = store.ecrire(QStringLiteral("first"));
+        QVERIFY(note.sessionMayBeStored());
+        QVERIFY(noteInFile());
+        await(std::move(writing));
+
+        // Sign-out, then a sign-in before the erasure has ended.
+        QCoro::Task<> erasing = store.effacer();
+        QCoro::Task<> rewriting = store.ecrire(QStringLiteral("second"));
+        await(std::move(erasing));
+        await(std::move(rewriting));
+        QCOMPARE(secrets.values.value(QStringLiteral("vesk_v2.refresh_token")), QStringLiteral("second"));
+        QVERIFY(noteInFile());
+
+        await(store.effacer());
+        QVERIFY(!note.sessionMayBeStored());
+        QVERIFY(!noteInFile());
+
+        secrets.values.insert(QStringLiteral("vesk_v2.refresh_token"), QStringLiteral("from-an-older-version"));
+        QCOMPARE(await(store.lire()), QStringLiteral("from-an-older-version"));
+        QVERIFY(noteInFile());
     }
 };
 

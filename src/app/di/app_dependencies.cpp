@@ -21,6 +21,7 @@
 #include "core/auth/session.h"
 #include "core/auth/session_close_deferral.h"
 #include "core/auth/sign_out.h"
+#include "core/auth/stored_session_note.h"
 #include "core/capabilities/capabilities.h"
 #include "core/platform/credential_sealer.h"
 #include "core/platform/device_credential_store.h"
@@ -45,6 +46,7 @@
 #include "features/teams/application/teams_cubit.h"
 #include "features/teams/data/teams_services.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 namespace vesk {
@@ -72,10 +74,13 @@ AppDependencies::AppDependencies(AppConfig config, Options options)
     const std::optional<QString> identityBase = m_config.identityBaseUrl();
     const std::optional<QString> origin = m_config.origin();
 
-    if (m_detached)
+    if (m_detached) {
         m_refreshTokenStore = std::make_unique<InMemoryRefreshTokenStore>();
-    else
-        m_refreshTokenStore = std::make_unique<SecureRefreshTokenStore>(*m_secureStore);
+    } else {
+        m_storedSessionNote = std::make_unique<StoredSessionNote>(options.preferencesFile);
+        m_refreshTokenStore = std::make_unique<NotedRefreshTokenStore>(
+            std::make_unique<SecureRefreshTokenStore>(*m_secureStore), *m_storedSessionNote);
+    }
     m_accessTokenRelay = std::make_unique<SecureAccessTokenRelay>(*m_secureStore);
 
     RefreshTokenStore *refreshStore = m_refreshTokenStore.get();
@@ -95,7 +100,9 @@ AppDependencies::AppDependencies(AppConfig config, Options options)
 
     m_deferral = std::make_unique<SessionCloseDeferral>();
     m_sealer = std::make_unique<SecretBoxSealer>(*m_secureStore);
-    m_credentialStore = std::make_unique<FileDeviceCredentialStore>(*m_sealer, options.credentialFolder);
+    auto credentialFile = std::make_unique<FileDeviceCredentialStore>(*m_sealer, options.credentialFolder);
+    m_credentialFile = credentialFile->storePath();
+    m_credentialStore = std::move(credentialFile);
     m_deviceAppTokens = std::make_unique<DeviceAppTokenStore>(*m_credentialStore);
 
     if (identityBase && origin) {
@@ -326,11 +333,19 @@ QCoro::Task<bool> AppDependencies::restaurerSession()
         co_return true;
     if (!m_tokenRefresher)
         co_return false;
-    m_sessionRestoring = true;
+    m_sessionRestoring = sessionMayBeRestored();
     const bool restored = co_await restoreFromStores();
     m_sessionRestoring = false;
     emit sessionRestoreEnded();
     co_return restored;
+}
+
+bool AppDependencies::sessionMayBeRestored() const
+{
+    if (!m_storedSessionNote)
+        return false;
+    return m_storedSessionNote->sessionMayBeStored()
+        || (!m_credentialFile.isEmpty() && QFileInfo::exists(m_credentialFile));
 }
 
 QCoro::Task<bool> AppDependencies::restoreFromStores()

@@ -44,6 +44,7 @@ class PlatformSecureStore;
 class PresenceRegistry;
 class PresenceRepository;
 class RefreshTokenStore;
+class StoredSessionNote;
 class RemoteChatRepository;
 class RemoteLinkPreviewRepository;
 class ScheduledMessageFailureRegistry;
@@ -71,6 +72,8 @@ public:
         std::shared_ptr<PlatformSecureStore> secureStore;
         // Where the device credential file lives; the per-user data folder when absent.
         std::optional<QString> credentialFolder;
+        // The preferences file that notes a stored session; the application's when empty.
+        QString preferencesFile;
     };
 
     static std::unique_ptr<AppDependencies> fromEnvironment(Options options);
@@ -131,8 +134,13 @@ public:
 
     // Start-up: opens the session from the stored refresh token, or the device credential.
     QCoro::Task<bool> restaurerSession();
-    // From the start of `restaurerSession` to its end: nobody knows yet whether a member is
-    // signed in, so the window shows neither the sign-in page nor a member's page.
+    // Whether `restaurerSession` may find something, known without the keyring: a refresh token
+    // was noted as stored, or the device credential file exists. False for a new member, whose
+    // sign-in page then needs nothing of the keyring.
+    bool sessionMayBeRestored() const;
+    // From the start of `restaurerSession` to its end, when a session may be restored: nobody
+    // knows yet whether a member is signed in, so the window shows neither the sign-in page nor a
+    // member's page.
     bool sessionRestoring() const { return m_sessionRestoring; }
     // Call window start-up: opens the session from the token the main window relays.
     QCoro::Task<bool> reprendreDuRelais();
@@ -165,12 +173,14 @@ private:
     std::optional<std::pair<quint64, QString>> m_demarrePour;
 
     std::shared_ptr<PlatformSecureStore> m_secureStore;
+    std::unique_ptr<StoredSessionNote> m_storedSessionNote;
     std::unique_ptr<RefreshTokenStore> m_refreshTokenStore;
     std::unique_ptr<AccessTokenRelay> m_accessTokenRelay;
     std::unique_ptr<Session> m_session;
     std::unique_ptr<SessionCloseDeferral> m_deferral;
     std::unique_ptr<CredentialSealer> m_sealer;
     std::unique_ptr<DeviceCredentialStore> m_credentialStore;
+    QString m_credentialFile;
     std::unique_ptr<DeviceAppTokenStore> m_deviceAppTokens;
     std::unique_ptr<ApiClient> m_exchangeClient;
     std::unique_ptr<AppTokenClient> m_appTokenExchange;

@@ -15,9 +15,11 @@
 #include "core/platform/preferences_store.h"
 #include "core/platform/secret_service_store.h"
 #include "core/platform/url_scheme_registration.h"
+#include "design/fonts/application_fonts.h"
 #include "features/meeting/window/call_window.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroTimer>
 #include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -61,6 +63,11 @@ QCoro::Task<std::optional<InstanceChannelSecret>> DesktopStartupSteps::loadChann
     co_return co_await InstanceChannelSecret::load(*secureStore(), create);
 }
 
+QCoro::Task<> DesktopStartupSteps::pause(std::chrono::milliseconds interval)
+{
+    co_await QCoro::sleepFor(interval);
+}
+
 QCoro::Task<bool> DesktopStartupSteps::forwardToRunningInstance(QStringList arguments, InstanceChannelSecret secret)
 {
     co_return co_await SingleInstance::forward(arguments, secret);
@@ -73,6 +80,7 @@ void DesktopStartupSteps::exitProcess(int code)
 
 bool DesktopStartupSteps::showWindow(int minimumWidth, int minimumHeight, QString title)
 {
+    m_fonts = std::make_unique<BackgroundFontRegistration>();
     // A plain engine: the application engine's file selector looks up every QML file and picture
     // the window loads for variants, which the client has none of.
     m_engine = std::make_unique<QQmlEngine>();
@@ -106,6 +114,20 @@ void DesktopStartupSteps::prepareWindowContent()
     const QUrl content = m_window ? m_window->property("contentUrl").toUrl() : QUrl();
     if (content.isValid())
         m_contentInPreparation = std::make_unique<QQmlComponent>(m_engine.get(), content, QQmlComponent::Asynchronous);
+}
+
+void DesktopStartupSteps::finishFontRegistration()
+{
+    if (!m_fonts)
+        return;
+    const QStringList failed = m_fonts->finish();
+    if (!failed.isEmpty())
+        qWarning("Fonts that could not be loaded: %s", qPrintable(failed.join(QStringLiteral(", "))));
+    // Each registered face told the window, from the registering thread, that the font database
+    // changed. Taken now, while the window shows no text, those notices cost nothing; taken after
+    // the content is made, they would lay out all of its texts again.
+    if (m_window)
+        QCoreApplication::sendPostedEvents(m_window, QEvent::MetaCall);
 }
 
 QCoro::Task<> DesktopStartupSteps::windowContentPrepared()
@@ -202,6 +224,11 @@ QCoro::Task<> DesktopStartupSteps::restoreSession()
     co_await m_dependencies->restaurerSession();
 }
 
+bool DesktopStartupSteps::sessionMayBeRestored()
+{
+    return m_dependencies && m_dependencies->sessionMayBeRestored();
+}
+
 QCoro::Task<> DesktopStartupSteps::takeOverRelayedCallToken()
 {
     co_await m_dependencies->reprendreDuRelais();
@@ -209,6 +236,7 @@ QCoro::Task<> DesktopStartupSteps::takeOverRelayedCallToken()
 
 void DesktopStartupSteps::runMainApplication(DeepLinkInbox *inbox)
 {
+    finishFontRegistration();
     m_root = std::make_unique<RootApplication>(*m_dependencies, inbox, true);
     m_root->start();
     AppScope::instance().install(m_root.get());
@@ -235,6 +263,7 @@ void DesktopStartupSteps::startDesktopIntegration()
 
 void DesktopStartupSteps::runCallWindowApplication(CallWindowArguments arguments)
 {
+    finishFontRegistration();
     // Marked before any screen exists: leaving the meeting closes this window, which ends the
     // process; a second request for the meeting brings the window to the front.
     meeting::CallWindowScope &scope = meeting::CallWindowScope::instance();

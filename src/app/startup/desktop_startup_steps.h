@@ -15,6 +15,7 @@ class CallWindowRaiseServer;
 namespace vesk {
 
 class AppDependencies;
+class BackgroundFontRegistration;
 class PlatformSecureStore;
 class RootApplication;
 
@@ -28,6 +29,7 @@ public:
 
     std::unique_ptr<QTcpServer> tryBindInstancePort() override;
     QCoro::Task<std::optional<InstanceChannelSecret>> loadChannelSecret(bool create) override;
+    QCoro::Task<> pause(std::chrono::milliseconds interval) override;
     QCoro::Task<bool> forwardToRunningInstance(QStringList arguments, InstanceChannelSecret secret) override;
     void exitProcess(int code) override;
     bool showWindow(int minimumWidth, int minimumHeight, QString title) override;
@@ -40,6 +42,7 @@ public:
     void registerUrlScheme() override;
     void listenForForwardedArguments(QTcpServer *server, DeepLinkInbox *inbox, InstanceChannelSecret secret) override;
     void buildDependencies(bool detachedCallWindow) override;
+    bool sessionMayBeRestored() override;
     QCoro::Task<> restoreSession() override;
     QCoro::Task<> takeOverRelayedCallToken() override;
     void runMainApplication(DeepLinkInbox *inbox) override;
@@ -50,7 +53,11 @@ public:
 private:
     // Made at first use: the call window never needs one.
     const std::shared_ptr<PlatformSecureStore> &secureStore();
+    // Before the window's content is made: the faces are registered and Inter is the application font.
+    void finishFontRegistration();
 
+    // Registered while the window is made; its thread is waited for last.
+    std::unique_ptr<BackgroundFontRegistration> m_fonts;
     std::shared_ptr<PlatformSecureStore> m_secureStore;
     std::unique_ptr<QQmlEngine> m_engine;
     // Owned here and destroyed before the engine that made it.

@@ -14,6 +14,9 @@ namespace {
 Q_LOGGING_CATEGORY(lcStartup, "vesk.startup", QtInfoMsg)
 
 const QString kTitle = QStringLiteral("QuenorVesk");
+// How long a launch waits for the secret of an instance that is starting for the first time.
+constexpr int kSecretReads = 13;
+constexpr std::chrono::milliseconds kSecretReadInterval{250};
 
 } // namespace
 
@@ -43,7 +46,7 @@ QCoro::Task<> Startup::runMain()
     m_server = m_steps->tryBindInstancePort();
     if (!m_server) {
         // Another process holds the port: nothing may be shown before it has had its chance.
-        if (const std::optional<InstanceChannelSecret> secret = co_await m_steps->loadChannelSecret(false)) {
+        if (const std::optional<InstanceChannelSecret> secret = co_await channelSecretOfTheRunningInstance()) {
             const QStringList forwarded = m_arguments;
             if (co_await m_steps->forwardToRunningInstance(forwarded, *secret)) {
                 m_steps->exitProcess(0);
@@ -61,12 +64,21 @@ QCoro::Task<> Startup::runMain()
     }
     m_steps->markWindowReady();
     co_await m_steps->nextFrame();
+    m_steps->prepareWindowContent();
+    m_steps->buildDependencies(false);
+    if (m_steps->sessionMayBeRestored())
+        co_await showRestoredSession();
+    else
+        co_await showSignInFirst();
+    qCDebug(lcStartup) << "start-up done";
+}
+
+QCoro::Task<> Startup::showRestoredSession()
+{
     // The keyring does most of its work in its own process, and answers one read at a time. While
     // it reads the session and then the channel secret, the engine's loading thread compiles the
     // window's content and the main thread makes it; the content shows no page until the session
-    // is known. The session comes first: a new member's sign-in page needs nothing else.
-    m_steps->prepareWindowContent();
-    m_steps->buildDependencies(false);
+    // is known. The session comes first: it decides the first page.
     QCoro::Task<> restoration = m_steps->restoreSession();
     QCoro::Task<> listening = listenForSecondLaunches();
     co_await m_steps->windowContentPrepared();
@@ -74,25 +86,58 @@ QCoro::Task<> Startup::runMain()
     co_await restoration;
     m_steps->firstPageRouted();
     co_await listening;
-
-    // What the first page does not need waits until it is on screen.
     co_await m_steps->nextFrame();
+    co_await startDesktopServices();
+}
+
+QCoro::Task<> Startup::showSignInFirst()
+{
+    // Nothing was ever stored for a session here: the sign-in page needs nothing of the keyring,
+    // whose first use (loading its library, opening an encrypted session with its daemon) would
+    // compete with the making of the page. The keyring is read once the page is on screen; the
+    // restoration still runs, and opens whatever it finds.
+    co_await m_steps->windowContentPrepared();
+    m_steps->runMainApplication(m_inbox.get());
+    m_steps->firstPageRouted();
+    co_await m_steps->nextFrame();
+    QCoro::Task<> listening = listenForSecondLaunches();
+    co_await m_steps->restoreSession();
+    co_await listening;
+    co_await startDesktopServices();
+}
+
+QCoro::Task<> Startup::startDesktopServices()
+{
+    // What the first page does not need waits until it is on screen.
     m_steps->startDesktopIntegration();
     co_await m_steps->initNotifications();
     m_steps->restoreRingtone();
     if (m_server)
         m_steps->registerUrlScheme();
-    qCDebug(lcStartup) << "start-up done";
+}
+
+QCoro::Task<std::optional<InstanceChannelSecret>> Startup::channelSecretOfTheRunningInstance()
+{
+    // At its very first start, the instance holding the port makes the secret once its sign-in
+    // page is on screen: a launch that comes sooner asks again for a few seconds before it starts
+    // on its own.
+    for (int read = 1;; ++read) {
+        if (std::optional<InstanceChannelSecret> secret = co_await m_steps->loadChannelSecret(false))
+            co_return secret;
+        if (read == kSecretReads)
+            co_return std::nullopt;
+        co_await m_steps->pause(kSecretReadInterval);
+    }
 }
 
 QCoro::Task<> Startup::listenForSecondLaunches()
 {
     if (!m_server)
         co_return;
-    // Read while the first page is made, and listened for on its own so that a slow restoration
-    // of the session never holds up a hand-over: a second launch may follow as soon as that page
-    // shows, and its hand-over needs the secret (created at the first run) and a listener (links
-    // wait in the inbox for the application).
+    // Read beside the session's restoration, and listened for on its own so that a slow
+    // restoration never holds up a hand-over: a second launch may follow as soon as the first
+    // page shows, and its hand-over needs the secret (created at the first run) and a listener
+    // (links wait in the inbox for the application).
     if (const std::optional<InstanceChannelSecret> secret = co_await m_steps->loadChannelSecret(true))
         m_steps->listenForForwardedArguments(m_server.get(), m_inbox.get(), *secret);
 }

@@ -33,6 +33,15 @@ public:
 private:
     QCoro::Task<> runMain();
     QCoro::Task<> runCallWindow(CallWindowArguments arguments);
+    // After the window's first frame, when a session may be restored: the keyring's reads overlap
+    // the making of the content, and the first page waits for the session.
+    QCoro::Task<> showRestoredSession();
+    // After the window's first frame, for a new member: the sign-in page, then the keyring.
+    QCoro::Task<> showSignInFirst();
+    // What the first page does not need, once it is on screen.
+    QCoro::Task<> startDesktopServices();
+    // The secret of the instance that holds the port, asked again while it may still be making it.
+    QCoro::Task<std::optional<InstanceChannelSecret>> channelSecretOfTheRunningInstance();
     // The instance channel secret, then the listener for the arguments of later launches.
     QCoro::Task<> listenForSecondLaunches();
 

@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -23,6 +24,8 @@ public:
     // The loopback server of this user's single-instance port, or nothing when it is taken.
     virtual std::unique_ptr<QTcpServer> tryBindInstancePort() = 0;
     virtual QCoro::Task<std::optional<InstanceChannelSecret>> loadChannelSecret(bool create) = 0;
+    // Completes after `interval`, the event loop running meanwhile.
+    virtual QCoro::Task<> pause(std::chrono::milliseconds interval) = 0;
     // True when the running instance acknowledged the arguments.
     virtual QCoro::Task<bool> forwardToRunningInstance(QStringList arguments, InstanceChannelSecret secret) = 0;
     virtual void exitProcess(int code) = 0;
@@ -46,12 +49,16 @@ public:
         = 0;
 
     virtual void buildDependencies(bool detachedCallWindow) = 0;
-    // Started before the application is made, whose router shows no page until it ends.
+    // Known without the keyring once the dependencies are built: whether the restoration may
+    // find a session. When it may not (a new member), the sign-in page comes before the keyring.
+    virtual bool sessionMayBeRestored() = 0;
+    // When a session may be restored, started before the application is made, whose router
+    // shows no page until it ends; otherwise started once the first page is on screen.
     virtual QCoro::Task<> restoreSession() = 0;
     virtual QCoro::Task<> takeOverRelayedCallToken() = 0;
     virtual void runMainApplication(DeepLinkInbox *inbox) = 0;
     virtual void runCallWindowApplication(CallWindowArguments arguments) = 0;
-    // The application is made and the session known: the router's first page is in the window.
+    // The application is made and the router knows its first page: that page is in the window.
     virtual void firstPageRouted() = 0;
     // The tray, the launcher badge and the title's count, once the first page is up.
     virtual void startDesktopIntegration() = 0;

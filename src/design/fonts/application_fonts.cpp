@@ -4,12 +4,13 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QResource>
+#include <QThread>
 
 extern "C" const unsigned char vesk_font_bundle[];
 
 namespace vesk {
 
-QStringList registerApplicationFonts()
+QStringList registerApplicationFaces()
 {
     static const char *const files[] = {
         ":/fonts/Inter-Regular.otf",
@@ -36,10 +37,42 @@ QStringList registerApplicationFonts()
         if (id < 0)
             failed << QString::fromLatin1(file);
     }
+    return failed;
+}
+
+void useApplicationTextFont()
+{
     QFont font(QString::fromLatin1(kTextFamily));
     font.setPixelSize(14);
     QGuiApplication::setFont(font);
+}
+
+QStringList registerApplicationFonts()
+{
+    const QStringList failed = registerApplicationFaces();
+    useApplicationTextFont();
     return failed;
+}
+
+BackgroundFontRegistration::BackgroundFontRegistration()
+    : m_thread(QThread::create([this] { m_failed = registerApplicationFaces(); }))
+{
+    m_thread->start();
+}
+
+BackgroundFontRegistration::~BackgroundFontRegistration()
+{
+    m_thread->wait();
+}
+
+QStringList BackgroundFontRegistration::finish()
+{
+    if (m_finished)
+        return {};
+    m_finished = true;
+    m_thread->wait();
+    useApplicationTextFont();
+    return std::exchange(m_failed, {});
 }
 
 } // namespace vesk

@@ -1,12 +1,40 @@
 #pragma once
 
 #include <QStringList>
+#include <memory>
+
+class QThread;
 
 namespace vesk {
 
 // Registers the embedded type family and icon faces with the font database and makes Inter
 // the application font. Returns the families that failed to load (empty when all did).
 QStringList registerApplicationFonts();
+
+// The same in two halves. The faces' registration may run on any thread (the font database
+// locks itself); the application font is set on the application's thread once it is done.
+QStringList registerApplicationFaces();
+void useApplicationTextFont();
+
+// Registers the faces on a thread of its own, so that the font database's start (fontconfig's
+// configuration and the system's faces) and the parsing of the bundled faces run while the
+// application's thread makes and shows the window, whose first frame shows no text.
+class BackgroundFontRegistration {
+public:
+    BackgroundFontRegistration();
+    ~BackgroundFontRegistration();
+    BackgroundFontRegistration(const BackgroundFontRegistration &) = delete;
+    BackgroundFontRegistration &operator=(const BackgroundFontRegistration &) = delete;
+
+    // Waits for the faces, then makes Inter the application font, before any text is made.
+    // Answers the families that failed to load the first time, and nothing after.
+    QStringList finish();
+
+private:
+    std::unique_ptr<QThread> m_thread;
+    QStringList m_failed;
+    bool m_finished = false;
+};
 
 // Family names under which QML finds the faces.
 inline constexpr const char *kTextFamily = "Inter";

@@ -1,0 +1,83 @@
+// The bundled faces registered on a thread of their own while a window is made and shown, as the
+// client's start does: once the registration is finished, text made in that window is set in the
+// bundled family and the icon faces are found.
+#include "test_main.h"
+
+#include "design/fonts/application_fonts.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <memory>
+
+using namespace vesk;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template<typename T>
+std::unique_ptr<T> make(QQmlEngine &engine, const QByteArray &qml)
+{
+    QQmlComponent component(&engine);
+    component.setData(qml, QUrl());
+    std::unique_ptr<T> made(qobject_cast<T *>(component.create()));
+    if (!made)
+        qWarning("%s", qPrintable(component.errorString()));
+    return made;
+}
+
+} // namespace
+
+class TestBackgroundFonts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void textMadeOnceFinishedIsSetInTheBundledFamily()
+    {
+        BackgroundFontRegistration registration;
+        QQmlEngine engine;
+        test::failOnQmlWarnings(&engine);
+        const auto window
+            = make<QQuickWindow>(engine, "import QtQuick\nWindow { width: 200; height: 80; visible: true }");
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+        QCOMPARE(registration.finish(), QStringList());
+        QCOMPARE(registration.finish(), QStringList());
+        QCOMPARE(QFontInfo(QGuiApplication::font()).family(), QLatin1String(kTextFamily));
+        const QStringList families = QFontDatabase::families();
+        QVERIFY(families.contains(QLatin1String(kIconRegularFamily)));
+        QVERIFY(families.contains(QLatin1String(kIconFilledFamily)));
+
+        const auto text = make<QQuickItem>(engine, "import QtQuick\nText { text: \"Ag\" }");
+        QVERIFY(text);
+        text->setParentItem(window->contentItem());
+        QCOMPARE(QFontInfo(text->property("font").value<QFont>()).family(), QLatin1String(kTextFamily));
+        QVERIFY(text->implicitWidth() > 0);
+    }
+
+    // The registering thread writes into the registration: leaving before finishing waits for it.
+    void leavingUnfinishedWaitsForTheThread()
+    {
+        {
+            BackgroundFontRegistration registration;
+        }
+        QVERIFY(QFontDatabase::families().contains(QLatin1String(kTextFamily)));
+    }
+};
+
+// Without the test harness's own font registration: this test registers them itself.
+int main(int argc, char *argv[])
+{
+    vesk::test::prepareTestProcess();
+    QGuiApplication app(argc, argv);
+    TestBackgroundFonts test;
+    const int failures = QTest::qExec(&test, argc, argv);
+    const int warnings = int(vesk::test::recordedQmlWarnings().size());
+    return vesk::test::exitCode(failures + warnings);
+}
+#include "tst_background_fonts.moc"
