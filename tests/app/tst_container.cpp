@@ -166,6 +166,61 @@ private slots:
         QVERIFY(!await(deviceTokens.lire()));
     }
 
+    // A new member's sign-in page shows while the keyring is read: whoever signs in meanwhile
+    // keeps their session, whatever the restoration then finds (a refresh token stored by an older
+    // version, or the device credential, whose exchange may also be under way).
+    void aSignInDuringTheRestorationKeepsItsSession_data()
+    {
+        QTest::addColumn<bool>("deviceCredential");
+        QTest::addColumn<bool>("duringTheExchange");
+        QTest::newRow("stored refresh token") << false << false;
+        QTest::newRow("device credential") << true << false;
+        QTest::newRow("device credential, during its exchange") << true << true;
+    }
+
+    void aSignInDuringTheRestorationKeepsItsSession()
+    {
+        QFETCH(bool, deviceCredential);
+        QFETCH(bool, duringTheExchange);
+        Rig rig;
+        if (deviceCredential) {
+            const auto [id, token] = rig.identity->issueAppToken(QStringLiteral("u1"));
+            SecretBoxSealer sealer(*rig.secrets);
+            FileDeviceCredentialStore store(sealer, rig.folder.path());
+            DeviceAppTokenStore deviceTokens(store);
+            QVERIFY(await(deviceTokens.ecrire(id, token)));
+        } else {
+            rig.secrets->values.insert(secure_keys::refreshToken, rig.identity->signIn(QStringLiteral("u1")).second);
+        }
+        const QString exchange = QStringLiteral("/api/v1/auth/app-token/exchange");
+        if (duringTheExchange) {
+            IdentityEndpoints *identity = rig.identity.get();
+            rig.service.route("POST", exchange, [identity](const Request &request) {
+                const QString token = request.json().toObject().value(QStringLiteral("app_token")).toString();
+                return Reply::json(
+                    QJsonObject{{"access_token", identity->newAccessToken(identity->appTokenUsers.value(token))},
+                        {"token_type", "Bearer"}, {"expires_in", 3600}})
+                    .after(std::chrono::milliseconds(200));
+            });
+        } else {
+            rig.secrets->latency = std::chrono::milliseconds(50);
+        }
+        auto container = rig.container();
+        QCoro::Task<bool> restoration = container->restaurerSession();
+        if (duringTheExchange)
+            QTRY_VERIFY(!rig.service.requestsTo("POST", exchange).isEmpty());
+
+        const QString access = rig.identity->newAccessToken(QStringLiteral("u3"));
+        QVERIFY(container->session().openWith(access, QStringLiteral("r-3")));
+        await(std::move(restoration));
+        QCOMPARE(container->ownUserId(), QStringLiteral("u3"));
+        QCOMPARE(container->session().accessToken(), access);
+        QVERIFY(rig.service.requestsTo("POST", QStringLiteral("/api/v1/auth/refresh")).isEmpty());
+        rig.secrets->latency = std::chrono::milliseconds(0);
+        QCOMPARE(await(rig.secrets->read(secure_keys::refreshToken)), std::optional<QString>(QStringLiteral("r-3")));
+        Rig::settle(*container);
+    }
+
     void aDetachedWindowNeverPersistsOrRelaysTokens()
     {
         Rig rig;

@@ -352,6 +352,10 @@ QCoro::Task<bool> AppDependencies::restoreFromStores()
 {
     try {
         const std::optional<QString> stored = co_await m_refreshTokenStore->lire();
+        // The sign-in page may show while the keyring is read: a member who signed in meanwhile
+        // keeps the session they opened.
+        if (m_session->isOpen())
+            co_return true;
         if (!stored || stored->isEmpty())
             co_return co_await openSessionFromDevice(*m_session, *m_deviceAppTokens, m_appTokenExchange.get(), true);
         m_session->adopterRenouvellement(*stored);

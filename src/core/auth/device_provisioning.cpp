@@ -13,8 +13,10 @@ QCoro::Task<bool> openSessionFromDevice(
 {
     if (!appTokens)
         co_return false;
-    // A sign-out while the exchange runs wins: its answer opens nothing.
+    // A sign-out while the exchange runs wins: its answer opens nothing. So does a sign-in, when
+    // the exchange began with no session open.
     const quint64 generation = session.generation();
+    const bool wasOpen = session.isOpen();
     const std::optional<DeviceAppToken> device = co_await deviceTokens.lire();
     if (!device)
         co_return false;
@@ -37,7 +39,7 @@ QCoro::Task<bool> openSessionFromDevice(
         co_await deviceTokens.effacer();
         co_return false;
     }
-    if (session.generation() != generation)
+    if (session.generation() != generation || (!wasOpen && session.isOpen()))
         co_return false;
     co_return session.open(exchanged->accessToken);
 }
