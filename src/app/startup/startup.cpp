@@ -92,7 +92,7 @@ QCoro::Task<> Startup::showRestoredSession()
 
 QCoro::Task<> Startup::showSignInFirst()
 {
-    // Nothing was ever stored for a session here: the sign-in page needs nothing of the keyring,
+    // Nothing here says a session was stored: the sign-in page needs nothing of the keyring,
     // whose first use (loading its library, opening an encrypted session with its daemon) would
     // compete with the making of the page. The keyring is read once the page is on screen; the
     // restoration still runs, and opens whatever it finds.
