@@ -14,11 +14,13 @@ namespace vesk {
 class DeepLinkInbox;
 
 // The start of the process, in order: single instance hand-over (only when another process holds
-// the port), the window in its loading state and its first frame; then the session and the
-// instance channel secret are read while the root application and the window's content are made,
-// the routed page follows the session and the forwarded-arguments listener the secret; once that
-// page is on screen, the desktop integration, notifications, the ringtone choice and the URL
-// scheme. A call-window argument starts the detached call window instead.
+// the port), the window in its loading state and its first frame, the container. Then, when a
+// session may be restored, the session and the instance channel secret are read while the root
+// application and the window's content are made, and the routed page follows the session; for a
+// new member, the sign-in page comes first and the secret and the restoration after its frame.
+// The forwarded-arguments listener follows the secret. Once the first page is on screen, the
+// desktop integration, notifications, the ringtone choice and the URL scheme. A call-window
+// argument starts the detached call window instead.
 class Startup : public QObject {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QResource>
 #include <QThread>
+#include <utility>
 
 extern "C" const unsigned char vesk_font_bundle[];
 
