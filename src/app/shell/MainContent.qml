@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Vesk.App
 import Vesk.Design
 
@@ -81,7 +81,7 @@ Item {
     // Theme changes fade from the old look to the new one over 200 ms, popups included.
     FluentFadeOut {
         objectName: "themeTransition"
-        parent: Overlay.overlay
+        parent: T.Overlay.overlay
         anchors.fill: parent
         z: 1000
         duration: 200

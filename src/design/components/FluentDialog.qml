@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Vesk.Design
 
@@ -80,7 +80,7 @@ FocusScope {
             interactive: root.scrollable && contentHeight > height
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: FluentScrollBar {}
+            T.ScrollBar.vertical: FluentScrollBar {}
 
             Item {
                 id: body

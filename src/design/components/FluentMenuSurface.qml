@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Vesk.Design
 
@@ -42,7 +42,7 @@ Item {
         interactive: contentHeight > height
         clip: interactive
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: FluentScrollBar {}
+        T.ScrollBar.vertical: FluentScrollBar {}
 
         ColumnLayout {
             id: column

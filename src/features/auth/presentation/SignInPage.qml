@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Vesk.App
 import Vesk.Auth
@@ -108,7 +108,7 @@ Rectangle {
             contentHeight: Math.max(height, card.implicitHeight + 2 * scroller.margin)
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: FluentScrollBar {}
+            T.ScrollBar.vertical: FluentScrollBar {}
 
             Item {
                 width: scroller.width
