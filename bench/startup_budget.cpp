@@ -45,7 +45,8 @@ struct Sample {
     double firstFrameMs = -1;
     double pageFrameMs = -1;
     double residentMb = -1;
-    double cpuFirstSeconds = -1;
+    // Read in the kernel's 10 ms clock ticks.
+    double cpuFirstMs = -1;
     double idlePercent = -1;
 };
 
@@ -136,7 +137,10 @@ Sample runOnce(const QString &program, const QString &home, const QString &log, 
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
 
     double idleFrom = -1;
-    QTimer::singleShot(kCpuWindowMs, &loop, [&] { sample.cpuFirstSeconds = cpuSeconds(process.processId()); });
+    QTimer::singleShot(kCpuWindowMs, &loop, [&] {
+        const double seconds = cpuSeconds(process.processId());
+        sample.cpuFirstMs = seconds < 0 ? -1 : seconds * 1000;
+    });
     QTimer::singleShot(kIdleFromMs, &loop, [&] { idleFrom = cpuSeconds(process.processId()); });
     QTimer::singleShot(kIdleToMs, &loop, [&] {
         const double idleTo = cpuSeconds(process.processId());
@@ -215,7 +219,7 @@ double medianOf(const std::vector<Sample> &samples, double Sample::*field)
 
 bool complete(const Sample &s)
 {
-    return s.mappedMs >= 0 && s.firstFrameMs >= 0 && s.residentMb >= 0 && s.cpuFirstSeconds >= 0 && s.idlePercent >= 0;
+    return s.mappedMs >= 0 && s.firstFrameMs >= 0 && s.residentMb >= 0 && s.cpuFirstMs >= 0 && s.idlePercent >= 0;
 }
 
 } // namespace
@@ -287,7 +291,7 @@ int main(int argc, char *argv[])
     row("first frame (ms)", &Sample::firstFrameMs, "");
     row(storedSession ? "first page frame (ms)" : "sign-in page frame (ms)", &Sample::pageFrameMs, "<= 1.5x");
     row("resident 5 s after frame (MB)", &Sample::residentMb, "<= +35 MB", true);
-    row("CPU in first 10 s (s)", &Sample::cpuFirstSeconds, "<= 2x");
+    row("CPU in first 10 s (ms)", &Sample::cpuFirstMs, "<= 2x");
     row("CPU at idle, 15-25 s (%)", &Sample::idlePercent, "~ cursor only", true);
     return 0;
 }
