@@ -11,6 +11,10 @@ extern "C" const unsigned char vesk_font_bundle[];
 
 namespace vesk {
 
+namespace {
+
+// The faces' registration may run on any thread; the application font is set on the
+// application's thread once it is done.
 QStringList registerApplicationFaces()
 {
     static const char *const files[] = {
@@ -47,6 +51,8 @@ void useApplicationTextFont()
     font.setPixelSize(14);
     QGuiApplication::setFont(font);
 }
+
+} // namespace
 
 QStringList registerApplicationFonts()
 {

@@ -11,14 +11,10 @@ namespace vesk {
 // the application font. Returns the families that failed to load (empty when all did).
 QStringList registerApplicationFonts();
 
-// The same in two halves. The faces' registration may run on any thread (the font database
-// locks itself); the application font is set on the application's thread once it is done.
-QStringList registerApplicationFaces();
-void useApplicationTextFont();
-
-// Registers the faces on a thread of its own, so that the font database's start (fontconfig's
-// configuration and the system's faces) and the parsing of the bundled faces run while the
-// application's thread makes and shows the window, whose first frame shows no text.
+// Registers the faces on a thread of its own (the font database locks itself), so that the font
+// database's start (fontconfig's configuration and the system's faces) and the parsing of the
+// bundled faces run while the application's thread makes and shows the window, whose first frame
+// shows no text.
 class BackgroundFontRegistration {
 public:
     BackgroundFontRegistration();
