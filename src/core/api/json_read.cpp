@@ -347,20 +347,31 @@ QTime localTimeOfDay(qint64 msecs)
 // doubles, booleans as true and false, and a missing key is not found. Each reading below gives
 // what its QJsonObject counterpart gives for the same member.
 
-// toString() gives "" for any value that is not a string, which is what these readings want.
+namespace {
 
+// A const reference's toString() and toDouble() first copy the value into a QCborValue of its
+// own (taking a reference on the whole map) and release it again; the reference's own readers
+// read the element where it is. They are open to the reference types only, hence this class.
+struct ValueInPlace : QCborValueConstRef {
+    static QString string(QCborValueConstRef value) { return concreteString(value, QString()); }
+    static double number(QCborValueConstRef value) { return concreteDouble(value, 0); }
+};
+
+} // namespace
+
+// A value that is not a string reads as "", which is what these readings want.
 QString Fields::text(QLatin1StringView key) const
 {
     const auto it = m_map.constFind(key);
-    return it != m_map.constEnd() ? it->toString() : QString();
+    return found(it) ? ValueInPlace::string(it.value()) : QString();
 }
 
 std::optional<QString> Fields::optionalText(QLatin1StringView key) const
 {
     const auto it = m_map.constFind(key);
-    if (it == m_map.constEnd())
+    if (!found(it))
         return std::nullopt;
-    QString text = it->toString();
+    QString text = ValueInPlace::string(it.value());
     if (!hasNonSpace(text))
         return std::nullopt;
     return text;
@@ -369,14 +380,14 @@ std::optional<QString> Fields::optionalText(QLatin1StringView key) const
 QString Fields::id(QLatin1StringView key) const
 {
     const auto it = m_map.constFind(key);
-    if (it == m_map.constEnd())
+    if (!found(it))
         return {};
     switch (it->type()) {
-    case QCborValue::String: return it->toString();
+    case QCborValue::String: return ValueInPlace::string(it.value());
     case QCborValue::True: return QStringLiteral("true");
     case QCborValue::False: return QStringLiteral("false");
     case QCborValue::Integer:
-    case QCborValue::Double: return numberText(it->toDouble());
+    case QCborValue::Double: return numberText(ValueInPlace::number(it.value()));
     default: return {};
     }
 }
@@ -384,15 +395,18 @@ QString Fields::id(QLatin1StringView key) const
 bool Fields::flag(QLatin1StringView key) const
 {
     const auto it = m_map.constFind(key);
-    return it != m_map.constEnd() && it->isTrue();
+    return found(it) && it->isTrue();
 }
 
 std::optional<double> Fields::number(QLatin1StringView key) const
 {
     const auto it = m_map.constFind(key);
-    if (it == m_map.constEnd() || !(it->isInteger() || it->isDouble()))
+    if (!found(it))
         return std::nullopt;
-    return it->toDouble();
+    const QCborValue::Type type = it->type();
+    if (type != QCborValue::Integer && type != QCborValue::Double)
+        return std::nullopt;
+    return ValueInPlace::number(it.value());
 }
 
 std::optional<qint64> Fields::optionalInteger(QLatin1StringView key) const
@@ -415,27 +429,27 @@ std::optional<qint64> Fields::truncatedNumber(QLatin1StringView key) const
 std::optional<qint64> Fields::instantMSecs(QLatin1StringView key) const
 {
     const auto it = m_map.constFind(key);
-    if (it == m_map.constEnd())
+    if (!found(it))
         return std::nullopt;
-    return instantMSecsOfText(it->toString());
+    return instantMSecsOfText(ValueInPlace::string(it.value()));
 }
 
 bool Fields::isSet(QLatin1StringView key) const
 {
     const auto it = m_map.constFind(key);
-    return it != m_map.constEnd() && !it->isNull() && !it->isUndefined();
+    return found(it) && !it->isNull() && !it->isUndefined();
 }
 
 Fields Fields::object(QLatin1StringView key) const
 {
     const auto it = m_map.constFind(key);
-    return it != m_map.constEnd() && it->isMap() ? Fields(it->toMap()) : Fields();
+    return found(it) && it->isMap() ? Fields(it->toMap()) : Fields();
 }
 
 QCborArray Fields::listAt(QLatin1StringView key) const
 {
     const auto it = m_map.constFind(key);
-    return it != m_map.constEnd() && it->isArray() ? it->toArray() : QCborArray();
+    return found(it) && it->isArray() ? it->toArray() : QCborArray();
 }
 
 QString isoUtc(const QDateTime &instant)

@@ -95,7 +95,7 @@ E enumValue(const QString &wire, const std::pair<const char *, E> (&table)[N], E
 class Fields {
 public:
     Fields() = default;
-    explicit Fields(const QJsonObject &object) : m_map(QCborMap::fromJsonObject(object)) { }
+    explicit Fields(const QJsonObject &object) : Fields(QCborMap::fromJsonObject(object)) { }
 
     QString text(QLatin1StringView key) const;
     std::optional<QString> optionalText(QLatin1StringView key) const;
@@ -123,11 +123,15 @@ public:
     }
 
 private:
-    explicit Fields(QCborMap map) : m_map(std::move(map)) { }
+    explicit Fields(QCborMap map) : m_map(std::move(map)), m_size(m_map.size()) { }
+    // Whether constFind found its key: the end is known from the size read once, where
+    // constEnd() would ask the map for it at each look-up.
+    bool found(QCborMap::ConstIterator it) const { return it - m_map.constBegin() < m_size; }
     QCborArray listAt(QLatin1StringView key) const;
     std::optional<double> number(QLatin1StringView key) const;
 
     QCborMap m_map;
+    qsizetype m_size = 0;
 };
 
 // An instant read leniently (ISO-8601 with or without offset or fractions; a bare date), in
