@@ -8,6 +8,7 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <stdexcept>
+#include <unicode/locid.h>
 
 using namespace vesk;
 using namespace Qt::StringLiterals;
@@ -42,6 +43,33 @@ private slots:
         QFETCH(QString, expected);
         const std::optional<QString> choice = chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
         QCOMPARE(LocaleChoice::resolve(choice, system), expected);
+    }
+
+    // The application's own languages are answered without ICU: every tag gives the language ICU
+    // gives it once canonicalised, and "" when ICU cannot read it.
+    void languageCodesAgreeWithIcu_data()
+    {
+        QTest::addColumn<QString>("tag");
+        for (const char *tag : {"en", "fr", "EN", "Fr", "en-GB", "fr_CA", "en-Latn-GB", "fr-Latn", "fr-419",
+                 "en-US-POSIX", "en-GB-oxendict", "fr-CA-u-ca-gregory", "en-x", "en-", "en--GB", "en-US.UTF-8",
+                 "en_US@euro", "fra", "eng", "fre-FR", "enx", "e", "C", "POSIX", "C.UTF-8", "", "iw", "de-AT",
+                 "sgn-BE-FR", "zh-min-nan", "ﬀr", "én"})
+            QTest::newRow(*tag ? tag : "(empty)") << QString::fromUtf8(tag);
+    }
+
+    void languageCodesAgreeWithIcu()
+    {
+        QFETCH(QString, tag);
+        QString icuLanguage;
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale locale = icu::Locale::forLanguageTag(
+            QString(tag).replace(QLatin1Char('_'), QLatin1Char('-')).toStdString(), status);
+        if (U_SUCCESS(status)) {
+            locale.canonicalize(status);
+            if (U_SUCCESS(status))
+                icuLanguage = QString::fromLatin1(locale.getLanguage());
+        }
+        QCOMPARE(icu_format::languageCode(tag), icuLanguage);
     }
 
     void supportedLocalesAndReplacedLanguageCodes()

@@ -62,7 +62,13 @@ QStringList registerApplicationFonts()
 }
 
 BackgroundFontRegistration::BackgroundFontRegistration()
-    : m_thread(QThread::create([this] { m_failed = registerApplicationFaces(); }))
+    : m_thread(QThread::create([this] {
+          m_failed = registerApplicationFaces();
+          // The font database lists the system's faces at its first look-up (a few hundred faces
+          // through fontconfig). Asked here, that happens on this thread rather than while the
+          // application's thread makes its first texts.
+          QFontDatabase::families();
+      }))
 {
     m_thread->start();
 }
