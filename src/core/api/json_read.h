@@ -95,6 +95,15 @@ E enumValue(const QString &wire, const std::pair<const char *, E> (&table)[N], E
 class Fields {
 public:
     Fields() = default;
+    Fields(const Fields &) = default;
+    Fields &operator=(const Fields &) = default;
+    Fields(Fields &&other) noexcept : m_size(other.m_size) { m_map.swap(other.m_map); }
+    Fields &operator=(Fields &&other) noexcept
+    {
+        m_map.swap(other.m_map);
+        std::swap(m_size, other.m_size);
+        return *this;
+    }
     explicit Fields(const QJsonObject &object) : Fields(QCborMap::fromJsonObject(object)) { }
 
     QString text(QLatin1StringView key) const;
@@ -123,7 +132,9 @@ public:
     }
 
 private:
-    explicit Fields(QCborMap map) : m_map(std::move(map)), m_size(m_map.size()) { }
+    // QCborMap has no move constructor: moving one copies it, which takes and drops a reference
+    // on the whole container. Swapping leaves that to the one reference the caller made.
+    explicit Fields(QCborMap map) : m_size(map.size()) { m_map.swap(map); }
     // Whether constFind found its key: the end is known from the size read once, where
     // constEnd() would ask the map for it at each look-up.
     bool found(QCborMap::ConstIterator it) const { return it - m_map.constBegin() < m_size; }
