@@ -45,6 +45,13 @@ class TestMeetingGateway : public QObject {
             const QList<webrtc::MediaStreamTrack *> tracks = video ? stream->videoTracks() : stream->audioTracks();
             return tracks.isEmpty() ? nullptr : tracks.first();
         }
+        // The audio track of `user`, once it is there: the gateway forwards audio and video as two
+        // tracks, and the audio one may come after the first pictures.
+        webrtc::MediaStreamTrack *awaitAudio(const QString &user) const
+        {
+            const auto audio = [&] { return received(user, false, false); };
+            return QTest::qWaitFor([&] { return audio() != nullptr; }, 10000) ? audio() : nullptr;
+        }
         bool sees(const QString &user, bool screen = false) const
         {
             webrtc::MediaStreamTrack *video = received(user, screen);
@@ -138,7 +145,7 @@ private slots:
             QVERIFY(ada.cubit->localStream());
 
             // Mute: Bo stops hearing Ada, and hears her again.
-            webrtc::MediaStreamTrack *audio = bo.received(QStringLiteral("u-ada"), false, false);
+            webrtc::MediaStreamTrack *audio = bo.awaitAudio(QStringLiteral("u-ada"));
             QVERIFY(audio);
             const auto meter = test::LevelMeter::attach(audio);
             QVERIFY2(QTest::qWaitFor([&] { return test::peakOver(*meter, 200) > 2000; }, 10000), "Ada is not heard");
@@ -207,7 +214,7 @@ private slots:
             QVERIFY(ids(listed.videoInputs).contains(QStringLiteral("videoinput:lab/second-cam")));
 
             // Ada starts on a silent microphone; the loud one is heard once she picks it.
-            webrtc::MediaStreamTrack *audio = bo.received(QStringLiteral("u-ada"), false, false);
+            webrtc::MediaStreamTrack *audio = bo.awaitAudio(QStringLiteral("u-ada"));
             QVERIFY(audio);
             const auto meter = test::LevelMeter::attach(audio);
             QVERIFY(test::await(ada.cubit->choisirMicro(QStringLiteral("audioinput:lab/quiet-mic")), 20000));
