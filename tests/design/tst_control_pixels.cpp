@@ -586,6 +586,34 @@ private slots:
         QVERIFY(near(scene.pixel(middle), QColor(0, 0, 0xFF)));
     }
 
+    // A view that hides its spinner and shows it again within one turn of the event loop (the
+    // next conversation is loading too) still shows it turning; hidden, it does not turn.
+    void spinnerShownAgainAtOnceStillDraws()
+    {
+        test::QmlScene scene({100, 100});
+        QVERIFY(scene.load(R"(
+            import QtQuick
+            import Vesk.Design
+            Rectangle { color: "white"; FluentSpinner { objectName: "spinner"; anchors.centerIn: parent } }
+        )"));
+        QQuickItem *spinner = scene.find(u"spinner"_s);
+        const auto drawn = [&scene] {
+            const QImage shot = scene.grab();
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (qGray(shot.pixel(x, y)) < 200)
+                        return true;
+            return false;
+        };
+        QTRY_VERIFY(drawn());
+        spinner->setVisible(false);
+        spinner->setVisible(true);
+        QTRY_VERIFY2(drawn(), "the spinner stays blank");
+        QVERIFY(spinner->property("running").toBool());
+        spinner->setVisible(false);
+        QTRY_VERIFY(!spinner->property("running").toBool());
+    }
+
     void quietElements()
     {
         test::useTheme(true);

@@ -4,7 +4,21 @@ import Vesk.Design
 
 // The kit's progress spinner: Qt's busy indicator in the theme's brand colour, which shows on
 // both themes (its own dark grey is lost on the dark background). It turns while it is shown.
+// Qt's indicator stays blank once `running` goes off and on again within one turn of the event
+// loop (its fade is cut before it starts), as when a view hides its spinner and shows it again
+// for the next conversation; so `running` takes the visibility once the turn is over.
 Basic.BusyIndicator {
-    running: visible
+    id: root
+
+    running: false
     palette.dark: FluentTheme.colors.brandForeground1
+    Component.onCompleted: root.running = root.visible
+    onVisibleChanged: settle.restart()
+
+    Timer {
+        id: settle
+
+        interval: 0
+        onTriggered: root.running = root.visible
+    }
 }
