@@ -97,6 +97,8 @@ public:
     Fields() = default;
     Fields(const Fields &) = default;
     Fields &operator=(const Fields &) = default;
+    // Moved by swapping, for the reason given at the private constructor: the chat reader moves
+    // a page's fields as it sorts them.
     Fields(Fields &&other) noexcept : m_size(other.m_size) { m_map.swap(other.m_map); }
     Fields &operator=(Fields &&other) noexcept
     {

@@ -10,7 +10,8 @@ import Vesk.Design
 Basic.BusyIndicator {
     id: root
 
-    running: false
+    // Shown from the start without a fade; the assignment once made only ends the binding.
+    running: root.visible
     palette.dark: FluentTheme.colors.brandForeground1
     Component.onCompleted: root.running = root.visible
     onVisibleChanged: settle.restart()
