@@ -283,6 +283,41 @@ TestCase {
         tryVerify(() => ChatScreensRig.requestsTo("POST", "/mark-unread") === 1, 5000);
     }
 
+    // A row's "More options" button and its section's header exist only where they show: the
+    // button while the row is hovered (it opens the row's menu, and goes when the pointer leaves),
+    // the header on the first row of each section.
+    function test_more_options_button_follows_the_pointer() {
+        const page = testCase.openPage(1280);
+        const row = testCase.visibleTile(page, "dm-ada-bo");
+        verify(row !== null);
+        const buttonName = "conversation-menu-dm-ada-bo";
+        compare(findChild(row, buttonName), null, "an unhovered row makes no button");
+        const list = findChild(page, "chat-conversation-list");
+        for (let i = 0; i < list.count; ++i) {
+            const other = list.itemAtIndex(i);
+            if (other !== null)
+                compare(findChild(other, "section-" + other.section) !== null, other.firstOfSection, other.conversationId);
+        }
+
+        mouseMove(row, row.width / 3, row.height - 20);
+        tryVerify(() => findChild(row, buttonName) !== null && findChild(row, buttonName).visible);
+        const button = findChild(row, buttonName);
+        // Over the button itself the row stays hovered and keeps it.
+        mouseMove(button, button.width / 2, button.height / 2);
+        tryVerify(() => button.hovered);
+        verify(row.hovering);
+        ChatScreensRig.saveWindowScreenshot(page, "chat-1280-light-row-hovered");
+        mouseClick(button);
+        const menuItem = findChild(findChild(page, "conversationMenuHost"), "conversation-menu");
+        tryVerify(() => menuItem.opened);
+        menuItem.close();
+        tryVerify(() => !menuItem.visible);
+
+        mouseMove(page, page.width - 10, page.height - 10);
+        tryVerify(() => findChild(row, buttonName) === null);
+        verify(!row.hovering);
+    }
+
     function test_new_chat_data() {
         return [
             {tag: "one to one", names: ["Ivo"], type: "DIRECT", groupName: ""},

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Vesk.Chat
@@ -37,24 +38,33 @@ Item {
     property bool current: false
 
     readonly property string conversationId: root.model.id
-    readonly property bool hovering: surface.hovered || moreButton.hovered
+    // The pointer is over the row, or over its "More options" button, which lies on the row.
+    property bool moreHovered: false
+    readonly property bool hovering: surface.hovered || root.moreHovered
     readonly property string title: ChatTexts.title(L10n.french, root.name, root.noteToSelf, root.participants)
 
     readonly property real headerHeight: root.firstOfSection ? header.implicitHeight + 8 : 0
 
+    // Most rows open no section and are never hovered: the section's header and the "More
+    // options" button are made only for the rows that show them, which keeps a row to about
+    // half its objects, and the rail quick to fill and to scroll.
+
     objectName: "conversation-" + root.conversationId
     implicitHeight: root.headerHeight + (root.folded ? 0 : 52)
 
-    FluentSectionHeader {
+    FluentLoader {
         id: header
 
-        objectName: root.firstOfSection ? "section-" + root.section : ""
-        visible: root.firstOfSection
         y: 4
         width: parent.width
-        title: root.sectionTitle
-        expanded: root.sectionExpanded
-        toggleAction: root.toggleSection
+        fill: true
+        active: root.firstOfSection
+        component: FluentSectionHeader {
+            objectName: "section-" + root.section
+            title: root.sectionTitle
+            expanded: root.sectionExpanded
+            toggleAction: root.toggleSection
+        }
     }
 
     FluentPressable {
@@ -130,8 +140,8 @@ Item {
             Item {
                 visible: root.hovering
                 Layout.leftMargin: 6
-                implicitWidth: moreButton.width
-                implicitHeight: moreButton.height
+                implicitWidth: moreButton.implicitWidth
+                implicitHeight: moreButton.implicitHeight
             }
 
             ColumnLayout {
@@ -158,20 +168,26 @@ Item {
         }
     }
 
-    FluentIconButton {
+    FluentLoader {
         id: moreButton
 
-        objectName: "conversation-menu-" + root.conversationId
-        visible: root.hovering
         anchors.right: surface.right
         anchors.rightMargin: surface.rightPadding
         anchors.verticalCenter: surface.verticalCenter
-        icon: 0xE823
-        size: 16
-        padding: 4
-        appearance: FluentButtonAppearance.Transparent
-        tooltip: L10n.french ? "Plus d'options" : "More options"
-        pressAction: () => root.page.conversationMenu(moreButton, root.conversationId)
+        active: root.hovering
+        component: FluentIconButton {
+            id: button
+
+            objectName: "conversation-menu-" + root.conversationId
+            icon: 0xE823
+            size: 16
+            padding: 4
+            appearance: FluentButtonAppearance.Transparent
+            tooltip: L10n.french ? "Plus d'options" : "More options"
+            pressAction: () => root.page.conversationMenu(button, root.conversationId)
+            onHoveredChanged: root.moreHovered = button.hovered
+            Component.onDestruction: root.moreHovered = false
+        }
     }
 
     UnreadDot {
