@@ -46,8 +46,8 @@ Item {
     readonly property real headerHeight: root.firstOfSection ? header.implicitHeight + 8 : 0
 
     // Most rows open no section and are never hovered: the section's header and the "More
-    // options" button are made only for the rows that show them, which keeps a row to about
-    // half its objects, and the rail quick to fill and to scroll.
+    // options" button are made only for the rows that show them, some 30 objects a row fewer,
+    // which keeps the rail quick to fill and to scroll.
 
     objectName: "conversation-" + root.conversationId
     implicitHeight: root.headerHeight + (root.folded ? 0 : 52)
