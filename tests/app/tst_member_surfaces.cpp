@@ -329,7 +329,7 @@ private slots:
 
         test::QmlScene scene({640, 400});
         QVERIFY(scene.load(qml("IncomingCallBanner { anchors.fill: parent }")));
-        QVERIFY(!shown(scene, u"incomingCallBanner"_s));
+        QVERIFY2(!scene.find(u"incomingCallBanner"_s), "the card is made only while a call rings");
 
         const auto ring = [&](const QString &callId, const QString &channel) {
             const QJsonObject event{{u"type"_s, u"CALL_RINGING"_s},
@@ -344,7 +344,7 @@ private slots:
         QTRY_VERIFY(shown(scene, u"incomingCallBanner"_s));
         QTRY_COMPARE(textOf(scene, u"incomingCallTitle"_s), u"Ada Lovelace"_s);
         QCOMPARE(textOf(scene, u"incomingCallSubtitle"_s), u"Incoming call"_s);
-        QTRY_VERIFY(!shown(scene, u"incomingCallBanner"_s)); // rang out
+        QTRY_VERIFY(!scene.find(u"incomingCallBanner"_s)); // rang out
         QVERIFY(!calls.ringing());
 
         ring(u"k2"_s, u"c1"_s);

@@ -277,6 +277,9 @@ private slots:
             const bool phone = width < 640;
             QCOMPARE(header->isVisible(), !phone);
             QCOMPARE(tabBar->isVisible(), phone);
+            // The shell that is not shown is not made either.
+            QCOMPARE(header->property("item").value<QObject *>() != nullptr, !phone);
+            QCOMPARE(tabBar->property("item").value<QObject *>() != nullptr, phone);
             QCOMPARE(rig->router().location(), QStringLiteral("/teams?team=t1"));
             QCOMPARE(rig->page(), page.data());
         }

@@ -53,13 +53,15 @@ TestCase {
         return findChild(page, "chat-canvas").conversation.participants;
     }
 
-    // The viewer that opened: every list and the rail have one.
+    // The viewer that opened: every list and the rail make one, the first time it opens, in a
+    // loader that keeps it as its `object`.
     function openedViewer(page) {
         const stack = [page];
         while (stack.length > 0) {
             const item = stack.pop();
-            if (item.objectName === "attachment-viewer" && item.opened)
-                return item;
+            const made = item.object;
+            if (made !== undefined && made !== null && made.objectName === "attachment-viewer" && made.opened)
+                return made;
             for (const list of [item.children, item.resources]) {
                 for (let i = 0; list !== undefined && i < list.length; ++i)
                     stack.push(list[i]);

@@ -45,14 +45,14 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        // Made only once the shell frames a page: the sign-in page starts without it, and by URL
-        // so that it is not even compiled before.
+        // Made only while the desktop shell frames a page: the sign-in page starts without it,
+        // and by URL so that it is not even compiled before; the phone shell has the tab bar.
         Loader {
             id: headerLoader
 
             objectName: "appHeader"
             visible: root.desktopShell
-            active: root.framed
+            active: root.desktopShell
             Layout.fillWidth: true
             source: "AppHeader.qml"
         }
@@ -115,7 +115,7 @@ Rectangle {
 
             objectName: "mobileTabBar"
             visible: root.phoneShell && !AppDestination.isDetail(root.location)
-            active: root.framed
+            active: root.phoneShell
             Layout.fillWidth: true
             source: "MobileTabBar.qml"
         }

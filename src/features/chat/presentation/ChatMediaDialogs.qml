@@ -19,7 +19,8 @@ Item {
         if (!root.available)
             return;
         mediaViewerState.open(messageId, attachment.fileRef, attachment.name);
-        viewer.open();
+        viewerHost.active = true;
+        viewerHost.viewer.open();
     }
     function openReactions(messageId) {
         if (!root.available || messageId === "")
@@ -52,10 +53,16 @@ Item {
         cubit: root.cubit
     }
 
-    AttachmentViewer {
-        id: viewer
+    // Made the first time an attachment opens, then kept.
+    FluentLoader {
+        id: viewerHost
 
-        viewerState: mediaViewerState
+        readonly property AttachmentViewer viewer: viewerHost.object as AttachmentViewer
+
+        active: false
+        component: AttachmentViewer {
+            viewerState: mediaViewerState
+        }
     }
 
     FluentDialogRoute {
