@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 #include <vector>
 
@@ -45,23 +46,20 @@ struct Sample {
     double firstFrameMs = -1;
     double pageFrameMs = -1;
     double residentMb = -1;
-    // Read in the kernel's 10 ms clock ticks.
     double cpuFirstMs = -1;
     double idlePercent = -1;
 };
 
-// utime + stime of every thread of the process, in seconds; -1 when it is gone.
+// CPU time of every thread of the process, those that have ended included, in seconds; -1 when it
+// is gone. Read through the process's CPU clock, to the nanosecond: /proc's utime and stime come
+// in 10 ms ticks, a tenth of what the bare window uses in its first 10 s.
 double cpuSeconds(qint64 pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
+    clockid_t clock;
+    timespec spent{};
+    if (clock_getcpuclockid(pid_t(pid), &clock) != 0 || clock_gettime(clock, &spent) != 0)
         return -1;
-    const QByteArray line = stat.readAll();
-    // The command name may hold spaces; the fields that follow its ')' are fixed.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+    return double(spent.tv_sec) + double(spent.tv_nsec) / 1e9;
 }
 
 double residentMegabytes(qint64 pid)
@@ -243,6 +241,12 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "usage: bench_startup_budget [--runs N] [--stored-session] [--keep-logs DIR]\n");
             return 2;
         }
+    }
+
+    // A log folder that cannot be written to would keep every client from starting.
+    if (!logs.isEmpty() && !QDir().mkpath(logs)) {
+        std::fprintf(stderr, "cannot make the log folder %s\n", qPrintable(logs));
+        return 2;
     }
 
     QTemporaryDir homes;
