@@ -38,7 +38,9 @@ Item {
     property bool current: false
 
     readonly property string conversationId: root.model.id
-    // The pointer is over the row, or over its "More options" button, which lies on the row.
+    // The pointer is over the row, or over its "More options" button, which lies on the row. The
+    // button reports its hover here: bound to the button's own `hovered`, `hovering` would loop
+    // through the loader that makes the button.
     property bool moreHovered: false
     readonly property bool hovering: surface.hovered || root.moreHovered
     readonly property string title: ChatTexts.title(L10n.french, root.name, root.noteToSelf, root.participants)
