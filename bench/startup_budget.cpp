@@ -270,8 +270,8 @@ int main(int argc, char *argv[])
     for (int i = 0; i < runs; ++i) {
         client.push_back(runClient());
         bare.push_back(runBare());
-        std::fprintf(stderr, "run %d/%d: client page %.0f ms, bare %.0f ms\n", i + 1, runs, client.back().pageFrameMs,
-            bare.back().pageFrameMs);
+        std::fprintf(stderr, "run %d/%d: client page %.0f ms, CPU %.1f ms; bare page %.0f ms, CPU %.1f ms\n", i + 1,
+            runs, client.back().pageFrameMs, client.back().cpuFirstMs, bare.back().pageFrameMs, bare.back().cpuFirstMs);
     }
     if (!std::all_of(client.begin(), client.end(), complete) || !std::all_of(bare.begin(), bare.end(), complete)) {
         std::fprintf(stderr, "a run never showed its first frame or ended early\n");
@@ -280,15 +280,25 @@ int main(int argc, char *argv[])
 
     std::printf("start-up budget, %s, %d runs each (medians)\n",
         storedSession ? "second start with a stored session" : "fresh home, sign-in page", runs);
-    std::printf("%-30s %10s %10s %10s   %s\n", "", "client", "bare", "client/bare", "goal");
+    // The ratio of medians is the figure; the range of the runs' own ratios (each client run over the
+    // bare run beside it) shows how far one series can stray from it on this machine.
+    std::printf("%-30s %10s %10s %11s %13s   %s\n", "", "client", "bare", "client/bare", "run pairs", "goal");
     const auto row = [&](const char *name, double Sample::*field, const char *goal, bool difference = false) {
         const double c = medianOf(client, field), b = medianOf(bare, field);
-        char relation[32];
-        if (difference)
+        std::vector<double> pairs;
+        for (std::size_t i = 0; i < client.size(); ++i)
+            pairs.push_back(difference ? client[i].*field - bare[i].*field
+                                       : (bare[i].*field > 0 ? client[i].*field / bare[i].*field : 0.0));
+        const auto [low, high] = std::minmax_element(pairs.begin(), pairs.end());
+        char relation[32], spread[48];
+        if (difference) {
             std::snprintf(relation, sizeof relation, "%+.1f", c - b);
-        else
+            std::snprintf(spread, sizeof spread, "%+.1f..%+.1f", *low, *high);
+        } else {
             std::snprintf(relation, sizeof relation, "%.2fx", b > 0 ? c / b : 0.0);
-        std::printf("%-30s %10.1f %10.1f %10s   %s\n", name, c, b, relation, goal);
+            std::snprintf(spread, sizeof spread, "%.2f..%.2fx", *low, *high);
+        }
+        std::printf("%-30s %10.1f %10.1f %11s %13s   %s\n", name, c, b, relation, spread, goal);
     };
     row("window mapped (ms)", &Sample::mappedMs, "");
     row("first frame (ms)", &Sample::firstFrameMs, "");
