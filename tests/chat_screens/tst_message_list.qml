@@ -345,9 +345,11 @@ TestCase {
 
     function test_edit_data() {
         return [
-            {tag: "saved", typed: "Written up tonight instead.", save: true, expected: "Written up tonight instead."},
-            {tag: "blank", typed: "   ", save: true, expected: "I'll write it up after lunch."},
-            {tag: "cancelled", typed: "Never mind", save: false, expected: "I'll write it up after lunch."},
+            {tag: "saved", typed: "Written up tonight instead.", close: "edit-save", expected: "Written up tonight instead."},
+            {tag: "blank", typed: "   ", close: "edit-save", expected: "I'll write it up after lunch."},
+            {tag: "cancelled", typed: "Never mind", close: "edit-cancel", expected: "I'll write it up after lunch."},
+            // As in the composer: Shift+Enter starts a new line, Enter saves.
+            {tag: "saved with Enter", typed: "Tonight\nor tomorrow", close: "", expected: "Tonight\nor tomorrow"},
         ];
     }
 
@@ -362,10 +364,17 @@ TestCase {
         tryVerify(() => input.editing);
         keySequence(StandardKey.SelectAll);
         keyClick(Qt.Key_Delete);
-        for (const character of data.typed)
-            keyClick(character);
+        for (const character of data.typed) {
+            if (character === "\n")
+                keyClick(Qt.Key_Return, Qt.ShiftModifier);
+            else
+                keyClick(character);
+        }
         ChatScreensRig.saveWindowScreenshot(page, "message-edit-dialog");
-        mouseClick(findChild(route.contentItem, data.save ? "edit-save" : "edit-cancel"));
+        if (data.close === "")
+            keyClick(Qt.Key_Return);
+        else
+            mouseClick(findChild(route.contentItem, data.close));
         tryVerify(() => !route.visible);
         tryCompare(testCase.entryOf(page, id).model, "text", data.expected, 5000);
         const changed = data.expected !== "I'll write it up after lunch.";

@@ -4,8 +4,10 @@ import QtQuick.Layouts
 import Vesk.Design
 
 // A labelled text field, single-line or multi-line. The caller holds the text: it reads and
-// writes `text`, and hears each edit through `changeAction(text)` and Enter in a single-line
-// field through `submitAction(text)`. A line under the box shows where the keyboard focus is.
+// writes `text`, and hears each edit through `changeAction(text)` and Enter through
+// `submitAction(text)` (in a multi-line field Shift+Enter then starts a new line, as in the chat
+// composer; without a submitAction Enter does). A line under the box shows where the keyboard
+// focus is.
 ColumnLayout {
     id: root
 
@@ -34,6 +36,13 @@ ColumnLayout {
         root.text = value;
         if (root.changeAction !== null)
             root.changeAction.call(null, value);
+    }
+
+    // Enter in the multi-line editor: taken for submitAction unless Shift is held.
+    function multiLineEnter(event) {
+        event.accepted = root.submitAction !== null && !(event.modifiers & Qt.ShiftModifier);
+        if (event.accepted && !event.isAutoRepeat)
+            root.submitAction.call(null, root.text);
     }
 
     function focusEditor() {
@@ -164,6 +173,8 @@ ColumnLayout {
                 bottomPadding: 8
                 inputMethodHints: root.inputMethodHints
                 onTextChanged: if (text !== root.text) root.edited(text)
+                Keys.onReturnPressed: event => root.multiLineEnter(event)
+                Keys.onEnterPressed: event => root.multiLineEnter(event)
                 // Keeps the cursor in view.
                 onCursorRectangleChanged: scroller.contentY = Math.max(0, Math.min(Math.max(scroller.contentY,
                     cursorRectangle.y + cursorRectangle.height + 8 - scroller.height), cursorRectangle.y))

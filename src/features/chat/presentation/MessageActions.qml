@@ -226,6 +226,7 @@ Item {
                     minLines: 2
                     maxLines: 4
                     autofocus: true
+                    submitAction: text => FluentRoute.close(text)
                 }
             }
         }

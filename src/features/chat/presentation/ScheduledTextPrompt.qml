@@ -50,6 +50,7 @@ FluentDialogRoute {
                 autofocus: true
                 text: root.draft
                 changeAction: text => root.draft = text
+                submitAction: text => FluentRoute.close(text)
             }
         }
     }
