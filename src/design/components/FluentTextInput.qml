@@ -5,8 +5,8 @@ import Vesk.Design
 
 // A labelled text field, single-line or multi-line. The caller holds the text: it reads and
 // writes `text`, and hears each edit through `changeAction(text)` and Enter through
-// `submitAction(text)` (in a multi-line field Shift+Enter then starts a new line, as in the chat
-// composer; without a submitAction Enter does). A line under the box shows where the keyboard
+// `submitAction(text)`. In a multi-line field with a submitAction, Shift+Enter starts a new line,
+// as in the chat composer; without one, Enter does. A line under the box shows where the keyboard
 // focus is.
 ColumnLayout {
     id: root
