@@ -308,6 +308,46 @@ private slots:
         QVERIFY(!test::findItem(scene.find(u"one"_s), u"presenceBadge"_s)->isVisible());
         QVERIFY(near(at(scene.find(u"nobody"_s), 4, 16), FluentColors::avatarColorTable()[15].background));
     }
+
+    // A slice as wide as half the disc shows its person's initials whole: none of their ink
+    // touches the slice's sides ("BM" must not read "3M").
+    void groupSliceInitialsWhole()
+    {
+        test::QmlScene scene({80, 80});
+        scene.view().setColor(Qt::magenta);
+        QVERIFY(scene.load(R"(
+            import QtQuick
+            import Vesk.Design
+            import Vesk.DesignTest
+            FluentAvatarGroup {
+                objectName: "two"; size: 32
+                people: [DesignTestKit.person("1", "Bo Marsh"), DesignTestKit.person("2", "Wim Mawson")]
+            }
+        )"));
+        QQuickItem *two = scene.find(u"two"_s);
+        const QImage shot = scene.grab();
+        const qreal half = (32.0 - 2) / 2;
+        const struct {
+            QString name;
+            qreal left;
+        } slices[] = {{u"Bo Marsh"_s, 0}, {u"Wim Mawson"_s, half + 2}};
+        for (const auto &slice : slices) {
+            const QColor ink = FluentColors::avatarColorsFor(slice.name).foreground;
+            int inked = 0;
+            for (int y = 6; y < 26; ++y) {
+                for (int x = 0; x < int(half); ++x) {
+                    const QColor colour
+                        = shot.pixelColor(test::QmlScene::at(two, slice.left + x + 0.5, y + 0.5).toPoint());
+                    if (!near(colour, ink, 60))
+                        continue;
+                    ++inked;
+                    QVERIFY2(x >= 1 && x < int(half) - 1,
+                        qPrintable(u"%1's initials touch the slice's side at x %2"_s.arg(slice.name).arg(x)));
+                }
+            }
+            QVERIFY2(inked > 6, qPrintable(slice.name));
+        }
+    }
 };
 
 VESK_TEST_MAIN(TestAvatars)

@@ -177,7 +177,8 @@ void AvatarGroupDisc::paint(QPainter *painter)
     QPainterPath circle;
     circle.addEllipse(box);
     const qreal half = (s - 2) / 2;
-    // A slice shows the middle of a full avatar of the slice's height.
+    // A slice shows the middle of a full avatar of the slice's height, its initials whole: made
+    // smaller when the slice is narrower than them (two letters in half a disc).
     auto slice = [&](QPainter &layer, const QRectF &rect, const QString &name) {
         const qreal diameter = qMin(rect.height(), s);
         const QRectF disc(rect.center() - QPointF(diameter / 2, diameter / 2), QSizeF(diameter, diameter));
@@ -185,7 +186,7 @@ void AvatarGroupDisc::paint(QPainter *painter)
         discShape.addEllipse(disc);
         layer.save();
         layer.setClipRect(rect);
-        avatar_painting::paintInitials(layer, disc, discShape, name);
+        avatar_painting::paintInitials(layer, disc, discShape, name, rect.width() - 4);
         layer.restore();
     };
     paintMasked(

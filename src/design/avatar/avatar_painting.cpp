@@ -26,7 +26,8 @@ qreal initialsFontSize(qreal diameter)
     return diameter > 20 ? 0.4375 * diameter : 0.35 * diameter;
 }
 
-void paintInitials(QPainter &painter, const QRectF &disc, const QPainterPath &shape, const QString &name)
+void paintInitials(
+    QPainter &painter, const QRectF &disc, const QPainterPath &shape, const QString &name, qreal maxTextWidth)
 {
     const AvatarColorPair colors = FluentColors::avatarColorsFor(name);
     painter.fillPath(shape, colors.background);
@@ -38,7 +39,10 @@ void paintInitials(QPainter &painter, const QRectF &disc, const QPainterPath &sh
     font.setWeight(QFont::DemiBold);
     // Fractional pixel sizes (10.5 for a 24-pixel avatar) go through the device's resolution.
     const int dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
-    font.setPointSizeF(initialsFontSize(disc.width()) * 72.0 / dpi);
+    const qreal pointSize = initialsFontSize(disc.width()) * 72.0 / dpi;
+    font.setPointSizeF(pointSize);
+    if (const qreal width = QFontMetricsF(font, painter.device()).horizontalAdvance(text); width > maxTextWidth)
+        font.setPointSizeF(pointSize * maxTextWidth / width);
     painter.setFont(font);
     painter.setPen(colors.foreground);
     const QFontMetricsF metrics(font, painter.device());

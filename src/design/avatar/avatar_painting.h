@@ -2,6 +2,7 @@
 
 #include <QRectF>
 #include <QString>
+#include <limits>
 
 class QPainter;
 class QPainterPath;
@@ -15,7 +16,9 @@ QString initials(const QString &name);
 // Size of the initials for an avatar of `diameter` logical pixels.
 qreal initialsFontSize(qreal diameter);
 
-// `shape` filled with the avatar colour of `name`, and the initials centred on `disc`.
-void paintInitials(QPainter &painter, const QRectF &disc, const QPainterPath &shape, const QString &name);
+// `shape` filled with the avatar colour of `name`, and the initials centred on `disc`, made
+// smaller when needed to be no wider than `maxTextWidth` (a slice narrower than its disc).
+void paintInitials(QPainter &painter, const QRectF &disc, const QPainterPath &shape, const QString &name,
+    qreal maxTextWidth = std::numeric_limits<qreal>::infinity());
 
 } // namespace vesk::avatar_painting
