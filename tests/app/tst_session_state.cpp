@@ -139,6 +139,34 @@ private slots:
         QCOMPARE(service.declared.size(), 3);
     }
 
+    // Once the member is known, the session shows the presence the service knows of them, as
+    // their avatars do; a choice on its way is not overwritten by what was known before it.
+    void followsTheMembersKnownPresence()
+    {
+        FakePresence service;
+        service.answer = {{QStringLiteral("me"), PresenceStatus::Available}};
+        PresenceRegistry registry(service, nullptr);
+        SessionCubit cubit(member(), &registry, nullptr);
+        QCOMPARE(cubit.state().user.presence, PresenceStatus::Offline);
+        Person me;
+        me.id = QStringLiteral("me");
+        me.name = QStringLiteral("Ada");
+        cubit.identifier(me);
+        QTRY_COMPARE(cubit.state().user.presence, PresenceStatus::Available);
+
+        service.latencyMs = 30;
+        cubit.setPresenceStatus(PresenceStatus::Busy);
+        vesk::test::await(registry.refresh({QStringLiteral("me")}));
+        service.answer = {{QStringLiteral("me"), PresenceStatus::Away}};
+        vesk::test::await(registry.refresh({QStringLiteral("me")}));
+        QCOMPARE(cubit.state().user.presence, PresenceStatus::Busy);
+        QTRY_COMPARE(service.answered, 1);
+        // Known afterwards (set elsewhere): shown.
+        service.answer = {{QStringLiteral("me"), PresenceStatus::DoNotDisturb}};
+        vesk::test::await(registry.refresh({QStringLiteral("me")}));
+        QCOMPARE(cubit.state().user.presence, PresenceStatus::DoNotDisturb);
+    }
+
     void statusMessagesShowAtOnceAndGoToTheService()
     {
         FakeCustomStatus service;

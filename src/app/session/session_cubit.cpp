@@ -65,6 +65,24 @@ SessionCubit::SessionCubit(
       m_customStatus(customStatus),
       m_initialPresence(initial.user.presence)
 {
+    // The member's presence as the service knows it, which every avatar of them shows, is what
+    // the session shows too, until the member chooses one.
+    if (m_presence)
+        connect(m_presence, &PresenceRegistry::changed, this, &SessionCubit::suivrePresenceConnue);
+}
+
+void SessionCubit::suivrePresenceConnue()
+{
+    // A choice on its way decides; what the service knew before it is out of date.
+    if (m_declarations > 0 || state().user.id.isEmpty())
+        return;
+    const std::optional<PresenceStatus> known = m_presence->connue(state().user.id);
+    if (!known)
+        return;
+    if (!m_lastDeclared)
+        m_initialPresence = *known;
+    if (*known != state().user.presence)
+        poser(*known);
 }
 
 void SessionCubit::setPresence(int status)
@@ -94,9 +112,11 @@ QCoro::Task<> SessionCubit::declarer(PresenceStatus status)
         co_return;
     const PresenceStatus fallback = m_lastDeclared.value_or(m_initialPresence);
     const LifetimeGuard guard(this);
+    ++m_declarations;
     const bool accepted = co_await m_presence->declare(status);
     if (!guard.alive())
         co_return;
+    --m_declarations;
     if (accepted)
         m_lastDeclared = status;
     else if (state().user.presence == status)
@@ -220,6 +240,8 @@ void SessionCubit::identifier(const Person &person)
     next.user.avatarUrl = person.avatarUrl.isEmpty() ? current.avatarUrl : person.avatarUrl;
     next.user.email = person.email.isEmpty() ? current.email : person.email;
     emitState(next);
+    if (m_presence)
+        m_presence->watch({person.id});
 }
 
 void SessionCubit::oublier()

@@ -93,6 +93,7 @@ public:
 
 private:
     void poser(PresenceStatus status);
+    void suivrePresenceConnue();
     QCoro::Task<> declarer(PresenceStatus status);
     // Shows `next` as being saved and sends its message (none: clears it).
     void enregistrerStatut(SessionState next);
@@ -104,6 +105,7 @@ private:
     CustomStatusRepository *m_customStatus;
     PresenceStatus m_initialPresence;
     std::optional<PresenceStatus> m_lastDeclared;
+    int m_declarations = 0; // declarations on their way
     quint64 m_statusRequest = 0;
     // The end time sent with the message shown now; none for a message that never expires.
     std::optional<QDateTime> m_statusEnd;
