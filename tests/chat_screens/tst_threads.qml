@@ -124,7 +124,8 @@ TestCase {
 
         const panel = testCase.openThreadFromChip(page, testCase.densityQuestion);
         const sidePanels = findChild(page, "chat-side-panels");
-        compare(testCase.panelTitle(panel), "Thread");
+        // Titled by the thread's name, which opening the thread does not carry.
+        tryCompare(findChild(panel, "thread-panel-title"), "text", "Density decision", 5000);
         verify(findChild(panel, "thread-root-" + rootId) !== null);
         compare(panel.threadState.repliesCount, 4);
         compare(findChild(panel, "thread-replies-count").text, "4 replies");
@@ -249,9 +250,9 @@ TestCase {
     function test_rename_data() {
         return [
             {tag: "a name, trimmed", typed: "  Launch plan  ", sent: "Launch plan", answer: null, title: "Launch plan"},
-            {tag: "blank", typed: "   ", sent: null, answer: null, title: "Thread"},
+            {tag: "blank", typed: "   ", sent: null, answer: null, title: "Density decision"},
             {tag: "the service answers a blank name", typed: "Launch", sent: "Launch", answer: "  ", title: "Thread"},
-            {tag: "refused", typed: "Launch", sent: null, answer: "refuse", title: "Thread"},
+            {tag: "refused", typed: "Launch", sent: null, answer: "refuse", title: "Density decision"},
         ];
     }
 
@@ -259,6 +260,7 @@ TestCase {
         const page = testCase.openConversation("c-design-review");
         const rootId = ChatScreensRig.messageWithText("c-design-review", testCase.densityQuestion);
         const panel = testCase.openThreadFromChip(page, testCase.densityQuestion);
+        tryCompare(findChild(panel, "thread-panel-title"), "text", "Density decision", 5000);
         if (data.answer === "refuse") {
             ChatScreensRig.refuseNext("PUT", "/api/v1/channels/:c/threads/:m", 500);
         } else if (data.answer !== null) {
@@ -269,8 +271,9 @@ TestCase {
         const route = findChild(panel, "thread-rename-dialog");
         tryVerify(() => route.opened);
         const field = findChild(route.contentItem, "thread-rename-field");
-        compare(field.text, "");
+        compare(field.text, "Density decision");
         tryVerify(() => field.editing);
+        keyClick(Qt.Key_A, Qt.ControlModifier);
         for (const character of data.typed)
             keyClick(character);
         ChatScreensRig.saveWindowScreenshot(page, "thread-rename-dialog");

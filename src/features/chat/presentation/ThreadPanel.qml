@@ -57,24 +57,44 @@ ThreadPanelFrame {
         anchors.fill: parent
         spacing: 0
 
-        Flickable {
-            id: scroller
+        // The replies as a list; the root, the count and the replies' state stand above the
+        // first reply, in the list's top margin (a list header cannot be built from a bound
+        // component in Qt 6.4).
+        ListView {
+            id: replyList
 
-            objectName: "thread-scroller"
+            objectName: "thread-replies"
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            contentWidth: width
-            contentHeight: content.implicitHeight + 32
+            spacing: 12
+            topMargin: head.height + 16 + (replyList.count > 0 ? 12 : 0)
+            bottomMargin: 16
             boundsBehavior: Flickable.StopAtBounds
             Basic.ScrollBar.vertical: FluentScrollBar {}
+            model: panelState.loading || panelState.loadFailed ? null : panelState.replies
+            // The head grows as the root and the replies' state come: still shown whole.
+            onTopMarginChanged: if (replyList.contentY < replyList.originY) replyList.positionViewAtBeginning()
+
+            delegate: MessageBubble {
+                required property var model
+
+                objectName: "thread-reply-" + model.id
+                x: 16
+                width: replyList.width - 32
+                message: model
+                maxWidth: Math.min(320, replyList.width - 32 - 38)
+                page: root.page
+                emojis: root.emojis
+            }
 
             Column {
-                id: content
+                id: head
 
+                parent: replyList.contentItem
                 x: 16
-                y: 16
-                width: scroller.width - 32
+                y: replyList.originY - replyList.topMargin + 16
+                width: replyList.width - 32
                 spacing: 12
 
                 Repeater {
@@ -84,16 +104,16 @@ ThreadPanelFrame {
                         required property var model
 
                         objectName: "thread-root-" + model.id
-                        width: content.width
+                        width: head.width
                         message: model
-                        maxWidth: Math.min(320, content.width - 38)
+                        maxWidth: Math.min(320, head.width - 38)
                         page: root.page
                         emojis: root.emojis
                     }
                 }
 
                 RowLayout {
-                    width: content.width
+                    width: head.width
                     spacing: 8
 
                     FluentText {
@@ -112,7 +132,7 @@ ThreadPanelFrame {
 
                 Column {
                     visible: panelState.loadFailed
-                    width: content.width
+                    width: head.width
                     spacing: 8
 
                     FluentText {
@@ -143,26 +163,11 @@ ThreadPanelFrame {
                 FluentText {
                     objectName: "thread-no-replies"
                     visible: !panelState.loading && !panelState.loadFailed && panelState.repliesCount === 0
-                    width: content.width
+                    width: head.width
                     text: L10n.french ? "Aucune réponse pour l'instant." : "No replies yet."
                     textStyle: FluentTypography.body1
                     color: FluentTheme.colors.foreground3
                     horizontalAlignment: Text.AlignHCenter
-                }
-
-                Repeater {
-                    model: panelState.loading || panelState.loadFailed ? null : panelState.replies
-
-                    MessageBubble {
-                        required property var model
-
-                        objectName: "thread-reply-" + model.id
-                        width: content.width
-                        message: model
-                        maxWidth: Math.min(320, content.width - 38)
-                        page: root.page
-                        emojis: root.emojis
-                    }
                 }
             }
         }

@@ -256,6 +256,7 @@ void ThreadPanelState::setRoot(const QVariant &root)
         m_loaded = false;
         m_loadFailed = false;
         m_name.reset();
+        m_nameKnown = false;
         m_level.reset();
     }
     changed();
@@ -283,6 +284,33 @@ void ThreadPanelState::load()
     m_loadFailed = false;
     changed();
     fetchReplies();
+    if (!m_nameKnown)
+        fetchName();
+}
+
+QCoro::Task<> ThreadPanelState::fetchName()
+{
+    const LifetimeGuard guard(this);
+    const quint64 generation = m_generation;
+    const QString rootId = m_root->id;
+    QPointer<RemoteChatRepository> remote = repository();
+    QList<ChatThread> threads;
+    try {
+        threads = co_await remote->recentThreads(m_channelId);
+    } catch (const ApiFailure &) {
+        co_return;
+    }
+    // A rename from this panel meanwhile is newer than the list.
+    if (!guard.alive() || generation != m_generation || m_nameKnown)
+        co_return;
+    for (const ChatThread &thread : std::as_const(threads)) {
+        if (thread.rootId == rootId) {
+            m_name = thread.name;
+            m_nameKnown = true;
+            changed();
+            break;
+        }
+    }
 }
 
 QCoro::Task<> ThreadPanelState::fetchReplies()
@@ -365,7 +393,10 @@ void ThreadPanelState::rename(const QVariant &answer)
     if (name.isEmpty())
         return;
     saveChange(repository()->renameThread(m_channelId, m_root->id, name),
-        [](ThreadPanelState &self, const ChatThread &thread) { self.m_name = thread.name; });
+        [](ThreadPanelState &self, const ChatThread &thread) {
+            self.m_name = thread.name;
+            self.m_nameKnown = true;
+        });
 }
 
 QCoro::Task<> ThreadPanelState::saveChange(QCoro::Task<ChatThread> change, ApplyThread apply)

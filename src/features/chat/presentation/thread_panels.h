@@ -135,7 +135,7 @@ class ThreadPanelState : public CubitBase {
     Q_PROPERTY(int failure READ failure NOTIFY stateChanged)
     Q_PROPERTY(QString replyText READ replyText WRITE setReplyText NOTIFY stateChanged)
     Q_PROPERTY(QString replyKey READ replyKey NOTIFY stateChanged)
-    // "" until renamed from this panel (or renamed to a blank name).
+    // The thread's name; "" while not known and for a thread without one.
     Q_PROPERTY(QString threadName READ threadName NOTIFY stateChanged)
     // The wire value of the level chosen from this panel, the default level until then.
     Q_PROPERTY(int level READ level NOTIFY stateChanged)
@@ -176,6 +176,9 @@ signals:
 private:
     RemoteChatRepository *repository() const;
     QCoro::Task<> fetchReplies();
+    // The thread's name, as the conversation's thread summaries give it: opening a thread does
+    // not tell it.
+    QCoro::Task<> fetchName();
     // `fieldText` is the field as it was sent: what the member types after it stays there.
     QCoro::Task<> sendReply(QString text, QString fieldText);
     // A rename or a level change: `apply` takes the service's answer, a failure is shown.
@@ -195,6 +198,8 @@ private:
     QString m_replyText;
     QString m_replyKey;
     std::optional<QString> m_name;
+    // The name was read or set since this thread was opened (it may be none).
+    bool m_nameKnown = false;
     std::optional<ThreadNotificationLevel> m_level;
     quint64 m_generation = 0; // counts roots, so an answer for an earlier root is dropped
 };
