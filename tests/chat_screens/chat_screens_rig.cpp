@@ -365,9 +365,9 @@ void ChatScreensRig::answerNextWithList(
     m_parts->service.script(method.toLatin1(), pattern, {reply});
 }
 
-QString ChatScreensRig::unheardConversationWithDraft(const QString &body)
+QString ChatScreensRig::unheardConversationWithDraft(const QString &body, const QString &idPrefix)
 {
-    const QString id = m_parts->chat->newId(QStringLiteral("g-unheard"));
+    const QString id = m_parts->chat->newId(idPrefix);
     standin::ChatChannel &channel
         = m_parts->chat->addChannel(id, QStringLiteral("GROUP_DM"), QString(), {kAda, QStringLiteral("u-bo")});
     channel.drafts.insert(kAda, {body, QDateTime::currentDateTimeUtc()});

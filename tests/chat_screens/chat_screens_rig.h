@@ -120,7 +120,8 @@ public:
     Q_INVOKABLE void answerNextWithList(
         const QString &method, const QString &pattern, const QVariantList &items, int delayMs = 0);
     // A group of Ada and Bo the client has not heard of, holding a draft of Ada's; its id.
-    Q_INVOKABLE QString unheardConversationWithDraft(const QString &body);
+    Q_INVOKABLE QString unheardConversationWithDraft(
+        const QString &body, const QString &idPrefix = QStringLiteral("g-unheard"));
     // Draws a new frame of the item's window and waits for it (up to five seconds). A scene with
     // nothing to redraw draws no frame, so TestCase.waitForRendering would wait out its whole
     // time-out there; this asks for the frame first.

@@ -267,6 +267,42 @@ TestCase {
         dmMenu.close();
     }
 
+    function test_menu_labels_line_up_data() {
+        return [{tag: "light", dark: false}, {tag: "dark", dark: true}];
+    }
+
+    // The conversation menu's labels start at one edge, whether an entry has an icon or not.
+    function test_menu_labels_line_up(data) {
+        ChatScreensRig.setDark(data.dark);
+        const page = testCase.openPage(1280);
+        const menuItem = testCase.menu(page, "g-offsite");
+        const starts = [];
+        for (const name of ["conversation-menu-pin", "conversation-menu-read", "conversation-menu-mute",
+                            "conversation-menu-hide", "conversation-menu-leave"]) {
+            const entry = findChild(menuItem, name);
+            verify(entry.visible, name);
+            starts.push(findChild(entry, "menuItemLabel").mapToItem(menuItem.contentItem, 0, 0).x);
+        }
+        for (const start of starts)
+            compare(start, starts[0], "label starts " + JSON.stringify(starts));
+        ChatScreensRig.renderFrame(page);
+        ChatScreensRig.saveWindowScreenshot(page, "chat-1280-" + data.tag + "-conversation-menu");
+        menuItem.close();
+    }
+
+    // The rail's header buttons: Drafts, Scheduled messages, Notes to self, New chat.
+    function test_rail_header_order() {
+        const page = testCase.openPage(1280);
+        const names = ["chat-rail-drafts", "chat-rail-scheduled", "chat-rail-note-to-self", "chat-rail-new-chat"];
+        const xs = names.map(name => {
+            const button = findChild(page, name);
+            verify(button !== null && button.visible, name);
+            return button.mapToItem(page, 0, 0).x;
+        });
+        for (let i = 1; i < xs.length; ++i)
+            verify(xs[i - 1] < xs[i], names[i - 1] + " before " + names[i] + ": " + JSON.stringify(xs));
+    }
+
     function test_mark_read_and_unread() {
         const page = testCase.openPage(1280);
         // The rail may first show what the store kept, then the service's unread state.

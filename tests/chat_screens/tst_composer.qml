@@ -400,6 +400,194 @@ TestCase {
         verify(testCase.shownScheduled(dialogs).includes(waiting[0].id));
     }
 
+    // The item of `page` that holds the keyboard.
+    function focused(page) {
+        return page.Window.activeFocusItem;
+    }
+
+    // True when `item` is `ancestor` or lies inside it.
+    function within(item, ancestor) {
+        for (let at = item; at !== null; at = at.parent) {
+            if (at === ancestor)
+                return true;
+        }
+        return false;
+    }
+
+    // Shift+Tab until the keyboard reaches `target` (an item or one inside it); false after
+    // `limit` steps.
+    function backtabTo(page, target, limit) {
+        for (let step = 0; step < limit; ++step) {
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier);
+            if (testCase.within(testCase.focused(page), target))
+                return true;
+        }
+        return false;
+    }
+
+    // Tab and Shift+Tab leave the field with no tab character typed: the composer's buttons, the
+    // messages and the header are all reached from the keyboard.
+    function test_tab_walks_out_of_the_field() {
+        const page = testCase.openConversation(1280, "dm-ada-bo");
+        const field = testCase.editor(page);
+        testCase.typeText("ok");
+        keyClick(Qt.Key_Tab);
+        compare(field.text, "ok");
+        verify(!field.activeFocus, "Tab leaves the field");
+        verify(findChild(page, "composer-format").activeFocus, "the first button after the field");
+        keyClick(Qt.Key_Backtab, Qt.ShiftModifier);
+        verify(field.activeFocus, "Shift+Tab comes back");
+        verify(testCase.backtabTo(page, findChild(page, "chat-message-list"), 20), "the messages");
+        compare(field.text, "ok");
+        verify(testCase.backtabTo(page, findChild(page, "chat-header"), 20), "the header");
+    }
+
+    // Reply gives the composer the keyboard, and Escape there drops the reply, not the text.
+    function test_reply_takes_the_keyboard_and_escape_drops_it() {
+        const page = testCase.openConversation(1280, "dm-ada-bo");
+        const list = findChild(page, "chat-message-list");
+        const field = testCase.editor(page);
+        list.forceActiveFocus();
+        const bubble = findChild(list.itemAtIndex(0), "message-" + list.itemAtIndex(0).messageId);
+        mouseMove(bubble, bubble.width / 2, bubble.height / 2);
+        tryVerify(() => findChild(bubble, "hover-reply") !== null);
+        mouseClick(findChild(bubble, "hover-reply"));
+        tryVerify(() => findChild(page, "composer-reply").visible);
+        tryVerify(() => field.activeFocus, 5000, "the reply gives the composer the keyboard");
+        testCase.typeText("yes");
+        compare(field.text, "yes");
+        keyClick(Qt.Key_Escape);
+        verify(!findChild(page, "composer-reply").visible, "Escape drops the reply");
+        compare(field.text, "yes");
+        verify(field.activeFocus);
+    }
+
+    // Escape closes the conversation search and the keyboard returns to the composer.
+    function test_escape_closes_the_search() {
+        const page = testCase.openConversation(1280, "dm-ada-bo");
+        mouseClick(findChild(page, "chat-header-search"));
+        tryVerify(() => findChild(page, "conversation-search-panel") !== null);
+        const panel = findChild(page, "conversation-search-panel");
+        tryVerify(() => testCase.within(testCase.focused(page), panel));
+        testCase.typeText("rev");
+        keyClick(Qt.Key_Escape);
+        tryVerify(() => findChild(page, "conversation-search-panel") === null);
+        tryVerify(() => testCase.editor(page).activeFocus);
+    }
+
+    // The edit dialog takes the keyboard, Escape cancels it, and typing then goes on in the
+    // composer; a saved edit does the same.
+    function test_edit_from_the_keyboard() {
+        const page = testCase.openConversation(1280, "dm-ada-bo");
+        const list = findChild(page, "chat-message-list");
+        page.cubit.send("typo hree");
+        tryVerify(() => list.count > 0 && list.itemAtIndex(0).model.text === "typo hree"
+                  && list.itemAtIndex(0).model.delivery === 1, 5000);
+        for (const save of [false, true]) {
+            const entry = list.itemAtIndex(0);
+            const bubble = findChild(entry, "message-" + entry.messageId);
+            mouseMove(bubble, bubble.width - 20, bubble.height / 2);
+            tryVerify(() => findChild(bubble, "hover-more") !== null);
+            mouseClick(findChild(bubble, "hover-more"));
+            const menu = findChild(list, "message-more-menu");
+            tryVerify(() => menu.opened);
+            mouseClick(findChild(menu.contentItem, "message-menu-edit"));
+            const dialogs = testCase.overlay(page);
+            tryVerify(() => findChild(dialogs, "edit-message-dialog") !== null
+                      && findChild(dialogs, "edit-message-dialog").visible);
+            const input = findChild(findChild(dialogs, "edit-message-dialog"), "edit-input");
+            tryVerify(() => testCase.within(testCase.focused(page), input), 5000, "the edit field has the keyboard");
+            keyClick(Qt.Key_A, Qt.ControlModifier);
+            testCase.typeText("typo here");
+            if (save)
+                mouseClick(findChild(findChild(dialogs, "edit-message-dialog"), "edit-save"));
+            else
+                keyClick(Qt.Key_Escape);
+            tryVerify(() => findChild(dialogs, "edit-message-dialog") === null
+                      || !findChild(dialogs, "edit-message-dialog").visible);
+            const expected = save ? "typo here" : "typo hree";
+            tryVerify(() => list.itemAtIndex(0).model.text === expected, 5000);
+            tryVerify(() => testCase.editor(page).activeFocus, 5000, "typing goes on in the composer");
+        }
+        testCase.typeText("!");
+        compare(testCase.editor(page).text, "!");
+    }
+
+    // The mention picker from the keyboard: the first row is marked, Down and Up move the mark,
+    // Enter picks the marked row.
+    function test_mention_picker_from_the_keyboard() {
+        const page = testCase.openConversation(1280, "dm-ada-bo");
+        const field = testCase.editor(page);
+        for (const round of [{moves: [Qt.Key_Down], text: "@here "}, {moves: [Qt.Key_Down, Qt.Key_Up], text: "@bo.marsh "}]) {
+            field.text = "";
+            testCase.chooseMore(page, "composer-more-mention");
+            const picker = findChild(testCase.overlay(page), "mention-picker");
+            tryVerify(() => picker.opened);
+            testCase.typeText("h");
+            tryVerify(() => picker.rowCount === 2, 5000);
+            for (const key of round.moves)
+                keyClick(key);
+            keyClick(Qt.Key_Return);
+            tryVerify(() => !picker.visible);
+            compare(field.text, round.text);
+            tryVerify(() => field.activeFocus);
+        }
+        keyClick(Qt.Key_Return);
+        tryVerify(() => testCase.sentTexts() === 1, 5000);
+        const body = ChatScreensRig.lastRequest("POST", "/messages").body;
+        compare(body.body, "@bo.marsh");
+        compare(body.mentionedUserIds, ["u-bo"]);
+    }
+
+    // A suggested command, a GIF and a priority picked with the pointer leave the keyboard in
+    // the field, so typing goes on there.
+    function test_prepared_composer_keeps_the_keyboard() {
+        const page = testCase.openConversation(1280, "dm-ada-bo");
+        const field = testCase.editor(page);
+        keyClick("/");
+        const suggestions = findChild(page, "slash-suggestions");
+        tryVerify(() => suggestions.visible && findChild(suggestions, "slash-shrug") !== null, 5000);
+        mouseClick(findChild(suggestions, "slash-shrug"));
+        compare(field.text, "/shrug ");
+        tryVerify(() => field.activeFocus);
+        testCase.typeText("ok");
+        compare(field.text, "/shrug ok");
+
+        mouseClick(findChild(page, "composer-priority"));
+        const menu = findChild(testCase.overlay(page), "composer-priority-menu");
+        tryVerify(() => menu.opened);
+        tryVerify(() => findChild(testCase.overlay(page), "priority-1") !== null);
+        mouseClick(findChild(testCase.overlay(page), "priority-1"));
+        tryVerify(() => !menu.visible);
+        tryVerify(() => field.activeFocus);
+        testCase.typeText("!");
+        compare(field.text, "/shrug ok!");
+    }
+
+    // On the phone a reply stays with its conversation: another conversation drops it, and a
+    // send never carries a quote of a message from elsewhere.
+    function test_reply_stays_with_its_conversation() {
+        const page = testCase.openConversation(600, "dm-ada-bo");
+        const detail = findChild(page, "mobile-chat-detail");
+        const list = findChild(page, "chat-message-list");
+        tryVerify(() => list.count > 0 && list.itemAtIndex(0) !== null);
+        const elsewhere = list.itemAtIndex(0).messageId;
+        detail.threadHost.startReply(elsewhere);
+        verify(findChild(page, "composer-reply").visible);
+        ChatScreensRig.go("/chat/c-release-train");
+        tryVerify(() => page.cubit.state.selectedId === "c-release-train" && list.count > 0, 5000);
+        tryVerify(() => !findChild(page, "composer-reply").visible);
+
+        const composer = findChild(page, "chat-composer");
+        composer.setText("about that");
+        composer.host.submit(composer.model.submission(),
+            {messageId: elsewhere, authorName: "Bo Marsh", timeLabel: "", text: "quoted"}, 0);
+        tryVerify(() => testCase.sentTexts() === 1, 5000);
+        const body = ChatScreensRig.lastRequest("POST", "/messages").body;
+        compare(body.body, "about that");
+        compare(body.replyToId, undefined);
+    }
+
     function test_looks_data() {
         const rows = [];
         for (const width of [600, 1280]) {

@@ -137,25 +137,29 @@ private slots:
 
     void readableSizes_data()
     {
+        QTest::addColumn<bool>("french");
         QTest::addColumn<qint64>("bytes");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("0") << qint64(0) << "0 Ko";
-        QTest::newRow("1") << qint64(1) << "1 Ko";
-        QTest::newRow("1024") << qint64(1024) << "1 Ko";
-        QTest::newRow("1025") << qint64(1025) << "2 Ko";
-        QTest::newRow("1048575") << qint64(1048575) << "1024 Ko";
-        QTest::newRow("1048576") << qint64(1048576) << "1.0 Mo";
-        QTest::newRow("1572864") << qint64(1572864) << "1.5 Mo";
-        QTest::newRow("5 GB") << qint64(5) * 1024 * 1024 * 1024 << "5120.0 Mo";
+        const QList<std::tuple<qint64, const char *, const char *>> sizes{{0, "0 KB", "0 Ko"}, {1, "1 KB", "1 Ko"},
+            {1024, "1 KB", "1 Ko"}, {1025, "2 KB", "2 Ko"}, {1048575, "1024 KB", "1024 Ko"},
+            {1048576, "1.0 MB", "1.0 Mo"}, {1572864, "1.5 MB", "1.5 Mo"},
+            {qint64(5) * 1024 * 1024 * 1024, "5120.0 MB", "5120.0 Mo"}};
+        for (const auto &[bytes, english, french] : sizes) {
+            QTest::addRow("%lld, English", bytes) << false << bytes << QString::fromLatin1(english);
+            QTest::addRow("%lld, French", bytes) << true << bytes << QString::fromLatin1(french);
+        }
     }
 
+    // The units are the member's language's.
     void readableSizes()
     {
+        QFETCH(bool, french);
         QFETCH(qint64, bytes);
         QFETCH(QString, expected);
-        QCOMPARE(thread::tailleLisible(bytes), expected);
-        QVERIFY(!thread::tailleLisible(std::nullopt));
-        QCOMPARE(MessageTexts().sizeText(-1), QString());
+        QCOMPARE(thread::tailleLisible(french, bytes), expected);
+        QCOMPARE(MessageTexts().sizeText(french, double(bytes)), expected);
+        QVERIFY(!thread::tailleLisible(french, std::nullopt));
+        QCOMPARE(MessageTexts().sizeText(french, -1), QString());
     }
 
     void readerCounts_data()
@@ -278,6 +282,41 @@ private slots:
         QFETCH(QSizeF, overlay);
         QFETCH(QRectF, expected);
         QCOMPARE(thread::popoverPlacement(anchor, overlay), expected);
+    }
+
+    void hoverBar_data()
+    {
+        QTest::addColumn<bool>("mine");
+        QTest::addColumn<double>("left");
+        QTest::addColumn<double>("right");
+        QTest::addColumn<double>("top");
+        QTest::addColumn<QPointF>("expected");
+        // An entry 800 wide, a bar 220 by 32.
+        QTest::newRow("after someone else's short bubble") << false << 38.0 << 138.0 << 18.0 << QPointF(146, 18);
+        QTest::newRow("someone else's, just room") << false << 38.0 << 572.0 << 0.0 << QPointF(580, 0);
+        QTest::newRow("someone else's wide bubble: above, at its end")
+            << false << 38.0 << 573.0 << 18.0 << QPointF(353, -32);
+        QTest::newRow("someone else's bubble narrower than the bar, no room")
+            << false << 38.0 << 100.0 << 0.0 << QPointF(0, -32);
+        QTest::newRow("before my short bubble") << true << 700.0 << 800.0 << 18.0 << QPointF(472, 18);
+        QTest::newRow("mine, just room") << true << 228.0 << 800.0 << 0.0 << QPointF(0, 0);
+        QTest::newRow("my wide bubble: above, at the entry's end")
+            << true << 227.0 << 800.0 << 0.0 << QPointF(580, -32);
+    }
+
+    // The hover bar covers no part of the message's content, beside it where there is room.
+    void hoverBar()
+    {
+        QFETCH(bool, mine);
+        QFETCH(double, left);
+        QFETCH(double, right);
+        QFETCH(double, top);
+        QFETCH(QPointF, expected);
+        const QSizeF bar(220, 32);
+        const QPointF at = thread::hoverBarPlacement(mine, left, right, 800, bar, top);
+        QCOMPARE(at, expected);
+        const QRectF content(left, top, right - left, 40);
+        QVERIFY(!QRectF(at, bar).intersects(content));
     }
 
     // Runs, across a system line, and the divider, as the list's model tells them while the

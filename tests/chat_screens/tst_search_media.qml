@@ -154,6 +154,8 @@ TestCase {
         // From Gus: only his file; Anyone brings back "From" and every hit.
         const author = findChild(panel, "conversation-search-author");
         compare(author.label, "From");
+        compare(findChild(testCase.overlay(page), "conversation-search-author-menu"), null,
+                "the participants' entries are made when the menu first opens");
         mouseClick(author);
         const menu = findChild(testCase.overlay(page), "conversation-search-author-menu");
         tryVerify(() => menu.opened);
@@ -261,13 +263,17 @@ TestCase {
         tryCompare(list, "count", 5);
         // The lines are made when the list is laid out, as the frame is drawn.
         ChatScreensRig.renderFrame(list);
-        const expected = ["0 Ko", "2 Ko", "1024 Ko", "1.0 Mo", ""];
-        for (let row = 0; row < expected.length; ++row) {
-            const line = findChild(list, "shared-item-" + row);
-            verify(line !== null);
-            const size = findChild(line, "shared-item-size");
-            compare(size.visible, expected[row] !== "", "size shown of line " + row);
-            compare(size.text, expected[row]);
+        // Sizes in the member's language's units.
+        const expected = {en: ["0 KB", "2 KB", "1024 KB", "1.0 MB", ""], fr: ["0 Ko", "2 Ko", "1024 Ko", "1.0 Mo", ""]};
+        for (const language of ["fr", "en"]) {
+            ChatScreensRig.setFrench(language === "fr");
+            for (let row = 0; row < expected[language].length; ++row) {
+                const line = findChild(list, "shared-item-" + row);
+                verify(line !== null);
+                const size = findChild(line, "shared-item-size");
+                compare(size.visible, expected[language][row] !== "", "size shown of line " + row);
+                compare(size.text, expected[language][row]);
+            }
         }
         ChatScreensRig.renderFrame(page);
         ChatScreensRig.saveScreenshot(page, "files-tab-1280-light");
@@ -391,6 +397,19 @@ TestCase {
         mouseClick(stranger);
         tryVerify(() => findChild(testCase.overlay(page), "drafts-dialog") === null, 3000);
         tryCompare(ChatScreensRig, "location", "/chat/" + unheard, 3000);
+    }
+
+    // A conversation id with characters an address reserves goes to its own conversation.
+    function test_draft_of_an_id_to_encode() {
+        const page = testCase.openConversation("dm-ada-bo");
+        const unheard = ChatScreensRig.unheardConversationWithDraft("Odd one", "g-odd #1?x/");
+        mouseClick(findChild(page, "chat-rail-drafts"));
+        const dialog = findChild(testCase.overlay(page), "drafts-dialog");
+        tryVerify(() => findChild(dialog, "draft-" + unheard) !== null, 5000);
+        mouseClick(findChild(dialog, "draft-" + unheard));
+        tryVerify(() => findChild(testCase.overlay(page), "drafts-dialog") === null, 3000);
+        tryCompare(ChatScreensRig, "location", "/chat/" + encodeURIComponent(unheard), 3000);
+        compare(page.routeId, unheard);
     }
 
     function test_drafts_failure() {

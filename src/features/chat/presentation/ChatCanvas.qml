@@ -93,8 +93,10 @@ Rectangle {
             root.threadHost.cancelReply();
     }
 
-    // A submission runs as a command or goes as a message; the priority then returns to standard.
+    // A submission runs as a command or goes as a message, shown at the list's newest end; the
+    // priority then returns to standard.
     function submit(submission) {
+        messageList.showNewest();
         if (composerHost.submit(submission, root.replyQuote, root.priority))
             return;
         root.priority = 0;
@@ -195,6 +197,7 @@ Rectangle {
                 emojis: emojiLookup
                 lastReadId: root.conversation !== null ? root.conversation.lastReadMessageId : ""
                 forwardAction: messageId => forwardDialog.show(messageId)
+                composerFocusAction: () => composer.focusEditor()
                 openThreadAction: sidePanels.threadsAvailable ? messageId => sidePanels.openThread(messageId) : null
             }
 
@@ -220,7 +223,10 @@ Rectangle {
 
             SlashCommandSuggestions {
                 host: root.writeBlock < 0 ? composerHost : null
-                chooseAction: name => composer.setText("/" + name + " ")
+                chooseAction: name => {
+                    composer.setText("/" + name + " ");
+                    composer.focusEditor();
+                }
             }
 
             ComposeBar {
@@ -331,7 +337,10 @@ Rectangle {
                 height: sidePanelRow.height
                 cubit: root.cubit
                 participants: root.conversation !== null ? root.conversation.participants : []
-                closeAction: () => sidePanels.closeSearch()
+                closeAction: () => {
+                    sidePanels.closeSearch();
+                    composer.focusEditor();
+                }
                 openAction: messageId => root.threadHost.goToMessage(messageId)
             }
         }

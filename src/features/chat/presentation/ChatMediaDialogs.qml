@@ -82,7 +82,7 @@ Item {
         objectName: "drafts-route"
         onFinished: result => {
             if (typeof result === "string" && AppScope.router !== null)
-                AppScope.go("/chat/" + result);
+                AppScope.go("/chat/" + encodeURIComponent(result));
         }
         dialog: Component {
             DraftsDialog {

@@ -30,6 +30,8 @@ ListView {
     property var forwardAction: null
     // Opens the thread of a message id (thread chips, "Reply in thread"); null: neither.
     property var openThreadAction: null
+    // Gives the host's composer the keyboard; null: the keyboard stays where it is.
+    property var composerFocusAction: null
 
     readonly property real bubbleMaxWidth: MessageTexts.bubbleMaxWidth(root.width, 2 * root.sideInset)
     readonly property MessageThreadModel thread: threadModel
@@ -98,12 +100,65 @@ ListView {
             root.contentY = root.newestEndY();
     }
 
+    // A conversation opens at its newest message, or at its first unread one when the divider
+    // stands in it, whatever the previous one was scrolled to. Its messages may come late (a
+    // slow link) and in several steps, so the place is taken again as they arrive, until the
+    // first page is in or the member scrolls.
+    readonly property string openedId: root.cubit !== null ? root.cubit.state.selectedId : ""
+    readonly property bool openedLoading: root.cubit !== null && root.cubit.state.selectedLoading
+    property bool placingOpening: true
+    // Placed once the turn is over: the holder's rows follow its selection within the turn.
+    onOpenedIdChanged: {
+        root.placingOpening = true;
+        Qt.callLater(root.placeOpening);
+    }
+    onOpenedLoadingChanged: Qt.callLater(root.placeOpening)
+    onMovementStarted: root.placingOpening = false
+    Connections {
+        target: threadModel
+
+        function onDividerChanged() {
+            Qt.callLater(root.placeOpening);
+        }
+    }
+    function placeOpening() {
+        if (!root.placingOpening || root.count === 0)
+            return;
+        scroll.stop();
+        const divider = threadModel.rowOf(threadModel.dividerBeforeId);
+        if (divider >= 0)
+            root.positionViewAtIndex(divider, ListView.End);
+        else
+            root.positionViewAtBeginning();
+        root.showsNewest = divider < 0 || root.contentY >= root.newestEndY() - 1;
+        if (!root.openedLoading)
+            root.placingOpening = false;
+    }
+
     // Older history comes a page at a time once the view is within a screen of its start; a
     // short first page fetches again until the view is full or the start is reached.
     readonly property int history: root.cubit !== null ? root.cubit.state.selectedHistory : ChatEnums.HistoryComplete
     readonly property bool nearStart: root.count > 0 && root.contentY - root.originY < root.height
     onNearStartChanged: root.askForOlder()
-    onCountChanged: root.askForOlder()
+    onCountChanged: {
+        Qt.callLater(root.placeOpening);
+        Qt.callLater(root.keepNewest);
+        root.askForOlder();
+    }
+
+    // Shows the newest message whatever the list was scrolled to (the member sent something);
+    // what arrives next, a command's message included, stays in view.
+    function showNewest() {
+        root.placingOpening = false;
+        scroll.stop();
+        root.positionViewAtBeginning();
+        root.showsNewest = true;
+    }
+    // A view at the newest end stays there as messages arrive.
+    function keepNewest() {
+        if (root.showsNewest && !root.placingOpening && !root.moving && !scroll.running && root.count > 0)
+            root.positionViewAtBeginning();
+    }
     function askForOlder() {
         if (root.nearStart && root.history === ChatEnums.MoreHistory)
             root.cubit.loadOlderMessages();
@@ -200,6 +255,7 @@ ListView {
         phone: root.phone
         forwardAction: root.forwardAction
         replyInThreadAction: root.phone ? null : root.openThreadAction
+        composerAction: root.composerFocusAction
     }
 
     delegate: Item {
@@ -298,6 +354,8 @@ ListView {
                     openThreadAction: root.openThreadAction
                     page: root.page
                     emojis: root.emojis
+                    // Its hover bar may stand over the entry above: drawn over it meanwhile.
+                    onHoveredChanged: entry.z = bubble.hovered ? 1 : 0
                 }
             }
         }

@@ -75,18 +75,18 @@ Rectangle {
                     pressAction: () => railMedia.openDrafts()
                 },
                 FluentIconButton {
-                    objectName: "chat-rail-note-to-self"
-                    visible: root.page !== null && root.page.hasService
-                    icon: 0xF56B
-                    tooltip: L10n.french ? "Notes pour moi" : "Notes to self"
-                    pressAction: () => root.page.openNoteToSelf()
-                },
-                FluentIconButton {
                     objectName: "chat-rail-scheduled"
                     visible: root.page !== null && root.page.cubit !== null && root.page.cubit.remindersDisponibles
                     icon: 0xF69C
                     tooltip: L10n.french ? "Messages programmés" : "Scheduled messages"
                     pressAction: () => root.page.showScheduledMessages()
+                },
+                FluentIconButton {
+                    objectName: "chat-rail-note-to-self"
+                    visible: root.page !== null && root.page.hasService
+                    icon: 0xF56B
+                    tooltip: L10n.french ? "Notes pour moi" : "Notes to self"
+                    pressAction: () => root.page.openNoteToSelf()
                 },
                 FluentIconButton {
                     objectName: "chat-rail-new-chat"

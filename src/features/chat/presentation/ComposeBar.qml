@@ -40,6 +40,7 @@ Item {
     property alias text: editor.text
     readonly property ComposerModel model: composerModel
     readonly property Item editorItem: editor
+    readonly property bool replyShown: root.replyQuote !== null && root.replyQuote !== undefined
 
     // Replaces the field's text, caret at the end.
     function setText(value) {
@@ -57,6 +58,13 @@ Item {
         editor.text = edit.text;
         editor.cursorPosition = edit.cursor;
         editor.forceActiveFocus();
+    }
+
+    // Moves the keyboard to the next (or previous) stop around the field.
+    function leaveField(forward) {
+        const next = editor.nextItemInFocusChain(forward);
+        if (next !== null && next !== editor)
+            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
     }
 
     function hasCaret() {
@@ -110,6 +118,19 @@ Item {
                 else
                     root.wrap(event.key === Qt.Key_B ? "**" : "*");
             }
+            return;
+        }
+        // The field is one stop of the keyboard's walk, not a place for tab characters.
+        if (!control && (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)) {
+            event.accepted = true;
+            if (pressed)
+                root.leaveField(event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier));
+            return;
+        }
+        if (event.key === Qt.Key_Escape && root.replyShown && root.cancelReplyAction !== null) {
+            event.accepted = true;
+            if (pressed)
+                root.cancelReplyAction.call(null);
             return;
         }
         if (!root.sendOnEnter || (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter))
@@ -172,7 +193,7 @@ Item {
 
             ReplyQuoteCard {
                 objectName: "composer-reply"
-                visible: root.replyQuote !== null && root.replyQuote !== undefined
+                visible: root.replyShown
                 Layout.fillWidth: true
                 quote: visible ? root.replyQuote : null
                 maxLines: 2
@@ -182,7 +203,10 @@ Item {
                     icon: 0xF367
                     size: 12
                     tooltip: L10n.french ? "Annuler la réponse" : "Cancel reply"
-                    pressAction: root.cancelReplyAction
+                    pressAction: root.cancelReplyAction !== null ? () => {
+                        root.cancelReplyAction.call(null);
+                        root.focusEditor();
+                    } : null
                 }
             }
 
@@ -394,7 +418,10 @@ Item {
                     objectName: "priority-" + index
                     label: modelData
                     checked: root.priority === index
-                    pressAction: () => root.priorityAction.call(null, index)
+                    pressAction: () => {
+                        root.priorityAction.call(null, index);
+                        root.focusEditor();
+                    }
                 }
             }
         }
@@ -442,7 +469,10 @@ Item {
 
         component: GifGridMenu {
             names: composerModel.gifNames()
-            pickAction: name => composerModel.addGif(name)
+            pickAction: name => {
+                composerModel.addGif(name);
+                root.focusEditor();
+            }
         }
     }
 
@@ -465,6 +495,7 @@ Item {
         onFinished: result => {
             if (result !== undefined && result !== null)
                 composerModel.addAttachmentRow(result);
+            root.focusEditor();
         }
     }
 

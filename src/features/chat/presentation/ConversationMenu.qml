@@ -92,6 +92,8 @@ Item {
             }
             FluentMenuItem {
                 objectName: "conversation-menu-hide"
+                // Every entry has its icon, so the labels line up.
+                icon: 0xE5F5
                 label: root.conversation !== null && root.conversation.hidden ? (L10n.french ? "Rétablir" : "Unhide")
                     : (L10n.french ? "Masquer" : "Hide")
                 pressAction: () => {
@@ -105,6 +107,7 @@ Item {
                 objectName: "conversation-menu-leave"
                 visible: root.conversation !== null && root.conversation.kind === Records.Group
                 danger: true
+                icon: 0xE568
                 label: L10n.french ? "Quitter" : "Leave"
                 pressAction: () => leaveDialog.open()
             }

@@ -25,6 +25,7 @@ Rectangle {
     implicitWidth: 340
     color: FluentTheme.colors.background2
     Component.onCompleted: searchField.focusEditor()
+    Keys.onEscapePressed: if (root.closeAction !== null) root.closeAction()
 
     ConversationSearch {
         id: searchState
@@ -231,32 +232,35 @@ Rectangle {
         }
     }
 
-    FluentMenu {
+    // Made when it first opens: a long participant list costs nothing until then.
+    FluentMenuHost {
         id: authorMenu
 
-        objectName: "conversation-search-author-menu"
-        minWidth: 240
-
-        FluentMenuItem {
-            objectName: "conversation-search-anyone"
-            label: L10n.french ? "Tout le monde" : "Anyone"
-            checked: searchState.authorId === ""
-            pressAction: () => searchState.chooseAuthor("")
-        }
-
-        FluentMenuDivider {}
-
-        Repeater {
-            model: root.participants
+        component: FluentMenu {
+            objectName: "conversation-search-author-menu"
+            minWidth: 240
 
             FluentMenuItem {
-                required property var modelData
+                objectName: "conversation-search-anyone"
+                label: L10n.french ? "Tout le monde" : "Anyone"
+                checked: searchState.authorId === ""
+                pressAction: () => searchState.chooseAuthor("")
+            }
 
-                objectName: "conversation-search-author-" + modelData.id
-                label: modelData.name
-                icon: 0xF5BD
-                checked: searchState.authorId === modelData.id
-                pressAction: () => searchState.chooseAuthor(modelData.id)
+            FluentMenuDivider {}
+
+            Repeater {
+                model: root.participants
+
+                FluentMenuItem {
+                    required property var modelData
+
+                    objectName: "conversation-search-author-" + modelData.id
+                    label: modelData.name
+                    icon: 0xF5BD
+                    checked: searchState.authorId === modelData.id
+                    pressAction: () => searchState.chooseAuthor(modelData.id)
+                }
             }
         }
     }

@@ -18,6 +18,8 @@ Item {
     property var forwardAction: null
     // Opens the thread panel of a message id; null leaves "Reply in thread" out.
     property var replyInThreadAction: null
+    // Gives the composer the keyboard once an action has prepared it (a reply, an edit done).
+    property var composerAction: null
 
     // Reminders and read receipts need the service.
     readonly property bool connected: root.cubit !== null && root.cubit.remindersDisponibles
@@ -35,6 +37,11 @@ Item {
     }
     function reply(messageId) {
         root.host.startReply(messageId);
+        root.focusComposer();
+    }
+    function focusComposer() {
+        if (root.composerAction !== null)
+            root.composerAction.call(null);
     }
     function copy(text) {
         clipboard.copyText(text);
@@ -194,6 +201,7 @@ Item {
         onFinished: result => {
             if (typeof result === "string" && editRoute.message !== null)
                 root.cubit.editMessage(editRoute.message.id, result);
+            root.focusComposer();
         }
         dialog: Component {
             FluentDialog {

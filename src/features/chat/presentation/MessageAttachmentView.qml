@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import Vesk.Chat
 import Vesk.Design
+import Vesk.L10n
 
 // One attachment under a message: an image as a 16:9 thumbnail over its placeholder art, any
 // other file as a card with its name and its type or size.
@@ -114,7 +115,7 @@ Item {
 
         readonly property string detail: root.attachment === null ? ""
             : root.attachment.mime !== "" ? root.attachment.mime
-            : MessageTexts.sizeText(root.attachment.sizeBytes)
+            : MessageTexts.sizeText(L10n.french, root.attachment.sizeBytes)
 
         objectName: "attachment-file-card"
         visible: !root.image

@@ -45,7 +45,13 @@ Item {
     readonly property string senderName: root.message === null ? ""
         : root.message.authorName !== "" ? root.message.authorName
         : (L10n.french ? "Utilisateur inconnu" : "Unknown user")
-    readonly property bool hovered: root.actions !== null && hover.hovered
+    readonly property bool hovered: root.actions !== null && (hover.hovered || root.barHovered)
+    // The pointer is over the hover bar, which may stand above the entry (outside it).
+    property bool barHovered: false
+    // Where the message's content stands across the entry, for the hover bar to keep clear of it.
+    readonly property real contentWidth: root.hasBody ? body.width : Math.min(column.width, root.maxWidth)
+    readonly property real contentLeft: root.mine ? root.width - root.contentWidth : root.sideWidth
+    readonly property real contentRight: root.contentLeft + root.contentWidth
     readonly property string link: root.deleted || !root.hasText || !AppScope.available ? ""
         : MessageTexts.linkIn(root.text)
     readonly property color fill: root.highlighted || root.mine ? FluentTheme.colors.brandBackground2
@@ -55,6 +61,19 @@ Item {
     readonly property var reactionDetails: root.actions !== null && root.actions.media.available
         && root.messageId !== "" ? () => root.actions.media.openReactions(root.messageId) : null
     readonly property real innerMaxWidth: Math.max(0, root.maxWidth - 24)
+
+    // The width of `flow`'s shown items side by side, on one row.
+    function rowWidth(flow) {
+        let width = 0;
+        let shown = 0;
+        for (const item of flow.children) {
+            if (item.visible && item.width > 0) {
+                width += item.width;
+                ++shown;
+            }
+        }
+        return width + Math.max(0, shown - 1) * flow.spacing;
+    }
 
     // What the menus need of the message, as it is when they open.
     function snapshot() {
@@ -290,12 +309,15 @@ Item {
             model: root.message !== null && root.message.attachments.length > 0 ? 1 : 0
 
             Flow {
+                id: attachmentRow
+
                 objectName: "message-attachments"
-                width: Math.min(column.width, root.maxWidth)
+                // Mine hug the right edge in the same order as others' (a right-to-left flow
+                // would turn it round).
+                width: Math.min(column.width, root.maxWidth, root.mine ? root.rowWidth(attachmentRow) : Infinity)
                 anchors.right: root.mine ? column.right : undefined
                 topPadding: 4
                 spacing: 6
-                layoutDirection: root.mine ? Qt.RightToLeft : Qt.LeftToRight
 
                 Repeater {
                     model: root.message !== null ? root.message.attachments : []
@@ -392,12 +414,15 @@ Item {
             model: root.message !== null && root.message.reactions.length > 0 ? 1 : 0
 
             Flow {
+                id: reactionRow
+
                 objectName: "message-reactions"
-                width: Math.min(column.width, root.maxWidth)
+                // Mine hug the right edge in the same order as others' (a right-to-left flow
+                // would turn it round).
+                width: Math.min(column.width, root.maxWidth, root.mine ? root.rowWidth(reactionRow) : Infinity)
                 anchors.right: root.mine ? column.right : undefined
                 topPadding: 2
                 spacing: 2
-                layoutDirection: root.mine ? Qt.RightToLeft : Qt.LeftToRight
 
                 Repeater {
                     model: root.message !== null ? root.message.reactions : []
@@ -427,17 +452,33 @@ Item {
         }
     }
 
-    // Built while the pointer is over the entry only.
+    // Built while the pointer is over the entry or the bar. The bar keeps to the top right of the
+    // message without covering its text: beside the bubble where there is room (after someone
+    // else's, before mine), else above the entry, at the bubble's end.
     Repeater {
         model: root.hovered ? 1 : 0
 
         MessageHoverActions {
+            id: bar
+
+            readonly property var place: MessageTexts.hoverBarPlacement(root.mine, root.contentLeft,
+                root.contentRight, root.width, bar.implicitWidth, bar.implicitHeight,
+                root.hasBody ? body.y : 0)
+
             objectName: "message-hover-actions"
-            anchors.right: root.right
+            x: bar.place.x
+            y: bar.place.y
             z: 1
             actions: root.actions
             messageId: root.messageId
             snapshot: () => root.snapshot()
+            Component.onDestruction: root.barHovered = false
+
+            HoverHandler {
+                // The entry below the bar (when it stands above this one) is not hovered through it.
+                blocking: true
+                onHoveredChanged: root.barHovered = hovered
+            }
         }
     }
 }

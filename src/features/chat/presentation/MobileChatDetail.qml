@@ -43,7 +43,11 @@ Rectangle {
     property string pendingGoTo: ""
 
     objectName: "mobile-chat-detail"
-    onConversationIdChanged: root.searching = false
+    // Another conversation: no search, and no reply to a message of the one before.
+    onConversationIdChanged: {
+        root.searching = false;
+        root.cancelReply();
+    }
 
     // A result closes the search first; the list is back by the next frame, then goes to it.
     function openSearchResult(messageId) {
@@ -216,6 +220,7 @@ Rectangle {
             phone: true
             lastReadId: root.conversation !== null ? root.conversation.lastReadMessageId : ""
             forwardAction: messageId => forwardDialog.show(messageId)
+            composerFocusAction: () => composer.focusEditor()
         }
 
         WriteBlockedNotice {
@@ -229,7 +234,10 @@ Rectangle {
         SlashCommandSuggestions {
             host: root.writeBlock < 0 && !root.searching ? composerHost : null
             sideInset: 12
-            chooseAction: name => composer.setText("/" + name + " ")
+            chooseAction: name => {
+                composer.setText("/" + name + " ");
+                composer.focusEditor();
+            }
         }
 
         ComposeBar {
@@ -243,7 +251,10 @@ Rectangle {
             bottomInset: 8
             mentionCandidates: root.conversation !== null ? root.conversation.participants : []
             conversationId: root.conversationId
-            submitAction: submission => composerHost.submit(submission, root.replyQuote, 0)
+            submitAction: submission => {
+                messageList.showNewest();
+                composerHost.submit(submission, root.replyQuote, 0);
+            }
             sendLaterAction: root.cubit !== null && root.cubit.remindersDisponibles
                 ? text => root.actions.scheduleLater(text) : null
             openPollsAction: root.cubit !== null && root.cubit.remindersDisponibles ? () => pollsDialog.show() : null

@@ -58,7 +58,8 @@ Item {
             required property int index
             required property string name
             required property int category
-            required property string sizeText
+            required property double sizeBytes
+            readonly property string sizeText: MessageTexts.sizeText(L10n.french, line.sizeBytes)
 
             objectName: "shared-item-" + line.index
             width: ListView.view.width

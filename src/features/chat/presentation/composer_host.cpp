@@ -3,10 +3,12 @@
 #include "core/api/api_failure.h"
 #include "features/chat/application/chat_cubit.h"
 #include "features/chat/application/chat_state.h"
+#include "features/chat/data/chat_store.h"
 #include "features/chat/data/files_repository.h"
 #include "features/chat/data/remote_chat_repository.h"
 
 #include <QCoro/QCoroTask>
+#include <algorithm>
 
 namespace vesk {
 
@@ -98,6 +100,9 @@ bool ComposerHost::submit(
 {
     if (!m_cubit)
         return false;
+    // A reply goes only to a message of the conversation the text is sent in: a quote left from
+    // another conversation is dropped rather than sent to point elsewhere.
+    const std::optional<MessageQuote> quote = replyTo && quotesOpenConversation(*replyTo) ? replyTo : std::nullopt;
     if (submission.attachments.isEmpty() && connected() && looksLikeSlashCommand(submission.text)) {
         [](QPointer<ComposerHost> self, QPointer<ChatCubit> cubit, QString text,
             std::optional<MessageQuote> replyTo) -> QCoro::Task<> {
@@ -110,11 +115,21 @@ bool ComposerHost::submit(
                 emit self->commandRewritten();
             else if (outcome->message && !outcome->message->isEmpty())
                 emit self->commandMessage(*outcome->message);
-        }(this, m_cubit, submission.text, replyTo);
+        }(this, m_cubit, submission.text, quote);
         return true;
     }
-    m_cubit->sendMessage(submission.text, replyTo, submission.attachments, submission.mentionIds(), priority);
+    m_cubit->sendMessage(submission.text, quote, submission.attachments, submission.mentionIds(), priority);
     return false;
+}
+
+bool ComposerHost::quotesOpenConversation(const MessageQuote &quote) const
+{
+    const std::optional<QString> open = m_cubit->state().selectedId;
+    if (!open)
+        return false;
+    const MessageLog messages = m_cubit->store()->messagesOf(*open);
+    return std::any_of(
+        messages.begin(), messages.end(), [&](const ChatMessage &message) { return message.id == quote.messageId; });
 }
 
 bool ComposerHost::submit(const ComposerSubmission &submission, const QVariant &replyQuote, int priority)

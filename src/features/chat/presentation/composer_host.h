@@ -84,6 +84,7 @@ signals:
 
 private:
     void ensureCommands();
+    bool quotesOpenConversation(const MessageQuote &quote) const;
     void setScheduled(const QList<ScheduledMessage> &messages);
 
     QPointer<ChatCubit> m_cubit;

@@ -80,13 +80,14 @@ QString systemEventLabel(bool french, const QString &actorName, const MessageSys
     return say(" changed the channel.", " a modifié le canal.");
 }
 
-std::optional<QString> tailleLisible(std::optional<qint64> bytes)
+std::optional<QString> tailleLisible(bool french, std::optional<qint64> bytes)
 {
     if (!bytes)
         return std::nullopt;
     if (*bytes > 1048575)
-        return QString::number(double(*bytes) / 1048576.0, 'f', 1) + QStringLiteral(" Mo");
-    return QString::number((*bytes + 1023) / 1024) + QStringLiteral(" Ko");
+        return QString::number(double(*bytes) / 1048576.0, 'f', 1)
+            + (french ? QStringLiteral(" Mo") : QStringLiteral(" MB"));
+    return QString::number((*bytes + 1023) / 1024) + (french ? QStringLiteral(" Ko") : QStringLiteral(" KB"));
 }
 
 QString readersCount(bool french, int readers)
@@ -123,6 +124,20 @@ PlaceholderArt placeholderArt(const QString &name)
         art.barWidths.append(double(g % 50) / 100.0 + 0.35);
     }
     return art;
+}
+
+QPointF hoverBarPlacement(
+    bool mine, double contentLeft, double contentRight, double entryWidth, QSizeF bar, double contentTop)
+{
+    constexpr double gap = 8;
+    if (!mine && contentRight + gap + bar.width() <= entryWidth)
+        return {contentRight + gap, contentTop};
+    if (mine && contentLeft - gap - bar.width() >= 0)
+        return {contentLeft - gap - bar.width(), contentTop};
+    // Above: its lower edge on the entry's top, in the space between two entries and over the
+    // end of the entry before.
+    const double left = std::clamp(contentRight - bar.width(), 0.0, std::max(0.0, entryWidth - bar.width()));
+    return {left, std::min(contentTop, 0.0) - bar.height()};
 }
 
 QRectF popoverPlacement(const QRectF &anchor, const QSizeF &overlay)
@@ -389,9 +404,9 @@ QString MessageTexts::linkIn(const QString &text) const
     return firstLinkIn(text).value_or(QString());
 }
 
-QString MessageTexts::sizeText(double bytes) const
+QString MessageTexts::sizeText(bool french, double bytes) const
 {
-    return bytes < 0 ? QString() : thread::tailleLisible(qint64(bytes)).value_or(QString());
+    return bytes < 0 ? QString() : thread::tailleLisible(french, qint64(bytes)).value_or(QString());
 }
 
 QString MessageTexts::readersCount(bool french, int readers) const
@@ -413,6 +428,12 @@ double MessageTexts::goToContentY(
 QRectF MessageTexts::popoverPlacement(const QRectF &anchor, const QSizeF &overlay) const
 {
     return thread::popoverPlacement(anchor, overlay);
+}
+
+QPointF MessageTexts::hoverBarPlacement(bool mine, double contentLeft, double contentRight, double entryWidth,
+    double barWidth, double barHeight, double contentTop) const
+{
+    return thread::hoverBarPlacement(mine, contentLeft, contentRight, entryWidth, {barWidth, barHeight}, contentTop);
 }
 
 AttachmentPlaceholderArt::AttachmentPlaceholderArt(QQuickItem *parent) : QQuickPaintedItem(parent)

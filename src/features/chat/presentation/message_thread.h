@@ -31,8 +31,8 @@ int positionDuTraitParId(const QList<ChatMessage> &messages, const QString &last
 // The sentence of a system line; `actor` is the author's name ("" for an unknown author).
 QString systemEventLabel(bool french, const QString &actor, const MessageSystemEvent &event);
 
-// "12 Ko", "1.5 Mo"; nothing without a size.
-std::optional<QString> tailleLisible(std::optional<qint64> bytes);
+// "12 KB", "1.5 MB" in English, "12 Ko", "1.5 Mo" in French; nothing without a size.
+std::optional<QString> tailleLisible(bool french, std::optional<qint64> bytes);
 
 // "1 person read this message", "3 people read this message".
 QString readersCount(bool french, int readers);
@@ -44,6 +44,13 @@ double bubbleMaxWidth(double available, double horizontalPadding);
 // coordinates) of height `entryHeight` has its bottom 0.3 of the free height above the
 // viewport's bottom, kept within [minY, maxY].
 double goToContentY(double entryY, double entryHeight, double viewportHeight, double minY, double maxY);
+
+// Where the hover bar of `bar` size stands in a message's entry (entry coordinates), the
+// message's content spanning [contentLeft, contentRight] from `contentTop` down: beside the
+// content, after someone else's or before mine, when the entry has room for it; else above the
+// entry, ending where the content ends. Either way it covers none of the content.
+QPointF hoverBarPlacement(
+    bool mine, double contentLeft, double contentRight, double entryWidth, QSizeF bar, double contentTop);
 
 // The placeholder art of an image attachment, derived from its name alone.
 struct PlaceholderArt {
@@ -169,7 +176,7 @@ public:
     Q_INVOKABLE QString systemLine(
         bool french, const QString &actor, const QString &type, const QVariant &target) const;
     // "" without a size (a negative one).
-    Q_INVOKABLE QString sizeText(double bytes) const;
+    Q_INVOKABLE QString sizeText(bool french, double bytes) const;
     Q_INVOKABLE QString readersCount(bool french, int readers) const;
     // The first link of a message's text to preview ("https://" put before "www."), or "".
     Q_INVOKABLE QString linkIn(const QString &text) const;
@@ -177,6 +184,8 @@ public:
     Q_INVOKABLE double goToContentY(
         double entryY, double entryHeight, double viewportHeight, double minY, double maxY) const;
     Q_INVOKABLE QRectF popoverPlacement(const QRectF &anchor, const QSizeF &overlay) const;
+    Q_INVOKABLE QPointF hoverBarPlacement(bool mine, double contentLeft, double contentRight, double entryWidth,
+        double barWidth, double barHeight, double contentTop) const;
 };
 
 // The art an image attachment shows until (or unless) its picture arrives: a pale page in a hue

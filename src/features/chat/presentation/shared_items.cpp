@@ -1,7 +1,6 @@
 #include "features/chat/presentation/shared_items.h"
 
 #include "features/chat/application/chat_cubit.h"
-#include "features/chat/presentation/message_thread.h"
 
 #include <QCoro/QCoroTask>
 
@@ -9,7 +8,7 @@ namespace vesk {
 
 QHash<int, QByteArray> SharedItemListModel::roleNames() const
 {
-    return {{NameRole, "name"}, {CategoryRole, "category"}, {SizeTextRole, "sizeText"}};
+    return {{NameRole, "name"}, {CategoryRole, "category"}, {SizeBytesRole, "sizeBytes"}};
 }
 
 QVariant SharedItemListModel::roleData(const SharedItemRow &row, int role) const
@@ -17,8 +16,7 @@ QVariant SharedItemListModel::roleData(const SharedItemRow &row, int role) const
     switch (role) {
     case NameRole: return row.item.name;
     case CategoryRole: return int(row.item.category);
-    case SizeTextRole:
-        return row.item.sizeBytes ? thread::tailleLisible(row.item.sizeBytes).value_or(QString()) : QString();
+    case SizeBytesRole: return row.item.sizeBytes ? double(*row.item.sizeBytes) : -1.0;
     default: return {};
     }
 }

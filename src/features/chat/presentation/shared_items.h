@@ -25,7 +25,8 @@ class SharedItemListModel : public KeyedListModel<SharedItemRow> {
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the shared items state")
 public:
-    enum Role { NameRole = Qt::UserRole + 1, CategoryRole, SizeTextRole };
+    // The size in bytes, -1 when the service gave none.
+    enum Role { NameRole = Qt::UserRole + 1, CategoryRole, SizeBytesRole };
     using KeyedListModel::KeyedListModel;
     QHash<int, QByteArray> roleNames() const override;
 
