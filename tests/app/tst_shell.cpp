@@ -286,6 +286,34 @@ private slots:
         QCOMPARE(header->height(), 52.0);
     }
 
+    // Below 640 pixels there is no header: a strip at the top still moves the window and holds
+    // its buttons, and only there.
+    void thePhoneLayoutKeepsTheWindowMovableAndClosable()
+    {
+        QQuickItem *bar = rig->item(QStringLiteral("phoneWindowBar"));
+        QVERIFY(bar);
+        for (const int width : {1280, 600}) {
+            rig->resize(width);
+            const bool phone = width < 640;
+            QCOMPARE(bar->isVisible(), phone);
+            if (!phone)
+                continue;
+            QQuickItem *controls = rig->item(QStringLiteral("phoneWindowControls"));
+            QVERIFY(controls && controls->isVisible());
+            QQuickItem *close = findItem(controls, QStringLiteral("closeButton"));
+            QVERIFY(close && close->isVisible());
+            QCOMPARE(close->mapToScene({close->width(), 0}).x(), qreal(rig->window->width()));
+            QVERIFY(findItem(bar, QStringLiteral("dragHandle")));
+            QCOMPARE(bar->mapToScene({}).y(), 0.0);
+        }
+        DesktopWindowReady::instance().markReady();
+        const QPoint free = rig->item(QStringLiteral("phoneWindowBar"))->mapToScene(QPointF(100, 16)).toPoint();
+        QTest::mouseDClick(rig->window, Qt::LeftButton, {}, free);
+        QTRY_COMPARE(rig->window->visibility(), QWindow::Maximized);
+        QTest::mouseDClick(rig->window, Qt::LeftButton, {}, free);
+        QTRY_COMPARE(rig->window->visibility(), QWindow::Windowed);
+    }
+
     void pagesOutsideTheShellFillTheWindow()
     {
         rig->router().go(QStringLiteral("/join?m=123"));

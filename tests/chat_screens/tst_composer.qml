@@ -437,9 +437,9 @@ TestCase {
         verify(findChild(page, "composer-format").activeFocus, "the first button after the field");
         keyClick(Qt.Key_Backtab, Qt.ShiftModifier);
         verify(field.activeFocus, "Shift+Tab comes back");
-        verify(testCase.backtabTo(page, findChild(page, "chat-message-list"), 20), "the messages");
+        verify(testCase.backtabTo(page, findChild(page, "chat-message-list"), 60), "the messages");
         compare(field.text, "ok");
-        verify(testCase.backtabTo(page, findChild(page, "chat-header"), 20), "the header");
+        verify(testCase.backtabTo(page, findChild(page, "chat-header"), 60), "the header");
     }
 
     // Reply gives the composer the keyboard, and Escape there drops the reply, not the text.

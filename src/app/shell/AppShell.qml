@@ -45,6 +45,15 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
+        // The phone layout has no header: this strip keeps the window movable and closable.
+        Loader {
+            objectName: "phoneWindowBar"
+            visible: root.phoneShell
+            active: root.phoneShell
+            Layout.fillWidth: true
+            source: "PhoneWindowBar.qml"
+        }
+
         // Made only while the desktop shell frames a page: the sign-in page starts without it,
         // and by URL so that it is not even compiled before; the phone shell has the tab bar.
         Loader {

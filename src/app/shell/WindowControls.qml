@@ -16,6 +16,8 @@ Row {
     property color pressedFill: FluentTheme.colors.subtleBackgroundPressed
     // The active language.
     property bool french: L10n.french
+    // Height of the buttons (the bars that hold them are that high).
+    property real buttonHeight: 48
 
     spacing: 0
 
@@ -34,7 +36,7 @@ Row {
         property color glyphFill: root.glyphColor
 
         implicitWidth: 48
-        implicitHeight: 48
+        implicitHeight: root.buttonHeight
         padding: 0
         borderRadius: 0
         restBackground: "transparent"

@@ -110,16 +110,19 @@ ListView {
     // Placed once the turn is over: the holder's rows follow its selection within the turn.
     onOpenedIdChanged: {
         root.placingOpening = true;
-        Qt.callLater(root.placeOpening);
+        root.placeLater();
     }
-    onOpenedLoadingChanged: Qt.callLater(root.placeOpening)
+    onOpenedLoadingChanged: root.placeLater()
     onMovementStarted: root.placingOpening = false
     Connections {
         target: threadModel
 
         function onDividerChanged() {
-            Qt.callLater(root.placeOpening);
+            root.placeLater();
         }
+    }
+    function placeLater() {
+        Qt.callLater(root.placeOpening);
     }
     function placeOpening() {
         if (!root.placingOpening || root.count === 0)
@@ -141,8 +144,8 @@ ListView {
     readonly property bool nearStart: root.count > 0 && root.contentY - root.originY < root.height
     onNearStartChanged: root.askForOlder()
     onCountChanged: {
-        Qt.callLater(root.placeOpening);
-        Qt.callLater(root.keepNewest);
+        root.placeLater();
+        root.keepNewestLater();
         root.askForOlder();
     }
 
@@ -155,6 +158,9 @@ ListView {
         root.showsNewest = true;
     }
     // A view at the newest end stays there as messages arrive.
+    function keepNewestLater() {
+        Qt.callLater(root.keepNewest);
+    }
     function keepNewest() {
         if (root.showsNewest && !root.placingOpening && !root.moving && !scroll.running && root.count > 0)
             root.positionViewAtBeginning();

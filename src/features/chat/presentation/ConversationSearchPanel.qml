@@ -25,7 +25,7 @@ Rectangle {
     implicitWidth: 340
     color: FluentTheme.colors.background2
     Component.onCompleted: searchField.focusEditor()
-    Keys.onEscapePressed: if (root.closeAction !== null) root.closeAction()
+    Keys.onEscapePressed: if (root.closeAction !== null) root.closeAction.call(null)
 
     ConversationSearch {
         id: searchState

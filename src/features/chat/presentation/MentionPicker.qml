@@ -36,8 +36,8 @@ FluentMenu {
 
     function pickCurrent() {
         const local = root.localResults.length;
-        const row = root.currentRow < local ? localRows.itemAt(root.currentRow)
-            : remoteRows.itemAt(root.currentRow - local);
+        const row = (root.currentRow < local ? localRows.itemAt(root.currentRow)
+            : remoteRows.itemAt(root.currentRow - local)) as FluentMenuItem;
         if (row !== null)
             row.choose();
     }
