@@ -290,6 +290,28 @@ TestCase {
         menuItem.close();
     }
 
+    function test_other_tabs_data() {
+        const rows = [];
+        for (const conversation of ["dm-ada-bo", "c-release-train"]) {
+            for (const dark of [false, true])
+                rows.push({tag: conversation + (dark ? " dark" : " light"), id: conversation, dark: dark});
+        }
+        return rows;
+    }
+
+    // The Photos tab of a one-to-one chat and the Shared tab of a channel, in both palettes.
+    function test_other_tabs(data) {
+        ChatScreensRig.setDark(data.dark);
+        const page = testCase.openPage(1280);
+        testCase.openConversation(page, data.id);
+        mouseClick(findChild(page, "tab-2"));
+        const placeholder = findChild(page, "chat-tab-placeholder");
+        tryVerify(() => placeholder.visible);
+        compare(findChild(placeholder, "emptyTitle").text, data.id === "dm-ada-bo" ? "Photos" : "Shared");
+        ChatScreensRig.renderFrame(page);
+        ChatScreensRig.saveScreenshot(page, "chat-1280-" + (data.dark ? "dark" : "light") + "-tab-" + data.id);
+    }
+
     // The rail's header buttons: Drafts, Scheduled messages, Notes to self, New chat.
     function test_rail_header_order() {
         const page = testCase.openPage(1280);

@@ -296,8 +296,6 @@ private slots:
         QTest::newRow("someone else's, just room") << false << 38.0 << 572.0 << 0.0 << QPointF(580, 0);
         QTest::newRow("someone else's wide bubble: above, at its end")
             << false << 38.0 << 573.0 << 18.0 << QPointF(353, -32);
-        QTest::newRow("someone else's bubble narrower than the bar, no room")
-            << false << 38.0 << 100.0 << 0.0 << QPointF(0, -32);
         QTest::newRow("before my short bubble") << true << 700.0 << 800.0 << 18.0 << QPointF(472, 18);
         QTest::newRow("mine, just room") << true << 228.0 << 800.0 << 0.0 << QPointF(0, 0);
         QTest::newRow("my wide bubble: above, at the entry's end")

@@ -279,11 +279,14 @@ Rectangle {
                 }
             }
 
-            FluentPlaceholderCanvas {
+            // Photos, Shared and custom tabs have no content of their own: the tab's name over
+            // its icon, as an empty list shows.
+            FluentEmptyState {
                 objectName: "chat-tab-placeholder"
                 visible: !filesTab.shown
                 anchors.fill: parent
                 anchors.margins: 20
+                icon: root.shownTab !== 2 ? 0xF133 : root.tabs[2] === "Photos" ? 0xE725 : 0xF6AF
                 title: root.tabs[root.shownTab] !== undefined ? root.tabs[root.shownTab] : ""
             }
         }

@@ -66,7 +66,8 @@ Item {
     function rowWidth(flow) {
         let width = 0;
         let shown = 0;
-        for (const item of flow.children) {
+        for (let i = 0; i < flow.children.length; ++i) {
+            const item = flow.children[i];
             if (item.visible && item.width > 0) {
                 width += item.width;
                 ++shown;
