@@ -141,6 +141,28 @@ private slots:
         await(container->signOut());
     }
 
+    // Opening the session and completing the sign-in both start the member's work: the service's
+    // capabilities are read once all the same, and a later sign-in does not read them again.
+    void capabilitiesAreReadOnceAcrossSignIns()
+    {
+        Rig rig;
+        const QString path = QStringLiteral("/api/v1/vesk/capabilities");
+        rig.service.routeJson("GET", path, QJsonObject{{"features", QJsonArray{"recording-pipeline"}}});
+        auto container = rig.container();
+        RootApplication root(*container, nullptr, false);
+        root.start();
+        QVERIFY(!container->hasSession());
+
+        for (const QString member : {QStringLiteral("u1"), QStringLiteral("u2")}) {
+            container->session().open(rig.identity->newAccessToken(member, 7200));
+            root.completeSignIn();
+            QTRY_VERIFY(container->capabilitiesRegistry().recordingPipelineDisponible());
+            Rig::settle(*container); // every request it started has been answered
+            QCOMPARE(rig.service.requestsTo("GET", path).size(), 1);
+            await(root.signOut());
+        }
+    }
+
     void restoresFromTheDeviceCredentialAndForgetsARejectedOne()
     {
         Rig rig;

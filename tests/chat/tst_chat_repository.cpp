@@ -1291,8 +1291,15 @@ private slots:
         await(repository->attachmentContent(QStringLiteral("m1"), QStringLiteral("f/1")));
         QCOMPARE(service->requestsTo("GET", path).size(), 4);
 
-        served = QByteArray(2000, 'y'); // larger than the bound: given, never kept
-        QCOMPARE(await(repository->attachmentContent(QStringLiteral("m9"), QStringLiteral("big")))->size(), 2000);
+        // Larger than the bound: refused on its declared length, or cut off as it grows.
+        served = QByteArray(2000, 'y');
+        QVERIFY(!await(repository->attachmentContent(QStringLiteral("m9"), QStringLiteral("big"))));
+        QVERIFY(repository->attachmentCache().bytes() <= 1000);
+        QSignalSpy streams(service.get(), &StandInService::streamEnded);
+        service->script("GET", path, {Reply::text(QByteArray(300, 'z'), 200, "image/png").streamed(100)});
+        QVERIFY(!await(repository->attachmentContent(QStringLiteral("m7"), QStringLiteral("growing"))));
+        QTRY_COMPARE(streams.count(), 1);
+        QVERIFY(!streams.first().at(2).toBool()); // the client went before the rest was sent
         QVERIFY(repository->attachmentCache().bytes() <= 1000);
 
         served.clear(); // empty: nothing, asked again next time

@@ -4,12 +4,14 @@
 #include "await.h"
 #include "chat_rig.h"
 #include "core/api/api_failure.h"
+#include "core/auth/token_refresher.h"
 #include "features/chat/data/send_queue.h"
 #include "test_main.h"
 
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 using namespace vesk;
@@ -19,6 +21,7 @@ using vesk::test::ChatRig;
 using vesk::test::FakeClock;
 
 Q_DECLARE_METATYPE(QList<vesk::standin::Reply>)
+Q_DECLARE_METATYPE(vesk::standin::Reply)
 Q_DECLARE_METATYPE(QList<std::chrono::milliseconds>)
 
 namespace {
@@ -64,6 +67,24 @@ public:
 private:
     ChatRepository &m_inner;
     QString m_breakFor;
+};
+
+// Opens the session with a new token of the same member.
+class RenewingRefresher final : public TokenRefresher {
+public:
+    RenewingRefresher(Session &session, standin::IdentityEndpoints &identity) : m_session(session), m_identity(identity)
+    {
+    }
+    int renewals = 0;
+    QCoro::Task<bool> refresh() override
+    {
+        ++renewals;
+        co_return m_session.open(m_identity.newAccessToken(m_session.userId()));
+    }
+
+private:
+    Session &m_session;
+    standin::IdentityEndpoints &m_identity;
 };
 
 } // namespace
@@ -190,6 +211,44 @@ private slots:
         // One outcome per send, never one per attempt: a later send is the witness.
         queue->enqueue(pending(QStringLiteral("c1"), QStringLiteral("witness")));
         QTRY_COMPARE(outcomes.size(), 2);
+    }
+
+    // A send answered 401 is sent again once the token is renewed; when that replay fails for a
+    // passing reason, the queue waits and tries again as for any such failure.
+    void aFailedReplayAfterARenewalIsRetried_data()
+    {
+        QTest::addColumn<Reply>("replayAnswer");
+        QTest::addColumn<QList<std::chrono::milliseconds>>("waits");
+        QTest::newRow("server") << Reply::failure(503) << QList<std::chrono::milliseconds>{1s};
+        QTest::newRow("rate limited") << Reply::failure(429).withHeader("Retry-After", "5")
+                                      << QList<std::chrono::milliseconds>{5s};
+    }
+
+    void aFailedReplayAfterARenewalIsRetried()
+    {
+        QFETCH(Reply, replayAnswer);
+        QFETCH(QList<std::chrono::milliseconds>, waits);
+        Session session;
+        session.open(rig->identity->newAccessToken(QStringLiteral("u-ada")));
+        RenewingRefresher refresher(session, *rig->identity);
+        const AppConfig config = AppConfig(rig->service.apiBaseUrl().toString())
+                                     .copyWithTimeouts(std::chrono::seconds(5), kReceiveTimeout);
+        ApiClient client(config, &session, &refresher);
+        RemoteChatRepository repository(
+            client, [] { return QStringLiteral("u-ada"); }, ada->directory.get());
+        makeQueue(&repository);
+        const auto dropQueue = qScopeGuard([this] { queue.reset(); }); // before what it sends through
+        rig->service.script("POST", kSend,
+            {Reply::failure(401, QStringLiteral("token_expired"), QStringLiteral("Expired")), replayAnswer});
+
+        const PendingSend send = pending(QStringLiteral("c1"), QStringLiteral("hello"));
+        queue->enqueue(send);
+        QTRY_COMPARE(outcomes.size(), 1);
+        QCOMPARE(outcomes.first().state, SendState::sent);
+        QCOMPARE(refresher.renewals, 1);
+        QCOMPARE(clock.waits, waits);
+        QCOMPARE(rig->clientIdsAt(QStringLiteral("c1")), QStringList{send.clientId});
+        QCOMPARE(rig->service.requestsTo("POST", kSend).size(), 3);
     }
 
     void forwardsAreSentOnce()

@@ -540,17 +540,52 @@ TestCase {
         ChatScreensRig.saveScreenshot(page, "chat-1280-light-french");
     }
 
-    // A failed load shows the service's message above the chat; Retry loads again.
+    // A failed load shows the client's text for the failure's kind in the member's language, laid
+    // over the page so that nothing under it moves; Retry loads again.
     function test_failure_banner_and_retry() {
         ChatScreensRig.refuseNextConversationList(503, "The chat service is resting");
         const page = createTemporaryObject(pageComponent, testCase, {width: 1280, height: testCase.height});
         const banner = findChild(page, "chat-failure-banner");
+        const body = findChild(page, "chatBody");
         tryVerify(() => banner.visible, 5000);
-        compare(findChild(banner, "failureMessage").text, "The chat service is resting");
+        const message = findChild(banner, "failureMessage");
+        compare(message.text, "The service is having trouble. Try again later.");
+        compare(body.mapToItem(page, 0, 0).y, 0);
+        ChatScreensRig.setFrench(true);
+        compare(message.text, "Le service rencontre un problème. Réessayez plus tard.");
+        compare(findChild(banner, "failureAction").label, "Réessayer");
+        ChatScreensRig.setFrench(false);
         ChatScreensRig.saveScreenshot(page, "chat-1280-light-failure");
         mouseClick(findChild(banner, "failureAction"));
         tryVerify(() => !banner.visible, 5000);
         tryVerify(() => testCase.visibleTile(page, "dm-ada-bo") !== null, 5000);
+    }
+
+    // A refused send shows the banner without moving the row under the pointer; the next send
+    // that goes through clears it.
+    function test_failure_banner_clears_after_a_later_send() {
+        const page = testCase.openPage(1280);
+        testCase.openConversation(page, "dm-ada-bo");
+        const banner = findChild(page, "chat-failure-banner");
+        const row = testCase.visibleTile(page, "dm-ada-bo");
+        const rowAt = () => row.mapToItem(page, 0, 0).y;
+        const before = rowAt();
+        mouseMove(row, row.width / 2, row.height / 2);
+        ChatScreensRig.refuseNext("POST", "/api/v1/channels/:c/messages", 400);
+        const editor = findChild(page, "chat-composer-editor");
+        editor.forceActiveFocus();
+        testCase.typeText("refused");
+        keyClick(Qt.Key_Return);
+        tryVerify(() => banner.visible, 8000);
+        compare(findChild(banner, "failureMessage").text, "The service refused this action.");
+        compare(rowAt(), before);
+
+        editor.forceActiveFocus();
+        testCase.typeText("taken");
+        keyClick(Qt.Key_Return);
+        tryVerify(() => ChatScreensRig.requestsTo("POST", "/messages") === 2, 5000);
+        tryVerify(() => !banner.visible, 8000);
+        compare(rowAt(), before);
     }
 
     // A conversation opened by a click takes what is typed next, also when it was open already.

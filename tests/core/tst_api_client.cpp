@@ -14,6 +14,7 @@
 #include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
 
@@ -24,6 +25,10 @@ using vesk::test::awaitFailure;
 
 Q_DECLARE_METATYPE(QList<vesk::standin::Reply>)
 Q_DECLARE_METATYPE(std::optional<vesk::HttpFailure::Type>)
+Q_DECLARE_METATYPE(vesk::standin::Reply)
+Q_DECLARE_METATYPE(std::optional<int>)
+Q_DECLARE_METATYPE(vesk::ApiFailureKind)
+Q_DECLARE_METATYPE(std::optional<std::chrono::seconds>)
 
 namespace {
 
@@ -216,6 +221,55 @@ private slots:
         QCOMPARE(failure->requestId(), QString::fromLatin1(service->requests().first().header("x-request-id")));
         QCOMPARE(refresher.renewals, 1);
         QCOMPARE(service->requests().size(), 2);
+    }
+
+    // A replay that fails otherwise than with a new 401 gives the caller its own failure, with its
+    // own request id: a passing failure there is one the caller may retry.
+    void aReplayThatFailsOtherwiseGivesItsOwnFailure_data()
+    {
+        QTest::addColumn<Reply>("replayAnswer");
+        QTest::addColumn<ApiFailureKind>("kind");
+        QTest::addColumn<std::optional<int>>("status");
+        QTest::addColumn<std::optional<std::chrono::seconds>>("retryAfter");
+        QTest::addColumn<bool>("networkDown");
+        QTest::newRow("rate limited") << Reply::failure(429, QStringLiteral("slow_down")).withHeader("Retry-After", "7")
+                                      << ApiFailureKind::rateLimited << std::optional(429)
+                                      << std::optional(std::chrono::seconds(7)) << false;
+        QTest::newRow("server") << Reply::failure(503) << ApiFailureKind::server << std::optional(503)
+                                << std::optional<std::chrono::seconds>() << false;
+        QTest::newRow("no answer") << Reply::dropped() << ApiFailureKind::network << std::optional<int>()
+                                   << std::optional<std::chrono::seconds>() << true;
+    }
+
+    void aReplayThatFailsOtherwiseGivesItsOwnFailure()
+    {
+        QFETCH(Reply, replayAnswer);
+        QFETCH(ApiFailureKind, kind);
+        QFETCH(std::optional<int>, status);
+        QFETCH(std::optional<std::chrono::seconds>, retryAfter);
+        QFETCH(bool, networkDown);
+        const QString path = QStringLiteral("/api/v1/notes");
+        service->script("POST", path,
+            {Reply::failure(401, QStringLiteral("token_expired"), QStringLiteral("Expired")), replayAnswer});
+        MutableTokens tokens;
+        tokens.token = QStringLiteral("stale");
+        CountingRefresher refresher(tokens);
+        NetworkHealth health;
+        ApiClient client(config(), &tokens, &refresher, &health);
+
+        const auto failure = awaitFailure<ApiFailure>(
+            client.postJson(QStringLiteral("/notes"), QJsonObject{{QStringLiteral("text"), QStringLiteral("hi")}}));
+        QVERIFY(failure);
+        QCOMPARE(failure->kind(), kind);
+        QCOMPARE(failure->statusCode(), status);
+        QCOMPARE(failure->retryAfter(), retryAfter);
+        QVERIFY(failure->message() != std::optional<QString>(QStringLiteral("Expired")));
+        const QList<Request> seen = service->requestsTo("POST", path);
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen.at(1).header("authorization"), QByteArray("Bearer fresh-token"));
+        QCOMPARE(failure->requestId(), QString::fromLatin1(seen.at(1).header("x-request-id")));
+        QCOMPARE(refresher.renewals, 1);
+        QCOMPARE(health.panne(), networkDown);
     }
 
     void aFailedRefreshReportsThe401WithoutReplay()
@@ -413,22 +467,22 @@ private slots:
         options.receiveTimeout = std::chrono::milliseconds(700);
         HttpClient http(service->apiBaseUrl().toString(), options);
 
-        // Qt sends a request again by itself a few times per connection, until an answer completes
-        // there. Earlier failures use that up, as in a busy session; here a POST that is never
-        // answered does, until Qt no longer sends it again.
+        // Qt sends a request without a body again by itself a few times per connection, until an
+        // answer completes there. Earlier failures use that up, as in a busy session; here a GET
+        // that is never answered does, until it goes out only twice: once, and once more from the
+        // client.
         const QString spent = QStringLiteral("/api/v1/spent");
         HttpRequest spend;
-        spend.method = "POST";
         spend.path = QStringLiteral("/spent");
-        qsizetype seenOnce = 0;
-        for (int round = 0; round < 5 && seenOnce != 1; ++round) {
-            const qsizetype before = service->requestsTo("POST", spent).size();
-            service->script("POST", spent, QList<Reply>(8, Reply::dropped()));
+        qsizetype seenInARound = 0;
+        for (int round = 0; round < 8 && seenInARound != 2; ++round) {
+            const qsizetype before = service->requestsTo("GET", spent).size();
+            service->script("GET", spent, QList<Reply>(16, Reply::dropped()));
             QVERIFY(awaitFailure<HttpError>(http.send(spend)));
-            seenOnce = service->requestsTo("POST", spent).size() - before;
+            seenInARound = service->requestsTo("GET", spent).size() - before;
             service->clearScripts();
         }
-        QCOMPARE(seenOnce, 1);
+        QCOMPARE(seenInARound, 2);
 
         const QString item = QStringLiteral("/api/v1/item");
         service->script(method, item, answers);
@@ -464,6 +518,100 @@ private slots:
         for (const Request &again : seen) {
             QCOMPARE(again.body, seen.first().body);
             QCOMPARE(again.header("idempotency-key"), idempotencyKey);
+        }
+    }
+
+    // A request cut before any answer on a kept-alive connection goes out again only when the
+    // client decides so (never a request that is not repeatable), each time with its own id.
+    void everyAttemptOnTheWireIsTheClients_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<bool>("withBody");
+        QTest::addColumn<QByteArray>("idempotencyKey");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("POST") << QByteArray("POST") << true << QByteArray() << 1;
+        QTest::newRow("PATCH") << QByteArray("PATCH") << true << QByteArray() << 1;
+        QTest::newRow("POST without a body") << QByteArray("POST") << false << QByteArray() << 1;
+        QTest::newRow("POST with an idempotency key") << QByteArray("POST") << true << QByteArray("k-7") << 2;
+        QTest::newRow("PUT") << QByteArray("PUT") << true << QByteArray() << 2;
+    }
+
+    void everyAttemptOnTheWireIsTheClients()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(bool, withBody);
+        QFETCH(QByteArray, idempotencyKey);
+        QFETCH(int, sent);
+        const QString path = QStringLiteral("/api/v1/items");
+        service->routeJson("GET", QStringLiteral("/api/v1/warm"), QJsonObject{});
+        service->script(method, path, QList<Reply>(6, Reply::dropped()));
+        ApiClient client(config());
+        // An answered request leaves its connection open for the next one.
+        await(client.getJson(QStringLiteral("/warm")));
+
+        HttpRequest request;
+        request.method = method;
+        request.path = QStringLiteral("/items");
+        if (withBody)
+            request.setJsonBody(QJsonObject{{QStringLiteral("text"), QStringLiteral("hello")}});
+        if (!idempotencyKey.isEmpty())
+            request.setHeader("Idempotency-Key", idempotencyKey);
+        const auto failure = awaitFailure<HttpError>(client.rawClient().send(request));
+        QVERIFY(failure);
+        QVERIFY(!failure->response);
+        // Whatever Qt might still send goes out within the same turns as the tries: a later
+        // request's answer comes after it.
+        await(client.getJson(QStringLiteral("/warm")));
+
+        const QList<Request> seen = service->requestsTo(method, path);
+        QCOMPARE(seen.size(), sent);
+        QSet<QByteArray> ids;
+        for (const Request &attempt : seen)
+            ids.insert(attempt.header("x-request-id"));
+        QCOMPARE(ids.size(), sent);
+        QCOMPARE(failure->request.header("X-Request-Id"), seen.last().header("x-request-id"));
+    }
+
+    // A bounded answer is refused on its declared length, before its body is read, and cut off
+    // once it grows past the bound; one within the bound comes whole.
+    void boundedAnswers_data()
+    {
+        QTest::addColumn<Reply>("answer");
+        QTest::addColumn<qsizetype>("taken"); // bytes of the answer taken; -1: refused
+        QTest::addColumn<bool>("wholeStreamSent");
+        const QByteArray piece(300, 'p');
+        QTest::newRow("at the bound") << Reply::text(QByteArray(1000, 'a')) << qsizetype(1000) << true;
+        QTest::newRow("declared past the bound") << Reply::text(QByteArray(1001, 'b')) << qsizetype(-1) << true;
+        QTest::newRow("declared far past it, body to come")
+            << Reply::text(piece).withHeader("Content-Length", "50000000") << qsizetype(-1) << true;
+        QTest::newRow("streamed within the bound") << Reply::text(piece).streamed(3) << qsizetype(900) << true;
+        QTest::newRow("streamed past the bound") << Reply::text(piece).streamed(400) << qsizetype(-1) << false;
+    }
+
+    void boundedAnswers()
+    {
+        QFETCH(Reply, answer);
+        QFETCH(qsizetype, taken);
+        QFETCH(bool, wholeStreamSent);
+        const QString path = QStringLiteral("/api/v1/blob");
+        service->script("GET", path, {answer});
+        QSignalSpy streams(service, &StandInService::streamEnded);
+        HttpClient http(service->apiBaseUrl().toString());
+        HttpRequest request;
+        request.path = QStringLiteral("/blob");
+        request.maxBodyBytes = 1000;
+
+        std::optional<HttpResponse> response;
+        try {
+            response = await(http.send(request));
+        } catch (const HttpError &error) {
+            QVERIFY(!response);
+            QCOMPARE(error.failure.type, HttpFailure::Type::other);
+        }
+        QCOMPARE(response ? response->rawBody.size() : qsizetype(-1), taken);
+        if (answer.chunkCount) {
+            QTRY_COMPARE(streams.count(), 1);
+            QCOMPARE(streams.first().at(2).toBool(), wholeStreamSent);
         }
     }
 

@@ -24,15 +24,19 @@ bool CapabilitiesRegistry::recordingPipelineDisponible() const
 
 void CapabilitiesRegistry::rafraichir()
 {
-    if (!m_canLoad || !m_canLoad() || m_capabilities)
+    if (!m_canLoad || !m_canLoad() || m_capabilities || m_loading)
         return;
+    m_loading = true;
     [](QPointer<CapabilitiesRegistry> self, CapabilitiesRepository *repository) -> QCoro::Task<> {
         std::optional<Capabilities> answer;
         try {
             answer = co_await repository->fetch();
         } catch (...) {
         }
-        if (!self || !answer)
+        if (!self)
+            co_return;
+        self->m_loading = false;
+        if (!answer)
             co_return;
         self->m_capabilities = answer;
         emit self->changed();

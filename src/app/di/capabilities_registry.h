@@ -29,6 +29,9 @@ private:
     CapabilitiesRepository &m_repository;
     std::function<bool()> m_canLoad;
     std::optional<Capabilities> m_capabilities;
+    // A session that opens both changes the session and starts the member's work, which each
+    // ask: one request at a time answers both.
+    bool m_loading = false;
 };
 
 } // namespace vesk

@@ -82,39 +82,51 @@ public:
 
     QCoro::Task<std::optional<HttpResponse>> onError(const HttpError &error, HttpClient &http) override
     {
-        std::optional<HttpResponse> replayed = co_await replayAfterRefresh(error, http);
-        if (replayed)
-            co_return replayed;
+        const Replay replay = co_await replayAfterRefresh(error, http);
+        if (replay.response)
+            co_return replay.response;
+        // A replay that failed otherwise than with a new 401 is what the caller gets: a 429 or a
+        // 5xx there is a passing failure its caller may retry, where the first 401 would read as
+        // a refused token. A new 401 leaves the first one standing.
+        const bool replayFailedOtherwise
+            = replay.failure && (!replay.failure->response || replay.failure->response->statusCode != 401);
+        const HttpError &failure = replayFailedOtherwise ? *replay.failure : error;
         if (m_client.m_networkHealth) {
-            if (error.response)
+            if (failure.response)
                 m_client.m_networkHealth->signalerSucces();
             else
                 m_client.m_networkHealth->signalerPanne();
         }
+        if (&failure != &error)
+            throw failure;
         co_return std::nullopt;
     }
 
 private:
-    QCoro::Task<std::optional<HttpResponse>> replayAfterRefresh(const HttpError &error, HttpClient &http)
+    struct Replay {
+        std::optional<HttpResponse> response;
+        std::optional<HttpError> failure;
+    };
+
+    QCoro::Task<Replay> replayAfterRefresh(const HttpError &error, HttpClient &http)
     {
         if (!m_client.m_refresher || !error.response || error.response->statusCode != 401
             || error.request.extras.value(QLatin1String(kReplayMarker)).toBool())
-            co_return std::nullopt;
+            co_return Replay{};
         if (!co_await m_client.m_refresher->refresh())
-            co_return std::nullopt;
+            co_return Replay{};
         const std::optional<QString> token = m_client.m_tokens ? m_client.m_tokens->accessToken() : std::nullopt;
         if (!token || token->isEmpty())
-            co_return std::nullopt;
+            co_return Replay{};
         HttpRequest replay = error.request;
         replay.setHeader("Authorization", "Bearer " + token->toUtf8());
         replay.extras.insert(QLatin1String(kReplayMarker), true);
         try {
             // Through the request hook again (a new request id), but not through this hook.
             HttpResponse response = co_await http.sendDirect(std::move(replay));
-            co_return response;
-        } catch (const HttpError &) {
-            // The caller gets the first 401, not the replay's failure.
-            co_return std::nullopt;
+            co_return Replay{std::move(response), std::nullopt};
+        } catch (const HttpError &failed) {
+            co_return Replay{std::nullopt, failed};
         }
     }
 

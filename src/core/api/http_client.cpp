@@ -1,5 +1,6 @@
 #include "core/api/http_client.h"
 
+#include "core/api/one_shot_body.h"
 #include "core/api/proxy_cache.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -95,10 +96,15 @@ bool lostRestOfAnswer(QNetworkReply::NetworkError error)
 
 // Sending such a request twice has the effect of sending it once. Bodies are whole byte arrays,
 // so every one can be sent again as it was.
-bool repeatable(const HttpRequest &request)
+bool idempotentMethod(const QByteArray &method)
 {
     static const QByteArrayList idempotent{"GET", "HEAD", "PUT", "DELETE", "OPTIONS"};
-    return idempotent.contains(request.method) || !request.header("Idempotency-Key").isEmpty();
+    return idempotent.contains(method);
+}
+
+bool repeatable(const HttpRequest &request)
+{
+    return idempotentMethod(request.method) || !request.header("Idempotency-Key").isEmpty();
 }
 
 } // namespace
@@ -227,7 +233,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     throw *failed;
 }
 
-QCoro::Task<HttpResponse> HttpClient::sendDirect(HttpRequest request)
+HttpRequest HttpClient::prepare(const HttpRequest &request) const
 {
     HttpRequest prepared;
     prepared.method = request.method;
@@ -236,22 +242,28 @@ QCoro::Task<HttpResponse> HttpClient::sendDirect(HttpRequest request)
     prepared.body = request.body;
     prepared.extras = request.extras;
     prepared.cancellation = request.cancellation;
+    prepared.maxBodyBytes = request.maxBodyBytes;
     for (const auto &[name, value] : m_options.defaultHeaders)
         prepared.setHeader(name, value);
     for (const auto &[name, value] : request.headers)
         prepared.setHeader(name, value);
     if (m_interceptor)
         m_interceptor->onRequest(prepared);
+    return prepared;
+}
+
+QCoro::Task<HttpResponse> HttpClient::sendDirect(HttpRequest request)
+{
+    HttpRequest prepared = prepare(request);
     if (hasDotSegment(prepared)) {
         HttpFailure refused;
         refused.description = QStringLiteral("path with a dot segment not sent");
         throw HttpError(refused, prepared);
     }
     const std::shared_ptr<bool> alive = m_alive;
-    // A connection that closes before any answer fails the request at once, and Qt sends it again
-    // by itself only a few times per connection, until an answer completes there: after earlier
-    // failures, a connection the service was closing costs a try. Once more when repeating does
-    // no harm, as a new exchange with its own time-outs; never twice.
+    // A kept-alive connection that the service closes just as a request goes out is common, and
+    // fails the request at once. Once more when repeating does no harm, as a new exchange with
+    // its own request id and time-outs; never twice, and never a request that is not repeatable.
     std::optional<HttpResponse> response;
     bool closedUnanswered = false;
     try {
@@ -261,7 +273,7 @@ QCoro::Task<HttpResponse> HttpClient::sendDirect(HttpRequest request)
             throw;
     }
     if (!response)
-        response = co_await transmit(prepared);
+        response = co_await transmit(prepare(request));
     if (!*alive)
         throw clientGone(prepared);
     if (m_interceptor)
@@ -285,8 +297,18 @@ QCoro::Task<HttpResponse> HttpClient::transmit(HttpRequest request, bool *closed
     // Never followed: a 3xx is an answer like any other that is not 2xx.
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
-    QNetworkReply *raw = request.body ? network().sendCustomRequest(networkRequest, request.method, *request.body)
-                                      : network().sendCustomRequest(networkRequest, request.method);
+    // Qt sends a request again by itself, with the same headers, when its kept-alive connection
+    // closes before any answer; it cannot with a body it cannot rewind, and fails it instead.
+    // Requests without a body that are idempotent are left to Qt: announcing an empty body on
+    // every GET to stop it would change them on the wire.
+    QNetworkReply *raw = nullptr;
+    if (request.body || !idempotentMethod(request.method)) {
+        auto *body = new OneShotBody(request.body.value_or(QByteArray()));
+        raw = network().sendCustomRequest(networkRequest, request.method, body);
+        body->setParent(raw);
+    } else {
+        raw = network().sendCustomRequest(networkRequest, request.method);
+    }
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(raw, [](QNetworkReply *r) { r->deleteLater(); });
 
     // Connect time-out until the request is on the wire, then a receive time-out that every
@@ -317,6 +339,25 @@ QCoro::Task<HttpResponse> HttpClient::transmit(HttpRequest request, bool *closed
         if (sent)
             restartReceiveTimer();
     });
+    // A bounded answer is refused on its declared length, or cut off once it has grown past the
+    // bound; Qt holds no more of it than that meanwhile.
+    std::optional<qint64> tooLarge;
+    if (const std::optional<qint64> bound = request.maxBodyBytes) {
+        raw->setReadBufferSize(*bound + 1);
+        const auto refuseBeyond = [&, bound = *bound](qint64 bytes) {
+            if (bytes <= bound || tooLarge || raw->isFinished())
+                return;
+            tooLarge = bytes;
+            raw->abort();
+        };
+        QObject::connect(raw, &QNetworkReply::metaDataChanged, &timer, [&, refuseBeyond] {
+            const QVariant declared = raw->header(QNetworkRequest::ContentLengthHeader);
+            if (declared.isValid())
+                refuseBeyond(declared.toLongLong());
+        });
+        QObject::connect(raw, &QNetworkReply::downloadProgress, &timer,
+            [refuseBeyond](qint64 received, qint64 total) { refuseBeyond(qMax(received, total)); });
+    }
     timer.start(m_options.connectTimeout);
 
     const std::shared_ptr<HttpCancellation> cancellation = request.cancellation;
@@ -343,11 +384,20 @@ QCoro::Task<HttpResponse> HttpClient::transmit(HttpRequest request, bool *closed
                                                                              : QStringLiteral("receive time-out");
         throw HttpError(failure, request);
     }
+    if (tooLarge) {
+        failure.type = HttpFailure::Type::other;
+        failure.description = QStringLiteral("answer of %1 bytes or more refused: at most %2 are taken")
+                                  .arg(*tooLarge)
+                                  .arg(*request.maxBodyBytes);
+        throw HttpError(failure, request);
+    }
     if (!status.isValid()) {
         // The status comes with the whole header block: Qt reports no earlier part of an answer
         // (and sends the request again by itself when its connection closes after a status line).
+        // A body Qt could not rewind to send again tells the same: the connection closed first.
         if (closedUnanswered)
-            *closedUnanswered = raw->error() == QNetworkReply::RemoteHostClosedError;
+            *closedUnanswered = raw->error() == QNetworkReply::RemoteHostClosedError
+                || raw->error() == QNetworkReply::ContentReSendError;
         failure.type = failureTypeOf(raw->error());
         throw HttpError(failure, request);
     }

@@ -45,6 +45,9 @@ struct HttpRequest {
     std::optional<QByteArray> body;
     QVariantHash extras; // per-request values that travel with it, replays included
     std::shared_ptr<HttpCancellation> cancellation; // optional
+    // The most body bytes the caller will take: a larger declared length fails the request before
+    // the body is read, and a body that grows past it is cut off there. No bound when absent.
+    std::optional<qint64> maxBodyBytes;
 
     QByteArray header(const QByteArray &name) const;
     void setHeader(const QByteArray &name, const QByteArray &value); // replaces any value already there
@@ -111,8 +114,9 @@ public:
     // Sends through the interceptor; throws HttpError unless the answer is 2xx.
     QCoro::Task<HttpResponse> send(HttpRequest request);
     // Sends without the interceptor's error hook (used by hooks that resend). A request whose
-    // connection closed before any answer goes once more when repeating it does no harm: its
-    // method is idempotent or it carries an "Idempotency-Key".
+    // connection closed before any answer goes once more, with the request hook run again (a new
+    // request id), when repeating it does no harm: its method is idempotent or it carries an
+    // "Idempotency-Key". Qt never sends a request with a body again by itself.
     QCoro::Task<HttpResponse> sendDirect(HttpRequest request);
 
     QUrl urlFor(const HttpRequest &request) const;
@@ -127,6 +131,8 @@ public:
     qsizetype requestsInFlight() const { return m_inFlight.size(); }
 
 private:
+    // The request as it goes out: default headers, the caller's, then the request hook's.
+    HttpRequest prepare(const HttpRequest &request) const;
     // One exchange on the wire; `closedUnanswered` (when given) tells whether it failed because
     // its connection closed before any answer came.
     QCoro::Task<HttpResponse> transmit(HttpRequest request, bool *closedUnanswered = nullptr);

@@ -98,6 +98,12 @@ Reply &Reply::cutAfter(qsizetype bodyBytes)
     return *this;
 }
 
+Reply &Reply::streamed(int chunks)
+{
+    chunkCount = chunks;
+    return *this;
+}
+
 bool matchPattern(const QStringList &parts, const QStringList &segments, QHash<QString, QString> *params)
 {
     for (qsizetype i = 0; i < parts.size(); ++i) {
@@ -317,6 +323,25 @@ void StandInService::setAnswerLatency(std::chrono::milliseconds least, std::chro
     m_mostLatency = std::max(most, m_leastLatency);
 }
 
+void StandInService::stream(const QString &path, const std::shared_ptr<QHttpServerResponder> &responder,
+    const QPointer<QTcpSocket> &socket, const QByteArray &chunk, int count, int written)
+{
+    // One chunk per turn, so that the client reads (and may give up) while the answer grows.
+    QTimer::singleShot(0, this, [this, path, responder, socket, chunk, count, written] {
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState) {
+            emit streamEnded(path, written, false);
+            return;
+        }
+        if (written == count) {
+            responder->writeBody(QByteArray("0\r\n\r\n"));
+            emit streamEnded(path, written, true);
+            return;
+        }
+        responder->writeBody(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+        stream(path, responder, socket, chunk, count, written + 1);
+    });
+}
+
 void StandInService::answer(const QHttpServerRequest &request, QTcpSocket *socket, const Reply &reply)
 {
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
@@ -333,13 +358,21 @@ void StandInService::answer(const QHttpServerRequest &request, QTcpSocket *socke
         }
         responder->writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
         bool typed = false;
+        bool sized = false; // a length the test declares itself, whatever the body holds
         for (const auto &[name, value] : reply.headers) {
             typed = typed || name.compare("content-type", Qt::CaseInsensitive) == 0;
+            sized = sized || name.compare("content-length", Qt::CaseInsensitive) == 0;
             responder->writeHeader(name, value);
         }
         if (!typed && !reply.body.isEmpty())
             responder->writeHeader("Content-Type", "application/octet-stream");
-        responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+        if (reply.chunkCount) {
+            responder->writeHeader("Transfer-Encoding", "chunked");
+            stream(path, responder, alive, reply.body, *reply.chunkCount, 0);
+            return;
+        }
+        if (!sized)
+            responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
         if (reply.cutAt) {
             // The full length is announced, part of the body comes, then the connection closes.
             responder->writeBody(reply.body.left(*reply.cutAt));

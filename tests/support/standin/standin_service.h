@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QUrl>
 #include <QUrlQuery>
 #include <chrono>
@@ -13,6 +14,8 @@
 #include <optional>
 
 class QJsonObject;
+class QHttpServerResponder;
+class QTcpSocket;
 
 namespace vesk::standin {
 
@@ -42,6 +45,9 @@ struct Reply {
     std::chrono::milliseconds delay{0};
     bool dropConnection = false; // close the connection without an answer
     std::optional<qsizetype> cutAt; // close the connection after this many bytes of the body
+    // The body sent this many times as chunks of a chunked answer (no length announced), one
+    // chunk per turn of the event loop while the connection lasts.
+    std::optional<int> chunkCount;
 
     static Reply json(const QJsonValue &body, int status = 200);
     // The service's failure envelope: {"error": code, "message": message} when given.
@@ -54,6 +60,7 @@ struct Reply {
     Reply &withHeader(const QByteArray &name, const QByteArray &value);
     Reply &after(std::chrono::milliseconds wait);
     Reply &cutAfter(qsizetype bodyBytes);
+    Reply &streamed(int chunks);
 };
 
 using Handler = std::function<Reply(const Request &)>;
@@ -99,6 +106,8 @@ signals:
     // The moment an answer was due (after its delay): `delivered` is false when its connection
     // had gone by then, so tests can wait for a late answer to have come.
     void answerDue(const QString &path, bool delivered);
+    // A streamed answer stopped: all its chunks went out, or its connection closed first.
+    void streamEnded(const QString &path, int chunksWritten, bool complete);
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -116,6 +125,8 @@ private:
     Route *findRoute(const QByteArray &method, const QString &pattern);
     Route *match(const Request &request, QHash<QString, QString> *params);
     void answer(const QHttpServerRequest &request, QTcpSocket *socket, const Reply &reply);
+    void stream(const QString &path, const std::shared_ptr<QHttpServerResponder> &responder,
+        const QPointer<QTcpSocket> &socket, const QByteArray &chunk, int count, int written);
 
     quint16 m_port = 0;
     std::chrono::milliseconds m_leastLatency{0};

@@ -121,11 +121,30 @@ void ChatCubit::emitConversations()
     publish([&](ChatState &s) { s.conversations = m_store->conversations(); });
 }
 
-void ChatCubit::setFailure(const std::optional<QString> &message)
+void ChatCubit::setFailure(ChatRequest request, const ApiFailure &failure)
+{
+    setFailure(request, failure.kind(), failure.message());
+}
+
+void ChatCubit::setFailure(
+    ChatRequest request, std::optional<ApiFailureKind> kind, const std::optional<QString> &message)
 {
     publish([&](ChatState &s) {
         s.status = ChatStatus::Failed;
         s.failureMessage = message;
+        s.failureKind = kind;
+        s.failedRequest = request;
+    });
+}
+
+void ChatCubit::settleFailure(ChatRequest request)
+{
+    if (state().status != ChatStatus::Failed || state().failedRequest != request)
+        return;
+    publish([](ChatState &s) {
+        s.status = ChatStatus::Ready;
+        s.failureMessage.reset();
+        s.failureKind.reset();
     });
 }
 
@@ -168,21 +187,22 @@ QCoro::Task<> ChatCubit::load()
     publish([](ChatState &s) {
         s.status = ChatStatus::Loading;
         s.failureMessage.reset();
+        s.failureKind.reset();
     });
     QCoro::Task<std::optional<QList<SavedMessage>>> saved = enregistresDuService();
     releverLesRappels();
     QList<Conversation> fetched;
-    std::optional<QString> failure;
+    std::optional<ApiFailure> failure;
     try {
         fetched = co_await m_repository->fetchConversations();
     } catch (const ApiFailure &error) {
-        failure = error.message().value_or(QString());
+        failure = error;
     }
     const std::optional<QList<SavedMessage>> savedMessages = co_await std::move(saved);
     if (!guard.alive())
         co_return;
     if (failure) {
-        setFailure(failure);
+        setFailure(ChatRequest::Load, *failure);
         co_return;
     }
     m_store->replaceConversations(fetched);
@@ -340,12 +360,13 @@ QCoro::Task<> ChatCubit::loadThread(QString conversationId)
     } catch (const ApiFailure &failure) {
         if (guard.alive()) {
             firstPageEnded();
-            setFailure(failure.message().value_or(QString()));
+            setFailure(ChatRequest::Messages, failure);
         }
         co_return;
     }
     if (!guard.alive())
         co_return;
+    settleFailure(ChatRequest::Messages);
     messages = co_await withLocalMarks(conversationId, messages);
     if (!guard.alive())
         co_return;

@@ -172,7 +172,10 @@ private:
         std::optional<ChatMessage> message;
     };
     SelectedMessage selectedMessage(const QString &messageId);
-    void setFailure(const std::optional<QString> &message);
+    void setFailure(ChatRequest request, const ApiFailure &failure);
+    void setFailure(ChatRequest request, std::optional<ApiFailureKind> kind, const std::optional<QString> &message);
+    // A request of this kind succeeded: the failure it left shown goes.
+    void settleFailure(ChatRequest request);
 
     // Loading.
     QCoro::Task<std::optional<QList<SavedMessage>>> enregistresDuService();

@@ -141,9 +141,10 @@ void ChatCubit::appliquerIssueEnvoi(const SendOutcome &outcome)
         if (const std::optional<ChatWriteBlock> block = writeBlockFromCode(outcome.failureCode))
             publish([&](ChatState &s) { s.writeBlocks.insert(c, *block); });
         else
-            setFailure(outcome.failureMessage);
+            setFailure(ChatRequest::Send, outcome.failureKind, outcome.failureMessage);
         return;
     }
+    settleFailure(ChatRequest::Send);
     m_store->forgetForwardSource(outcome.clientId);
     if (!outcome.message || !local)
         return; // the live echo came first and already took its place
@@ -241,11 +242,12 @@ QCoro::Task<std::optional<QString>> ChatCubit::createConversation(
         created = co_await m_remote->createChannel(kind, ids, sentName);
     } catch (const ApiFailure &failure) {
         if (guard.alive())
-            setFailure(failure.message().value_or(QString()));
+            setFailure(ChatRequest::Create, failure);
         co_return std::nullopt;
     }
     if (!guard.alive())
         co_return std::nullopt;
+    settleFailure(ChatRequest::Create);
     // The service answers an existing one-to-one conversation with that person, and the live
     // event of a new one may come first: a second copy would repeat an id in the rail and drop
     // the messages stored for it.
@@ -290,11 +292,15 @@ QCoro::Task<> ChatCubit::ecrireAuService(
     } catch (const ApiFailure &failure) {
         refused = failure;
     }
-    if (!refused || !guard.alive() || dejaFait.contains(int(refused->kind())))
+    if (!guard.alive())
         co_return;
+    if (!refused || dejaFait.contains(int(refused->kind()))) {
+        settleFailure(ChatRequest::Change);
+        co_return;
+    }
     rollback();
     emitThread(conversationId);
-    setFailure(refused->message().value_or(QString()));
+    setFailure(ChatRequest::Change, *refused);
 }
 
 void ChatCubit::changeMessage(const QString &conversationId, const ChatMessage &next, MessageChange undo,
@@ -772,9 +778,10 @@ QCoro::Task<> ChatCubit::leave(QString conversationId)
     if (!guard.alive())
         co_return;
     if (refused && refused->kind() != ApiFailureKind::notFound) {
-        setFailure(refused->message().value_or(QString()));
+        setFailure(ChatRequest::Leave, *refused);
         co_return;
     }
+    settleFailure(ChatRequest::Leave);
     retirerLocalement(conversationId);
 }
 

@@ -1,5 +1,7 @@
 #include "features/chat/application/chat_state.h"
 
+#include "core/api/api_failure_text.h"
+
 #include <QVariant>
 #include <algorithm>
 
@@ -121,6 +123,16 @@ QList<Conversation> ChatState::recent() const
     QList<Conversation> out = visible();
     out.removeIf([](const Conversation &c) { return c.pinned; });
     return out;
+}
+
+QString ChatState::failureTextIn(bool french) const
+{
+    if (failureKind)
+        return apiFailureText(*failureKind, french);
+    if (failureMessage && !failureMessage->isEmpty())
+        return *failureMessage;
+    return french ? QStringLiteral("Impossible de charger les conversations")
+                  : QStringLiteral("Could not load the chats");
 }
 
 bool ChatState::railIsEmpty() const

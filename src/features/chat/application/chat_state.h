@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api/api_failure.h"
 #include "core/models/chat_records.h"
 #include "core/models/people.h"
 #include "features/chat/data/message_log.h"
@@ -35,6 +36,9 @@ Q_ENUM_NS(ChatWriteBlock)
 enum class ChatHistoryState { MoreHistory, LoadingHistory, HistoryFailed, HistoryComplete };
 Q_ENUM_NS(ChatHistoryState)
 } // namespace chatenums
+
+// Which kind of request the failure shown was from: a later success of the same kind clears it.
+enum class ChatRequest { Load, Messages, Send, Change, Create, Leave };
 
 using chatenums::ChatFilterScope;
 using chatenums::ChatHistoryState;
@@ -86,6 +90,10 @@ public:
     ChatFilterScope scope = ChatFilterScope::All;
     ChatStatus status = ChatStatus::Ready;
     std::optional<QString> failureMessage;
+    // The failure's kind when it came from the service (what the banner tells the member), and the
+    // kind of request that failed.
+    std::optional<ApiFailureKind> failureKind;
+    ChatRequest failedRequest = ChatRequest::Load;
     QHash<QString, QString> drafts;
     QSet<QString> typing;
     bool pinnedExpanded = true;
@@ -115,6 +123,9 @@ public:
     QString selectedIdText() const { return selectedId.value_or(QString()); }
     bool hasSelection() const { return selectedId.has_value(); }
     QString failureText() const { return failureMessage.value_or(QString()); }
+    // What the failure banner says, in the member's language: the client's text for the failure's
+    // kind; else the failure's own message; else that the chats could not be loaded.
+    Q_INVOKABLE QString failureTextIn(bool french) const;
     QStringList typingList() const;
     QString selectedDraft() const;
     int selectedWriteBlock() const;

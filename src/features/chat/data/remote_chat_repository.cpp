@@ -734,6 +734,8 @@ QCoro::Task<std::optional<QByteArray>> RemoteChatRepository::attachmentContent(Q
         HttpRequest request;
         request.method = "GET";
         request.path = segmentPath(u"/messages/%1/attachments/%2/content", {messageId, fileRef});
+        // What the cache could not keep is not taken either, nor held whole on the way.
+        request.maxBodyBytes = m_attachments.limit();
         const HttpResponse response = co_await m_client.rawClient().send(std::move(request));
         content = response.rawBody;
     } catch (...) {

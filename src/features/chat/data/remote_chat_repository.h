@@ -92,6 +92,8 @@ public:
     QCoro::Task<bool> setReminder(QString channelId, QString messageId, QDateTime at);
     QCoro::Task<bool> clearReminder(QString channelId, QString messageId);
     QCoro::Task<QSet<QString>> fetchUpcomingReminders();
+    // The attachment's bytes, through the cache; nothing when they cannot be had or are larger
+    // than the cache could keep.
     QCoro::Task<std::optional<QByteArray>> attachmentContent(QString messageId, QString fileRef);
 
     // Threads, polls, scheduled messages and drafts.

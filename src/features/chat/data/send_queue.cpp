@@ -127,6 +127,7 @@ QCoro::Task<std::optional<SendOutcome>> SendQueue::attempt(PendingSend send, qui
         } catch (const ApiFailure &failure) {
             outcome.failureMessage = failure.message();
             outcome.failureCode = failure.code();
+            outcome.failureKind = failure.kind();
             if (!send.forwardSourceId && passing(failure.kind()) && attempt < kAttempts) {
                 if (const auto after = failure.retryAfter())
                     retryIn = std::min<std::chrono::milliseconds>(*after, kRetryAfterCap);
@@ -139,10 +140,12 @@ QCoro::Task<std::optional<SendOutcome>> SendQueue::attempt(PendingSend send, qui
                 << QStringLiteral("[CHAT] send %1 ended: %2").arg(send.clientId, QString::fromUtf8(error.what()));
             outcome.failureMessage = QString::fromUtf8(error.what());
             outcome.failureCode = std::nullopt;
+            outcome.failureKind = std::nullopt;
         } catch (...) {
             qWarning().noquote() << QStringLiteral("[CHAT] send %1 ended by an unknown error").arg(send.clientId);
             outcome.failureMessage = std::nullopt;
             outcome.failureCode = std::nullopt;
+            outcome.failureKind = std::nullopt;
         }
         if (!self || !current(generation))
             co_return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api/api_failure.h"
 #include "core/models/chat_records.h"
 
 #include <QCoro/QCoroTask>
@@ -39,6 +40,7 @@ struct SendOutcome {
     std::optional<ChatMessage> message; // the service's copy, when sent
     std::optional<QString> failureMessage;
     std::optional<QString> failureCode;
+    std::optional<ApiFailureKind> failureKind; // when the service's answer ended it
 
     friend bool operator==(const SendOutcome &, const SendOutcome &) = default;
 };

@@ -132,15 +132,6 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        FailureBanner {
-            objectName: "chat-failure-banner"
-            visible: root.cubit !== null && root.cubit.state.status === ChatEnums.Failed
-            message: root.cubit !== null && root.cubit.state.failureMessage !== "" ? root.cubit.state.failureMessage
-                : L10n.french ? "Impossible de charger les conversations" : "Could not load the chats"
-            actionLabel: L10n.french ? "Réessayer" : "Retry"
-            action: () => root.cubit.reload()
-        }
-
         Item {
             objectName: "chatBody"
             Layout.fillWidth: true
@@ -198,6 +189,20 @@ Rectangle {
                 }
             }
         }
+    }
+
+    // Laid over the top of the page rather than above it: what is under the pointer stays where
+    // it is when a failure shows or goes.
+    FailureBanner {
+        objectName: "chat-failure-banner"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        z: 1
+        visible: root.cubit !== null && root.cubit.state.status === ChatEnums.Failed
+        message: root.cubit !== null ? root.cubit.state.failureTextIn(L10n.french) : ""
+        actionLabel: L10n.french ? "Réessayer" : "Retry"
+        action: () => root.cubit.reload()
     }
 
     ChatToast {

@@ -208,6 +208,7 @@ void ChatImageLoader::load(const QString &id, QSize size, std::shared_ptr<chat_i
                     HttpRequest request;
                     request.path = url.toString(QUrl::FullyEncoded);
                     request.setHeader("Accept", "image/*");
+                    request.maxBodyBytes = AttachmentCache::kDefaultLimit;
                     const TokenStore *tokens = self->m_repository ? self->m_repository->tokens() : nullptr;
                     const std::optional<QString> token = tokens ? tokens->accessToken() : std::nullopt;
                     if (token && !token->isEmpty() && self->m_repository
