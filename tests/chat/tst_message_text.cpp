@@ -5,8 +5,10 @@
 #include "core/api/api_client.h"
 #include "core/auth/session.h"
 #include "core/config/app_config.h"
+#include "core/text/text_direction.h"
 #include "features/chat/data/link_preview_repository.h"
 #include "features/chat/data/remote_chat_repository.h"
+#include "features/chat/presentation/chat_screen_support.h"
 #include "features/chat/presentation/message_links.h"
 #include "features/chat/presentation/message_text.h"
 #include "features/chat/presentation/message_text_layout.h"
@@ -20,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <stdexcept>
 
 using namespace vesk;
@@ -61,6 +64,31 @@ public:
 };
 
 const QString kApi = QStringLiteral("/api/v1");
+
+// The characters of `text` from left to right as a left-to-right line shows them, without the
+// invisible direction controls.
+QString shownLeftToRight(const QString &text)
+{
+    QTextLayout layout(text);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(100000);
+    layout.endLayout();
+    QList<std::pair<qreal, QChar>> placed;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i).category() == QChar::Other_Format)
+            continue;
+        placed.append({std::min(line.cursorToX(i), line.cursorToX(i + 1)), text.at(i)});
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QString shown;
+    for (const auto &[x, c] : placed)
+        shown += c;
+    return shown;
+}
 
 } // namespace
 
@@ -264,6 +292,49 @@ private slots:
 
     // The view's document must hold exactly one character per shown character (an emoji picture
     // is one): code boxes, selection copy and anchors all count on it.
+    void confinesDirectionControls_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("confined");
+        QTest::newRow("no controls: unchanged")
+            << U("plain \u05E9\u05DC\u05D5\u05DD") << U("plain \u05E9\u05DC\u05D5\u05DD");
+        QTest::newRow("override left open") << U("a\u202Egnp.exe") << U("a\u2067gnp.exe\u2069");
+        QTest::newRow("embedding closed") << U("\u202Bx\u202Cy") << U("\u2067x\u2069y");
+        QTest::newRow("closer of nothing dropped") << U("\u2069\u202Cx") << U("x");
+        QTest::newRow("isolates kept and closed") << U("\u2068a\u2066b") << U("\u2068a\u2066b\u2069\u2069");
+    }
+
+    void confinesDirectionControls()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, confined);
+        QCOMPARE(confineDirection(text), confined);
+        QCOMPARE(confineDirection(confined), confined);
+        QCOMPARE(isolateDirection(QStringLiteral("Ada")), QStringLiteral("Ada"));
+    }
+
+    // An override inside a message or a name reverses nothing: neither what follows it inside,
+    // nor the text around the name.
+    void anOverrideReversesNothing()
+    {
+        const QString spoof = U("photo\u202Egnp.exe");
+        QCOMPARE(shownLeftToRight(spoof), QStringLiteral("photoexe.png")); // what it would do
+        QCOMPARE(shownLeftToRight(confineDirection(spoof)), QStringLiteral("photognp.exe"));
+        const ChatTexts texts;
+        QCOMPARE(shownLeftToRight(texts.fileName(spoof)), QStringLiteral("photognp.exe"));
+        QCOMPARE(shownLeftToRight(texts.hiddenMessage(false, U("Bo\u202Eab"))), U("\u201CBoab\u201D was hidden"));
+        QCOMPARE(shownLeftToRight(texts.title(false, QString(), false,
+                     {QVariant::fromValue(Person{QStringLiteral("u1"), U("\u202Eab")}),
+                         QVariant::fromValue(Person{QStringLiteral("u2"), QStringLiteral("cd")})})),
+            QStringLiteral("ab, cd"));
+
+        MessageTextLayout layout;
+        layout.setText(U("see \u202Egnp.exe and https://x.test"));
+        QTextDocument document;
+        document.setHtml(layout.html());
+        QCOMPARE(shownLeftToRight(document.toPlainText()), QStringLiteral("see gnp.exe and https://x.test"));
+    }
+
     void layoutPositionsMatchTheDocument_data()
     {
         QTest::addColumn<QString>("text");

@@ -99,7 +99,7 @@ Item {
 
                 FluentText {
                     Layout.fillWidth: true
-                    text: root.name
+                    text: ChatTexts.fileName(root.name)
                     textStyle: FluentTypography.caption1
                     color: FluentTheme.colors.foreground1
                     maximumLineCount: 1
@@ -147,7 +147,7 @@ Item {
                 FluentText {
                     objectName: "attachment-name"
                     Layout.fillWidth: true
-                    text: root.name
+                    text: ChatTexts.fileName(root.name)
                     textStyle: FluentTypography.body1
                     color: FluentTheme.colors.foreground1
                     maximumLineCount: 1
