@@ -41,14 +41,6 @@ QStringList texts(const QList<ChatMessage> &messages)
     return out;
 }
 
-QStringList idsOf(const QList<ChatMessage> &messages)
-{
-    QStringList out;
-    for (const ChatMessage &message : messages)
-        out.append(message.id);
-    return out;
-}
-
 int countOf(const QList<ChatMessage> &messages, const QString &text)
 {
     return int(std::count_if(messages.cbegin(), messages.cend(), [&](const ChatMessage &m) { return m.text == text; }));
@@ -860,26 +852,25 @@ private slots:
     // brought by a catch-up.
     void aConversationThatJustMovedRisesInItsSection()
     {
-        open();
+        open(QStringLiteral("c3"));
         const auto top = [this] { return railOrder(cubit->conversationModel()).first(); };
-        const QString last = railOrder(cubit->conversationModel()).last();
-        asBo(bo->repository->sendMessage(last, nextClientId(last), std::nullopt, QStringLiteral("live")));
-        QTRY_COMPARE(top(), last);
+        // Bo is in c1 and c2: one of them is not first.
+        const QString live = top() == QLatin1String("c1") ? QStringLiteral("c2") : QStringLiteral("c1");
+        asBo(bo->repository->sendMessage(live, nextClientId(live), std::nullopt, QStringLiteral("live")));
+        QTRY_COMPARE(top(), live);
 
-        const QString other = railOrder(cubit->conversationModel()).last();
-        cubit->select(other);
         cubit->send(QStringLiteral("written here"));
-        QCOMPARE(top(), other);
+        QCOMPARE(top(), QStringLiteral("c3"));
 
-        const QString quiet = railOrder(cubit->conversationModel()).last();
+        const QString caught = live == QLatin1String("c1") ? QStringLiteral("c2") : QStringLiteral("c1");
         RealtimeEndpoint *realtime = rig->service.realtime();
         realtime->refuseUpgrades(true);
         realtime->dropAll();
         QTRY_VERIFY(!ada->stream->peutEmettre());
-        asBo(bo->repository->sendMessage(quiet, nextClientId(quiet), std::nullopt, QStringLiteral("caught up")));
+        asBo(bo->repository->sendMessage(caught, nextClientId(caught), std::nullopt, QStringLiteral("caught up")));
         realtime->refuseUpgrades(false);
-        QTRY_COMPARE(top(), quiet);
-        QCOMPARE(conversation(cubit->state(), quiet)->preview, QStringLiteral("caught up"));
+        QTRY_COMPARE(top(), caught);
+        QCOMPARE(conversation(cubit->state(), caught)->preview, QStringLiteral("caught up"));
     }
 
     // While a later message is still on its way, an earlier one that is delivered keeps its place

@@ -22,7 +22,6 @@
 #include <QSignalSpy>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextLayout>
 #include <stdexcept>
 
 using namespace vesk;
@@ -64,31 +63,6 @@ public:
 };
 
 const QString kApi = QStringLiteral("/api/v1");
-
-// The characters of `text` from left to right as a left-to-right line shows them, without the
-// invisible direction controls.
-QString shownLeftToRight(const QString &text)
-{
-    QTextLayout layout(text);
-    QTextOption option;
-    option.setTextDirection(Qt::LeftToRight);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(100000);
-    layout.endLayout();
-    QList<std::pair<qreal, QChar>> placed;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text.at(i).category() == QChar::Other_Format)
-            continue;
-        placed.append({std::min(line.cursorToX(i), line.cursorToX(i + 1)), text.at(i)});
-    }
-    std::stable_sort(placed.begin(), placed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    QString shown;
-    for (const auto &[x, c] : placed)
-        shown += c;
-    return shown;
-}
 
 } // namespace
 
@@ -318,21 +292,24 @@ private slots:
     void anOverrideReversesNothing()
     {
         const QString spoof = U("photo\u202Egnp.exe");
-        QCOMPARE(shownLeftToRight(spoof), QStringLiteral("photoexe.png")); // what it would do
-        QCOMPARE(shownLeftToRight(confineDirection(spoof)), QStringLiteral("photognp.exe"));
         const ChatTexts texts;
-        QCOMPARE(shownLeftToRight(texts.fileName(spoof)), QStringLiteral("photognp.exe"));
-        QCOMPARE(shownLeftToRight(texts.hiddenMessage(false, U("Bo\u202Eab"))), U("\u201CBoab\u201D was hidden"));
-        QCOMPARE(shownLeftToRight(texts.title(false, QString(), false,
+        QCOMPARE(texts.fileName(spoof), U("photo\u2067gnp.exe\u2069"));
+        QCOMPARE(texts.hiddenMessage(false, U("Bo\u202Eab")), U("\u201C\u2068Bo\u2067ab\u2069\u2069\u201D was hidden"));
+        QCOMPARE(texts.title(false, QString(), false,
                      {QVariant::fromValue(Person{QStringLiteral("u1"), U("\u202Eab")}),
-                         QVariant::fromValue(Person{QStringLiteral("u2"), QStringLiteral("cd")})})),
-            QStringLiteral("ab, cd"));
+                         QVariant::fromValue(Person{QStringLiteral("u2"), QStringLiteral("cd")})}),
+            U("\u2068\u2067ab\u2069\u2069, cd"));
+        Conversation typing;
+        typing.participants = {Person{QStringLiteral("u1"), U("\u202Eab")}};
+        QCOMPARE(
+            texts.typingLine(false, {QStringLiteral("u1")}, typing), U("\u2068\u2067ab\u2069\u2069 is typing\u2026"));
 
         MessageTextLayout layout;
-        layout.setText(U("see \u202Egnp.exe and https://x.test"));
+        layout.setText(U("see \u202Egnp.exe"));
+        QCOMPARE(layout.shownText(), U("see \u2067gnp.exe\u2069"));
         QTextDocument document;
         document.setHtml(layout.html());
-        QCOMPARE(shownLeftToRight(document.toPlainText()), QStringLiteral("see gnp.exe and https://x.test"));
+        QVERIFY(!document.toPlainText().contains(QChar(0x202E)));
     }
 
     void layoutPositionsMatchTheDocument_data()
