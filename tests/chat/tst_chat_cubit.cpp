@@ -6,12 +6,15 @@
 #include "../app/container_rig.h"
 #include "app/di/app_dependencies.h"
 #include "app/di/badge_counts.h"
+#include "app/di/presence_registry.h"
 #include "await.h"
 #include "chat_rig.h"
 #include "core/api/api_failure.h"
+#include "core/async/completion.h"
 #include "features/chat/application/chat_cubit.h"
 #include "features/chat/data/chat_store.h"
 #include "features/chat/data/send_queue.h"
+#include "features/common/data/presence_repository.h"
 #include "test_main.h"
 
 #include <QAbstractItemModelTester>
@@ -38,14 +41,6 @@ QStringList texts(const QList<ChatMessage> &messages)
     return out;
 }
 
-QStringList idsOf(const QList<ChatMessage> &messages)
-{
-    QStringList out;
-    for (const ChatMessage &message : messages)
-        out.append(message.id);
-    return out;
-}
-
 int countOf(const QList<ChatMessage> &messages, const QString &text)
 {
     return int(std::count_if(messages.cbegin(), messages.cend(), [&](const ChatMessage &m) { return m.text == text; }));
@@ -67,6 +62,20 @@ std::optional<Conversation> conversation(const ChatState &state, const QString &
             return c;
     }
     return std::nullopt;
+}
+
+// A wait between send attempts that lasts until the test opens the gate.
+QCoro::Task<> untilOpened(std::shared_ptr<Completion<>> gate)
+{
+    co_await gate->wait();
+}
+
+QStringList railOrder(ConversationListModel *model)
+{
+    QStringList ids;
+    for (const ConversationRow &row : model->rows())
+        ids.append(row.conversation.id);
+    return ids;
 }
 
 } // namespace
@@ -167,8 +176,8 @@ private slots:
         // The read cursor follows the last message the service has.
         QTRY_COMPARE(rig->channel(QStringLiteral("c1")).member(QStringLiteral("u-ada"))->lastReadMessageId,
             rig->channel(QStringLiteral("c1")).messages.last().id);
-        // The catch-up cursors start from what the load saw.
-        QTRY_VERIFY(cubit->resyncCursor(QStringLiteral("c2")).has_value());
+        // Catch-up cursors start empty: the first catch-up asks every conversation from the start.
+        QVERIFY(!cubit->resyncCursor(QStringLiteral("c2")).has_value());
 
         cubit->select(QStringLiteral("c2"));
         QTRY_VERIFY(watching(QStringLiteral("c2")));
@@ -176,86 +185,6 @@ private slots:
         cubit->select(QStringLiteral("nowhere"));
         QVERIFY(!cubit->state().selectedId);
         QCOMPARE(cubit->messageModel()->rowCount(), 0);
-    }
-
-    // Older history comes a page at a time, one request at once, until the start; a failed page
-    // can be asked again, a reload keeps what was fetched, and a page that no longer meets the
-    // history after a reload is dropped rather than leaving a gap.
-    void olderHistoryPagesToTheStart()
-    {
-        ChatChannel &c1 = rig->channel(QStringLiteral("c1"));
-        const auto addMessages = [&](int count, const QString &prefix) {
-            for (int i = 0; i < count; ++i) {
-                ChatMessageRecord entry;
-                entry.authorId = i % 2 ? QStringLiteral("u-ada") : QStringLiteral("u-bo");
-                entry.body = prefix + QString::number(i);
-                rig->chat->addHistory(c1, entry);
-            }
-        };
-        addMessages(118, QStringLiteral("history "));
-        const auto serviceIds = [&](qsizetype from) {
-            QStringList ids;
-            for (qsizetype i = from; i < c1.messages.size(); ++i)
-                ids.append(c1.messages.at(i).id);
-            return ids;
-        };
-        const auto olderRequests = [&] {
-            const QList<Request> all = rig->service.requestsTo("GET", QStringLiteral("/api/v1/channels/:c/messages"));
-            return std::count_if(all.cbegin(), all.cend(),
-                [](const Request &r) { return r.query.hasQueryItem(QStringLiteral("before")); });
-        };
-        const auto history = [&] { return ChatHistoryState(cubit->state().selectedHistory()); };
-        open();
-        QCOMPARE(idsOf(shown()), serviceIds(70));
-        QCOMPARE(history(), ChatHistoryState::MoreHistory);
-
-        cubit->loadOlderMessages();
-        cubit->loadOlderMessages();
-        QCOMPARE(history(), ChatHistoryState::LoadingHistory);
-        QTRY_COMPARE(history(), ChatHistoryState::MoreHistory);
-        QCOMPARE(olderRequests(), 1);
-        QCOMPARE(idsOf(shown()), serviceIds(20));
-
-        rig->service.script("GET", QStringLiteral("/api/v1/channels/:c/messages"), {Reply::failure(503)});
-        cubit->loadOlderMessages();
-        QTRY_COMPARE(history(), ChatHistoryState::HistoryFailed);
-        QCOMPARE(idsOf(shown()), serviceIds(20));
-        QCOMPARE(cubit->state().status, ChatStatus::Ready);
-
-        cubit->loadOlderMessages();
-        QTRY_COMPARE(history(), ChatHistoryState::HistoryComplete);
-        QCOMPARE(idsOf(shown()), serviceIds(0));
-        cubit->loadOlderMessages();
-        QCOMPARE(olderRequests(), 3);
-
-        // A reload keeps the history and brings what came meanwhile.
-        addMessages(3, QStringLiteral("later "));
-        await(cubit->load());
-        QTRY_COMPARE(idsOf(shown()), serviceIds(0));
-        QCOMPARE(history(), ChatHistoryState::HistoryComplete);
-
-        // Many messages since: the latest page no longer meets the history, which starts again.
-        addMessages(60, QStringLiteral("much later "));
-        await(cubit->load());
-        QTRY_COMPARE(idsOf(shown()), serviceIds(c1.messages.size() - 50));
-        QCOMPARE(history(), ChatHistoryState::MoreHistory);
-
-        // A page that comes back after such a reload is dropped.
-        QJsonArray stale;
-        ChatMessageRecord ghost;
-        ghost.id = QStringLiteral("ghost");
-        ghost.authorId = QStringLiteral("u-bo");
-        ghost.body = QStringLiteral("from before the reload");
-        stale.append(rig->chat->messageJson(ghost));
-        rig->service.script("GET", QStringLiteral("/api/v1/channels/:c/messages"),
-            {Reply::json(QJsonObject{{QStringLiteral("messages"), stale}}).after(200ms)});
-        cubit->loadOlderMessages();
-        addMessages(60, QStringLiteral("even later "));
-        await(cubit->load());
-        QTRY_COMPARE(history(), ChatHistoryState::MoreHistory);
-        QTRY_VERIFY(std::any_of(shown().cbegin(), shown().cend(),
-            [](const ChatMessage &m) { return m.text == QStringLiteral("even later 59"); }));
-        QCOMPARE(idsOf(shown()), serviceIds(c1.messages.size() - 50));
     }
 
     void loadFailureKeepsTheList()
@@ -330,9 +259,9 @@ private slots:
         QCOMPARE(c1.messages.at(3).body, QStringLiteral("two"));
         QVERIFY(c1.messages.at(2).clientId != c1.messages.at(3).clientId);
         QCOMPARE(c1.messages.at(3).deliveryLevel, QStringLiteral("IMPORTANT"));
-        // Mentions reach the service with the message.
-        QCOMPARE(c1.messages.at(3).metadata.value(QStringLiteral("mentionedUserIds")).toArray().first().toString(),
-            QStringLiteral("u-bo"));
+        // The people mentioned are not passed on beside the text.
+        const QJsonObject body = rig->service.requestsTo("POST", kSend).last().json().toObject();
+        QVERIFY(!body.contains(QStringLiteral("mentionedUserIds")));
         QTRY_VERIFY(std::all_of(shown().cbegin(), shown().cend(),
             [](const ChatMessage &m) { return m.delivery == MessageDelivery::sent; }));
         QCOMPARE(texts(shown()).mid(2), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
@@ -732,7 +661,6 @@ private slots:
     void aBreakDuringACatchUpIsCaughtUpAfterIt()
     {
         open();
-        QTRY_VERIFY(cubit->resyncCursor(QStringLiteral("c3")).has_value());
         rig->chat->echoDelay = 60s; // nothing arrives live: only the catch-ups bring it
         asBo(bo->repository->sendMessage(
             QStringLiteral("c1"), nextClientId(QStringLiteral("c1")), std::nullopt, QStringLiteral("first")));
@@ -828,7 +756,6 @@ private slots:
     {
         open();
         const QString welcome = byText(shown(), QStringLiteral("welcome"))->id;
-        QTRY_VERIFY(cubit->resyncCursor(QStringLiteral("c1")).has_value());
         asBo(bo->repository->addReaction(welcome, QStringLiteral("👀")));
         QTRY_COMPARE(byText(shown(), QStringLiteral("welcome"))->reactions.value(0).count, 1);
 
@@ -850,6 +777,261 @@ private slots:
         QCOMPARE(byText(shown(), QStringLiteral("welcome"))->reactions.value(0).count, 1);
         QCOMPARE(countOf(shown(), QStringLiteral("while away")), 1);
         QCOMPARE(*cubit->resyncCursor(QStringLiteral("c1")), rig->channel(QStringLiteral("c1")).seq);
+    }
+
+    // The link drops while the journal positions could not be learnt; Bo posts in a conversation
+    // that is not open. When the link is back the catch-up covers it all the same: the post shows
+    // and counts as unread.
+    void theCatchUpCoversConversationsWithoutAPosition()
+    {
+        rig->service.route("GET", QStringLiteral("/api/v1/channels/:c/events/snapshot"),
+            [](const Request &) { return Reply::failure(503); });
+        open();
+        RealtimeEndpoint *realtime = rig->service.realtime();
+        realtime->refuseUpgrades(true);
+        realtime->dropAll();
+        QTRY_VERIFY(!ada->stream->peutEmettre());
+        asBo(bo->repository->sendMessage(QStringLiteral("c2"), nextClientId(QStringLiteral("c2")), std::nullopt,
+            QStringLiteral("during the outage")));
+        rig->service.clearRequests();
+        realtime->refuseUpgrades(false);
+
+        QTRY_COMPARE(conversation(cubit->state(), QStringLiteral("c2"))->preview, QStringLiteral("during the outage"));
+        QVERIFY(conversation(cubit->state(), QStringLiteral("c2"))->unread);
+        QCOMPARE(cubit->store()->unreadBadgeCount(), 1);
+        QTRY_VERIFY(!cubit->resyncRunning());
+        // Asked once, from the start: no position was asked for conversation by conversation.
+        const QList<Request> resyncs = rig->service.requestsTo("POST", QStringLiteral("/api/v1/vesk/resync"));
+        QCOMPARE(resyncs.size(), 1);
+        const QJsonArray cursors = resyncs.first().json().toObject().value(QStringLiteral("cursors")).toArray();
+        QCOMPARE(cursors.size(), 3);
+        for (const QJsonValue &cursor : cursors)
+            QCOMPARE(cursor.toObject().value(QStringLiteral("afterSeq")).toInteger(), 0);
+        QVERIFY(rig->service.requestsTo("GET", QStringLiteral("/api/v1/channels/:c/events/snapshot")).isEmpty());
+    }
+
+    // Opening the chat area costs the same few requests however many conversations there are.
+    void openingTheChatTwiceWithManyConversations()
+    {
+        QStringList everyone{QStringLiteral("u-ada"), QStringLiteral("u-bo")};
+        for (int i = 4; i <= 300; ++i)
+            rig->chat->addChannel(
+                QStringLiteral("c%1").arg(i), QStringLiteral("PRIVATE"), QStringLiteral("room %1").arg(i), everyone);
+        rig->service.clearRequests();
+        open(std::nullopt);
+        QCOMPARE(cubit->state().conversations.size(), 300);
+        testers.clear();
+        cubit.reset();
+        open(std::nullopt);
+        QTRY_COMPARE(ada->client->rawClient().requestsInFlight(), 0);
+        const QList<Request> sent = rig->service.requests();
+        qInfo("Opening the chat twice with 300 conversations: %lld requests", qlonglong(sent.size()));
+        QVERIFY(rig->service.requestsTo("GET", QStringLiteral("/api/v1/channels/:c/events/snapshot")).isEmpty());
+        QVERIFY(sent.size() <= 10);
+    }
+
+    // Opening a conversation from the rail asks for its draft, lobby and members once each.
+    void openingAConversationAsksForEachOfItsPartsOnce()
+    {
+        open(std::nullopt);
+        QTRY_COMPARE(ada->client->rawClient().requestsInFlight(), 0);
+        rig->service.clearRequests();
+        cubit->select(QStringLiteral("c1"));
+        await(cubit->loadThread(QStringLiteral("c1")));
+        QTRY_COMPARE(ada->client->rawClient().requestsInFlight(), 0);
+        QCoreApplication::sendPostedEvents();
+        QTRY_COMPARE(ada->client->rawClient().requestsInFlight(), 0);
+        QCOMPARE(rig->service.requestsTo("GET", QStringLiteral("/api/v1/channels/:c/draft")).size(), 1);
+        QCOMPARE(rig->service.requestsTo("GET", QStringLiteral("/api/v1/channels/:c/lobby/waiting")).size(), 1);
+        QCOMPARE(rig->service.requestsTo("GET", QStringLiteral("/api/v1/channels/:c/members")).size(), 1);
+        QCOMPARE(rig->service.requestsTo("GET", QStringLiteral("/api/v1/channels/:c/messages")).size(), 1);
+        QCOMPARE(conversation(cubit->state(), QStringLiteral("c1"))->participants.size(), 3);
+    }
+
+    // Whatever rises in the rail rises at once: a message received live, one written here, one
+    // brought by a catch-up.
+    void aConversationThatJustMovedRisesInItsSection()
+    {
+        open(QStringLiteral("c3"));
+        const auto top = [this] { return railOrder(cubit->conversationModel()).first(); };
+        // Bo is in c1 and c2: one of them is not first.
+        const QString live = top() == QLatin1String("c1") ? QStringLiteral("c2") : QStringLiteral("c1");
+        asBo(bo->repository->sendMessage(live, nextClientId(live), std::nullopt, QStringLiteral("live")));
+        QTRY_COMPARE(top(), live);
+
+        cubit->send(QStringLiteral("written here"));
+        QCOMPARE(top(), QStringLiteral("c3"));
+
+        const QString caught = live == QLatin1String("c1") ? QStringLiteral("c2") : QStringLiteral("c1");
+        RealtimeEndpoint *realtime = rig->service.realtime();
+        realtime->refuseUpgrades(true);
+        realtime->dropAll();
+        QTRY_VERIFY(!ada->stream->peutEmettre());
+        asBo(bo->repository->sendMessage(caught, nextClientId(caught), std::nullopt, QStringLiteral("caught up")));
+        realtime->refuseUpgrades(false);
+        QTRY_COMPARE(top(), caught);
+        QCOMPARE(conversation(cubit->state(), caught)->preview, QStringLiteral("caught up"));
+    }
+
+    // While a later message is still on its way, an earlier one that is delivered keeps its place
+    // before it, and the rail previews the last one written.
+    void deliveredMessagesKeepTheOrderTheyWereWrittenIn()
+    {
+        open();
+        auto gate = std::make_shared<Completion<>>();
+        queue->setWait([gate](std::chrono::milliseconds) { return untilOpened(gate); });
+        int echoes = 0;
+        connect(ada->stream.get(), &VeskEventStream::events, this,
+            [&](const VeskEvent &event) { echoes += event.type == VeskEventType::messageCreated; });
+        int posts = 0;
+        rig->chat->sendInterceptor = [&](const Request &, const std::function<Reply()> &send) {
+            return ++posts == 2 ? Reply::failure(503) : send();
+        };
+        cubit->send(QStringLiteral("one"));
+        cubit->send(QStringLiteral("two"));
+        QTRY_COMPARE(byText(shown(), QStringLiteral("one"))->delivery, MessageDelivery::sent);
+        QTRY_VERIFY(echoes >= 1);
+        QTRY_COMPARE(posts, 2);
+        QCOMPARE(texts(shown()).mid(2), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+        QCOMPARE(byText(shown(), QStringLiteral("two"))->delivery, MessageDelivery::pending);
+        QCOMPARE(conversation(cubit->state(), QStringLiteral("c1"))->preview, QStringLiteral("You: two"));
+
+        gate->complete();
+        QTRY_COMPARE(byText(shown(), QStringLiteral("two"))->delivery, MessageDelivery::sent);
+        QTRY_VERIFY(echoes >= 2);
+        QCOMPARE(texts(shown()).mid(2), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+        QCOMPARE(conversation(cubit->state(), QStringLiteral("c1"))->preview, QStringLiteral("You: two"));
+        rig->chat->sendInterceptor = nullptr;
+    }
+
+    // The people of the rail show their presence as soon as the link is up, before any
+    // conversation is opened and without waiting for the heart-beat.
+    void theRailsPeopleShowTheirPresenceOnceTheLinkIsUp()
+    {
+        rig->service.routeJson("GET", QStringLiteral("/api/v1/presence"),
+            QJsonArray{QJsonObject{{QStringLiteral("userId"), QStringLiteral("u-bo")},
+                {QStringLiteral("status"), QStringLiteral("AWAY")}}});
+        RemotePresenceRepository presences(*ada->client, *ada->stream);
+        PresenceRegistry registry(presences, ada->stream.get());
+        RealtimeEndpoint *realtime = rig->service.realtime();
+        realtime->refuseUpgrades(true);
+        ChatCubit::Options options;
+        options.eventStream = ada->stream.get();
+        options.me = Person{QStringLiteral("u-ada"), QStringLiteral("Ada Test")};
+        options.sendQueue = queue.get();
+        options.watchPresence
+            = [&registry](QStringList ids) { registry.watch(QSet<QString>(ids.cbegin(), ids.cend())); };
+        cubit = std::make_unique<ChatCubit>(QStringLiteral("u-ada"), ada->repository.get(), options);
+        await(cubit->load());
+        QVERIFY(!registry.connue(QStringLiteral("u-bo")));
+
+        realtime->refuseUpgrades(false);
+        QTRY_COMPARE(registry.connue(QStringLiteral("u-bo")), std::optional<PresenceStatus>(PresenceStatus::Away));
+        QVERIFY(!cubit->state().selectedId);
+        cubit.reset();
+    }
+
+    // Leaving a group needs to say who leaves: with nobody signed in it fails, and the group stays.
+    void leavingWithoutAMemberFails()
+    {
+        open();
+        ada->session.close();
+        await(cubit->leave(QStringLiteral("c1")));
+        QVERIFY(cubit->store()->find(QStringLiteral("c1")));
+        QCOMPARE(cubit->state().status, ChatStatus::Failed);
+        QVERIFY(rig->channel(QStringLiteral("c1")).member(QStringLiteral("u-ada")));
+    }
+
+    // A send is settled whatever happens to its page: the answer comes after the member left the
+    // chat page, and the page opened next shows the message once, sent, or failed with its Retry.
+    void aSendEndsTheSameWhenItsPageHasGone_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("sent") << true;
+        QTest::newRow("refused") << false;
+    }
+
+    void aSendEndsTheSameWhenItsPageHasGone()
+    {
+        QFETCH(bool, accepted);
+        test::ContainerRig containerRig;
+        ChatEndpoints chat(containerRig.service, *containerRig.identity);
+        chat.people.insert(
+            QStringLiteral("ada"), ChatPerson{QStringLiteral("ada"), QStringLiteral("Ada"), QStringLiteral("L"), {}});
+        chat.addChannel(QStringLiteral("c1"), QStringLiteral("PRIVATE"), QStringLiteral("general"),
+            {QStringLiteral("ada"), QStringLiteral("bo")});
+        auto container = containerRig.container();
+        const auto tokens = containerRig.identity->signIn(QStringLiteral("ada"));
+        QVERIFY(container->session().openWith(tokens.first, tokens.second));
+        container->demarrerPourLeMembre();
+        // The first attempt finds the service out of reach; the next one waits for the test.
+        auto gate = std::make_shared<Completion<>>();
+        container->sendQueue().setWait([gate](std::chrono::milliseconds) { return untilOpened(gate); });
+        int posts = 0;
+        chat.sendInterceptor = [&](const Request &, const std::function<Reply()> &send) {
+            if (++posts == 1)
+                return Reply::failure(503);
+            return accepted ? send() : Reply::failure(400, QStringLiteral("nope"), QStringLiteral("Refused"));
+        };
+
+        ChatCubit *page = container->createChatCubit(QStringLiteral("c1"), this);
+        await(page->load());
+        page->send(QStringLiteral("on its way"));
+        QTRY_COMPARE(posts, 1);
+        delete page; // the member leaves the chat page
+        gate->complete();
+        QTRY_COMPARE(container->sendQueue().inFlight(), 0);
+        QCOMPARE(posts, 2);
+
+        ChatCubit *back = container->createChatCubit(QStringLiteral("c1"), this);
+        await(back->load());
+        const QList<ChatMessage> rows = back->messageModel()->rows();
+        QCOMPARE(countOf(rows, QStringLiteral("on its way")), 1);
+        const std::optional<ChatMessage> mine = byText(rows, QStringLiteral("on its way"));
+        QCOMPARE(mine->delivery, accepted ? MessageDelivery::sent : MessageDelivery::failed);
+        if (!accepted) {
+            chat.sendInterceptor = nullptr;
+            back->resendMessage(mine->id);
+            QTRY_COMPARE(
+                byText(back->messageModel()->rows(), QStringLiteral("on its way"))->delivery, MessageDelivery::sent);
+            QCOMPARE(countOf(back->messageModel()->rows(), QStringLiteral("on its way")), 1);
+        }
+        chat.sendInterceptor = nullptr;
+        delete back;
+        test::ContainerRig::settle(*container);
+        static std::vector<std::unique_ptr<AppDependencies>> retired;
+        retired.push_back(std::move(container));
+    }
+
+    // The undo of hiding a conversation still works once the chat page that hid it is gone.
+    void undoingAHideOutlivesThePage()
+    {
+        test::ContainerRig containerRig;
+        ChatEndpoints chat(containerRig.service, *containerRig.identity);
+        chat.addChannel(QStringLiteral("c1"), QStringLiteral("PRIVATE"), QStringLiteral("general"),
+            {QStringLiteral("ada"), QStringLiteral("bo")});
+        chat.addChannel(
+            QStringLiteral("c2"), QStringLiteral("DIRECT"), QString(), {QStringLiteral("ada"), QStringLiteral("bo")});
+        auto container = containerRig.container();
+        const auto tokens = containerRig.identity->signIn(QStringLiteral("ada"));
+        QVERIFY(container->session().openWith(tokens.first, tokens.second));
+
+        ChatCubit *page = container->createChatCubit(std::nullopt, this);
+        await(page->load());
+        page->hide(QStringLiteral("c2"));
+        ChatCubit *other = container->createChatCubit(std::nullopt, this);
+        QCOMPARE(other->state().hidden().size(), 1);
+        delete page;
+        container->unhideConversation(QStringLiteral("c2"));
+        QVERIFY(other->state().hidden().isEmpty()); // a holder open meanwhile shows it at once
+        delete other;
+        ChatCubit *back = container->createChatCubit(std::nullopt, this);
+        QVERIFY(back->state().hidden().isEmpty());
+        QCOMPARE(back->state().recent().size(), 2);
+        delete back;
+        test::ContainerRig::settle(*container);
+        static std::vector<std::unique_ptr<AppDependencies>> retired;
+        retired.push_back(std::move(container));
     }
 };
 

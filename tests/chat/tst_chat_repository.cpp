@@ -588,9 +588,13 @@ private slots:
         QVERIFY(!await(repository->acceptInviteLink(QStringLiteral("   "))));
         QVERIFY(!await(repository->attachmentContent(QStringLiteral("m"), none)));
         QVERIFY(await(repository->fetchLobby(none)).isEmpty());
-        // Nobody signed in: leaving would name no member.
+        // Nobody signed in: leaving would name no member. That is no "not found", which would
+        // count as having left.
         session->close();
-        QVERIFY(failure(awaitFailure<ApiFailure>(repository->leaveConversation(QStringLiteral("c1")))));
+        const std::optional<ApiFailure> leaving
+            = awaitFailure<ApiFailure>(repository->leaveConversation(QStringLiteral("c1")));
+        QVERIFY(leaving);
+        QCOMPARE(leaving->kind(), ApiFailureKind::unauthorized);
         QVERIFY(service->requests().isEmpty());
     }
 

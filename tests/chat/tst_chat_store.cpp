@@ -110,6 +110,51 @@ private slots:
         QCOMPARE(store.messagesOf(QStringLiteral("c")).first().text, QStringLiteral("x"));
     }
 
+    // A message the service confirmed goes after what came since its copy was written, but never
+    // past the messages written after it that are still on their way.
+    void aConfirmedMessageStaysBeforeLaterSends_data()
+    {
+        QTest::addColumn<QString>("held"); // the list before: id and p(ending), f(ailed) or s(ent)
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("alone") << "c-1:p" << QStringList{"m1"};
+        QTest::newRow("a later send on its way") << "c-1:p c-2:p" << QStringList{"m1", "c-2"};
+        QTest::newRow("a later send that failed") << "c-1:p c-2:f" << QStringList{"m1", "c-2"};
+        QTest::newRow("a colleague's message since") << "c-1:p m0:s" << QStringList{"m0", "m1"};
+        QTest::newRow("both") << "m9:s c-1:p m0:s c-2:p" << QStringList{"m9", "m0", "m1", "c-2"};
+    }
+
+    void aConfirmedMessageStaysBeforeLaterSends()
+    {
+        QFETCH(QString, held);
+        QFETCH(QStringList, after);
+        ChatStore store;
+        store.add(conversation(QStringLiteral("c")));
+        for (const QString &entry : held.split(QLatin1Char(' '))) {
+            ChatMessage m = message(entry.section(QLatin1Char(':'), 0, 0));
+            const QString state = entry.section(QLatin1Char(':'), 1);
+            m.delivery = state == QLatin1String("p") ? MessageDelivery::pending
+                : state == QLatin1String("f")        ? MessageDelivery::failed
+                                                     : MessageDelivery::sent;
+            store.append(QStringLiteral("c"), m);
+        }
+        store.upsertMessage(QStringLiteral("c"), message(QStringLiteral("m1")), QStringLiteral("c-1"));
+        QCOMPARE(idsOf(store.messagesOf(QStringLiteral("c"))), after);
+        // Found again by id afterwards, wherever it went.
+        QCOMPARE(store.message(QStringLiteral("c"), QStringLiteral("m1"))->id, QStringLiteral("m1"));
+        QVERIFY(!store.message(QStringLiteral("c"), QStringLiteral("c-1")));
+    }
+
+    void aConversationWithNewsGoesFirst()
+    {
+        ChatStore store;
+        store.replaceConversations(
+            {conversation(QStringLiteral("a")), conversation(QStringLiteral("b")), conversation(QStringLiteral("c"))});
+        store.moveToTop(QStringLiteral("c"));
+        store.moveToTop(QStringLiteral("nowhere"));
+        QCOMPARE(store.conversations().first().id, QStringLiteral("c"));
+        QCOMPARE(store.conversations().size(), 3);
+    }
+
     // A model that shows one copy of a log and then a later one replays the changes between
     // them; whatever mix of appends, older pages, edits and removals happened, it ends equal to
     // the log.

@@ -5,8 +5,10 @@
 #include "core/api/api_client.h"
 #include "core/auth/session.h"
 #include "core/config/app_config.h"
+#include "core/text/text_direction.h"
 #include "features/chat/data/link_preview_repository.h"
 #include "features/chat/data/remote_chat_repository.h"
+#include "features/chat/presentation/chat_screen_support.h"
 #include "features/chat/presentation/message_links.h"
 #include "features/chat/presentation/message_text.h"
 #include "features/chat/presentation/message_text_layout.h"
@@ -264,6 +266,52 @@ private slots:
 
     // The view's document must hold exactly one character per shown character (an emoji picture
     // is one): code boxes, selection copy and anchors all count on it.
+    void confinesDirectionControls_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("confined");
+        QTest::newRow("no controls: unchanged")
+            << U("plain \u05E9\u05DC\u05D5\u05DD") << U("plain \u05E9\u05DC\u05D5\u05DD");
+        QTest::newRow("override left open") << U("a\u202Egnp.exe") << U("a\u2067gnp.exe\u2069");
+        QTest::newRow("embedding closed") << U("\u202Bx\u202Cy") << U("\u2067x\u2069y");
+        QTest::newRow("closer of nothing dropped") << U("\u2069\u202Cx") << U("x");
+        QTest::newRow("isolates kept and closed") << U("\u2068a\u2066b") << U("\u2068a\u2066b\u2069\u2069");
+    }
+
+    void confinesDirectionControls()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, confined);
+        QCOMPARE(confineDirection(text), confined);
+        QCOMPARE(confineDirection(confined), confined);
+        QCOMPARE(isolateDirection(QStringLiteral("Ada")), QStringLiteral("Ada"));
+    }
+
+    // An override inside a message or a name reverses nothing: neither what follows it inside,
+    // nor the text around the name.
+    void anOverrideReversesNothing()
+    {
+        const QString spoof = U("photo\u202Egnp.exe");
+        const ChatTexts texts;
+        QCOMPARE(texts.fileName(spoof), U("photo\u2067gnp.exe\u2069"));
+        QCOMPARE(texts.hiddenMessage(false, U("Bo\u202Eab")), U("\u201C\u2068Bo\u2067ab\u2069\u2069\u201D was hidden"));
+        QCOMPARE(texts.title(false, QString(), false,
+                     {QVariant::fromValue(Person{QStringLiteral("u1"), U("\u202Eab")}),
+                         QVariant::fromValue(Person{QStringLiteral("u2"), QStringLiteral("cd")})}),
+            U("\u2068\u2067ab\u2069\u2069, cd"));
+        Conversation typing;
+        typing.participants = {Person{QStringLiteral("u1"), U("\u202Eab")}};
+        QCOMPARE(
+            texts.typingLine(false, {QStringLiteral("u1")}, typing), U("\u2068\u2067ab\u2069\u2069 is typing\u2026"));
+
+        MessageTextLayout layout;
+        layout.setText(U("see \u202Egnp.exe"));
+        QCOMPARE(layout.shownText(), U("see \u2067gnp.exe\u2069"));
+        QTextDocument document;
+        document.setHtml(layout.html());
+        QVERIFY(!document.toPlainText().contains(QChar(0x202E)));
+    }
+
     void layoutPositionsMatchTheDocument_data()
     {
         QTest::addColumn<QString>("text");

@@ -48,11 +48,11 @@ public:
     QCoro::Task<QList<Conversation>> fetchConversations() override { return m_inner.fetchConversations(); }
     QCoro::Task<QList<ChatMessage>> fetchMessages(QString c) override { return m_inner.fetchMessages(c); }
     QCoro::Task<ChatMessage> sendMessage(QString c, QString clientId, std::optional<MessageQuote> q, QString text,
-        QList<MessageAttachment> a, MessagePriority p, QStringList m) override
+        QList<MessageAttachment> a, MessagePriority p) override
     {
         if (clientId == m_breakFor)
             throw std::runtime_error("broken attachment");
-        co_return co_await m_inner.sendMessage(c, clientId, q, text, a, p, m);
+        co_return co_await m_inner.sendMessage(c, clientId, q, text, a, p);
     }
     QCoro::Task<ChatMessage> forwardMessage(QString id, QString c, QString comment) override
     {

@@ -211,7 +211,8 @@ TestCase {
         tryVerify(() => testCase.sentTexts() === 1, 5000);
         const body = ChatScreensRig.lastRequest("POST", "/messages").body;
         compare(body.body, "thanks @bo.marsh");
-        compare(body.mentionedUserIds, ["u-bo"]);
+        // The people mentioned are not passed on beside the text.
+        verify(body.mentionedUserIds === undefined);
     }
 
     // Suggestions follow the command name; a command the service fails to run comes back into

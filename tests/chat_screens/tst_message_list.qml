@@ -251,44 +251,18 @@ TestCase {
         fuzzyCompare(place(), before, 1);
     }
 
-    // Scrolling up fetches older pages until the start of the conversation, and the message read
-    // stays where it was as a page comes in above it; a refused page offers Retry.
-    function test_older_pages_load_while_scrolling_up() {
+    // Only the latest page is asked for: scrolling up to its start fetches nothing older.
+    function test_only_the_latest_page_is_asked_for() {
         const page = testCase.openConversation("c-random", 1280, 480);
         const list = testCase.messageList(page);
         compare(list.count, 50);
-        ChatScreensRig.refuseNext("GET", "/api/v1/channels/:c/messages", 503);
+        const asked = ChatScreensRig.requestsTo("GET", "/channels/c-random/messages");
         list.positionViewAtEnd();
-        tryCompare(page.cubit.state, "selectedHistory", ChatEnums.HistoryFailed, 5000);
-        const retry = findChild(list, "chat-older-retry");
-        verify(retry !== null);
-        tryVerify(() => retry.visible, 5000);
+        ChatScreensRig.renderFrame(list);
+        verify(ChatScreensRig.roundTrip());
+        verify(ChatScreensRig.nothingInFlight());
+        compare(ChatScreensRig.requestsTo("GET", "/channels/c-random/messages"), asked);
         compare(list.count, 50);
-        ChatScreensRig.renderFrame(list);
-        ChatScreensRig.saveScreenshot(page, "message-list-1280-light-older-failed");
-
-        const top = list.count - 1;
-        const id = list.itemAtIndex(top).messageId;
-        // The entry's bottom: a message above it may give it a gap or a header on top.
-        const place = () => {
-            const item = list.itemAtIndex(list.thread.rowOf(id));
-            return item === null ? NaN : item.y + item.height - list.contentY;
-        };
-        ChatScreensRig.renderFrame(list);
-        const before = place();
-        verify(!isNaN(before));
-        mouseClick(retry);
-        tryVerify(() => list.count >= 100, 5000);
-        ChatScreensRig.renderFrame(list);
-        fuzzyCompare(place(), before, 1);
-
-        for (let pages = 0; pages < 6 && list.count < 240; ++pages) {
-            const count = list.count;
-            list.positionViewAtEnd();
-            tryVerify(() => list.count > count || list.count === 240, 5000);
-        }
-        compare(list.count, 240);
-        tryCompare(page.cubit.state, "selectedHistory", ChatEnums.HistoryComplete);
     }
 
     function test_actions_offered_data() {

@@ -127,6 +127,10 @@ private slots:
         QCOMPARE(lastBody("PATCH", QStringLiteral("/channels/:c")),
             (QJsonObject{{QStringLiteral("name"), QStringLiteral(" Town square")}}));
         QCOMPARE(rig->channel(c).name, QStringLiteral("Town square"));
+        // No request takes an archive back: asking for one sends nothing, and archives nothing.
+        QVERIFY(!await(settings().setArchived(c, false)));
+        QVERIFY(rig->sent("POST", QStringLiteral("/channels/:c/archive")).isEmpty());
+        QVERIFY(!record(c).archived);
         QVERIFY(await(settings().setArchived(c, true)));
         QCOMPARE(lastBody("POST", QStringLiteral("/channels/:c/archive")), QJsonObject());
         QVERIFY(record(c).archived);

@@ -35,6 +35,7 @@
 #include "features/chat/data/link_preview_repository.h"
 #include "features/chat/data/remote_chat_repository.h"
 #include "features/chat/data/send_queue.h"
+#include "features/chat/data/send_settlement.h"
 #include "features/common/data/custom_status_repository.h"
 #include "features/common/data/directory_cache.h"
 #include "features/common/data/directory_repository.h"
@@ -145,6 +146,8 @@ AppDependencies::AppDependencies(AppConfig config, Options options)
     MeetingStore::replaceInstance(std::make_shared<MeetingStore>());
     m_meetingServices = std::make_unique<meeting::MeetingServices>(*m_apiClient, *m_calendarClient, *m_chatRepository);
     m_sendQueue = std::make_unique<SendQueue>(m_chatRepository.get());
+    // Outcomes reach the store even when no chat page is open to see them.
+    m_sendSettlement = std::make_unique<SendSettlement>(*m_sendQueue, [] { return ChatStore::instance(); });
     m_teamsServices = std::make_unique<TeamsServices>(*m_apiClient);
 
     m_eventStream = std::make_unique<StompVeskEventStream>(m_config, m_tokenRefresher.get(), m_session.get());
@@ -256,7 +259,24 @@ ChatCubit *AppDependencies::createChatCubit(const std::optional<QString> &initia
     options.sendQueue = m_sendQueue.get();
     auto *cubit = new ChatCubit(me, m_chatRepository.get(), std::move(options), parent);
     QObject::connect(cubit, &CubitBase::stateChanged, m_badgeCounts.get(), &BadgeCounts::chatChanged);
+    m_chatHolders.removeAll(nullptr);
+    m_chatHolders.append(cubit);
     return cubit;
+}
+
+void AppDependencies::unhideConversation(const QString &conversationId)
+{
+    const std::shared_ptr<ChatStore> store = ChatStore::instance();
+    if (std::optional<Conversation> conversation = store->find(conversationId); conversation && conversation->hidden) {
+        conversation->hidden = false;
+        store->replace(*conversation);
+    }
+    // Holders open now show it at once; those made later read the store.
+    for (const QPointer<ChatCubit> &holder : std::as_const(m_chatHolders)) {
+        if (holder)
+            holder->unhide(conversationId);
+    }
+    m_badgeCounts->chatChanged();
 }
 
 TeamsCubit *AppDependencies::createTeamsCubit(

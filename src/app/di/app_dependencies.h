@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -49,6 +50,7 @@ class RemoteChatRepository;
 class RemoteLinkPreviewRepository;
 class ScheduledMessageFailureRegistry;
 class SendQueue;
+class SendSettlement;
 class Session;
 class SessionCloseDeferral;
 class SignOut;
@@ -112,6 +114,8 @@ public:
     // A chat state holder for the member signed in now, over the process's chat store, repository,
     // live link, send queue and presence registry; the header's chat badge follows its changes.
     ChatCubit *createChatCubit(const std::optional<QString> &initialSelection, QObject *parent);
+    // Shows a hidden conversation again, whether or not the holder that hid it is still there.
+    void unhideConversation(const QString &conversationId);
     // The teams, channel settings and webhook repositories, one each per process.
     TeamsServices &teamsServices() const { return *m_teamsServices; }
     // A teams state holder for the member signed in now, over the chat and teams repositories,
@@ -200,6 +204,8 @@ private:
     std::unique_ptr<RemoteLinkPreviewRepository> m_linkPreviews;
     std::unique_ptr<meeting::MeetingServices> m_meetingServices;
     std::unique_ptr<SendQueue> m_sendQueue;
+    std::unique_ptr<SendSettlement> m_sendSettlement;
+    QList<QPointer<ChatCubit>> m_chatHolders; // the chat state holders made here, while they live
     std::unique_ptr<TeamsServices> m_teamsServices;
     std::unique_ptr<StompVeskEventStream> m_eventStream;
     std::unique_ptr<BadgeCounts> m_badgeCounts;

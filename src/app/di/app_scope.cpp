@@ -41,6 +41,12 @@ ChatCubit *AppScope::createChatCubit(QObject *owner, const QString &conversation
     return cubit;
 }
 
+void AppScope::unhideConversation(const QString &conversationId)
+{
+    if (m_root)
+        m_root->dependencies().unhideConversation(conversationId);
+}
+
 TeamsCubit *AppScope::createTeamsCubit(QObject *owner, const QString &channelId)
 {
     if (!m_root)

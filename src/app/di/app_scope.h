@@ -94,6 +94,8 @@ public:
     // A chat state holder for the page `owner`, destroyed with it, opened on `conversationId`
     // ("" for none) and loading at once; null without a container.
     Q_INVOKABLE vesk::ChatCubit *createChatCubit(QObject *owner, const QString &conversationId);
+    // The undo of hiding a conversation, which outlives the chat page it was hidden from.
+    Q_INVOKABLE void unhideConversation(const QString &conversationId);
     // A teams state holder for the page `owner`, destroyed with it, on channel `channelId` ("" for
     // none) and loading at once; null without a container.
     Q_INVOKABLE vesk::TeamsCubit *createTeamsCubit(QObject *owner, const QString &channelId);

@@ -119,6 +119,10 @@ void PresenceRegistry::surConnexion()
 {
     if (m_lastDeclared)
         declare(*m_lastDeclared);
+    // Presences are read only while the link is up: what was watched before learnt nothing, and
+    // the people shown would read offline until the next heart-beat.
+    if (!m_watched.isEmpty())
+        refresh(m_watched.values());
     // The heart-beat sent when it started went nowhere while the link was down: send one now
     // rather than a period later, and count the period from here.
     if (m_heartbeat.isActive()) {

@@ -479,18 +479,6 @@ Reply ChatEndpoints::sendInto(ChatChannel &channel, const Request &request, cons
             && level != QLatin1String("URGENT"))
             return badRequest(QStringLiteral("invalid_delivery_level"), QStringLiteral("Unknown delivery level"));
     }
-    QJsonArray mentioned;
-    if (body.contains(QStringLiteral("mentionedUserIds"))) {
-        const QJsonValue list = body.value(QStringLiteral("mentionedUserIds"));
-        if (!list.isArray())
-            return badRequest(QStringLiteral("invalid_mentions"), QStringLiteral("Mentions must be a list"));
-        for (const QJsonValue &entry : list.toArray()) {
-            if (!entry.isString() || !channel.member(entry.toString()))
-                return badRequest(QStringLiteral("invalid_mentions"),
-                    QStringLiteral("Only members of the conversation can be mentioned"));
-            mentioned.append(entry);
-        }
-    }
     const QString replyToId = body.value(QStringLiteral("replyToId")).toString();
     if (!replyToId.isEmpty()) {
         const ChatMessageRecord *target = channel.message(replyToId);
@@ -506,8 +494,6 @@ Reply ChatEndpoints::sendInto(ChatChannel &channel, const Request &request, cons
     message.replyToId = replyToId;
     message.threadRootId = threadRootId;
     message.clientId = QString::fromUtf8(request.header("idempotency-key"));
-    if (!mentioned.isEmpty())
-        message.metadata.insert(QStringLiteral("mentionedUserIds"), mentioned);
     const ChatMessageRecord &stored = addHistory(channel, message);
     if (threadRootId.isEmpty())
         channel.member(user)->lastReadMessageId = stored.id;

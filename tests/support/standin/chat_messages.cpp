@@ -17,19 +17,8 @@ void ChatEndpoints::registerMessages()
         int limit = 0;
         if (!queryNumber(request, QStringLiteral("limit"), 50, 1, 200, &limit))
             return badRequest(QStringLiteral("invalid_limit"), QStringLiteral("limit is 1 to 200"));
-        // The latest page, or with "before" the page older than that message, oldest first;
-        // replies in threads stay in their thread.
-        qsizetype end = found->messages.size();
-        if (request.query.hasQueryItem(QStringLiteral("before"))) {
-            const QString before = request.query.queryItemValue(QStringLiteral("before"), QUrl::FullyDecoded);
-            end = -1;
-            for (qsizetype i = 0; i < found->messages.size() && end < 0; ++i) {
-                if (found->messages.at(i).id == before)
-                    end = i;
-            }
-            if (end < 0)
-                return notFound(QStringLiteral("message_not_found"), QStringLiteral("No such message here"));
-        }
+        // The latest page, oldest first; replies in threads stay in their thread.
+        const qsizetype end = found->messages.size();
         QJsonArray page;
         for (qsizetype i = end - 1; i >= 0 && page.size() < limit; --i) {
             const ChatMessageRecord &entry = found->messages.at(i);

@@ -213,13 +213,6 @@ QCoro::Task<> ChatCubit::load()
         s.status = ChatStatus::Ready;
     });
     suivrePresences(fetched);
-    // The journal position of what was just read, so a later catch-up starts there, not at 0.
-    QStringList unseeded;
-    for (const Conversation &conversation : std::as_const(fetched)) {
-        if (!m_resyncCursors.contains(conversation.id))
-            unseeded.append(conversation.id);
-    }
-    semerLesCurseurs(unseeded);
     if (!state().selectedId && m_initialSelection && m_store->find(*m_initialSelection))
         select(m_initialSelection);
     if (const std::optional<QString> selected = state().selectedId)
@@ -252,25 +245,6 @@ QCoro::Task<> ChatCubit::releverLesRappels()
     if (fetched.isEmpty() && state().reminders.isEmpty())
         co_return;
     publish([&](ChatState &s) { s.reminders = fetched; });
-}
-
-QCoro::Task<> ChatCubit::semerLesCurseurs(QStringList conversationIds)
-{
-    if (!m_remote)
-        co_return;
-    const LifetimeGuard guard(this);
-    for (const QString &conversationId : conversationIds) {
-        std::optional<qint64> cursor;
-        try {
-            cursor = co_await m_remote->seedCursor(conversationId);
-        } catch (const ApiFailure &) {
-        }
-        if (!guard.alive())
-            co_return;
-        // 0 is a position too (an empty journal); a catch-up that ran meanwhile knows better.
-        if (cursor && *cursor >= 0 && !m_resyncCursors.contains(conversationId))
-            m_resyncCursors.insert(conversationId, *cursor);
-    }
 }
 
 void ChatCubit::suivrePresences(const QList<Conversation> &conversations)
@@ -336,7 +310,9 @@ void ChatCubit::select(const std::optional<QString> &conversationId)
     });
     pousserCurseur(c);
     chargerBrouillon(c);
-    releverLeLobby(c);
+    // The lobby and the members in one read each (the messages that follow need not ask again).
+    releverLeLobbyEtLesMembres(c);
+    m_openingReads.insert(c);
 }
 
 QCoro::Task<> ChatCubit::loadThread(QString conversationId)
@@ -371,31 +347,6 @@ QCoro::Task<> ChatCubit::loadThread(QString conversationId)
     if (!guard.alive())
         co_return;
     const MessageLog kept = m_store->messagesOf(conversationId);
-    // Older history fetched earlier stays in front of the latest page when the two meet; when
-    // they do not (many messages since), the history starts again from the latest page.
-    bool historyKept = false;
-    if (!messages.isEmpty()) {
-        QList<ChatMessage> older;
-        for (const ChatMessage &local : kept) {
-            if (local.id == messages.first().id) {
-                historyKept = true;
-                break;
-            }
-            if (local.delivery == MessageDelivery::sent)
-                older.append(local);
-        }
-        if (historyKept)
-            messages = older + messages;
-    }
-    if (!historyKept) {
-        const bool started = messages.size() < ChatRepository::kMessagePage;
-        publish([&](ChatState &s) {
-            if (started)
-                s.historyComplete.insert(conversationId);
-            else
-                s.historyComplete.remove(conversationId);
-        });
-    }
     // Messages that came while the page was on its way (live, or a send's answer) stay after it.
     QSet<QString> heldIds;
     heldIds.reserve(heldBefore.size());
@@ -418,10 +369,27 @@ QCoro::Task<> ChatCubit::loadThread(QString conversationId)
     firstPageEnded();
     if (state().selectedId == conversationId)
         pousserCurseur(conversationId);
-    chargerBrouillon(conversationId);
-    completerLesMembres(conversationId);
-    releverLeLobby(conversationId);
+    // Opening a conversation asked for its draft, lobby and members already; a later reload asks
+    // again.
+    if (!m_openingReads.remove(conversationId)) {
+        chargerBrouillon(conversationId);
+        completerLesMembres(conversationId);
+        releverLeLobby(conversationId);
+    }
     prevoirLeBlocage(conversationId);
+}
+
+QCoro::Task<QList<ChatMessage>> ChatCubit::withLocalMarks(QString conversationId, QList<ChatMessage> messages)
+{
+    const LifetimeGuard guard(this);
+    for (ChatMessage &message : messages) {
+        if (!message.saved && m_store->isSaved(message.id))
+            message.saved = true;
+    }
+    messages = co_await avecReactions(conversationId, messages);
+    if (!guard.alive())
+        co_return messages;
+    co_return co_await avecEpingles(conversationId, messages);
 }
 
 QCoro::Task<QList<ChatMessage>> ChatCubit::avecReactions(QString conversationId, QList<ChatMessage> messages)
@@ -507,11 +475,15 @@ QCoro::Task<> ChatCubit::completerLesMembres(QString conversationId)
         members = co_await m_remote->fetchMembers(conversationId);
     } catch (const ApiFailure &) {
     }
-    if (!guard.alive())
-        co_return;
+    if (guard.alive())
+        prendreLesMembres(conversationId, members);
+}
+
+void ChatCubit::prendreLesMembres(const QString &conversationId, const QList<Person> &members)
+{
     std::optional<Conversation> conversation = m_store->find(conversationId);
     if (!conversation || members.size() <= conversation->participants.size())
-        co_return;
+        return;
     conversation->participants = othersFirst(members);
     m_store->replace(*conversation);
     emitConversations();
@@ -535,10 +507,34 @@ QCoro::Task<> ChatCubit::releverLeLobby(QString conversationId)
         waiting = co_await m_remote->fetchLobby(conversationId);
     } catch (const ApiFailure &) {
     }
-    if (!guard.alive() || m_lobbyWrites.value(conversationId) != writes)
+    if (guard.alive())
+        prendreLeLobby(conversationId, waiting, writes);
+}
+
+QCoro::Task<> ChatCubit::releverLeLobbyEtLesMembres(QString conversationId)
+{
+    if (!m_remote || isClosed())
         co_return;
+    const LifetimeGuard guard(this);
+    const quint64 writes = m_lobbyWrites.value(conversationId);
+    LobbyAndMembers read;
+    try {
+        read = co_await m_remote->fetchLobbyAndMembers(conversationId);
+    } catch (const ApiFailure &) {
+    }
+    if (!guard.alive())
+        co_return;
+    prendreLeLobby(conversationId, read.lobby, writes);
+    prendreLesMembres(conversationId, read.members);
+}
+
+void ChatCubit::prendreLeLobby(const QString &conversationId, const QList<Person> &waiting, quint64 writesBefore)
+{
+    // An admission made here since the read started is newer than what the read found.
+    if (m_lobbyWrites.value(conversationId) != writesBefore)
+        return;
     if (waiting.isEmpty() && state().lobby.value(conversationId).isEmpty())
-        co_return;
+        return;
     publish([&](ChatState &s) { s.lobby.insert(conversationId, waiting); });
 }
 

@@ -92,9 +92,6 @@ public:
     Q_INVOKABLE void send(
         const QString &text, const QString &replyToId = {}, int priority = 0, const QStringList &mentions = {});
     Q_INVOKABLE void resendMessage(const QString &messageId);
-    // Fetches the page of the open conversation older than its first message, once at a time;
-    // does nothing once the start of the conversation is reached.
-    Q_INVOKABLE void loadOlderMessages();
     Q_INVOKABLE int forwardMessage(const QString &messageId, const QString &comment, const QStringList &targets);
     // As `forwardMessage`, then waits for the service's answer to each copy (at most `patience`).
     QCoro::Task<ForwardReport> forwardAndReport(QString messageId, QString comment, QStringList targets,
@@ -180,7 +177,6 @@ private:
     // Loading.
     QCoro::Task<std::optional<QList<SavedMessage>>> enregistresDuService();
     QCoro::Task<> releverLesRappels();
-    QCoro::Task<> fetchOlderPage(QString conversationId, QString beforeId);
     QCoro::Task<QList<ChatMessage>> withLocalMarks(QString conversationId, QList<ChatMessage> messages);
     void suivrePresences(const QList<Conversation> &conversations);
     void pousserCurseur(const QString &conversationId);
@@ -189,16 +185,18 @@ private:
     // The service lists members in its own order, me among them; a one-to-one conversation's
     // avatar is its first participant, so the others come first and I come last.
     QList<Person> othersFirst(QList<Person> members) const;
+    void prendreLesMembres(const QString &conversationId, const QList<Person> &members);
     QCoro::Task<> releverLeLobby(QString conversationId);
+    QCoro::Task<> releverLeLobbyEtLesMembres(QString conversationId);
+    void prendreLeLobby(const QString &conversationId, const QList<Person> &waiting, quint64 writesBefore);
     QCoro::Task<> prevoirLeBlocage(QString conversationId);
-    QCoro::Task<> semerLesCurseurs(QStringList conversationIds);
     QCoro::Task<QList<ChatMessage>> avecReactions(QString conversationId, QList<ChatMessage> messages);
     QCoro::Task<QList<ChatMessage>> avecEpingles(QString conversationId, QList<ChatMessage> messages);
     void leverLeBlocage(const QString &conversationId);
 
     // Sending.
     void oublierBrouillon(const QString &conversationId);
-    void pousserAuService(const QString &conversationId, const ChatMessage &message, const QStringList &mentions = {});
+    void pousserAuService(const QString &conversationId, const ChatMessage &message);
     void appliquerIssueEnvoi(const SendOutcome &outcome);
     QString previewOf(const QString &text, const QList<MessageAttachment> &attachments) const;
     // Places and queues the copies of a forward; answers each copy's client id with its target.
@@ -259,6 +257,8 @@ private:
     // Admissions made here, per conversation: a lobby read that started before one is older
     // than what the screen shows, and is dropped.
     QHash<QString, quint64> m_lobbyWrites;
+    // Conversations whose opening asked for their draft and lobby, until their messages come.
+    QSet<QString> m_openingReads;
     // Messages whose arrival already moved their conversation's preview and unread flag.
     QSet<QString> m_announced;
     QList<QMetaObject::Connection> m_connections;

@@ -57,6 +57,7 @@ QHash<QString, QString> ChatCubit::placeForwardCopies(
         conversation->preview = QStringLiteral("You: ") + (note.isEmpty() ? source.text : note);
         conversation->timeLabel = label;
         m_store->replace(*conversation);
+        m_store->moveToTop(target);
         known.append(target);
         copies.insert(copy.id, target);
     }

@@ -93,7 +93,8 @@ void ChatCubit::appliquerMessage(const QString &c, const VeskEvent &event, bool 
     if (!event.data->contains(QLatin1String("clientId")))
         clientId = textOf(event.data, "idempotencyKey");
     ChatMessage message = *decoded;
-    if (const std::optional<ChatMessage> existing = findMessage(c, message.id)) {
+    const std::optional<ChatMessage> existing = findMessage(c, message.id);
+    if (existing) {
         // What the event does not carry stays as the client knows it.
         if (message.reactions.isEmpty())
             message.reactions = existing->reactions;
@@ -109,8 +110,9 @@ void ChatCubit::appliquerMessage(const QString &c, const VeskEvent &event, bool 
     message.saved = message.saved || m_store->isSaved(message.id);
     m_store->upsertMessage(c, message, clientId.isEmpty() ? std::nullopt : std::optional<QString>(clientId));
     const bool edit = event.type == VeskEventType::messageEdited;
-    // A message announced once (live, or before a replay) moves the rail once.
-    if (edit || !m_announced.contains(message.id)) {
+    // A message announced once (live, or before a replay) moves the rail once; one the store
+    // already held (a page, or the answer to my send) is no news either, when a catch-up replays it.
+    if (edit || (!existing && !m_announced.contains(message.id))) {
         if (!edit) {
             if (m_announced.size() > kAnnouncedLimit)
                 m_announced.clear();
@@ -128,18 +130,19 @@ void ChatCubit::rafraichirApercu(const QString &c, const ChatMessage &message, b
         return;
     const bool mine = message.author.isMe || (!m_myUserId.isEmpty() && message.author.id == m_myUserId);
     const QString preview = mine ? QStringLiteral("You: ") + message.text : message.text;
-    if (edit) {
-        // An edit changes the preview only when it is the last message; it is never news.
-        const MessageLog messages = m_store->messagesOf(c);
-        if (messages.isEmpty() || messages.last().id != message.id)
-            return;
-        conversation->preview = preview;
-    } else {
-        conversation->preview = preview;
+    // Only the last message is the preview: an edit of an older one, or my message confirmed while
+    // a later one is still on its way, changes nothing here.
+    const MessageLog messages = m_store->messagesOf(c);
+    if (messages.isEmpty() || messages.last().id != message.id)
+        return;
+    conversation->preview = preview;
+    if (!edit) {
         conversation->timeLabel = message.timeLabel;
         conversation->unread = !mine && state().selectedId != c;
     }
     m_store->replace(*conversation);
+    if (!edit)
+        m_store->moveToTop(c);
 }
 
 void ChatCubit::appliquerEffacement(const QString &c, const VeskEvent &event)
@@ -383,19 +386,12 @@ QCoro::Task<> ChatCubit::synchroniser()
     m_resyncRunning = true;
     do {
         m_resyncAgain = false;
-        // Only from where this holder stands: a conversation whose position is not known yet
-        // (its seed failed or is on its way) is seeded rather than replayed from the start.
+        // Every conversation, from where this holder stands; one it has no position for yet is
+        // asked from the start, and the service says when that needs a fresh load instead.
         SyncCursors cursors;
-        QStringList unseeded;
         const QList<Conversation> conversations = m_store->conversations();
-        for (const Conversation &conversation : conversations) {
-            if (const auto cursor = m_resyncCursors.constFind(conversation.id); cursor != m_resyncCursors.cend())
-                cursors.append({conversation.id, *cursor});
-            else
-                unseeded.append(conversation.id);
-        }
-        if (!unseeded.isEmpty())
-            semerLesCurseurs(unseeded);
+        for (const Conversation &conversation : conversations)
+            cursors.append({conversation.id, m_resyncCursors.value(conversation.id, 0)});
         if (cursors.isEmpty())
             break;
         SyncDelta delta;

@@ -6,6 +6,7 @@
 #include "features/chat/data/chat_store.h"
 #include "features/chat/data/remote_chat_repository.h"
 #include "features/chat/data/send_queue.h"
+#include "features/chat/data/send_settlement.h"
 
 #include <QTimer>
 
@@ -98,9 +99,12 @@ void ChatCubit::sendMessage(const QString &rawText, const std::optional<MessageQ
         updated->preview = QStringLiteral("You: ") + previewOf(text, attachments);
         updated->timeLabel = message.timeLabel;
         m_store->replace(*updated);
+        m_store->moveToTop(c);
     }
     emitThread(c);
-    pousserAuService(c, message, mentions);
+    // The people mentioned are not passed on: the service reads them from the text.
+    Q_UNUSED(mentions);
+    pousserAuService(c, message);
 }
 
 void ChatCubit::oublierBrouillon(const QString &conversationId)
@@ -114,15 +118,15 @@ void ChatCubit::oublierBrouillon(const QString &conversationId)
     ignoreFailure(m_remote->deleteDraft(conversationId));
 }
 
-void ChatCubit::pousserAuService(const QString &conversationId, const ChatMessage &message, const QStringList &mentions)
+void ChatCubit::pousserAuService(const QString &conversationId, const ChatMessage &message)
 {
     if (!m_sendQueue)
         return;
     const std::optional<QString> source = m_store->forwardSourceOf(message.id);
     if (!source && !message.hasText() && message.attachments.isEmpty())
         return;
-    m_sendQueue->enqueue(PendingSend{source, conversationId, message.id, message.text, message.replyTo,
-        message.priority, message.attachments, mentions});
+    m_sendQueue->enqueue(PendingSend{
+        source, conversationId, message.id, message.text, message.replyTo, message.priority, message.attachments});
 }
 
 void ChatCubit::appliquerIssueEnvoi(const SendOutcome &outcome)
@@ -130,39 +134,19 @@ void ChatCubit::appliquerIssueEnvoi(const SendOutcome &outcome)
     if (isClosed())
         return;
     const QString &c = outcome.channelId;
-    const std::optional<ChatMessage> local = findMessage(c, outcome.clientId);
-    if (outcome.state == SendState::failed) {
-        if (local) {
-            ChatMessage failed = *local;
-            failed.delivery = MessageDelivery::failed;
-            m_store->replaceMessage(c, failed);
-            emitThread(c);
-        }
-        if (const std::optional<ChatWriteBlock> block = writeBlockFromCode(outcome.failureCode))
-            publish([&](ChatState &s) { s.writeBlocks.insert(c, *block); });
-        else
-            setFailure(ChatRequest::Send, outcome.failureKind, outcome.failureMessage);
+    // The process's settlement may have put the outcome in the store already: this holder
+    // publishes what the store holds either way.
+    const bool held = SendSettlement::settle(*m_store, outcome);
+    if (held || state().messages.contains(c))
+        emitThread(c);
+    if (outcome.state != SendState::failed) {
+        settleFailure(ChatRequest::Send);
         return;
     }
-    settleFailure(ChatRequest::Send);
-    m_store->forgetForwardSource(outcome.clientId);
-    if (!outcome.message || !local)
-        return; // the live echo came first and already took its place
-    const ChatMessage &served = *outcome.message;
-    if (!served.id.isEmpty() && served.id != outcome.clientId) {
-        // A lone answer cannot name the message it quotes: keep the quote it was sent with, as
-        // the live echo does.
-        ChatMessage kept = served;
-        if (!kept.replyTo)
-            kept.replyTo = local->replyTo;
-        m_store->removeMessage(c, outcome.clientId);
-        m_store->upsertMessage(c, kept);
-    } else {
-        ChatMessage sent = *local;
-        sent.delivery = MessageDelivery::sent;
-        m_store->replaceMessage(c, sent);
-    }
-    emitThread(c);
+    if (const std::optional<ChatWriteBlock> block = writeBlockFromCode(outcome.failureCode))
+        publish([&](ChatState &s) { s.writeBlocks.insert(c, *block); });
+    else
+        setFailure(ChatRequest::Send, outcome.failureKind, outcome.failureMessage);
 }
 
 void ChatCubit::resendMessage(const QString &messageId)
@@ -752,10 +736,13 @@ void ChatCubit::hide(const QString &conversationId)
 void ChatCubit::unhide(const QString &conversationId)
 {
     std::optional<Conversation> conversation = m_store->find(conversationId);
-    if (!conversation || !conversation->hidden || isClosed())
+    if (!conversation || isClosed())
         return;
-    conversation->hidden = false;
-    m_store->replace(*conversation);
+    if (conversation->hidden) {
+        conversation->hidden = false;
+        m_store->replace(*conversation);
+    }
+    // Also when another holder (or the undo of a page gone since) showed it in the store.
     emitConversations();
 }
 

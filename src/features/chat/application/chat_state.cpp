@@ -160,18 +160,6 @@ int ChatState::selectedWriteBlock() const
     return it == writeBlocks.cend() ? -1 : int(*it);
 }
 
-int ChatState::selectedHistory() const
-{
-    if (!selectedId)
-        return int(ChatHistoryState::HistoryComplete);
-    if (olderLoading.contains(*selectedId))
-        return int(ChatHistoryState::LoadingHistory);
-    if (olderFailed.contains(*selectedId))
-        return int(ChatHistoryState::HistoryFailed);
-    return int(
-        historyComplete.contains(*selectedId) ? ChatHistoryState::HistoryComplete : ChatHistoryState::MoreHistory);
-}
-
 QVariantList ChatState::selectedLobby() const
 {
     QVariantList out;

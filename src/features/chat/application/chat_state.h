@@ -32,16 +32,12 @@ Q_ENUM_NS(ChatFilterScope)
 enum class ChatWriteBlock { ReadOnly, Muted, Lobby, NoPermission, GuestOutsideMeeting };
 Q_ENUM_NS(ChatWriteBlock)
 
-// Whether older messages of a conversation can still be fetched.
-enum class ChatHistoryState { MoreHistory, LoadingHistory, HistoryFailed, HistoryComplete };
-Q_ENUM_NS(ChatHistoryState)
 } // namespace chatenums
 
 // Which kind of request the failure shown was from: a later success of the same kind clears it.
 enum class ChatRequest { Load, Messages, Send, Change, Create, Leave };
 
 using chatenums::ChatFilterScope;
-using chatenums::ChatHistoryState;
 using chatenums::ChatStatus;
 using chatenums::ChatWriteBlock;
 
@@ -75,8 +71,6 @@ struct ChatState {
     Q_PROPERTY(int selectedWriteBlock READ selectedWriteBlock)
     Q_PROPERTY(QVariantList selectedLobby READ selectedLobby)
     Q_PROPERTY(QStringList reminders READ reminderList)
-    // Older history of the open conversation: a ChatHistoryState value.
-    Q_PROPERTY(int selectedHistory READ selectedHistory)
     // The open conversation's first messages are on their way and none are shown yet.
     Q_PROPERTY(bool selectedLoading READ selectedLoading)
 public:
@@ -101,11 +95,6 @@ public:
     bool hiddenExpanded = false;
     QHash<QString, QList<Person>> lobby;
     QSet<QString> reminders;
-    // Older history per conversation: a page on its way, the last page that failed, the start
-    // of the conversation reached.
-    QSet<QString> olderLoading;
-    QSet<QString> olderFailed;
-    QSet<QString> historyComplete;
     // Conversations whose latest page is on its way while the store holds none of their messages.
     QSet<QString> firstPageLoading;
 
@@ -131,7 +120,6 @@ public:
     int selectedWriteBlock() const;
     QVariantList selectedLobby() const;
     QStringList reminderList() const;
-    int selectedHistory() const;
     bool selectedLoading() const { return selectedId && firstPageLoading.contains(*selectedId); }
 
     friend bool operator==(const ChatState &, const ChatState &) = default;

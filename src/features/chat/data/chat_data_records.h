@@ -106,6 +106,12 @@ struct MeetingAccess {
 };
 
 // The member's place in a channel after joining by number or accepting an invitation.
+// A conversation's waiting people and its members, read together when it is opened.
+struct LobbyAndMembers {
+    QList<Person> lobby;
+    QList<Person> members;
+};
+
 struct ChannelMembership {
     bool alreadyMember = false;
     QString channelId;

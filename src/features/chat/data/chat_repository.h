@@ -11,7 +11,7 @@ namespace vesk {
 // ApiFailure where their callers handle it.
 class ChatRepository {
 public:
-    // Messages per page of history.
+    // Messages of the latest page (the client never asks for an older one).
     static constexpr int kMessagePage = 50;
 
     virtual ~ChatRepository() = default;
@@ -19,17 +19,9 @@ public:
     virtual QCoro::Task<QList<Conversation>> fetchConversations() = 0;
     // The latest page of a conversation, oldest first.
     virtual QCoro::Task<QList<ChatMessage>> fetchMessages(QString channelId) = 0;
-    // The page just older than `beforeId`, oldest first; shorter than a page at the start of the
-    // conversation. A repository without paging has no older messages.
-    virtual QCoro::Task<QList<ChatMessage>> fetchMessagesBefore(QString channelId, QString beforeId)
-    {
-        Q_UNUSED(channelId);
-        Q_UNUSED(beforeId);
-        co_return {};
-    }
     virtual QCoro::Task<ChatMessage> sendMessage(QString channelId, QString clientId,
         std::optional<MessageQuote> replyTo, QString text, QList<MessageAttachment> attachments = {},
-        MessagePriority priority = MessagePriority::standard, QStringList mentions = {})
+        MessagePriority priority = MessagePriority::standard)
         = 0;
     virtual QCoro::Task<ChatMessage> forwardMessage(QString messageId, QString targetChannelId, QString comment) = 0;
     virtual QCoro::Task<ChatMessage> editMessage(QString messageId, QString text) = 0;

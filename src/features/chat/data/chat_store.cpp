@@ -53,6 +53,16 @@ void ChatStore::replace(const Conversation &conversation)
     }
 }
 
+void ChatStore::moveToTop(const QString &conversationId)
+{
+    for (qsizetype i = 0; i < m_conversations.size(); ++i) {
+        if (m_conversations.at(i).id == conversationId) {
+            m_conversations.move(i, 0);
+            return;
+        }
+    }
+}
+
 void ChatStore::remove(const QString &conversationId)
 {
     m_conversations.removeIf([&](const Conversation &c) { return c.id == conversationId; });
@@ -172,6 +182,11 @@ void ChatStore::upsertMessage(
     if (!list)
         return;
     if (remplace && *remplace != message.id) {
+        const std::optional<qsizetype> local = positionOf(channelId, *remplace);
+        if (local && !positionOf(channelId, message.id)) {
+            settleInPlace(channelId, *list, *local, message);
+            return;
+        }
         while (const std::optional<qsizetype> at = positionOf(channelId, *remplace))
             removeAt(channelId, *list, *at);
     }
@@ -179,6 +194,21 @@ void ChatStore::upsertMessage(
         list->replace(*at, message);
     else
         appendTo(channelId, *list, message);
+}
+
+void ChatStore::settleInPlace(const QString &channelId, MessageLog &log, qsizetype local, const ChatMessage &message)
+{
+    // After what came since, but before the messages written later and still on their way: the
+    // list keeps the order the member wrote them in.
+    qsizetype to = local + 1;
+    while (to < log.size() && log.at(to).delivery == MessageDelivery::sent)
+        ++to;
+    for (qsizetype i = local; i + 1 < to; ++i) {
+        const ChatMessage later = log.at(i + 1);
+        log.replace(i, later);
+    }
+    log.replace(to - 1, message);
+    m_positions.remove(channelId);
 }
 
 void ChatStore::replaceMessage(const QString &channelId, const ChatMessage &message)
@@ -190,22 +220,6 @@ void ChatStore::replaceMessage(const QString &channelId, const ChatMessage &mess
 void ChatStore::replaceMessages(const QString &channelId, const QList<ChatMessage> &messages)
 {
     m_messages.insert(channelId, MessageLog(messages));
-    m_positions.remove(channelId);
-}
-
-void ChatStore::prependMessages(const QString &channelId, const QList<ChatMessage> &older)
-{
-    MessageLog *list = listOf(channelId);
-    if (!list)
-        return;
-    QList<ChatMessage> fresh;
-    fresh.reserve(older.size());
-    for (const ChatMessage &message : older) {
-        if (!positionOf(channelId, message.id)
-            && std::none_of(fresh.cbegin(), fresh.cend(), [&](const ChatMessage &m) { return m.id == message.id; }))
-            fresh.append(message);
-    }
-    list->prepend(fresh);
     m_positions.remove(channelId);
 }
 

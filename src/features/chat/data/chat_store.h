@@ -28,6 +28,9 @@ public:
     void add(const Conversation &conversation);
     void replace(const Conversation &conversation);
     void remove(const QString &conversationId);
+    // The conversation's latest activity just changed: it goes first (the rail's sections keep
+    // the list's order).
+    void moveToTop(const QString &conversationId);
     void replaceConversations(const QList<Conversation> &conversations);
     int unreadBadgeCount() const;
 
@@ -35,12 +38,12 @@ public:
     std::optional<ChatMessage> message(const QString &channelId, const QString &messageId);
     void append(const QString &channelId, const ChatMessage &message);
     // Inserts or replaces by id; `remplace` names the client id of an optimistic copy to drop first.
+    // A message the list does not hold yet then goes after what came since the copy, but before
+    // the messages written after it that are still on their way.
     void upsertMessage(
         const QString &channelId, const ChatMessage &message, const std::optional<QString> &remplace = std::nullopt);
     void replaceMessage(const QString &channelId, const ChatMessage &message);
     void replaceMessages(const QString &channelId, const QList<ChatMessage> &messages);
-    // Older history in front of what the store holds; messages it already has are skipped.
-    void prependMessages(const QString &channelId, const QList<ChatMessage> &older);
     void removeMessage(const QString &channelId, const QString &messageId);
 
     QList<SavedMessage> savedMessages() const { return m_saved; }
@@ -63,6 +66,7 @@ private:
     const QHash<QString, qsizetype> &positionsIn(const QString &channelId, const MessageLog &log);
     std::optional<qsizetype> positionOf(const QString &channelId, const QString &messageId);
     void removeAt(const QString &channelId, MessageLog &log, qsizetype at);
+    void settleInPlace(const QString &channelId, MessageLog &log, qsizetype local, const ChatMessage &message);
     void appendTo(const QString &channelId, MessageLog &log, const ChatMessage &message);
     QString nameOf(const QString &channelId) const;
 

@@ -264,6 +264,9 @@ QCoro::Task<Conversation> RemoteChatRepository::createChannel(
 QCoro::Task<> RemoteChatRepository::leaveConversation(QString channelId)
 {
     const QString me = m_myUserId ? m_myUserId() : QString();
+    // Nobody signed in names no member: that is no "not found", which would count as having left.
+    if (me.isEmpty())
+        throw ApiFailure(ApiFailureKind::unauthorized);
     const QString path = segmentPath(u"/channels/%1/members/%2", {channelId, me});
     co_await m_client.deleteRequest(path);
 }
@@ -407,14 +410,6 @@ QCoro::Task<QList<ChatMessage>> RemoteChatRepository::fetchMessages(QString chan
     co_return co_await fetchPage(std::move(channelId), std::move(query));
 }
 
-QCoro::Task<QList<ChatMessage>> RemoteChatRepository::fetchMessagesBefore(QString channelId, QString beforeId)
-{
-    if (beforeId.isEmpty())
-        throw ApiFailure(ApiFailureKind::notFound);
-    QueryParams query{{QStringLiteral("limit"), kMessagePage}, {QStringLiteral("before"), beforeId}};
-    co_return co_await fetchPage(std::move(channelId), std::move(query));
-}
-
 QCoro::Task<QList<ChatMessage>> RemoteChatRepository::fetchPage(QString channelId, QueryParams query)
 {
     const Alive alive(this);
@@ -434,8 +429,7 @@ QCoro::Task<QList<ChatMessage>> RemoteChatRepository::fetchPage(QString channelI
 }
 
 QCoro::Task<ChatMessage> RemoteChatRepository::sendMessage(QString channelId, QString clientId,
-    std::optional<MessageQuote> replyTo, QString text, QList<MessageAttachment> attachments, MessagePriority priority,
-    QStringList mentions)
+    std::optional<MessageQuote> replyTo, QString text, QList<MessageAttachment> attachments, MessagePriority priority)
 {
     const Alive alive(this);
     const QString path = segmentPath(u"/channels/%1/messages", {channelId});
@@ -467,10 +461,6 @@ QCoro::Task<ChatMessage> RemoteChatRepository::sendMessage(QString channelId, QS
     }
     if (replyTo && !replyTo->messageId.isEmpty())
         body.insert(QStringLiteral("replyToId"), replyTo->messageId);
-    mentions.removeAll(QString());
-    mentions.removeDuplicates();
-    if (!mentions.isEmpty())
-        body.insert(QStringLiteral("mentionedUserIds"), QJsonArray::fromStringList(mentions));
     const std::optional<QString> idempotency = clientId;
     const QJsonObject answer = co_await m_client.postJson(path, body, idempotency);
     alive.check();
@@ -1127,37 +1117,42 @@ QCoro::Task<std::optional<QList<SharedItem>>> RemoteChatRepository::fetchSharedI
     co_return items;
 }
 
-QCoro::Task<QList<QString>> RemoteChatRepository::memberIds(QString channelId)
-{
-    const QList<QJsonObject> members = co_await tousLesMembres(channelId);
-    QStringList ids;
-    for (const QJsonObject &member : members) {
-        const QString id = textOf(member, "userId");
-        if (!id.isEmpty())
-            ids.append(id);
-    }
-    co_return ids;
-}
-
 QCoro::Task<QList<Person>> RemoteChatRepository::fetchMembers(QString channelId)
 {
     const Alive alive(this);
-    QStringList ids;
+    QList<QJsonObject> members;
     try {
-        ids = co_await memberIds(channelId);
+        members = co_await tousLesMembres(channelId);
     } catch (const ApiFailure &) {
         co_return QList<Person>();
     }
-    if (ids.isEmpty())
-        co_return QList<Person>();
     alive.check();
+    co_return co_await peopleOf(idsOfMembers(members, false));
+}
+
+QCoro::Task<QList<Person>> RemoteChatRepository::peopleOf(QStringList ids)
+{
+    QList<Person> people;
+    if (ids.isEmpty())
+        co_return people;
+    const Alive alive(this);
     co_await resoudre(ids);
     alive.check();
     const chat::ChatReader read = reader();
-    QList<Person> people;
     for (const QString &id : std::as_const(ids))
         people.append(read.personne(id));
     co_return people;
+}
+
+QStringList RemoteChatRepository::idsOfMembers(const QList<QJsonObject> &members, bool heldOnly)
+{
+    QStringList ids;
+    for (const QJsonObject &member : members) {
+        const QString id = textOf(member, "userId");
+        if (!id.isEmpty() && (!heldOnly || json::flag(member, key("heldInLobby"))))
+            ids.append(id);
+    }
+    return ids;
 }
 
 QCoro::Task<std::optional<QList<ChannelMember>>> RemoteChatRepository::fetchChannelMembers(QString channelId)
@@ -1259,45 +1254,20 @@ QCoro::Task<bool> RemoteChatRepository::syncMeetingInvitees(
     }
 }
 
-QCoro::Task<QList<Person>> RemoteChatRepository::fetchLobby(QString channelId)
+QCoro::Task<std::optional<QList<QJsonObject>>> RemoteChatRepository::lobbyEntries(QString channelId, bool *noLobby)
 {
-    const Alive alive(this);
-    QList<QJsonObject> entries;
-    bool noLobby = false;
     try {
         const QString path = segmentPath(u"/channels/%1/lobby/waiting", {channelId});
-        entries = co_await m_client.getJsonList(path);
+        co_return co_await m_client.getJsonList(path);
     } catch (const ApiFailure &failure) {
-        if (failure.kind() != ApiFailureKind::notFound || channelId.isEmpty())
-            co_return QList<Person>();
-        noLobby = true;
+        *noLobby = failure.kind() == ApiFailureKind::notFound && !channelId.isEmpty();
     }
-    alive.check();
-    QList<Person> people;
-    if (noLobby) {
-        // A channel without a lobby: the members held back are the ones waiting.
-        QList<QJsonObject> members;
-        try {
-            members = co_await tousLesMembres(channelId);
-        } catch (const ApiFailure &) {
-            co_return QList<Person>();
-        }
-        alive.check();
-        QStringList ids;
-        for (const QJsonObject &member : std::as_const(members)) {
-            const QString id = textOf(member, "userId");
-            if (!id.isEmpty() && json::flag(member, key("heldInLobby")))
-                ids.append(id);
-        }
-        if (ids.isEmpty())
-            co_return people;
-        co_await resoudre(ids);
-        alive.check();
-        const chat::ChatReader read = reader();
-        for (const QString &id : std::as_const(ids))
-            people.append(read.personne(id));
-        co_return people;
-    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<QList<Person>> RemoteChatRepository::waitingIn(QList<QJsonObject> entries)
+{
+    const Alive alive(this);
     QStringList members;
     for (const QJsonObject &entry : std::as_const(entries)) {
         const QString id = textOf(entry, "userId");
@@ -1307,6 +1277,7 @@ QCoro::Task<QList<Person>> RemoteChatRepository::fetchLobby(QString channelId)
     co_await resoudre(members);
     alive.check();
     const chat::ChatReader read = reader();
+    QList<Person> people;
     for (const QJsonObject &entry : std::as_const(entries)) {
         const QString id = textOf(entry, "userId");
         if (id.isEmpty())
@@ -1314,6 +1285,50 @@ QCoro::Task<QList<Person>> RemoteChatRepository::fetchLobby(QString channelId)
         people.append(json::flag(entry, key("guest")) ? guestFrom(entry) : read.personne(id));
     }
     co_return people;
+}
+
+QCoro::Task<QList<Person>> RemoteChatRepository::fetchLobby(QString channelId)
+{
+    const Alive alive(this);
+    bool noLobby = false;
+    const std::optional<QList<QJsonObject>> entries = co_await lobbyEntries(channelId, &noLobby);
+    alive.check();
+    if (entries)
+        co_return co_await waitingIn(*entries);
+    if (!noLobby)
+        co_return QList<Person>();
+    // A channel without a lobby: the members held back are the ones waiting.
+    QList<QJsonObject> members;
+    try {
+        members = co_await tousLesMembres(channelId);
+    } catch (const ApiFailure &) {
+        co_return QList<Person>();
+    }
+    alive.check();
+    co_return co_await peopleOf(idsOfMembers(members, true));
+}
+
+QCoro::Task<LobbyAndMembers> RemoteChatRepository::fetchLobbyAndMembers(QString channelId)
+{
+    const Alive alive(this);
+    bool noLobby = false;
+    const std::optional<QList<QJsonObject>> entries = co_await lobbyEntries(channelId, &noLobby);
+    alive.check();
+    QList<QJsonObject> members;
+    try {
+        members = co_await tousLesMembres(channelId);
+    } catch (const ApiFailure &) {
+        // Neither the members nor, without a lobby, the people held back.
+    }
+    alive.check();
+    LobbyAndMembers read;
+    read.members = co_await peopleOf(idsOfMembers(members, false));
+    alive.check();
+    if (entries)
+        read.lobby = co_await waitingIn(*entries);
+    else if (noLobby)
+        read.lobby = co_await peopleOf(idsOfMembers(members, true));
+    co_return read;
 }
 
 QCoro::Task<bool> RemoteChatRepository::admitFromLobby(QString channelId, QString userId)

@@ -70,10 +70,9 @@ public:
 
     // Messages.
     QCoro::Task<QList<ChatMessage>> fetchMessages(QString channelId) override;
-    QCoro::Task<QList<ChatMessage>> fetchMessagesBefore(QString channelId, QString beforeId) override;
     QCoro::Task<ChatMessage> sendMessage(QString channelId, QString clientId, std::optional<MessageQuote> replyTo,
-        QString text, QList<MessageAttachment> attachments = {}, MessagePriority priority = MessagePriority::standard,
-        QStringList mentions = {}) override;
+        QString text, QList<MessageAttachment> attachments = {},
+        MessagePriority priority = MessagePriority::standard) override;
     QCoro::Task<ChatMessage> forwardMessage(QString messageId, QString targetChannelId, QString comment) override;
     QCoro::Task<ChatMessage> editMessage(QString messageId, QString text) override;
     QCoro::Task<> deleteMessage(QString messageId) override;
@@ -140,6 +139,9 @@ public:
     QCoro::Task<bool> syncMeetingInvitees(
         QStringList add, QStringList addEmails, QString number, QString passcode, QStringList remove);
     QCoro::Task<QList<Person>> fetchLobby(QString channelId);
+    // Both with one read each: a channel without a lobby tells its waiting people through the
+    // members it lists. Either part is empty when its read fails.
+    QCoro::Task<LobbyAndMembers> fetchLobbyAndMembers(QString channelId);
     QCoro::Task<bool> admitFromLobby(QString channelId, QString userId);
     QCoro::Task<bool> denyFromLobby(QString channelId, QString userId);
     QCoro::Task<std::optional<int>> admitAllFromLobby(QString channelId);
@@ -174,7 +176,11 @@ private:
     QCoro::Task<> resoudre(QStringList ids);
     QCoro::Task<QList<QJsonObject>> tousLesMembres(QString channelId);
     QCoro::Task<QHash<QString, int>> nonLus();
-    QCoro::Task<QList<QString>> memberIds(QString channelId);
+    QCoro::Task<QList<Person>> peopleOf(QStringList ids);
+    static QStringList idsOfMembers(const QList<QJsonObject> &members, bool heldOnly);
+    // The lobby's list; none when it could not be read (`noLobby` when the channel has none).
+    QCoro::Task<std::optional<QList<QJsonObject>>> lobbyEntries(QString channelId, bool *noLobby);
+    QCoro::Task<QList<Person>> waitingIn(QList<QJsonObject> entries);
     QCoro::Task<ChatMessage> messageWithAuthors(QJsonObject answer);
     QCoro::Task<std::optional<ChannelMembership>> membership(QString path);
     QCoro::Task<QList<ChatThread>> threads(QString path);

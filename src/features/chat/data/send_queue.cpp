@@ -117,8 +117,8 @@ QCoro::Task<std::optional<SendOutcome>> SendQueue::attempt(PendingSend send, qui
             if (send.forwardSourceId)
                 message = co_await m_repository->forwardMessage(*send.forwardSourceId, send.channelId, send.text);
             else
-                message = co_await m_repository->sendMessage(send.channelId, send.clientId, send.replyTo, send.text,
-                    send.attachments, send.priority, send.mentions);
+                message = co_await m_repository->sendMessage(
+                    send.channelId, send.clientId, send.replyTo, send.text, send.attachments, send.priority);
             if (!self || !current(generation))
                 co_return std::nullopt;
             outcome.state = SendState::sent;

@@ -25,7 +25,6 @@ struct PendingSend {
     std::optional<MessageQuote> replyTo;
     MessagePriority priority = MessagePriority::standard;
     QList<MessageAttachment> attachments;
-    QStringList mentions; // user ids mentioned in the text
 
     friend bool operator==(const PendingSend &, const PendingSend &) = default;
 };

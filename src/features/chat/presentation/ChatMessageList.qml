@@ -138,15 +138,9 @@ ListView {
             root.placingOpening = false;
     }
 
-    // Older history comes a page at a time once the view is within a screen of its start; a
-    // short first page fetches again until the view is full or the start is reached.
-    readonly property int history: root.cubit !== null ? root.cubit.state.selectedHistory : ChatEnums.HistoryComplete
-    readonly property bool nearStart: root.count > 0 && root.contentY - root.originY < root.height
-    onNearStartChanged: root.askForOlder()
     onCountChanged: {
         root.placeLater();
         root.keepNewestLater();
-        root.askForOlder();
     }
 
     // Shows the newest message whatever the list was scrolled to (the member sent something);
@@ -165,10 +159,6 @@ ListView {
         if (root.showsNewest && !root.placingOpening && !root.moving && !scroll.running && root.count > 0)
             root.positionViewAtBeginning();
     }
-    function askForOlder() {
-        if (root.nearStart && root.history === ChatEnums.MoreHistory)
-            root.cubit.loadOlderMessages();
-    }
 
     // The open conversation's first messages on their way: a spinner where they will be.
     FluentSpinner {
@@ -176,57 +166,6 @@ ListView {
         parent: root
         anchors.centerIn: parent
         visible: root.count === 0 && root.cubit !== null && root.cubit.state.selectedLoading
-    }
-
-    // At the top of the history, over the list (a list header or footer cannot be built from a
-    // bound component in Qt 6.4): a spinner while a page comes, or why it did not.
-    Rectangle {
-        objectName: "chat-older-status"
-        parent: root
-        z: 2
-        anchors.top: parent.top
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.topMargin: 8
-        visible: root.history === ChatEnums.LoadingHistory || root.history === ChatEnums.HistoryFailed
-        width: olderStatus.implicitWidth + 24
-        height: 40
-        radius: 20
-        color: FluentTheme.colors.background2
-        border.width: 1
-        border.color: FluentTheme.colors.strokeSubtle
-
-        Row {
-            id: olderStatus
-
-            anchors.centerIn: parent
-            spacing: 8
-
-            FluentSpinner {
-                objectName: "chat-older-loading"
-                anchors.verticalCenter: parent.verticalCenter
-                height: 28
-                width: 28
-                visible: root.history === ChatEnums.LoadingHistory
-            }
-
-            FluentText {
-                anchors.verticalCenter: parent.verticalCenter
-                visible: root.history === ChatEnums.HistoryFailed
-                text: L10n.french ? "Impossible de charger les messages précédents."
-                                  : "Couldn't load earlier messages."
-                textStyle: FluentTypography.caption1
-                color: FluentTheme.colors.dangerForeground
-            }
-
-            FluentButton {
-                objectName: "chat-older-retry"
-                anchors.verticalCenter: parent.verticalCenter
-                visible: root.history === ChatEnums.HistoryFailed
-                label: L10n.french ? "Réessayer" : "Retry"
-                appearance: FluentButtonAppearance.Subtle
-                pressAction: () => root.cubit.loadOlderMessages()
-            }
-        }
     }
 
     NumberAnimation {

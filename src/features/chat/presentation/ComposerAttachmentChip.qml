@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vesk.Chat
 import Vesk.Design
 import Vesk.L10n
 
@@ -34,7 +35,7 @@ Rectangle {
 
         FluentText {
             Layout.maximumWidth: 180
-            text: root.attachment.name
+            text: ChatTexts.fileName(root.attachment.name)
             textStyle: FluentTypography.caption1
             color: FluentTheme.colors.foreground1
             elide: Text.ElideRight

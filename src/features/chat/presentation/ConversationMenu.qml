@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
+import Vesk.App
 import Vesk.Chat
 import Vesk.Core
 import Vesk.Design
@@ -33,8 +34,7 @@ Item {
     function hide() {
         const id = root.conversation.id;
         const wasSelected = root.cubit.state.selectedId === id;
-        const cubit = root.cubit;
-        cubit.hide(id);
+        root.cubit.hide(id);
         if (wasSelected)
             root.page.back();
         const message = ChatTexts.hiddenMessage(L10n.french, root.name);
@@ -43,13 +43,11 @@ Item {
             hiddenSheet.conversationId = id;
             hiddenSheet.open();
         } else {
-            // Laid over the whole window: it outlives a change of page for its 4 seconds.
+            // Laid over the whole window: it outlives a change of page for its 4 seconds, and
+            // so does its undo, which needs no page.
             undoBanner.createObject(root.overlay, {
                 message: message,
-                undoAction: () => {
-                    if (cubit !== null)
-                        cubit.unhide(id);
-                }
+                undoAction: () => AppScope.unhideConversation(id)
             });
         }
     }

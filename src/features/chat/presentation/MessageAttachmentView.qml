@@ -100,7 +100,7 @@ Item {
 
                 FluentText {
                     Layout.fillWidth: true
-                    text: root.name
+                    text: ChatTexts.fileName(root.name)
                     textStyle: FluentTypography.caption1
                     color: FluentTheme.colors.foreground1
                     maximumLineCount: 1
@@ -148,7 +148,7 @@ Item {
                 FluentText {
                     objectName: "attachment-name"
                     Layout.fillWidth: true
-                    text: root.name
+                    text: ChatTexts.fileName(root.name)
                     textStyle: FluentTypography.body1
                     color: FluentTheme.colors.foreground1
                     maximumLineCount: 1

@@ -1,5 +1,7 @@
 #include "features/chat/presentation/chat_screen_support.h"
 
+#include "core/text/text_direction.h"
+
 #include "features/chat/application/chat_cubit.h"
 #include "features/chat/data/remote_chat_repository.h"
 #include "features/common/data/directory_cache.h"
@@ -342,13 +344,18 @@ QString ChatTexts::title(bool french, const QString &name, bool noteToSelf, cons
     if (noteToSelf)
         return french ? QStringLiteral("Notes pour moi") : QStringLiteral("Notes to self");
     if (!name.trimmed().isEmpty() && name != QLatin1String("#"))
-        return name;
+        return confineDirection(name);
     QStringList names;
     for (const QVariant &value : participants) {
         const Person person = value.value<Person>();
         if (!person.isMe && !person.name.trimmed().isEmpty())
             names.append(person.name);
     }
+    if (names.size() == 1)
+        return confineDirection(names.first());
+    // Each name on its own: one cannot reorder the next.
+    for (QString &each : names)
+        each = isolateDirection(each);
     if (names.isEmpty())
         return french ? QStringLiteral("Utilisateur inconnu") : QStringLiteral("Unknown user");
     return names.join(QStringLiteral(", "));
@@ -376,7 +383,7 @@ QString ChatTexts::typingLine(bool french, const QStringList &typing, const Conv
     for (const QString &id : typing) {
         for (const Person &person : conversation.participants) {
             if (person.id == id)
-                names.append(person.name);
+                names.append(isolateDirection(person.name));
         }
     }
     if (names.isEmpty())
@@ -387,16 +394,23 @@ QString ChatTexts::typingLine(bool french, const QStringList &typing, const Conv
 
 QString ChatTexts::hiddenMessage(bool french, const QString &name) const
 {
-    return french ? QStringLiteral("« ") + name + QStringLiteral(" » a été masquée")
-                  : QStringLiteral("“") + name + QStringLiteral("” was hidden");
+    const QString shown = isolateDirection(name);
+    return french ? QStringLiteral("« ") + shown + QStringLiteral(" » a été masquée")
+                  : QStringLiteral("“") + shown + QStringLiteral("” was hidden");
 }
 
 QString ChatTexts::leaveMessage(bool french, const QString &name) const
 {
-    return french ? QStringLiteral("Vous quitterez « ") + name
+    const QString shown = isolateDirection(name);
+    return french ? QStringLiteral("Vous quitterez « ") + shown
             + QStringLiteral(" » : la conversation disparaîtra de votre liste et vous n'en recevrez plus les messages.")
-                  : QStringLiteral("You will leave “") + name
+                  : QStringLiteral("You will leave “") + shown
             + QStringLiteral("”: the conversation disappears from your list and you stop receiving its messages.");
+}
+
+QString ChatTexts::fileName(const QString &name) const
+{
+    return confineDirection(name);
 }
 
 } // namespace vesk

@@ -113,6 +113,8 @@ public:
         bool french, const QStringList &typing, const vesk::Conversation &conversation) const;
     Q_INVOKABLE QString hiddenMessage(bool french, const QString &name) const;
     Q_INVOKABLE QString leaveMessage(bool french, const QString &name) const;
+    // A file name as shown: its direction controls reverse nothing ("gnp.exe" stays "gnp.exe").
+    Q_INVOKABLE QString fileName(const QString &name) const;
 };
 
 // What the chat screens ask of the page's chat state holder beyond its plain operations: the

@@ -1,5 +1,7 @@
 #include "features/chat/presentation/message_text_layout.h"
 
+#include "core/text/text_direction.h"
+
 #include "design/avatar/avatar_image_cache.h"
 #include "features/chat/data/remote_chat_repository.h"
 #include "features/chat/presentation/message_links.h"
@@ -146,7 +148,8 @@ void MessageTextLayout::build() const
     m_dirty = false;
     m_pieces.clear();
     m_pictures.clear();
-    QList<MessageRun> runs = parseMessageRuns(oneBreakPerLine(m_text));
+    // Direction controls of the message stay in it and reverse nothing (see confineDirection).
+    QList<MessageRun> runs = parseMessageRuns(confineDirection(oneBreakPerLine(m_text)));
     if (m_emojis && m_emojis->count() > 0)
         runs = withCustomEmojis(runs, m_emojis->codes());
 

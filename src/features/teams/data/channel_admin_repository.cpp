@@ -337,9 +337,13 @@ QCoro::Task<bool> RemoteChannelSettingsRepository::renameChannel(QString channel
 
 QCoro::Task<bool> RemoteChannelSettingsRepository::setArchived(QString channelId, bool archived)
 {
-    // The service only archives; there is no way back.
-    Q_UNUSED(archived);
-    return geste(Method::post, QStringLiteral("/channels/%1/archive"), {channelId});
+    // The service only archives: there is no request that takes it back, and an archive asked
+    // for in its place would do the opposite of what was meant.
+    if (!archived)
+        co_return false;
+    // Built before the co_await: g++ 12 cannot keep a braced list in a suspended frame.
+    const QList<QString> ids{channelId};
+    co_return co_await geste(Method::post, QStringLiteral("/channels/%1/archive"), ids);
 }
 
 QCoro::Task<bool> RemoteChannelSettingsRepository::deleteChannel(QString channelId)
