@@ -100,7 +100,7 @@ QCoro::Task<bool> cycle(meeting::JanusMeetingMedia &media, const meeting::CallMe
             if (remote.feed == feed && remote.stream && remote.stream->firstVideoTrack())
                 seen = remote.stream;
         });
-    bool ok = co_await media.connect(ticket, true);
+    bool ok = co_await media.connect(ticket, true, true);
     if (ok)
         ok = co_await waitUntil([&] { return seen && seen->firstVideoTrack()->frameCount() >= 3; }, 20s);
     QObject::disconnect(collecting);

@@ -55,8 +55,8 @@ private slots:
         const std::unique_ptr<JanusMeetingMedia> adaMedia = media();
         const std::unique_ptr<JanusMeetingMedia> boMedia = media();
         QSignalSpy adaSees(adaMedia.get(), &MeetingMedia::remotes);
-        QVERIFY(test::await(adaMedia->connect(*adaTicket, true), 30000));
-        QVERIFY(test::await(boMedia->connect(*boTicket, true), 30000));
+        QVERIFY(test::await(adaMedia->connect(*adaTicket, true, true), 30000));
+        QVERIFY(test::await(boMedia->connect(*boTicket, true, true), 30000));
         QTRY_VERIFY_WITH_TIMEOUT(!adaSees.isEmpty(), 30000);
         QCOMPARE(adaSees.constFirst().at(0).value<RemoteMedia>().display, QStringLiteral("u-bo"));
 

@@ -1,5 +1,6 @@
 // The detached call window: its arguments, the launcher's de-duplication and liveness check
 // with a scripted clock, and two real processes of the program.
+#include "await.h"
 #include "features/meeting/window/call_window.h"
 #include "features/meeting/window/call_window_arguments.h"
 #include "standin_service.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -35,6 +37,23 @@ QList<qint64> callWindowsOf(const QString &program)
     return found;
 }
 
+// Notes whether the window of `pid` said it came to the front, once it answered.
+QCoro::Task<> noteRaise(QList<bool> *raised, qint64 pid)
+{
+    const bool answered = co_await CallWindowLauncher::demanderAuPremierPlan(pid);
+    raised->append(answered);
+}
+
+// True once the window answered that it came to the front; asks again after each answer.
+bool raisedAtLast(CallWindowLauncher &launcher, const QList<bool> &raised, int asked)
+{
+    if (!raised.isEmpty() && raised.last())
+        return true;
+    if (raised.size() == asked)
+        launcher.openCallWindow(QStringLiteral("m-42"), std::nullopt, false);
+    return false;
+}
+
 } // namespace
 
 class TestCallWindow : public QObject {
@@ -55,10 +74,7 @@ class TestCallWindow : public QObject {
             launcher.maintenant = [this] { return now; };
             launcher.fenetrePrete = [this] { return ready; };
             launcher.estVivant = [this](qint64 pid) { return alive.contains(pid); };
-            launcher.faireVenirDevant = [this](qint64 pid) {
-                raised.append(pid);
-                return true;
-            };
+            launcher.faireVenirDevant = [this](qint64 pid) { raised.append(pid); };
             launcher.demarrer = [this](const QString &program, const QStringList &arguments) -> std::optional<qint64> {
                 if (startFails)
                     return std::nullopt;
@@ -168,6 +184,19 @@ private slots:
         QVERIFY(!CallWindowLauncher::processusEncoreVivant(-1, me));
     }
 
+    // Raising never waits on the UI thread: a window answering from this very thread is raised,
+    // which a wait for its answer here could never see.
+    void raisingWaitsForNothing()
+    {
+        CallWindowRaiseServer server(nullptr);
+        QVERIFY(server.isListening());
+        QSignalSpy raised(&server, &CallWindowRaiseServer::raised);
+        QVERIFY(test::await(CallWindowLauncher::demanderAuPremierPlan(QCoreApplication::applicationPid())));
+        QCOMPARE(raised.size(), 1);
+        // No window listens for that process: no.
+        QVERIFY(!test::await(CallWindowLauncher::demanderAuPremierPlan(QCoreApplication::applicationPid() + 100000)));
+    }
+
     void twoRealProcesses()
     {
         // The window talks to a local stand-in and keeps its files in a folder of its own.
@@ -193,9 +222,10 @@ private slots:
             return pid;
         };
         QList<bool> raised;
-        launcher.faireVenirDevant = [&](qint64 pid) {
-            raised.append(CallWindowLauncher::demanderAuPremierPlan(pid));
-            return raised.last();
+        int asked = 0;
+        launcher.faireVenirDevant = [&raised, &asked](qint64 pid) {
+            ++asked;
+            noteRaise(&raised, pid);
         };
         const auto stop = [](qint64 pid) {
             ::kill(pid_t(pid), SIGKILL);
@@ -209,8 +239,7 @@ private slots:
         QVERIFY(launcher.openCallWindow(QStringLiteral("m-42"), QStringLiteral("Weekly"), false));
         QCOMPARE(starts.size(), 1);
         // Asked again once it listens: it comes to the front and answers so.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            launcher.openCallWindow(QStringLiteral("m-42"), std::nullopt, false) && raised.last(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(raisedAtLast(launcher, raised, asked), 60000);
         QCOMPARE(starts.size(), 1);
         QCOMPARE(callWindowsOf(launcher.programme), QList<qint64>{pid});
 

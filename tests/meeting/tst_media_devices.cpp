@@ -8,6 +8,7 @@
 #include "features/meeting/data/media_devices.h"
 #include "features/meeting/vesk_webrtc/audio_output.h"
 #include "features/meeting/vesk_webrtc/device_monitor.h"
+#include "features/meeting/vesk_webrtc/gst_runtime.h"
 #include "features/meeting/vesk_webrtc/media_stream.h"
 #include "features/meeting/vesk_webrtc/webrtc_error.h"
 #include "media_test_support.h"
@@ -16,6 +17,9 @@
 
 #include <QLibrary>
 #include <QSignalSpy>
+#include <QThread>
+#include <gst/gst.h>
+#include <mutex>
 
 using namespace vesk;
 using namespace vesk::meeting;
@@ -37,6 +41,66 @@ QStringList idsOf(const QList<MediaDevice> &devices)
         ids << device.deviceId;
     return ids;
 }
+
+// Which threads open capture devices: a GStreamer tracer notes, for every test source that goes
+// from NULL to READY (where a source opens its device), whether that ran on the UI thread.
+struct OpeningTracer {
+    GstTracer parent;
+};
+struct OpeningTracerClass {
+    GstTracerClass parent_class;
+};
+
+G_DEFINE_TYPE(OpeningTracer, opening_tracer, GST_TYPE_TRACER)
+
+std::mutex openingsLock;
+QList<bool> openingsOnUiThread;
+QThread *uiThread = nullptr;
+
+void opening_tracer_class_init(OpeningTracerClass *) { }
+
+void onChangeState(GObject *, GstClockTime, GstElement *element, GstStateChange transition)
+{
+    if (transition != GST_STATE_CHANGE_NULL_TO_READY)
+        return;
+    GstElementFactory *factory = gst_element_get_factory(element);
+    const gchar *name = factory ? gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)) : "";
+    if (g_strcmp0(name, "audiotestsrc") != 0 && g_strcmp0(name, "videotestsrc") != 0)
+        return;
+    const std::lock_guard<std::mutex> hold(openingsLock);
+    openingsOnUiThread << (QThread::currentThread() == uiThread);
+}
+
+void opening_tracer_init(OpeningTracer *tracer)
+{
+    gst_tracing_register_hook(GST_TRACER(tracer), "element-change-state-pre", G_CALLBACK(onChangeState));
+}
+
+QList<bool> takeOpenings()
+{
+    const std::lock_guard<std::mutex> hold(openingsLock);
+    return std::exchange(openingsOnUiThread, {});
+}
+
+// A device list of one camera and one microphone, both test sources, that notes what it opens.
+class ListedDevices : public webrtc::CaptureDevices {
+public:
+    GstElement *createSource(const QString &deviceId, bool video) const override
+    {
+        opened << deviceId;
+        return webrtc::parseBin(
+            video ? QStringLiteral("videotestsrc is-live=true") : QStringLiteral("audiotestsrc is-live=true"), true);
+    }
+    std::optional<QString> defaultDevice(bool video) const override
+    {
+        if (video)
+            return camera;
+        return microphone;
+    }
+    std::optional<QString> camera = QStringLiteral("videoinput:listed");
+    std::optional<QString> microphone = QStringLiteral("audioinput:listed");
+    mutable QStringList opened;
+};
 
 } // namespace
 
@@ -97,6 +161,48 @@ private slots:
         QVERIFY(changed.wait(3000));
         QVERIFY(idsOf(test::await(enumerator.enumerate()).videoInputs).contains(QStringLiteral("videoinput:t/cam-2")));
         QVERIFY(idsOf(test::await(enumerator.enumerate()).videoInputs).contains(QStringLiteral("videoinput:t/cam-1")));
+    }
+
+    // Without a device id the microphone is the device list's, as the camera is; without one
+    // listed the capture fails: no silence stands in for it.
+    void theDefaultMicrophoneComesFromTheDeviceList()
+    {
+        auto devices = std::make_shared<ListedDevices>();
+        webrtc::PipelineMediaCapture capture({}, devices);
+        webrtc::MediaConstraints constraints;
+        constraints.audio = webrtc::AudioConstraints{false, false, false, std::nullopt};
+        std::unique_ptr<webrtc::MediaStream> stream(test::await(capture.getUserMedia(constraints)));
+        QCOMPARE(devices->opened, QStringList{QStringLiteral("audioinput:listed")});
+        QCOMPARE(stream->audioTracks().size(), 1);
+        stream->dispose();
+        stream.release();
+        devices->microphone.reset();
+        QVERIFY_THROWS_EXCEPTION(webrtc::WebRtcError, test::await(capture.getUserMedia(constraints)));
+        webrtc::PipelineMediaCapture checked({}, devices);
+        QVERIFY(!test::await(checked.checkOpens(false)));
+    }
+
+    // Opening devices, for a capture or for the access check, never runs on the UI thread.
+    void devicesOpenOffTheUiThread()
+    {
+        uiThread = QThread::currentThread();
+        GstTracer *tracer = GST_TRACER(g_object_new(opening_tracer_get_type(), nullptr));
+        auto devices = std::make_shared<ListedDevices>();
+        webrtc::PipelineMediaCapture capture({}, devices);
+        webrtc::MediaConstraints constraints;
+        constraints.audio = webrtc::AudioConstraints{false, false, false, std::nullopt};
+        constraints.video = webrtc::VideoConstraints{320, 180, 15, std::nullopt};
+        takeOpenings();
+        std::unique_ptr<webrtc::MediaStream> stream(test::await(capture.getUserMedia(constraints)));
+        QVERIFY(test::await(capture.checkOpens(true)));
+        QVERIFY(test::await(capture.checkOpens(false)));
+        const QList<bool> openings = takeOpenings();
+        QCOMPARE(openings.size(), 4);
+        QVERIFY2(!openings.contains(true), "a device was opened on the UI thread");
+        stream->dispose();
+        stream.release();
+        // The tracer stays: GStreamer keeps no way to take a hook back.
+        Q_UNUSED(tracer);
     }
 
     void capturesTheDeviceOfAnId()

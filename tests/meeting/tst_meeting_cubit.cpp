@@ -1,15 +1,22 @@
 // The meeting state holder against the call service's stand-in, with the media and the realtime
 // publisher replaced by recorders: state values, the join road and its failures, live media,
 // roster and lifecycle signals, controls, leaving and closing.
+#include "../app/container_rig.h"
+#include "app/di/app_dependencies.h"
 #include "await.h"
 #include "call_data_rig.h"
 #include "core/auth/session_close_deferral.h"
 #include "core/realtime/vesk_event_stream.h"
+#include "features/calendar/data/calendar_repository.h"
+#include "features/calendar/data/meeting_store.h"
 #include "features/chat/data/remote_chat_repository.h"
 #include "features/chat/data/send_queue.h"
 #include "features/meeting/application/meeting_cubit.h"
+#include "features/meeting/application/meeting_screen_actions.h"
 #include "features/meeting/data/call_session_repository.h"
+#include "features/meeting/data/loaded_meeting_media.h"
 #include "features/meeting/data/media_devices.h"
+#include "l10n/locale_choice.h"
 #include "test_main.h"
 
 #include <QAbstractItemModelTester>
@@ -48,6 +55,10 @@ public:
     bool publishAnswer = true;
     bool shareAnswer = true;
     QList<CallMediaTicket> connects;
+    QList<bool> audio;
+    // Runs as a connection starts (a member who leaves or closes meanwhile).
+    std::function<void()> whileConnecting;
+    quint64 number = 0;
     int leaves = 0;
     QList<bool> microphone;
     QList<bool> camera;
@@ -57,9 +68,13 @@ public:
     int shares = 0;
     int stops = 0;
 
-    QCoro::Task<bool> connect(CallMediaTicket ticket, bool) override
+    QCoro::Task<bool> connect(CallMediaTicket ticket, bool, bool withAudio) override
     {
+        ++number;
         connects << ticket;
+        audio << withAudio;
+        if (whileConnecting)
+            std::exchange(whileConnecting, nullptr)();
         co_return connectAnswer;
     }
     QCoro::Task<> leave() override
@@ -67,6 +82,7 @@ public:
         ++leaves;
         co_return;
     }
+    quint64 connectionNumber() const override { return number; }
     webrtc::MediaStream *local() const override { return nullptr; }
     webrtc::MediaStream *localScreen() const override { return nullptr; }
     void setMicrophone(bool on) override { microphone << on; }
@@ -126,7 +142,8 @@ public:
 class FakeGate final : public MediaPermissionGate {
 public:
     bool answer = true;
-    QCoro::Task<bool> ensure(bool, bool) override { co_return answer; }
+    bool microphone = true;
+    QCoro::Task<bool> ensure(bool, bool mic) override { co_return answer && (!mic || microphone); }
 };
 
 class FakeNotes final : public MeetingNotesStore {
@@ -157,7 +174,11 @@ class TestMeetingCubit : public QObject {
         std::unique_ptr<RemoteChatRepository> chat;
         std::unique_ptr<MeetingCubit> cubit;
 
-        Holder(test::CallDataRig &r, const char *user = "u-ada", bool withGate = false) : rig(r)
+        using Tweak = std::function<void(MeetingCubit::Options &)>;
+
+        Holder(test::CallDataRig &r, const char *user = "u-ada", bool withGate = false, const Tweak &tweak = {},
+            bool ticking = false, const QString &meetingId = QStringLiteral("c-meet"))
+            : rig(r)
         {
             calls = std::make_unique<RemoteCallSessionRepository>(rig.api(user));
             const QString me = QLatin1String(user);
@@ -175,8 +196,10 @@ class TestMeetingCubit : public QObject {
             if (withGate)
                 options.permissions = &gate;
             options.resolveTarget = [](const QString &id) { return test::conversationTarget(id); };
-            cubit = std::make_unique<MeetingCubit>(person(QLatin1String(user), QStringLiteral("Me")),
-                QStringLiteral("c-meet"), false, false, std::move(options));
+            if (tweak)
+                tweak(options);
+            cubit = std::make_unique<MeetingCubit>(
+                person(QLatin1String(user), QStringLiteral("Me")), meetingId, false, ticking, std::move(options));
         }
         const MeetingState &state() const { return cubit->state(); }
         QString call() const { return cubit->callId().value_or(QString()); }
@@ -395,6 +418,9 @@ private slots:
         Holder h(rig, "u-ada", true);
         h.gate.answer = step != 4;
         h.media.connectAnswer = step != 5;
+        // The camera refused (a missing microphone does not stop the join).
+        if (step == 4)
+            h.cubit->setCamera(true);
         if (step == 0) {
             // Without a resolver only a conversation resolves.
             MeetingCubit::Options options;
@@ -826,7 +852,9 @@ private slots:
             QStringLiteral("c-meet"), false, false, std::move(options));
         h.cubit->sendChatMessage(QStringLiteral("   "));
         h.cubit->sendChatMessage(QStringLiteral(" early "));
-        QVERIFY(h.state().chatMessages.isEmpty());
+        // Shown at once, waiting for the channel.
+        QCOMPARE(h.state().chatMessages.size(), 1);
+        QCOMPARE(h.state().chatMessages.first().delivery, MessageDelivery::pending);
         h.cubit->join();
         QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
         QTRY_VERIFY(
@@ -895,6 +923,420 @@ private slots:
         QCOMPARE(second.deferral.count(), 1);
         second.cubit.reset();
         QTRY_COMPARE(second.deferral.count(), 0);
+    }
+
+    // Text typed before a join that then fails stays in the chat, marked as not sent.
+    void chatBeforeAFailedJoin()
+    {
+        test::CallDataRig rig;
+        rig.service.script("POST", kApi + QStringLiteral("/channels/:c/calls"), {Reply::failure(500)});
+        SendQueue *queue = nullptr;
+        Holder h(rig, "u-ada", false, [&queue, &rig](MeetingCubit::Options &options) {
+            queue = new SendQueue(options.chatRepository, &rig.service);
+            options.sendQueue = queue;
+        });
+        h.cubit->sendChatMessage(QStringLiteral("hello"));
+        h.cubit->join();
+        QTRY_COMPARE(h.state().connection, MeetingConnection::failed);
+        QCOMPARE(h.state().chatMessages.size(), 1);
+        QCOMPARE(h.state().chatMessages.first().text, QStringLiteral("hello"));
+        QCOMPARE(h.state().chatMessages.first().delivery, MessageDelivery::failed);
+        QVERIFY(rig.service.requestsTo("POST", kApi + QStringLiteral("/channels/:c/messages")).isEmpty());
+    }
+
+    // A retry goes on with the channel already resolved: no second instant meeting, no second
+    // search of the member's channels.
+    void retryKeepsTheChannel_data()
+    {
+        QTest::addColumn<QString>("meetingId");
+        QTest::newRow("meet now") << "meet-now";
+        QTest::newRow("direct call") << "call-u-bo";
+    }
+    void retryKeepsTheChannel()
+    {
+        QFETCH(QString, meetingId);
+        test::CallDataRig rig;
+        rig.service.script("POST", kApi + QStringLiteral("/calls/:id/join"), {Reply::failure(500)});
+        RemoteChatRepository chat(
+            rig.api("u-ada"), [] { return QStringLiteral("u-ada"); }, nullptr);
+        RemoteCalendarRepository calendar(rig.calendar("u-ada"));
+        Holder h(
+            rig, "u-ada", false,
+            [&](MeetingCubit::Options &options) {
+                options.channelResolver = std::make_unique<RemoteMeetingChannelResolver>(
+                    rig.api("u-ada"), chat, calendar, std::make_shared<MeetingStore>());
+                options.meetNowName = QStringLiteral("Meet now");
+                options.resolveTarget = [](const QString &id) {
+                    MeetingTarget target;
+                    target.meetingId = id;
+                    target.kind
+                        = id == QLatin1String("meet-now") ? MeetingTargetKind::meetNow : MeetingTargetKind::directCall;
+                    if (target.kind == MeetingTargetKind::directCall)
+                        target.people << person(QStringLiteral("u-bo"), QStringLiteral("Bo"));
+                    return target;
+                };
+            },
+            false, meetingId);
+        h.cubit->join();
+        QTRY_COMPARE(h.state().connection, MeetingConnection::failed);
+        QCOMPARE(h.state().connectionFailure, std::optional(MeetingConnectionFailure::callRefused));
+        const QString channel = h.state().channelIdText();
+        QVERIFY(!channel.isEmpty());
+        const qsizetype reads = rig.service.requestsTo("GET", kApi + QStringLiteral("/channels")).size();
+        QCOMPARE(rig.service.requestsTo("POST", kApi + QStringLiteral("/channels")).size(), 1);
+        await(h.cubit->reconnecter());
+        QCOMPARE(h.state().connection, MeetingConnection::connected);
+        QCOMPARE(h.state().channelIdText(), channel);
+        QCOMPARE(rig.service.requestsTo("POST", kApi + QStringLiteral("/channels")).size(), 1);
+        QCOMPARE(rig.service.requestsTo("GET", kApi + QStringLiteral("/channels")).size(), reads);
+    }
+
+    // The container names an instant meeting's channel after the page's title in the member's
+    // language, not after the member.
+    void meetNowNameFromTheContainer_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("en") << "en"
+                            << "Meet now";
+        QTest::newRow("fr") << "fr" << QStringLiteral("Réunion immédiate");
+    }
+    void meetNowNameFromTheContainer()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, title);
+        LocaleChoice::instance().setChosenLocale(locale);
+        test::ContainerRig containers;
+        standin::ChatEndpoints chat(containers.service, *containers.identity);
+        chat.people.insert(
+            QStringLiteral("u-ada"), standin::ChatPerson{QStringLiteral("u-ada"), QStringLiteral("Ada"), {}, {}});
+        std::unique_ptr<AppDependencies> container = containers.container();
+        container->session().open(containers.identity->newAccessToken(QStringLiteral("u-ada")));
+        std::unique_ptr<MeetingCubit> cubit(container->createMeetingCubit(QStringLiteral("meet-now"), true, nullptr));
+        cubit->join();
+        // No call service behind this stand-in: the join ends once the channel exists.
+        QTRY_COMPARE(cubit->state().connection, MeetingConnection::failed);
+        const QList<standin::Request> made = containers.service.requestsTo("POST", kApi + QStringLiteral("/channels"));
+        QCOMPARE(made.size(), 1);
+        const QString name = made.first().json().toObject().value(QStringLiteral("name")).toString();
+        QVERIFY2(name.startsWith(title + QStringLiteral(" \u2013 ")), qPrintable(name));
+        await(cubit->fermer());
+        cubit.reset();
+        containers.settle(*container);
+        LocaleChoice::instance().setChosenLocale(std::nullopt);
+    }
+
+    // A member who leaves, or a screen that closes, while the join is on its way: the call the
+    // service let them into is left again, and the road goes no further.
+    void leavingDuringTheJoin_data()
+    {
+        QTest::addColumn<QString>("moment");
+        QTest::addColumn<bool>("closing");
+        QTest::newRow("close while starting") << "start" << true;
+        QTest::newRow("close while joining") << "join" << true;
+        QTest::newRow("leave while joining") << "join" << false;
+        QTest::newRow("close while connecting") << "media" << true;
+        QTest::newRow("leave while connecting") << "media" << false;
+    }
+    void leavingDuringTheJoin()
+    {
+        QFETCH(QString, moment);
+        QFETCH(bool, closing);
+        test::CallDataRig rig;
+        Holder h(rig);
+        QSignalSpy states(h.cubit.get(), &CubitBase::stateChanged);
+        const auto stop = [&h, closing] {
+            if (closing)
+                h.cubit->close();
+            else
+                h.cubit->leave();
+        };
+        QObject::connect(&rig.service, &standin::StandInService::requestReceived, h.cubit.get(),
+            [&](const standin::Request &request) {
+                const bool starting = request.method == "POST" && request.path.endsWith(QLatin1String("/calls"));
+                const bool joining = request.path.endsWith(QLatin1String("/join"));
+                if ((moment == QLatin1String("start") && starting) || (moment == QLatin1String("join") && joining))
+                    stop();
+            });
+        if (moment == QLatin1String("media"))
+            h.media.whileConnecting = stop;
+        h.cubit->join();
+        QTRY_COMPARE(rig.service.requestsTo("POST", kApi + QStringLiteral("/calls/:id/leave")).size(), 1);
+        QVERIFY(h.state().connection != MeetingConnection::connected);
+        QCOMPARE(h.state().left, !closing);
+        if (moment != QLatin1String("media"))
+            QVERIFY(h.media.connects.isEmpty());
+        else
+            QTRY_VERIFY(h.media.leaves >= 1);
+        for (const auto &[id, call] : rig.calls.calls) {
+            for (const standin::CallParticipant &participant : call.participants)
+                QVERIFY(!participant.present());
+        }
+        // The screens' own hang-up afterwards leaves nothing twice.
+        await(h.cubit->quitterLeService());
+        await(h.cubit->fermer());
+        QCOMPARE(rig.service.requestsTo("POST", kApi + QStringLiteral("/calls/:id/leave")).size(), 1);
+    }
+
+    // A guest waits for the organiser with the poll running, and a guest who leaves stops waiting.
+    void guestWaitsForTheOrganiser()
+    {
+        test::CallDataRig rig;
+        const auto guest = [](MeetingCubit::Options &options) {
+            options.guest = true;
+            options.organiserPollInterval = std::chrono::milliseconds(20);
+        };
+        Holder h(rig, "u-cy", false, guest, true);
+        Holder leaving(rig, "u-bo", false, guest, true);
+        const auto polls = [&rig](const char *user) {
+            const QList<standin::Request> reads
+                = rig.service.requestsTo("GET", kApi + QStringLiteral("/channels/:c/calls/active"));
+            return std::count_if(reads.cbegin(), reads.cend(),
+                [&](const standin::Request &r) { return rig.identity.bearerUser(r) == QLatin1String(user); });
+        };
+        h.cubit->join();
+        leaving.cubit->join();
+        QTRY_COMPARE(h.state().connectionFailure, std::optional(MeetingConnectionFailure::notStarted));
+        QTRY_COMPARE(leaving.state().connectionFailure, std::optional(MeetingConnectionFailure::notStarted));
+        QTRY_VERIFY(polls("u-bo") >= 2);
+        leaving.cubit->leave();
+        const qsizetype afterLeave = polls("u-bo");
+        // Cy's poll, witness of time going by, asks three more times.
+        const qsizetype cyBefore = polls("u-cy");
+        QTRY_VERIFY(polls("u-cy") >= cyBefore + 3);
+        QVERIFY(polls("u-bo") <= afterLeave + 1); // at most the one already in flight
+        QVERIFY(leaving.state().connection != MeetingConnection::connected);
+
+        // The organiser starts the call: the next beat joins.
+        joinAs(rig, "u-ada");
+        QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
+        const qsizetype settled = polls("u-cy");
+        const int joins = int(rig.service.requestsTo("POST", kApi + QStringLiteral("/calls/:id/join")).size());
+        h.cubit->setNotes(QStringLiteral("witness"));
+        QTRY_COMPARE(h.notes.writes.size(), 1);
+        QCOMPARE(polls("u-cy"), settled);
+        QCOMPARE(int(rig.service.requestsTo("POST", kApi + QStringLiteral("/calls/:id/join")).size()), joins);
+        QVERIFY(leaving.state().connection != MeetingConnection::connected);
+    }
+
+    // The ticket is renewed on its timer; a renewal whose call was hung up meanwhile hands
+    // nothing to the media; a lifetime beyond what a timer holds is clamped.
+    void ticketRenewal()
+    {
+        test::CallDataRig rig;
+        rig.calls.turnUrls = {QStringLiteral("turn:127.0.0.1:3478")};
+        rig.calls.turnTtlSeconds = 61;
+        const auto fast = [](MeetingCubit::Options &options) { options.renewalSecond = std::chrono::milliseconds(4); };
+        Holder h(rig, "u-ada", false, fast, true);
+        h.cubit->join();
+        QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
+        QCOMPARE(h.cubit->renewalPeriod(), std::optional(std::chrono::milliseconds(50 * 4)));
+        QTRY_VERIFY(h.media.renewals.size() >= 2);
+        QCOMPARE(rig.service.requestsTo("POST", kApi + QStringLiteral("/calls/:id/refresh-credentials")).size(),
+            h.media.renewals.size());
+
+        // Hung up while the service renews: the new ticket goes nowhere.
+        QObject::connect(&rig.service, &standin::StandInService::requestReceived, h.cubit.get(),
+            [&h](const standin::Request &request) {
+                if (request.path.endsWith(QLatin1String("/refresh-credentials")))
+                    h.cubit->quitterLeService();
+            });
+        const qsizetype renewed = h.media.renewals.size();
+        QSignalSpy due(&rig.service, &standin::StandInService::answerDue);
+        QTRY_VERIFY(std::any_of(due.cbegin(), due.cend(), [](const QList<QVariant> &args) {
+            return args.at(0).toString().endsWith(QLatin1String("/refresh-credentials"));
+        }));
+        // A round trip after that answer.
+        await(h.calls->active(QStringLiteral("c-meet")));
+        QCoreApplication::processEvents();
+        QCOMPARE(h.media.renewals.size(), renewed);
+        QVERIFY(!h.cubit->renewalPeriod());
+
+        // Years of lifetime: renewed at the longest period a timer holds, not never.
+        test::CallDataRig longer;
+        longer.calls.turnUrls = {QStringLiteral("turn:127.0.0.1:3478")};
+        longer.calls.turnTtlSeconds = 100'000'000;
+        Holder l(longer);
+        l.cubit->join();
+        QTRY_COMPARE(l.state().connection, MeetingConnection::connected);
+        QCOMPARE(l.cubit->renewalPeriod(), std::optional(std::chrono::milliseconds(std::numeric_limits<int>::max())));
+    }
+
+    // The lobby is read again on the watch timer, without any live event.
+    void lobbyWatch()
+    {
+        test::CallDataRig rig;
+        const auto fast
+            = [](MeetingCubit::Options &options) { options.lobbyWatchInterval = std::chrono::milliseconds(20); };
+        Holder h(rig, "u-ada", false, fast, true);
+        h.cubit->join();
+        QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
+        QTRY_VERIFY(h.state().moderator);
+        QVERIFY(h.state().lobby.isEmpty());
+        rig.chat.channel(QStringLiteral("c-meet"))
+            ->lobby.append(standin::ChatLobbyEntry{
+                QStringLiteral("g-1"), QStringLiteral("Guest One"), true, false, QDateTime::currentDateTimeUtc()});
+        QTRY_COMPARE(h.state().lobby.size(), 1);
+        QCOMPARE(h.state().lobby.first().id, QStringLiteral("g-1"));
+        // Leaving stops the watch.
+        h.cubit->leave();
+        const qsizetype reads = rig.service.requestsTo("GET", kApi + QStringLiteral("/channels/:c/lobby")).size();
+        await(h.calls->active(QStringLiteral("c-meet")));
+        h.cubit->setNotes(QStringLiteral("witness"));
+        QTRY_COMPARE(h.notes.writes.size(), 1);
+        QVERIFY(rig.service.requestsTo("GET", kApi + QStringLiteral("/channels/:c/lobby")).size() <= reads + 1);
+    }
+
+    // Media trouble of the live call reaches the state; each connection starts without any.
+    void mediaFaultsReachTheState()
+    {
+        test::CallDataRig rig;
+        Holder h(rig);
+        emit h.media.mediaFault(MediaFault::mediaFailed); // no call yet: not ours
+        h.cubit->join();
+        QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
+        QCOMPARE(h.state().mediaFaultIndex(), -1);
+        emit h.media.mediaFault(MediaFault::deviceLost);
+        QCOMPARE(h.state().mediaFault, std::optional(MediaFault::deviceLost));
+        QCOMPARE(h.state().mediaFaultIndex(), 0);
+        emit h.media.mediaFault(MediaFault::mediaFailed);
+        QCOMPARE(h.state().mediaFaultIndex(), 1);
+    }
+
+    // No microphone that opens: the member joins with it off, the call publishes none, and the
+    // state says why; it cannot be turned on.
+    void joinWithoutAMicrophone()
+    {
+        test::CallDataRig rig;
+        Holder h(rig, "u-ada", true);
+        h.gate.microphone = false;
+        QVERIFY(h.state().micOn);
+        h.cubit->join();
+        QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
+        QVERIFY(!h.state().micOn);
+        QVERIFY(h.state().noMicrophone);
+        QCOMPARE(h.media.audio, QList<bool>{false});
+        QCOMPARE(h.link.declared.last().second.audioMuted, std::optional<bool>(true));
+        h.cubit->setMic(true);
+        QVERIFY(!h.state().micOn);
+    }
+
+    // A late hang-up of an earlier meeting leaves only the media connection it made.
+    void lateHangUpLeavesOnlyItsOwnConnection()
+    {
+        test::CallDataRig rig;
+        FakeMedia shared;
+        const auto onShared = [&shared](MeetingCubit::Options &options) { options.media = &shared; };
+        Holder first(rig, "u-ada", false, onShared);
+        Holder idle(rig, "u-cy", false, onShared);
+        first.cubit->join();
+        QTRY_COMPARE(first.state().connection, MeetingConnection::connected);
+        first.cubit->leave();
+        Holder next(rig, "u-bo", false, onShared);
+        next.cubit->join();
+        QTRY_COMPARE(next.state().connection, MeetingConnection::connected);
+        QCOMPARE(shared.connects.size(), 2);
+        // The first meeting's hang-up, and a holder that never connected, come only now.
+        await(first.cubit->fermer());
+        await(idle.cubit->fermer());
+        QCOMPARE(shared.leaves, 0);
+        QCOMPARE(rig.service.requestsTo("POST", kApi + QStringLiteral("/calls/:id/leave")).size(), 1);
+        await(next.cubit->fermer());
+        QCOMPARE(shared.leaves, 1);
+    }
+
+    // The loaded media passes on every broadcast of the media it loaded.
+    void loadedMediaForwards()
+    {
+        FakeMedia *inner = nullptr;
+        LoadedMeetingMedia loaded([&inner]() -> std::unique_ptr<MeetingMedia> {
+            auto made = std::make_unique<FakeMedia>();
+            inner = made.get();
+            return made;
+        });
+        QCOMPARE(loaded.connectionNumber(), quint64(0));
+        QVERIFY(await(loaded.connect(CallMediaTicket(), false, false)));
+        QVERIFY(inner);
+        QCOMPARE(inner->audio, QList<bool>{false});
+        QCOMPARE(loaded.connectionNumber(), quint64(1));
+        QSignalSpy remotes(&loaded, &MeetingMedia::remotes);
+        QSignalSpy departs(&loaded, &MeetingMedia::departs);
+        QSignalSpy interrupted(&loaded, &MeetingMedia::partageInterrompu);
+        QSignalSpy speakers(&loaded, &MeetingMedia::orateurs);
+        QSignalSpy outages(&loaded, &MeetingMedia::coupures);
+        QSignalSpy faults(&loaded, &MeetingMedia::mediaFault);
+        emit inner->remotes(RemoteMedia{3, QStringLiteral("u-bo"), nullptr, true});
+        emit inner->departs(3);
+        emit inner->partageInterrompu();
+        emit inner->orateurs(QStringLiteral("u-bo"), true);
+        emit inner->coupures(true);
+        emit inner->mediaFault(MediaFault::deviceLost);
+        QCOMPARE(remotes.size(), 1);
+        QCOMPARE(remotes.first().first().value<RemoteMedia>().feed, qint64(3));
+        QCOMPARE(departs.size(), 1);
+        QCOMPARE(interrupted.size(), 1);
+        QCOMPARE(speakers.size(), 1);
+        QCOMPARE(outages.size(), 1);
+        QCOMPARE(faults.size(), 1);
+        QCOMPARE(faults.first().first().value<MediaFault>(), MediaFault::deviceLost);
+        await(loaded.leaveConnection(0));
+        QCOMPARE(inner->leaves, 0);
+        await(loaded.leaveConnection(1));
+        QCOMPARE(inner->leaves, 1);
+    }
+
+    // What the screens call from QML reports its outcome by a signal.
+    void screenActionsReportOutcomes()
+    {
+        test::CallDataRig rig;
+        Holder h(rig);
+        MeetingScreenActions actions;
+        actions.setCubit(h.cubit.get());
+        h.cubit->join();
+        QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
+        joinAs(rig, "u-bo");
+
+        QSignalSpy hands(&actions, &MeetingScreenActions::handToggled);
+        QVERIFY(QMetaObject::invokeMethod(&actions, "toggleHand"));
+        QTRY_COMPARE(hands.size(), 1);
+        QCOMPARE(hands.first().first().toBool(), true);
+
+        QSignalSpy moderated(&actions, &MeetingScreenActions::moderated);
+        QVERIFY(QMetaObject::invokeMethod(&actions, "admit", Q_ARG(QString, QStringLiteral("u-zed"))));
+        QVERIFY(QMetaObject::invokeMethod(&actions, "toggleLock"));
+        QTRY_COMPARE(moderated.size(), 2);
+        QCOMPARE(moderated.at(0), (QList<QVariant>{QStringLiteral("admit"), QStringLiteral("u-zed"), false}));
+        QCOMPARE(moderated.at(1), (QList<QVariant>{QStringLiteral("lock"), QString(), true}));
+        QVERIFY(h.state().locked);
+
+        QSignalSpy recording(&actions, &MeetingScreenActions::recordingToggled);
+        QVERIFY(QMetaObject::invokeMethod(&actions, "toggleRecording"));
+        QTRY_COMPARE(recording.size(), 1);
+
+        QSignalSpy attendance(&actions, &MeetingScreenActions::attendanceLoaded);
+        QVERIFY(QMetaObject::invokeMethod(&actions, "loadAttendance"));
+        QTRY_COMPARE(attendance.size(), 1);
+        QVERIFY(attendance.first().at(0).toBool());
+        QVERIFY(!attendance.first().at(1).toList().isEmpty());
+
+        QSignalSpy devices(&actions, &MeetingScreenActions::devicesListed);
+        QVERIFY(QMetaObject::invokeMethod(&actions, "listDevices"));
+        QTRY_COMPARE(devices.size(), 1);
+        QSignalSpy chosen(&actions, &MeetingScreenActions::deviceChosen);
+        QVERIFY(QMetaObject::invokeMethod(&actions, "chooseMicrophone", Q_ARG(QString, QStringLiteral("mic-2"))));
+        QTRY_COMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.first(), (QList<QVariant>{QStringLiteral("microphone"), QStringLiteral("mic-2"), true}));
+
+        QSignalSpy rang(&actions, &MeetingScreenActions::rang);
+        QVERIFY(QMetaObject::invokeMethod(&actions, "ring", Q_ARG(QStringList, {QStringLiteral("u-cy")})));
+        QTRY_COMPARE(rang.size(), 1);
+        QVERIFY(rang.first().first().toBool());
+
+        QSignalSpy left(&actions, &MeetingScreenActions::serviceLeft);
+        QVERIFY(QMetaObject::invokeMethod(&actions, "quitterLeService"));
+        QTRY_COMPARE(left.size(), 1);
+        QCOMPARE(rig.service.requestsTo("POST", kApi + QStringLiteral("/calls/:id/leave")).size(), 1);
+        QVERIFY(!h.cubit->callId());
     }
 
     void appliquerEtatMediaPure()

@@ -96,7 +96,7 @@ private slots:
         QFETCH(int, people);
         QFETCH(int, substream);
         QCOMPARE(JanusMeetingMedia::substreamFor(people), substream);
-        QVERIFY(test::await(m_media->connect(ticket(), false)));
+        QVERIFY(test::await(m_media->connect(ticket(), false, true)));
         m_media->ajusterLaQualite(people);
         QCOMPARE(m_media->call()->preferredSubstream(), substream);
     }
@@ -122,12 +122,12 @@ private slots:
         QVERIFY(m_gateway->requests().isEmpty());
 
         JanusMeetingMedia unconfigured(QString(), engine());
-        QVERIFY(!test::await(unconfigured.connect(ticket(), true)));
+        QVERIFY(!test::await(unconfigured.connect(ticket(), true, true)));
     }
 
     void connectJoinsAsTheParticipantAndPublishes()
     {
-        QVERIFY(test::await(m_media->connect(ticket(), false)));
+        QVERIFY(test::await(m_media->connect(ticket(), false, true)));
         const QList<Gateway::Request> joins = m_gateway->messages(QStringLiteral("join"));
         QCOMPARE(joins.size(), 1);
         QCOMPARE(joins.first().message().value(QLatin1String("display")).toString(), QStringLiteral("user-9"));
@@ -160,7 +160,7 @@ private slots:
 
     void callEventsBecomeBroadcasts()
     {
-        QVERIFY(test::await(m_media->connect(ticket(), false)));
+        QVERIFY(test::await(m_media->connect(ticket(), false, true)));
         QSignalSpy departs(m_media.get(), &MeetingMedia::departs);
         QSignalSpy speakers(m_media.get(), &MeetingMedia::orateurs);
         QSignalSpy alarms(m_media.get(), &MeetingMedia::coupures);
@@ -195,7 +195,7 @@ private slots:
 
     void renewalReachesTheCall()
     {
-        QVERIFY(test::await(m_media->connect(ticket(), false)));
+        QVERIFY(test::await(m_media->connect(ticket(), false, true)));
         CallMediaTicket renewed = ticket(QStringLiteral("join-2"));
         renewed.urls = {QStringLiteral("turn:relay.example:3478")};
         renewed.username = QStringLiteral("u2");
@@ -212,20 +212,20 @@ private slots:
     void aFailedConnectLeavesNothingLive()
     {
         m_gateway->scriptPost(QStringLiteral("attach"), Gateway::Answer{500, {}, false});
-        QVERIFY(!test::await(m_media->connect(ticket(), true)));
+        QVERIFY(!test::await(m_media->connect(ticket(), true, true)));
         QVERIFY(!m_media->call());
         QVERIFY(!m_media->local());
         QVERIFY(!m_gateway->posts(QStringLiteral("destroy")).isEmpty());
         // A fresh connect works afterwards.
-        QVERIFY(test::await(m_media->connect(ticket(), false)));
+        QVERIFY(test::await(m_media->connect(ticket(), false, true)));
     }
 
     void connectingWhileLiveLeavesFirst()
     {
-        QVERIFY(test::await(m_media->connect(ticket(), false)));
+        QVERIFY(test::await(m_media->connect(ticket(), false, true)));
         QPointer<janus::JanusVideoroomCall> first = m_media->call();
         const qint64 session = *first->sessionId();
-        QVERIFY(test::await(m_media->connect(ticket(QStringLiteral("join-2")), false)));
+        QVERIFY(test::await(m_media->connect(ticket(QStringLiteral("join-2")), false, true)));
         QVERIFY(m_media->call() != first.data());
         // The first call left the room: its session was destroyed on the gateway.
         const QList<Gateway::Request> destroys = m_gateway->posts(QStringLiteral("destroy"));
@@ -238,7 +238,7 @@ private slots:
     {
         QSignalSpy faults(m_media.get(), &MeetingMedia::mediaFault);
         test::LogRecorder log;
-        QVERIFY(test::await(m_media->connect(ticket(), true)));
+        QVERIFY(test::await(m_media->connect(ticket(), true, true)));
         QVERIFY(!m_media->fault());
         webrtc::MediaStreamTrack *camera = m_media->local()->firstVideoTrack();
         QVERIFY(camera && camera->source() && camera->source()->pipeline());
@@ -256,7 +256,7 @@ private slots:
         QCOMPARE(log.lines().filter(QStringLiteral("device lost")).size(), 1);
         // The next call starts without the old trouble.
         test::await(m_media->leave());
-        QVERIFY(test::await(m_media->connect(ticket(), false)));
+        QVERIFY(test::await(m_media->connect(ticket(), false, true)));
         QVERIFY(!m_media->fault());
     }
 
@@ -275,10 +275,10 @@ private slots:
         JanusMeetingMedia media(m_gateway->url().toString(),
             JanusMeetingMedia::Engine{capture, test::testScreenCapture(), std::nullopt, std::nullopt});
         // Asked with the camera: nothing stands in for it, the join fails.
-        QVERIFY(!test::await(media.connect(ticket(), true)));
+        QVERIFY(!test::await(media.connect(ticket(), true, true)));
         QVERIFY(!media.call());
         // Without it: the microphone alone, and turning the camera on fails cleanly.
-        QVERIFY(test::await(media.connect(ticket(), false)));
+        QVERIFY(test::await(media.connect(ticket(), false, true)));
         QVERIFY(!test::await(media.publierLaCamera()));
         QVERIFY(!media.local()->hasVideo());
         QVERIFY(!media.call()->videoSender());

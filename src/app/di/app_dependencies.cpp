@@ -46,6 +46,7 @@
 #include "features/meeting/data/meeting_services.h"
 #include "features/teams/application/teams_cubit.h"
 #include "features/teams/data/teams_services.h"
+#include "l10n/locale_choice.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -319,8 +320,9 @@ meeting::MeetingCubit *AppDependencies::createMeetingCubit(const QString &meetin
         options.permissions = m_mediaAccess.get();
         options.devices = m_mediaAccess.get();
         options.sendQueue = m_sendQueue.get();
-        if (const auto token = m_session->token(); token && token->name)
-            options.meetNowName = *token->name;
+        // An instant meeting's channel is named after the page's title, in the member's language.
+        options.meetNowName
+            = LocaleChoice::instance().isFrench() ? QStringLiteral("Réunion immédiate") : QStringLiteral("Meet now");
     }
     return new meeting::MeetingCubit(
         person, meetingId, m_capabilities->recordingPipelineDisponible(), inMeeting, std::move(options), parent);

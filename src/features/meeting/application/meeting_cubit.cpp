@@ -9,6 +9,8 @@
 #include "features/meeting/data/meeting_target.h"
 
 #include <QLoggingCategory>
+#include <algorithm>
+#include <limits>
 
 namespace vesk::meeting {
 
@@ -16,17 +18,25 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcMeeting, "vesk.meeting")
 
-// Everything that must still happen once the holder is gone: hang up and let a waiting sign-out
-// proceed. Touches nothing of the holder, so it may outlive it.
-QCoro::Task<> raccrocher(QPointer<MeetingMedia> media, QPointer<CallSessionRepository> calls,
-    std::optional<QString> callId, SessionCloseDeferral *deferral)
+// Everything that must still happen once the holder is gone: hang up the media connection the
+// holder made (not a later one of the next meeting), leave the call on the service and let a
+// waiting sign-out proceed. Touches nothing of the holder, so it may outlive it.
+QCoro::Task<> raccrocher(QPointer<MeetingMedia> media, std::optional<quint64> connection,
+    QPointer<CallSessionRepository> calls, std::optional<QString> callId, SessionCloseDeferral *deferral)
 {
-    if (media)
-        co_await media->leave();
+    if (media && connection)
+        co_await media->leaveConnection(*connection);
     if (callId && calls)
         co_await calls->leave(*callId);
     if (deferral)
         co_await deferral->sortir();
+}
+
+// A timer's interval for a period that may exceed what a timer holds (about 24 days).
+std::chrono::milliseconds timerInterval(std::chrono::milliseconds period)
+{
+    constexpr std::chrono::milliseconds longest{std::numeric_limits<int>::max()};
+    return std::clamp(period, std::chrono::milliseconds(1), longest);
 }
 
 } // namespace
@@ -57,8 +67,8 @@ MeetingCubit::MeetingCubit(
 
     m_clock.setInterval(std::chrono::seconds(1));
     m_rotation.setInterval(std::chrono::seconds(4));
-    m_organiserPoll.setInterval(std::chrono::seconds(5));
-    m_lobbyWatch.setInterval(std::chrono::seconds(30));
+    m_organiserPoll.setInterval(timerInterval(m_options.organiserPollInterval));
+    m_lobbyWatch.setInterval(timerInterval(m_options.lobbyWatchInterval));
     m_weakReset.setInterval(std::chrono::seconds(10));
     m_weakReset.setSingleShot(true);
     QObject::connect(&m_clock, &QTimer::timeout, this, &MeetingCubit::tick);
@@ -91,7 +101,7 @@ MeetingCubit::~MeetingCubit()
         if (std::exchange(m_deferralEntered, false) && m_options.deferral)
             m_options.deferral->sortir();
         const std::optional<QString> call = std::exchange(m_callId, std::nullopt);
-        raccrocher(m_options.media, m_options.callSessions, call, nullptr);
+        raccrocher(m_options.media, m_mediaConnection, m_options.callSessions, call, nullptr);
     }
 }
 
@@ -260,6 +270,28 @@ void MeetingCubit::echouer(MeetingConnectionFailure failure)
         s.connection = MeetingConnection::failed;
         s.connectionFailure = failure;
     });
+    // A guest's wait goes on; any other failure ends the join, so what was typed for the
+    // chat meanwhile will not go.
+    if (failure != MeetingConnectionFailure::notStarted)
+        nonEnvoyes();
+}
+
+bool MeetingCubit::routeInterrompue() const
+{
+    return isClosed() || state().left;
+}
+
+void MeetingCubit::abandonnerLAppel(const QString &callId)
+{
+    // Hung up meanwhile (the screens' leave road): nothing is left twice.
+    if (m_callId != callId)
+        return;
+    m_renewal.stop();
+    m_callId.reset();
+    if (m_options.callSessions)
+        m_options.callSessions->leave(callId);
+    if (m_options.media && m_mediaConnection)
+        m_options.media->leaveConnection(*m_mediaConnection);
 }
 
 QCoro::Task<> MeetingCubit::ouvrirMedia()
@@ -267,18 +299,20 @@ QCoro::Task<> MeetingCubit::ouvrirMedia()
     const LifetimeGuard guard(this);
     CallSessionRepository *calls = m_options.callSessions;
     if (!calls || !m_options.media || state().connection == MeetingConnection::connecting
-        || state().connection == MeetingConnection::connected || !guard.alive())
+        || state().connection == MeetingConnection::connected || !guard.alive() || state().left)
         co_return;
+    // The service outlives the holder: a call the road joins after the holder went is left there.
+    const QPointer<CallSessionRepository> service = calls;
     update([](MeetingState &s) {
         s.connection = MeetingConnection::connecting;
         s.connectionFailure.reset();
     });
 
     const std::optional<QString> channel = co_await canalDeLaCible();
-    if (!guard.alive() || !channel)
+    if (!guard.alive() || !channel || routeInterrompue())
         co_return;
     const std::optional<ActiveCall> active = co_await calls->active(*channel);
-    if (!guard.alive())
+    if (!guard.alive() || routeInterrompue())
         co_return;
     if (!active && m_options.guest) {
         attendreLOrganisateur(*channel);
@@ -291,16 +325,23 @@ QCoro::Task<> MeetingCubit::ouvrirMedia()
         callId = active->id;
     } else {
         callId = co_await calls->start(*channel, state().cameraOn);
-        if (!guard.alive())
+        if (!guard.alive() || routeInterrompue()) {
+            if (callId && !callId->isEmpty() && service)
+                service->leave(*callId);
             co_return;
+        }
     }
     if (!callId || callId->isEmpty()) {
         echouer(MeetingConnectionFailure::callRefused);
         co_return;
     }
     const std::optional<CallMediaTicket> ticket = co_await calls->join(*callId);
-    if (!guard.alive())
+    if (!guard.alive() || routeInterrompue()) {
+        // Let in after the member went: nobody may see an attendee who is not there.
+        if (ticket && service)
+            service->leave(*callId);
         co_return;
+    }
     if (!ticket) {
         echouer(active && active->locked ? MeetingConnectionFailure::locked : MeetingConnectionFailure::callRefused);
         co_return;
@@ -320,32 +361,39 @@ QCoro::Task<> MeetingCubit::ouvrirMedia()
     if (active && active->spotlightUserId)
         poserLaMiseEnAvant(active->spotlightUserId);
 
-    // From here on the member is in the call on the service: a failure leaves it again, so
-    // nobody sees an attendee without media.
-    const auto abandonner = [this, calls, callId](MeetingConnectionFailure failure) {
-        if (m_callId == callId) {
-            m_renewal.stop();
-            m_callId.reset();
-            calls->leave(*callId);
-        }
-        echouer(failure);
-    };
-
-    if (m_options.permissions) {
-        const bool granted = co_await m_options.permissions->ensure(state().cameraOn, state().micOn);
-        if (!guard.alive())
-            co_return;
-        if (!granted) {
-            abandonner(MeetingConnectionFailure::permissionsDenied);
-            co_return;
-        }
-    }
-    const bool connected = co_await m_options.media->connect(*ticket, state().cameraOn);
+    // From here on the member is in the call on the service: a failure or a leave leaves it
+    // again, so nobody sees an attendee without media. A close hangs up the call it holds.
+    const bool granted = co_await verifierLesAcces();
     if (!guard.alive())
         co_return;
+    if (routeInterrompue()) {
+        abandonnerLAppel(*callId);
+        co_return;
+    }
+    if (!granted) {
+        abandonnerLAppel(*callId);
+        echouer(MeetingConnectionFailure::permissionsDenied);
+        co_return;
+    }
+    const QPointer<MeetingMedia> media = m_options.media;
+    QCoro::Task<bool> connecting = media->connect(*ticket, state().cameraOn, !state().noMicrophone);
+    const quint64 connection = media->connectionNumber();
+    m_mediaConnection = connection;
+    const bool connected = co_await std::move(connecting);
+    if (!guard.alive()) {
+        // Closed meanwhile, perhaps before this connection was known: it is left all the same.
+        if (connected && media)
+            media->leaveConnection(connection);
+        co_return;
+    }
+    if (routeInterrompue()) {
+        abandonnerLAppel(*callId);
+        co_return;
+    }
     if (!connected) {
         qCWarning(lcMeeting) << "[WEBRTC] the call's media did not connect";
-        abandonner(MeetingConnectionFailure::mediaFailed);
+        abandonnerLAppel(*callId);
+        echouer(MeetingConnectionFailure::mediaFailed);
         co_return;
     }
     armerLeRenouvellement(ticket->ttlSeconds);
@@ -353,14 +401,42 @@ QCoro::Task<> MeetingCubit::ouvrirMedia()
     m_options.media->setCamera(state().cameraOn);
     declarerMonEtat();
     publierLeFluxLocal();
-    update([](MeetingState &s) { s.connection = MeetingConnection::connected; });
+    update([](MeetingState &s) {
+        s.connection = MeetingConnection::connected;
+        s.mediaFault.reset();
+    });
     releverLeRoster(*callId);
     releverLEnregistrement(*callId);
+}
+
+QCoro::Task<bool> MeetingCubit::verifierLesAcces()
+{
+    const LifetimeGuard guard(this);
+    MediaPermissionGate *gate = m_options.permissions;
+    if (!gate)
+        co_return true;
+    // Without a microphone that works the member joins with it off, and the state says why;
+    // nothing stands in for it. Asked even while it is off: the call publishes it muted.
+    const bool microphone = co_await gate->ensure(false, true);
+    if (!guard.alive())
+        co_return false;
+    const bool missing = !microphone;
+    update([missing](MeetingState &s) {
+        s.noMicrophone = missing;
+        if (missing)
+            s.micOn = false;
+    });
+    if (!state().cameraOn)
+        co_return true;
+    co_return co_await gate->ensure(true, false);
 }
 
 QCoro::Task<std::optional<QString>> MeetingCubit::canalDeLaCible()
 {
     const LifetimeGuard guard(this);
+    // Resolved once: a retry must not make a second instant meeting or search the pages again.
+    if (m_resolvedChannel)
+        co_return m_resolvedChannel;
     const MeetingTarget target = state().target;
     MeetingChannelResolution resolution;
     if (!m_options.channelResolver) {
@@ -388,6 +464,7 @@ QCoro::Task<std::optional<QString>> MeetingCubit::canalDeLaCible()
         co_return std::nullopt;
     }
     const QString channel = *resolution.channelId;
+    m_resolvedChannel = channel;
     update([&channel](MeetingState &s) { s.channelId = channel; });
     attendre(resolution.people);
     co_return channel;
@@ -455,10 +532,11 @@ void MeetingCubit::attendreLOrganisateur(QString channelId)
 QCoro::Task<> MeetingCubit::sonderLOrganisateur(QString channelId)
 {
     const LifetimeGuard guard(this);
-    if (!guard.alive() || state().connectionFailure != MeetingConnectionFailure::notStarted || !m_options.callSessions)
+    if (!guard.alive() || state().connectionFailure != MeetingConnectionFailure::notStarted || !m_options.callSessions
+        || routeInterrompue())
         co_return;
     const std::optional<ActiveCall> active = co_await m_options.callSessions->active(channelId);
-    if (!guard.alive() || !active)
+    if (!guard.alive() || !active || routeInterrompue())
         co_return;
     m_organiserPoll.stop();
     co_await ouvrirMedia();
@@ -477,6 +555,8 @@ void MeetingCubit::cancelTimers()
 void MeetingCubit::leave()
 {
     cancelTimers();
+    // A guest who leaves waits for nobody.
+    m_organiserPoll.stop();
     update([](MeetingState &s) {
         s.left = true;
         s.sharing = false;
@@ -488,7 +568,7 @@ QCoro::Task<> MeetingCubit::quitterLeService()
     m_renewal.stop();
     const std::optional<QString> call = std::exchange(m_callId, std::nullopt);
     // Nothing of the holder is touched after this point: it may be gone when the answers come.
-    co_await raccrocher(m_options.media, m_options.callSessions, call, nullptr);
+    co_await raccrocher(m_options.media, m_mediaConnection, m_options.callSessions, call, nullptr);
 }
 
 void MeetingCubit::disconnectAll()
@@ -532,7 +612,7 @@ QCoro::Task<> MeetingCubit::fermer()
     const std::optional<QString> call = std::exchange(m_callId, std::nullopt);
     SessionCloseDeferral *deferral = std::exchange(m_deferralEntered, false) ? m_options.deferral : nullptr;
     CubitBase::close();
-    co_await raccrocher(m_options.media, m_options.callSessions, call, deferral);
+    co_await raccrocher(m_options.media, m_mediaConnection, m_options.callSessions, call, deferral);
 }
 
 } // namespace vesk::meeting

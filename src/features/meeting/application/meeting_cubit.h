@@ -77,6 +77,11 @@ public:
         bool gatewayMedia = true;
         // How long a floating reaction stays (tests shorten it).
         std::chrono::milliseconds reactionLifetime{2000};
+        // The pace of the guest's wait for the organiser and of the lobby watch (tests shorten them).
+        std::chrono::milliseconds organiserPollInterval{5000};
+        std::chrono::milliseconds lobbyWatchInterval{30000};
+        // How long one second of a ticket's lifetime lasts for its renewal (tests shorten it).
+        std::chrono::milliseconds renewalSecond{1000};
     };
 
     MeetingCubit(Person me, QString meetingId, bool recordingPipelineAvailable, bool ticking, Options options,
@@ -91,6 +96,11 @@ public:
     std::optional<QString> localCallId() const { return m_localCallId; }
     // The call being followed, while there is one.
     std::optional<QString> callId() const { return m_callId; }
+    // The pace of the ticket renewal while it runs.
+    std::optional<std::chrono::milliseconds> renewalPeriod() const
+    {
+        return m_renewal.isActive() ? std::optional(m_renewal.intervalAsDuration()) : std::nullopt;
+    }
 
     // Media values for the screens.
     const QMap<QString, QPointer<webrtc::MediaStream>> &remoteStreams() const { return m_remoteStreams; }
@@ -229,6 +239,11 @@ private:
     void attendreLOrganisateur(QString channelId);
     QCoro::Task<> sonderLOrganisateur(QString channelId);
     void echouer(MeetingConnectionFailure failure);
+    // Whether the join road must stop after a wait: the holder closed or the member left.
+    bool routeInterrompue() const;
+    // A call the road holds on the service while it stops: left there, and its media too.
+    void abandonnerLAppel(const QString &callId);
+    QCoro::Task<bool> verifierLesAcces();
     void recalerLaDuree();
 
     // Live media.
@@ -238,6 +253,7 @@ private:
     void terminerParLeService(bool retire = false);
     void armerLeRenouvellement(qint64 lifetimeSeconds);
     QCoro::Task<> renouveler(qint64 lifetimeSeconds);
+    void surDefautMedia(MediaFault fault);
     void declarerMonEtat();
     void declarer(const MediaFlags &flags);
     void publierLeFluxLocal();
@@ -280,6 +296,8 @@ private:
     void appliquerEvenementDuCanal(const VeskEvent &event);
     void appliquerMessageDuCanal(const QJsonObject &data);
     void envoyerDansLeCanal(const QString &text);
+    void envoyerLeMessage(const ChatMessage &message);
+    void nonEnvoyes();
     void appliquerIssueEnvoi(const SendOutcome &outcome);
     void rendreLeCanalSuivi();
     MeetingNotesStore &notesStore() const;
@@ -319,6 +337,10 @@ private:
     std::optional<QString> m_localCallId;
     std::optional<QString> m_callId;
     std::optional<QDateTime> m_callStart;
+    // The channel once resolved: a retry or a reconnection goes on with it.
+    std::optional<QString> m_resolvedChannel;
+    // The media connection this holder made, so a late hang-up leaves only that one.
+    std::optional<quint64> m_mediaConnection;
 
     QTimer m_clock;
     QTimer m_rotation;
@@ -355,7 +377,8 @@ private:
     bool m_chatOpen = false;
     std::optional<QString> m_chatWatched;
     std::optional<QString> m_watchedBefore;
-    QStringList m_chatWaiting;
+    // Messages typed before the chat could send: shown pending, sent once it can.
+    QList<ChatMessage> m_chatWaiting;
     qint64 m_chatSequence = 0;
     bool m_notesEdited = false;
     QHash<qint64, QTimer *> m_reactionTimers;

@@ -71,9 +71,25 @@ QCoro::Task<> MeetingCubit::ouvrirLaConversation(QString channelId)
             });
     }
     // Messages typed before the channel was known go out now, in their order.
-    const QStringList waiting = std::exchange(m_chatWaiting, {});
-    for (const QString &text : waiting)
-        envoyerDansLeCanal(text);
+    const QList<ChatMessage> waiting = std::exchange(m_chatWaiting, {});
+    for (const ChatMessage &message : waiting)
+        envoyerLeMessage(message);
+}
+
+void MeetingCubit::nonEnvoyes()
+{
+    // Shown as not sent, never dropped.
+    const QList<ChatMessage> waiting = std::exchange(m_chatWaiting, {});
+    if (waiting.isEmpty())
+        return;
+    update([&waiting](MeetingState &s) {
+        for (ChatMessage &message : s.chatMessages) {
+            const bool held = std::any_of(
+                waiting.cbegin(), waiting.cend(), [&message](const ChatMessage &m) { return m.id == message.id; });
+            if (held)
+                message.delivery = MessageDelivery::failed;
+        }
+    });
 }
 
 void MeetingCubit::rendreLeCanalSuivi()
@@ -157,18 +173,23 @@ void MeetingCubit::envoyerDansLeCanal(const QString &text)
 {
     if (!m_options.sendQueue)
         return;
-    // Typed before the meeting's channel is known: kept, and sent once it is.
-    if (!state().channelId || !m_chatOpen || !m_chatWaiting.isEmpty()) {
-        m_chatWaiting << text;
-        return;
-    }
     const QString clientId = QStringLiteral("meeting-%1").arg(now().toMSecsSinceEpoch() * 1000 + m_chatSequence++);
     const ChatMessage message = optimistic(clientId, state().person, text, MessageDelivery::pending);
     update([&message](MeetingState &s) { s.chatMessages << message; });
+    // Typed before the meeting's channel is known: shown pending, and sent once it is.
+    if (!state().channelId || !m_chatOpen || !m_chatWaiting.isEmpty()) {
+        m_chatWaiting << message;
+        return;
+    }
+    envoyerLeMessage(message);
+}
+
+void MeetingCubit::envoyerLeMessage(const ChatMessage &message)
+{
     PendingSend send;
-    send.channelId = *state().channelId;
-    send.clientId = clientId;
-    send.text = text;
+    send.channelId = state().channelId.value_or(QString());
+    send.clientId = message.id;
+    send.text = message.text;
     m_options.sendQueue->enqueue(send);
 }
 

@@ -8,7 +8,8 @@ namespace vesk::meeting {
 
 void MeetingCubit::setMic(bool on)
 {
-    if (isClosed() || (on && state().rightsApplyToMe && !state().attendeeRights.mic))
+    // No microphone could be opened: nothing to turn on.
+    if (isClosed() || (on && state().rightsApplyToMe && !state().attendeeRights.mic) || (on && state().noMicrophone))
         return;
     if (m_options.media)
         m_options.media->setMicrophone(on);

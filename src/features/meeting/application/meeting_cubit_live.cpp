@@ -4,6 +4,8 @@
 #include "features/meeting/data/call_session_repository.h"
 #include "meeting_cubit.h"
 
+#include <limits>
+
 namespace vesk::meeting {
 
 void MeetingCubit::abonnerAuxFlux()
@@ -21,7 +23,16 @@ void MeetingCubit::abonnerAuxFlux()
                        << QObject::connect(
                               media, &MeetingMedia::partageInterrompu, this, &MeetingCubit::partageInterrompu)
                        << QObject::connect(media, &MeetingMedia::remotes, this, &MeetingCubit::surFluxDistant)
-                       << QObject::connect(media, &MeetingMedia::departs, this, &MeetingCubit::surDepart);
+                       << QObject::connect(media, &MeetingMedia::departs, this, &MeetingCubit::surDepart)
+                       << QObject::connect(media, &MeetingMedia::mediaFault, this, &MeetingCubit::surDefautMedia);
+}
+
+void MeetingCubit::surDefautMedia(MediaFault fault)
+{
+    // Only the call this holder follows; another meeting's media is not ours to report.
+    if (isClosed() || !m_callId || state().connection != MeetingConnection::connected)
+        return;
+    update([fault](MeetingState &s) { s.mediaFault = fault; });
 }
 
 QString MeetingCubit::userOfDisplay(const QString &display) const
@@ -208,7 +219,11 @@ void MeetingCubit::armerLeRenouvellement(qint64 lifetimeSeconds)
     m_renewalLifetime = lifetimeSeconds;
     if (lifetimeSeconds <= 60)
         return;
-    m_renewal.setInterval(std::chrono::seconds(lifetimeSeconds * 5 / 6));
+    // A lifetime longer than a timer holds (about 24 days) renews at the longest it holds.
+    constexpr qint64 longest = std::numeric_limits<int>::max();
+    const qint64 unit = std::max<qint64>(1, m_options.renewalSecond.count());
+    const qint64 period = lifetimeSeconds * 5 / 6;
+    m_renewal.setInterval(int(period > longest / unit ? longest : period * unit));
     m_renewal.start();
 }
 
@@ -217,12 +232,15 @@ QCoro::Task<> MeetingCubit::renouveler(qint64 lifetimeSeconds)
     const LifetimeGuard guard(this);
     if (!m_options.callSessions || !m_callId || !guard.alive())
         co_return;
-    const std::optional<CallMediaTicket> ticket = co_await m_options.callSessions->refreshCredentials(*m_callId);
-    if (!guard.alive() || !ticket)
+    // Each wait may end in another call, or none: only the call held before it is renewed.
+    const QString call = *m_callId;
+    const auto stillHeld = [this, &guard, &call] { return guard.alive() && m_callId == call; };
+    const std::optional<CallMediaTicket> ticket = co_await m_options.callSessions->refreshCredentials(call);
+    if (!stillHeld() || !ticket)
         co_return;
     if (m_options.media)
         co_await m_options.media->renouvelerLeBillet(*ticket);
-    if (!guard.alive())
+    if (!stillHeld())
         co_return;
     if (ticket->ttlSeconds != lifetimeSeconds)
         armerLeRenouvellement(ticket->ttlSeconds);

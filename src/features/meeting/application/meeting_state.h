@@ -6,6 +6,7 @@
 #include "core/models/team_meeting_records.h"
 #include "core/settings/app_settings.h"
 #include "features/meeting/data/call_session_repository.h"
+#include "features/meeting/data/meeting_media.h"
 #include "features/meeting/data/meeting_stores.h"
 #include "features/meeting/data/meeting_target.h"
 
@@ -99,6 +100,8 @@ struct MeetingState {
     Q_PROPERTY(bool recordingAllowed MEMBER recordingAllowed)
     Q_PROPERTY(bool consentRequested MEMBER consentRequested)
     Q_PROPERTY(QString notes MEMBER notes)
+    Q_PROPERTY(int mediaFault READ mediaFaultIndex)
+    Q_PROPERTY(bool noMicrophone MEMBER noMicrophone)
 
 public:
     static constexpr int galleryPageSize = 9;
@@ -154,6 +157,11 @@ public:
     bool left = false;
     bool live = true;
     QList<Person> invited;
+    // The latest trouble of the live call's media (a device lost, the media failed); none
+    // again at each connection.
+    std::optional<MediaFault> mediaFault;
+    // No microphone could be opened: the member is in the call with it off.
+    bool noMicrophone = false;
 
     // Derived values.
     MeetingParticipant me() const;
@@ -172,6 +180,8 @@ public:
     QString meetingId() const { return target.meetingId; }
     QString titleText() const { return target.title.value_or(QString()); }
     int connectionFailureIndex() const { return connectionFailure ? int(*connectionFailure) : -1; }
+    // -1 for none, else the position of the `MediaFault` value (device lost, media failed).
+    int mediaFaultIndex() const { return mediaFault ? int(*mediaFault) : -1; }
     QString channelIdText() const { return channelId.value_or(QString()); }
     QString activeSpeakerText() const { return activeSpeakerId.value_or(QString()); }
 

@@ -5,6 +5,7 @@
 #include "features/meeting/vesk_janus/transport/janus_error.h"
 #include "features/meeting/vesk_janus/transport/long_poll_http_transport.h"
 #include "features/meeting/vesk_webrtc/device_monitor.h"
+#include "features/meeting/vesk_webrtc/gst_runtime.h"
 
 namespace vesk::meeting {
 
@@ -41,11 +42,24 @@ JanusMeetingMedia::~JanusMeetingMedia()
         QObject::disconnect(subscription);
 }
 
-QCoro::Task<bool> JanusMeetingMedia::connect(CallMediaTicket ticket, bool video)
+QCoro::Task<bool> JanusMeetingMedia::connect(CallMediaTicket ticket, bool video, bool audio)
 {
+    const quint64 number = ++m_connectionNumber;
     if (m_gatewayAddress.isEmpty())
         co_return false;
     QPointer<JanusMeetingMedia> self = this;
+    // GStreamer's first start (its registry scan) runs on the media worker, not here.
+    co_await webrtc::prepareGStreamer();
+    if (!self || m_connectionNumber != number)
+        co_return false;
+    std::shared_ptr<webrtc::MediaCapture> capture = m_engine.capture;
+    if (!capture) {
+        // The device list starts off the UI thread.
+        std::shared_ptr<webrtc::DeviceMonitor> devices = co_await webrtc::DeviceMonitor::sharedStarted();
+        if (!self || m_connectionNumber != number)
+            co_return false;
+        capture = std::make_shared<webrtc::PipelineMediaCapture>(webrtc::PipelineMediaCapture::Sources{}, devices);
+    }
     if (m_call) {
         // One call at a time: a call that is still live is left before the next one starts.
         co_await leave();
@@ -66,10 +80,6 @@ QCoro::Task<bool> JanusMeetingMedia::connect(CallMediaTicket ticket, bool video)
     config.turnUrls = ticket.urls;
     config.username = ticket.username;
     config.credential = ticket.credential;
-    std::shared_ptr<webrtc::MediaCapture> capture = m_engine.capture;
-    if (!capture)
-        capture = std::make_shared<webrtc::PipelineMediaCapture>(
-            webrtc::PipelineMediaCapture::Sources{}, webrtc::DeviceMonitor::shared());
     m_call = std::make_unique<janus::JanusVideoroomCall>(
         config, m_transport.get(), std::move(capture), nullptr, m_engine.display);
     if (m_engine.reconnectDelays)
@@ -98,7 +108,7 @@ QCoro::Task<bool> JanusMeetingMedia::connect(CallMediaTicket ticket, bool video)
         co_await call->join();
         if (!self || m_call.get() != call)
             co_return false;
-        co_await call->publishLocalMedia(video);
+        co_await call->publishLocalMedia(video, audio);
         if (!self || m_call.get() != call)
             co_return false;
         co_return true;

@@ -38,8 +38,9 @@ public:
     explicit JanusMeetingMedia(QString gatewayAddress, Engine engine = {}, QObject *parent = nullptr);
     ~JanusMeetingMedia() override;
 
-    QCoro::Task<bool> connect(CallMediaTicket ticket, bool video) override;
+    QCoro::Task<bool> connect(CallMediaTicket ticket, bool video, bool audio) override;
     QCoro::Task<> leave() override;
+    quint64 connectionNumber() const override { return m_connectionNumber; }
 
     webrtc::MediaStream *local() const override;
     webrtc::MediaStream *localScreen() const override;
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<janus::JanusVideoroomCall> m_call;
     QList<QMetaObject::Connection> m_subscriptions;
     std::optional<MediaFault> m_fault;
+    quint64 m_connectionNumber = 0;
 };
 
 } // namespace vesk::meeting

@@ -63,20 +63,26 @@ MeetingMedia *LoadedMeetingMedia::media()
         QObject::connect(media, &MeetingMedia::partageInterrompu, this, &MeetingMedia::partageInterrompu);
         QObject::connect(media, &MeetingMedia::orateurs, this, &MeetingMedia::orateurs);
         QObject::connect(media, &MeetingMedia::coupures, this, &MeetingMedia::coupures);
+        QObject::connect(media, &MeetingMedia::mediaFault, this, &MeetingMedia::mediaFault);
     }
     return m_media.get();
 }
 
 // A meeting starting is what loads the media; nothing else does.
-QCoro::Task<bool> LoadedMeetingMedia::connect(CallMediaTicket ticket, bool video)
+QCoro::Task<bool> LoadedMeetingMedia::connect(CallMediaTicket ticket, bool video, bool audio)
 {
     MeetingMedia *loaded = media();
-    return loaded ? loaded->connect(std::move(ticket), video) : answer(false);
+    return loaded ? loaded->connect(std::move(ticket), video, audio) : answer(false);
 }
 
 QCoro::Task<> LoadedMeetingMedia::leave()
 {
     return m_media ? m_media->leave() : nothing();
+}
+
+quint64 LoadedMeetingMedia::connectionNumber() const
+{
+    return m_media ? m_media->connectionNumber() : 0;
 }
 
 webrtc::MediaStream *LoadedMeetingMedia::local() const

@@ -26,8 +26,9 @@ public:
 
     bool isLoaded() const { return m_media != nullptr; }
 
-    QCoro::Task<bool> connect(CallMediaTicket ticket, bool video) override;
+    QCoro::Task<bool> connect(CallMediaTicket ticket, bool video, bool audio) override;
     QCoro::Task<> leave() override;
+    quint64 connectionNumber() const override;
     webrtc::MediaStream *local() const override;
     webrtc::MediaStream *localScreen() const override;
     void setMicrophone(bool on) override;

@@ -24,7 +24,10 @@ std::optional<MediaDeviceKind> WebRtcDeviceEnumerator::kindOf(const QString &kin
 
 QCoro::Task<MediaDeviceList> WebRtcDeviceEnumerator::enumerate()
 {
-    const std::shared_ptr<webrtc::DeviceMonitor> monitor = m_monitor ? m_monitor : webrtc::DeviceMonitor::shared();
+    // The process's device list starts off the UI thread.
+    std::shared_ptr<webrtc::DeviceMonitor> monitor = m_monitor;
+    if (!monitor)
+        monitor = co_await webrtc::DeviceMonitor::sharedStarted();
     QList<MediaDevice> devices;
     for (const webrtc::DeviceInfo &device : monitor->devices())
         if (const std::optional<MediaDeviceKind> kind = kindOf(device.kind))
@@ -34,7 +37,9 @@ QCoro::Task<MediaDeviceList> WebRtcDeviceEnumerator::enumerate()
 
 QCoro::Task<> WebRtcDeviceEnumerator::selectAudioOutput(QString deviceId)
 {
-    const std::shared_ptr<webrtc::DeviceMonitor> monitor = m_monitor ? m_monitor : webrtc::DeviceMonitor::shared();
+    std::shared_ptr<webrtc::DeviceMonitor> monitor = m_monitor;
+    if (!monitor)
+        monitor = co_await webrtc::DeviceMonitor::sharedStarted();
     webrtc::AudioOutput::instance().setSink(deviceId, [monitor, deviceId] { return monitor->createSink(deviceId); });
     co_return;
 }

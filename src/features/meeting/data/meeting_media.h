@@ -31,8 +31,15 @@ class MeetingMedia : public QObject {
 public:
     using QObject::QObject;
 
-    virtual QCoro::Task<bool> connect(CallMediaTicket ticket, bool video) = 0;
+    // Joins the call's room and publishes the camera when `video`, the microphone when `audio`.
+    virtual QCoro::Task<bool> connect(CallMediaTicket ticket, bool video, bool audio) = 0;
     virtual QCoro::Task<> leave() = 0;
+    // The number of the latest connection: each `connect` takes a new one as it starts (0
+    // before the first).
+    virtual quint64 connectionNumber() const = 0;
+    // Leaves the call only while `number` is still the latest connection, so a late hang-up of
+    // an earlier meeting leaves the next one alone.
+    QCoro::Task<> leaveConnection(quint64 number);
 
     virtual webrtc::MediaStream *local() const = 0;
     virtual webrtc::MediaStream *localScreen() const = 0;
@@ -62,6 +69,12 @@ signals:
     // The media of the live call is in trouble (once per kind and call).
     void mediaFault(vesk::meeting::MediaFault fault);
 };
+
+inline QCoro::Task<> MeetingMedia::leaveConnection(quint64 number)
+{
+    if (number == connectionNumber())
+        co_await leave();
+}
 
 } // namespace vesk::meeting
 

@@ -223,7 +223,7 @@ webrtc::MediaConstraints JanusVideoroomCall::captureConstraints(bool audio, bool
     return constraints;
 }
 
-QCoro::Task<> JanusVideoroomCall::publishLocalMedia(bool video)
+QCoro::Task<> JanusVideoroomCall::publishLocalMedia(bool video, bool audio)
 {
     if (!m_sessionId || !m_publisherHandle)
         throw JanusStateError(QStringLiteral("Call join() before publishLocalMedia()"));
@@ -235,7 +235,7 @@ QCoro::Task<> JanusVideoroomCall::publishLocalMedia(bool video)
         if (m_streamsOpen)
             emit screenShareEnded();
     }
-    co_await publishOnNewConnection(video);
+    co_await publishOnNewConnection(video, audio);
 }
 
 void JanusVideoroomCall::watchLocalTrack(webrtc::MediaStreamTrack *track)
@@ -281,7 +281,7 @@ void JanusVideoroomCall::watchConnection(
         });
 }
 
-QCoro::Task<> JanusVideoroomCall::publishOnNewConnection(bool video)
+QCoro::Task<> JanusVideoroomCall::publishOnNewConnection(bool video, bool audio)
 {
     const std::shared_ptr<bool> alive = m_alive;
     if (m_publisherConnection) {
@@ -303,7 +303,7 @@ QCoro::Task<> JanusVideoroomCall::publishOnNewConnection(bool video)
         });
 
     if (!m_localStream) {
-        webrtc::MediaStream *captured = co_await m_capture->getUserMedia(captureConstraints(true, video));
+        webrtc::MediaStream *captured = co_await m_capture->getUserMedia(captureConstraints(audio, video));
         if (!*alive) {
             captured->dispose();
             co_return;
@@ -323,7 +323,7 @@ QCoro::Task<> JanusVideoroomCall::publishOnNewConnection(bool video)
     co_await connection->setLocalDescription(offer);
     if (!*alive || !guard || !m_publisherHandle)
         co_return;
-    co_await configurePublisher(offer, true, video);
+    co_await configurePublisher(offer, m_localStream && !m_localStream->audioTracks().isEmpty(), video);
 }
 
 QCoro::Task<> JanusVideoroomCall::configurePublisher(webrtc::SessionDescription offer, bool audio, bool video)

@@ -53,8 +53,8 @@ public:
 
     // Completes when the gateway answered the publisher join (the "joined" event may follow).
     QCoro::Task<> join();
-    // Captures (once) and publishes the microphone, and the camera when `video`.
-    QCoro::Task<> publishLocalMedia(bool video);
+    // Captures (once) and publishes the microphone when `audio`, and the camera when `video`.
+    QCoro::Task<> publishLocalMedia(bool video, bool audio = true);
     // Releases everything, step by step even when one step fails; the session is destroyed
     // and the transport disposed at the end.
     QCoro::Task<> leave();
@@ -148,7 +148,7 @@ private:
     webrtc::PeerConnection *createConnection();
     void watchConnection(webrtc::PeerConnection *connection, const QString &name, std::optional<qint64> handle);
     webrtc::MediaConstraints captureConstraints(bool audio, bool video) const;
-    QCoro::Task<> publishOnNewConnection(bool video);
+    QCoro::Task<> publishOnNewConnection(bool video, bool audio = true);
     QCoro::Task<> configurePublisher(webrtc::SessionDescription offer, bool audio, bool video);
     void publishTrack(webrtc::MediaStreamTrack *track, webrtc::MediaStream *stream);
     QCoro::Task<> applyPublisherAnswer(QJsonObject jsep);

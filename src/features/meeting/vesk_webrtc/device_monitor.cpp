@@ -1,6 +1,8 @@
 #include "device_monitor.h"
 
+#include "core/async/completion.h"
 #include "gst_runtime.h"
+#include "media_worker.h"
 
 namespace vesk::webrtc {
 
@@ -28,10 +30,50 @@ struct BusContext {
 
 } // namespace
 
+std::shared_ptr<DeviceMonitor> &DeviceMonitor::sharedSlot()
+{
+    static std::shared_ptr<DeviceMonitor> monitor;
+    return monitor;
+}
+
 std::shared_ptr<DeviceMonitor> DeviceMonitor::shared()
 {
-    static std::shared_ptr<DeviceMonitor> monitor = std::make_shared<DeviceMonitor>();
+    std::shared_ptr<DeviceMonitor> &monitor = sharedSlot();
+    if (!monitor)
+        monitor = std::make_shared<DeviceMonitor>();
     return monitor;
+}
+
+QCoro::Task<std::shared_ptr<DeviceMonitor>> DeviceMonitor::sharedStarted()
+{
+    // One start at a time: later askers wait for the first.
+    static Completion<> *starting = nullptr;
+    if (sharedSlot())
+        co_return sharedSlot();
+    if (starting) {
+        Completion<> *pending = starting;
+        co_await pending->wait();
+        co_return shared();
+    }
+    Completion<> done;
+    starting = &done;
+    co_await prepareGStreamer();
+    std::shared_ptr<DeviceMonitor> monitor(new DeviceMonitor(Deferred{}));
+    GstDeviceMonitor *gstMonitor = GST_DEVICE_MONITOR(gst_object_ref(monitor->m_monitor));
+    GList *listed = nullptr;
+    co_await onMediaWorker([gstMonitor, &listed] {
+        if (!gst_device_monitor_start(gstMonitor))
+            qCWarning(lcWebRtc) << "no device provider could start; no devices will be listed";
+        listed = gst_device_monitor_get_devices(gstMonitor);
+        gst_object_unref(gstMonitor);
+    });
+    monitor->takeListed(listed);
+    // A synchronous ask meanwhile made one already: that one stays the process's.
+    if (!sharedSlot())
+        sharedSlot() = monitor;
+    starting = nullptr;
+    done.complete();
+    co_return sharedSlot();
 }
 
 QString DeviceMonitor::kindOf(GstDevice *device)
@@ -68,7 +110,21 @@ QString DeviceMonitor::idOf(GstDevice *device)
     return kindOf(device) + QLatin1Char(':') + key;
 }
 
-DeviceMonitor::DeviceMonitor() : m_bridge(UiBridge::create(this))
+DeviceMonitor::DeviceMonitor() : DeviceMonitor(Deferred{})
+{
+    if (!gst_device_monitor_start(m_monitor))
+        qCWarning(lcWebRtc) << "no device provider could start; no devices will be listed";
+    takeListed(gst_device_monitor_get_devices(m_monitor));
+}
+
+void DeviceMonitor::takeListed(GList *devices)
+{
+    for (GList *item = devices; item; item = item->next)
+        insert(GST_DEVICE(item->data));
+    g_list_free_full(devices, gst_object_unref);
+}
+
+DeviceMonitor::DeviceMonitor(Deferred) : m_bridge(UiBridge::create(this))
 {
     ensureGStreamer();
     m_monitor = gst_device_monitor_new();
@@ -111,12 +167,6 @@ DeviceMonitor::DeviceMonitor() : m_bridge(UiBridge::create(this))
             return GST_BUS_DROP;
         },
         new BusContext{m_bridge, this}, [](gpointer data) { delete static_cast<BusContext *>(data); });
-    if (!gst_device_monitor_start(m_monitor))
-        qCWarning(lcWebRtc) << "no device provider could start; no devices will be listed";
-    GList *initial = gst_device_monitor_get_devices(m_monitor);
-    for (GList *item = initial; item; item = item->next)
-        insert(GST_DEVICE(item->data));
-    g_list_free_full(initial, gst_object_unref);
 }
 
 DeviceMonitor::~DeviceMonitor()
@@ -147,7 +197,14 @@ bool DeviceMonitor::insert(GstDevice *device)
         break;
     }
     GCharPtr name(gst_device_get_display_name(device));
-    m_entries << Entry{{id, QString::fromUtf8(name.get()), kind}, GST_DEVICE(gst_object_ref(device))};
+    Entry entry{{id, QString::fromUtf8(name.get()), kind}, GST_DEVICE(gst_object_ref(device))};
+    if (GstStructure *properties = gst_device_get_properties(device)) {
+        gboolean isDefault = FALSE;
+        entry.systemDefault = gst_structure_get_boolean(properties, "is-default", &isDefault) && isDefault;
+        entry.monitorOfOutput = g_strcmp0(gst_structure_get_string(properties, "device.class"), "monitor") == 0;
+        gst_structure_free(properties);
+    }
+    m_entries << entry;
     return true;
 }
 
@@ -195,11 +252,19 @@ GstElement *DeviceMonitor::createSource(const QString &deviceId, bool video) con
 
 std::optional<QString> DeviceMonitor::defaultDevice(bool video) const
 {
+    // The sound server's default input when it says which, else the first one listed; never
+    // the monitor of a speaker, which would send the call's own sound back.
     const QString kind = video ? videoInput : audioInput;
-    for (const Entry &entry : m_entries)
-        if (entry.info.kind == kind)
+    std::optional<QString> first;
+    for (const Entry &entry : m_entries) {
+        if (entry.info.kind != kind || entry.monitorOfOutput)
+            continue;
+        if (entry.systemDefault)
             return entry.info.deviceId;
-    return std::nullopt;
+        if (!first)
+            first = entry.info.deviceId;
+    }
+    return first;
 }
 
 GstElement *DeviceMonitor::createSink(const QString &deviceId) const

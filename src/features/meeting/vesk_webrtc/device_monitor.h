@@ -4,6 +4,7 @@
 #include "media_capture.h"
 #include "ui_dispatch.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -28,6 +29,9 @@ class DeviceMonitor : public QObject, public CaptureDevices {
 public:
     // The process's monitor, started on first use.
     static std::shared_ptr<DeviceMonitor> shared();
+    // UI thread: the same monitor, its device providers started on the media worker the first
+    // time (their probing can block), so the UI thread never waits for them.
+    static QCoro::Task<std::shared_ptr<DeviceMonitor>> sharedStarted();
 
     DeviceMonitor();
     ~DeviceMonitor() override;
@@ -46,9 +50,17 @@ signals:
     void devicesChanged();
 
 private:
+    struct Deferred { };
+    // Made, its providers not started yet.
+    explicit DeviceMonitor(Deferred);
+    void takeListed(GList *devices);
+    static std::shared_ptr<DeviceMonitor> &sharedSlot();
+
     struct Entry {
         DeviceInfo info;
         GstDevice *device = nullptr; // owned reference
+        bool systemDefault = false; // the sound server's default
+        bool monitorOfOutput = false; // what a speaker plays, not a microphone
     };
     bool insert(GstDevice *device);
     void added(GstDevice *device);

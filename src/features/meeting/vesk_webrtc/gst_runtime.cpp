@@ -1,5 +1,6 @@
 #include "gst_runtime.h"
 
+#include "media_worker.h"
 #include "webrtc_error.h"
 
 #include <atomic>
@@ -8,6 +9,10 @@
 namespace vesk::webrtc {
 
 Q_LOGGING_CATEGORY(lcWebRtc, "vesk.webrtc")
+
+namespace {
+std::atomic<bool> started{false};
+} // namespace
 
 void ensureGStreamer()
 {
@@ -18,7 +23,19 @@ void ensureGStreamer()
             qCWarning(lcWebRtc) << "GStreamer could not start:" << (error ? error->message : "unknown");
             g_clear_error(&error);
         }
+        started = true;
     });
+}
+
+bool gstreamerStarted()
+{
+    return started;
+}
+
+QCoro::Task<> prepareGStreamer()
+{
+    if (!started)
+        co_await onMediaWorker([] { ensureGStreamer(); });
 }
 
 QStringList missingMediaElements()

@@ -2,6 +2,7 @@
 
 #include "gst_handles.h"
 
+#include <QCoro/QCoroTask>
 #include <QLoggingCategory>
 #include <QStringList>
 
@@ -12,6 +13,11 @@ Q_DECLARE_LOGGING_CATEGORY(lcWebRtc)
 // GStreamer is started on first use, never on the start path: its plugin registry scan costs
 // noticeable time.
 void ensureGStreamer();
+// Whether GStreamer has started.
+bool gstreamerStarted();
+// UI thread: starts GStreamer on the media worker the first time, so the registry scan never
+// holds the UI thread; at once when it has started.
+QCoro::Task<> prepareGStreamer();
 
 // Elements that meetings need and this machine lacks (empty when all are present).
 QStringList missingMediaElements();

@@ -65,7 +65,7 @@ ElementPtr buildPipeline(GstElement *source, const QString &processing)
 
 } // namespace
 
-std::unique_ptr<CaptureSource> CaptureSource::startPictures(
+std::unique_ptr<CaptureSource> CaptureSource::buildPictures(
     MediaStreamTrack *track, GstElement *source, const QString &rawCaps)
 {
     std::unique_ptr<CaptureSource> capture(new CaptureSource());
@@ -73,45 +73,46 @@ std::unique_ptr<CaptureSource> CaptureSource::startPictures(
     capture->m_previewValve = element(capture->m_pipeline.get(), "preview");
     feedAppSink(element(capture->m_pipeline.get(), "frames"),
         [frames = track->frames()](GstSample *sample) { frames->push(sample); });
-    capture->start(track);
+    capture->watch(track);
     return capture;
 }
 
-std::unique_ptr<CaptureSource> CaptureSource::startVideo(
+std::unique_ptr<CaptureSource> CaptureSource::buildVideo(
     MediaStreamTrack *track, GstElement *source, const VideoConstraints &constraints)
 {
-    return startPictures(track, source,
+    return buildPictures(track, source,
         QStringLiteral("video/x-raw,format=I420,width=%1,height=%2,framerate=%3/1,pixel-aspect-ratio=1/1")
             .arg(constraints.idealWidth)
             .arg(constraints.idealHeight)
             .arg(constraints.idealFrameRate));
 }
 
-std::unique_ptr<CaptureSource> CaptureSource::startDisplay(
+std::unique_ptr<CaptureSource> CaptureSource::buildDisplay(
     MediaStreamTrack *track, GstElement *source, const DisplayConstraints &constraints)
 {
     // A size range: a smaller screen keeps its size, a larger one is scaled down with borders
     // that keep its proportions.
-    return startPictures(track, source,
+    return buildPictures(track, source,
         QStringLiteral("video/x-raw,format=I420,width=[16,%1],height=[16,%2],framerate=%3/1,pixel-aspect-ratio=1/1")
             .arg(constraints.maxWidth)
             .arg(constraints.maxHeight)
             .arg(constraints.frameRate));
 }
 
-std::unique_ptr<CaptureSource> CaptureSource::startAudio(
+std::unique_ptr<CaptureSource> CaptureSource::buildAudio(
     MediaStreamTrack *track, GstElement *source, const AudioConstraints &constraints)
 {
     std::unique_ptr<CaptureSource> capture(new CaptureSource());
     if (constraints.echoCancellation)
         capture->m_echoProbe = AudioOutput::instance().acquireEchoProbe();
     capture->m_pipeline = buildPipeline(source, audioPipeline(constraints, capture->m_echoProbe));
-    capture->start(track);
+    capture->watch(track);
     return capture;
 }
 
-void CaptureSource::start(MediaStreamTrack *track)
+void CaptureSource::watch(MediaStreamTrack *track)
 {
+    m_kind = track->kind();
     feedAppSink(
         element(m_pipeline.get(), "raw"), [samples = track->samples()](GstSample *sample) { samples->push(sample); });
     // A device that goes away (unplugged, taken by the system) fails its capture: the track
@@ -121,11 +122,35 @@ void CaptureSource::start(MediaStreamTrack *track)
             if (track)
                 track->markFailed(reason);
         });
-    if (gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
-        unwatchPipelineErrors(m_pipeline.get());
-        throw WebRtcError(QStringLiteral("the %1 capture could not start").arg(track->kind()));
-    }
+}
+
+QCoro::Task<> CaptureSource::startAll(QList<CaptureSource *> captures)
+{
+    QList<GstElement *> pipelines;
+    for (CaptureSource *capture : captures)
+        pipelines << GST_ELEMENT(gst_object_ref(capture->m_pipeline.get()));
+    // Opening a device can block: never on the UI thread. The pipelines are our references,
+    // so they outlive a capture dropped meanwhile.
+    auto failed = std::make_shared<qsizetype>(-1);
+    // Bound to a local first: captures with destructors inside a co_await are freed twice.
+    const std::function<void()> start = [pipelines, failed] {
+        for (qsizetype index = 0; index < pipelines.size(); ++index) {
+            if (*failed < 0
+                && gst_element_set_state(pipelines.at(index), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+                *failed = index;
+        }
+        if (*failed >= 0)
+            for (GstElement *pipeline : pipelines)
+                gst_element_set_state(pipeline, GST_STATE_NULL);
+        for (GstElement *pipeline : pipelines)
+            gst_object_unref(pipeline);
+    };
+    co_await onMediaWorker(start);
+    if (*failed < 0)
+        co_return;
+    // Each capture's own stop, when its owner drops it, stops watching its pipeline.
+    const QString kind = captures.at(*failed)->m_kind;
+    throw WebRtcError(QStringLiteral("the %1 capture could not start").arg(kind));
 }
 
 CaptureSource::~CaptureSource()
@@ -188,7 +213,9 @@ bool PipelineMediaCapture::canOpen(bool video, const std::optional<QString> &dev
 
 QCoro::Task<bool> PipelineMediaCapture::checkOpens(bool video) const
 {
-    ensureGStreamer();
+    co_await prepareGStreamer();
+    if (!m_devices)
+        co_await DeviceMonitor::sharedStarted();
     GstElement *element = nullptr;
     try {
         element = GST_ELEMENT(gst_object_ref_sink(source(std::nullopt, video)));
@@ -208,40 +235,57 @@ QCoro::Task<bool> PipelineMediaCapture::checkOpens(bool video) const
 
 QCoro::Task<MediaStream *> PipelineMediaCapture::getUserMedia(MediaConstraints constraints)
 {
-    ensureGStreamer();
-    // A device that a stopped capture still holds is closed on the media worker first.
+    // GStreamer's first start and the device list are made off the UI thread; a device that a
+    // stopped capture still holds is closed on the media worker first.
+    co_await prepareGStreamer();
+    if (!m_devices && (constraints.audio || constraints.video))
+        co_await DeviceMonitor::sharedStarted();
     co_await onMediaWorker([] {});
     auto stream = std::make_unique<MediaStream>(QStringLiteral("local"));
+    std::unique_ptr<CaptureSource> audio;
+    std::unique_ptr<CaptureSource> video;
+    MediaStreamTrack *audioTrack = nullptr;
+    MediaStreamTrack *videoTrack = nullptr;
+    QList<CaptureSource *> captures;
     if (constraints.audio) {
-        auto *track = new MediaStreamTrack(MediaStreamTrack::Kind::audio, QStringLiteral("microphone"));
-        stream->addTrack(track);
-        track->setSource(
-            CaptureSource::startAudio(track, source(constraints.audio->deviceId, false), *constraints.audio));
+        audioTrack = new MediaStreamTrack(MediaStreamTrack::Kind::audio, QStringLiteral("microphone"));
+        stream->addTrack(audioTrack);
+        audio = CaptureSource::buildAudio(audioTrack, source(constraints.audio->deviceId, false), *constraints.audio);
+        captures << audio.get();
     }
     if (constraints.video) {
-        auto *track = new MediaStreamTrack(MediaStreamTrack::Kind::video, QStringLiteral("camera"));
-        stream->addTrack(track);
-        track->setSource(
-            CaptureSource::startVideo(track, source(constraints.video->deviceId, true), *constraints.video));
+        videoTrack = new MediaStreamTrack(MediaStreamTrack::Kind::video, QStringLiteral("camera"));
+        stream->addTrack(videoTrack);
+        video = CaptureSource::buildVideo(videoTrack, source(constraints.video->deviceId, true), *constraints.video);
+        captures << video.get();
     }
+    co_await CaptureSource::startAll(captures);
+    if (audio)
+        audioTrack->setSource(std::move(audio));
+    if (video)
+        videoTrack->setSource(std::move(video));
     co_return stream.release();
 }
 
-MediaStream *captureDisplay(GstElement *source, const DisplayConstraints &constraints, std::shared_ptr<void> held)
+QCoro::Task<MediaStream *> captureDisplay(
+    GstElement *source, DisplayConstraints constraints, std::shared_ptr<void> held)
 {
     ensureGStreamer();
     auto stream = std::make_unique<MediaStream>(QStringLiteral("screen"));
     auto *track = new MediaStreamTrack(MediaStreamTrack::Kind::video, QStringLiteral("screen"));
     stream->addTrack(track);
-    std::unique_ptr<CaptureSource> capture = CaptureSource::startDisplay(track, source, constraints);
+    std::unique_ptr<CaptureSource> capture = CaptureSource::buildDisplay(track, source, constraints);
+    const QList<CaptureSource *> captures{capture.get()};
+    co_await CaptureSource::startAll(captures);
     capture->holdWhileRunning(std::move(held));
     track->setSource(std::move(capture));
-    return stream.release();
+    co_return stream.release();
 }
 
 QCoro::Task<MediaStream *> PipelineDisplayCapture::getDisplayMedia(DisplayConstraints constraints)
 {
-    co_return captureDisplay(parseBin(m_source, true), constraints, nullptr);
+    co_await prepareGStreamer();
+    co_return co_await captureDisplay(parseBin(m_source, true), constraints, nullptr);
 }
 
 } // namespace vesk::webrtc

@@ -11,14 +11,17 @@ namespace vesk::webrtc {
 // while one shows the track.
 class CaptureSource : public TrackSource {
 public:
-    // Build and start the pipeline for `track` from `source` (a floating element, taken);
-    // throw WebRtcError when it cannot start.
-    static std::unique_ptr<CaptureSource> startVideo(
+    // Build the pipeline for `track` from `source` (a floating element, taken), not started yet;
+    // throw WebRtcError when it cannot be built.
+    static std::unique_ptr<CaptureSource> buildVideo(
         MediaStreamTrack *track, GstElement *source, const VideoConstraints &constraints);
-    static std::unique_ptr<CaptureSource> startDisplay(
+    static std::unique_ptr<CaptureSource> buildDisplay(
         MediaStreamTrack *track, GstElement *source, const DisplayConstraints &constraints);
-    static std::unique_ptr<CaptureSource> startAudio(
+    static std::unique_ptr<CaptureSource> buildAudio(
         MediaStreamTrack *track, GstElement *source, const AudioConstraints &constraints);
+    // Starts the built pipelines on the media worker, where opening a device may block; throws
+    // WebRtcError naming the first that could not start (every one is stopped then).
+    static QCoro::Task<> startAll(QList<CaptureSource *> captures);
     // Keeps `resource` (a portal session, a descriptor) open as long as the capture runs.
     void holdWhileRunning(std::shared_ptr<void> resource) { m_held = std::move(resource); }
     ~CaptureSource() override;
@@ -29,18 +32,20 @@ public:
 
 private:
     CaptureSource() = default;
-    static std::unique_ptr<CaptureSource> startPictures(
+    static std::unique_ptr<CaptureSource> buildPictures(
         MediaStreamTrack *track, GstElement *source, const QString &rawCaps);
-    void start(MediaStreamTrack *track);
+    void watch(MediaStreamTrack *track);
 
     ElementPtr m_pipeline;
     GstElement *m_previewValve = nullptr;
     QString m_echoProbe; // held while the capture runs
     std::shared_ptr<void> m_held;
+    QString m_kind; // the track's kind, for the failure
 };
 
 // A stream with one screen track captured from `source` (a floating element, taken); `held`
-// lives as long as the capture.
-MediaStream *captureDisplay(GstElement *source, const DisplayConstraints &constraints, std::shared_ptr<void> held);
+// lives as long as the capture. The capture starts on the media worker.
+QCoro::Task<MediaStream *> captureDisplay(
+    GstElement *source, DisplayConstraints constraints, std::shared_ptr<void> held);
 
 } // namespace vesk::webrtc

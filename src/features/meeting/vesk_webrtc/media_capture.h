@@ -49,21 +49,21 @@ public:
     // A new source element (floating reference) for the device, or null when no device of that
     // kind has the id.
     virtual GstElement *createSource(const QString &deviceId, bool video) const = 0;
-    // The device a capture without a device id opens: the first camera (or microphone) listed,
-    // none when there is none.
+    // The device a capture without a device id opens: the first camera listed, the default
+    // microphone; none when there is none.
     virtual std::optional<QString> defaultDevice(bool video) const = 0;
 };
 
 // Captures cameras and microphones. A device id in the constraints is opened through
-// `devices` (the process's device monitor when null); without one, the camera is the first one `devices` lists (a
-// machine without a camera has none: the capture fails, it never stands in a picture of its own) and the microphone the
-// system's default source. A source description in `Sources` replaces the default device (tests give "videotestsrc
-// is-live=true" and "audiotestsrc is-live=true").
+// `devices` (the process's device monitor when null); without one, the camera is the first one `devices` lists and
+// the microphone its default one. A machine without a camera or a microphone has none: the capture fails, nothing
+// stands in a picture or a silence of its own. A source description in `Sources` replaces the default device (tests
+// give "videotestsrc is-live=true" and "audiotestsrc is-live=true").
 class PipelineMediaCapture : public MediaCapture {
 public:
     struct Sources {
         QString video; // empty: the first camera of the device list
-        QString audio = QStringLiteral("autoaudiosrc");
+        QString audio; // empty: the default microphone of the device list
     };
 
     PipelineMediaCapture() = default;

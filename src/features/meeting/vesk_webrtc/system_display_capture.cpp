@@ -184,7 +184,7 @@ QCoro::Task<MediaStream *> portalCapture(DisplayConstraints constraints)
                                       .arg(session->descriptor)
                                       .arg(node),
         true);
-    co_return captureDisplay(source, constraints, session);
+    co_return co_await captureDisplay(source, constraints, session);
 }
 
 } // namespace
@@ -213,7 +213,10 @@ QList<DisplaySource> SystemDisplayCapture::sources()
 QCoro::Task<MediaStream *> SystemDisplayCapture::getDisplayMedia(DisplayConstraints constraints)
 {
     switch (detect()) {
-    case Kind::x11: co_return captureDisplay(parseBin(x11Source(constraints), true), constraints, nullptr);
+    case Kind::x11: {
+        GstElement *source = parseBin(x11Source(constraints), true);
+        co_return co_await captureDisplay(source, constraints, nullptr);
+    }
     case Kind::portal: co_return co_await portalCapture(constraints);
     case Kind::none: break;
     }

@@ -1,6 +1,7 @@
 #include "call_window.h"
 
 #include "call_window_arguments.h"
+#include "core/async/completion.h"
 #include "core/desktop/desktop_window_ready.h"
 #include "core/state/qml_singleton.h"
 
@@ -24,7 +25,7 @@ CallWindowLauncher::CallWindowLauncher()
               return std::nullopt;
           return pid;
       }),
-      faireVenirDevant([](qint64 pid) { return demanderAuPremierPlan(pid); }),
+      faireVenirDevant([](qint64 pid) { demanderAuPremierPlan(pid); }),
       programme(QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath())
 {
     estVivant = [this](qint64 pid) { return processusEncoreVivant(pid, programme); };
@@ -85,21 +86,26 @@ QString CallWindowRaiseServer::nameFor(qint64 pid)
     return QStringLiteral("quenorvesk-call-window-%1").arg(pid);
 }
 
-bool CallWindowLauncher::demanderAuPremierPlan(qint64 pid)
+QCoro::Task<bool> CallWindowLauncher::demanderAuPremierPlan(qint64 pid)
 {
+    using namespace std::chrono_literals;
     if (pid <= 0)
-        return false;
+        co_return false;
     QLocalSocket socket;
+    QCoro::Task<std::optional<std::monostate>> connected = nextSignal(&socket, &QLocalSocket::connected, 200ms);
     socket.connectToServer(CallWindowRaiseServer::nameFor(pid));
-    if (!socket.waitForConnected(200))
-        return false;
-    socket.write("raise\n");
+    const std::optional<std::monostate> reached = co_await std::move(connected);
+    if (!reached && socket.state() != QLocalSocket::ConnectedState)
+        co_return false;
     // The window answers once it came to the front; a window still starting may not listen yet.
-    if (!socket.waitForBytesWritten(200) || !socket.waitForReadyRead(500))
-        return false;
+    QCoro::Task<std::optional<std::monostate>> answered = nextSignal(&socket, &QLocalSocket::readyRead, 700ms);
+    socket.write("raise\n");
+    const std::optional<std::monostate> answer = co_await std::move(answered);
+    if (!answer)
+        co_return false;
     const bool raised = socket.readAll().startsWith("raised");
     socket.disconnectFromServer();
-    return raised;
+    co_return raised;
 }
 
 CallWindowRaiseServer::CallWindowRaiseServer(QWindow *window, QObject *parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
@@ -43,13 +44,15 @@ public:
     std::function<bool(qint64 pid)> estVivant;
     std::function<bool()> fenetrePrete; // the desktop window is set up
     Starter demarrer;
-    std::function<bool(qint64 pid)> faireVenirDevant;
+    // Asks the window of `pid` to come to the front, without waiting for its answer.
+    std::function<void(qint64 pid)> faireVenirDevant;
     QString programme; // the running executable, resolved
 
     // The process `pid` runs and is this program (a reused process id is another program's).
     static bool processusEncoreVivant(qint64 pid, const QString &program);
     // Asks the call window of `pid` to come to the front; true once it answered that it did.
-    static bool demanderAuPremierPlan(qint64 pid);
+    // Nothing waits on the UI thread meanwhile (the window may even be this process's).
+    static QCoro::Task<bool> demanderAuPremierPlan(qint64 pid);
 
     std::optional<Launch> launchOf(const QString &meetingId) const;
 
