@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
@@ -39,7 +40,9 @@ T.Popup {
 
     T.Overlay.modal: Rectangle {
         color: FluentTheme.colors.scrim
+        Accessible.role: Accessible.Button
         Accessible.name: L10n.french ? "Ignorer" : "Dismiss"
+        Accessible.onPressAction: root.close()
     }
 
     // Rounded at the top only: the lower corners fall below the window.

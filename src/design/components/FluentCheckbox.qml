@@ -16,9 +16,9 @@ FluentPressable {
     semanticLabel: root.label
     borderRadius: 6
     padding: 4
-    Accessible.role: Accessible.CheckBox
-    Accessible.checkable: true
-    Accessible.checked: root.value
+    accessibleRole: Accessible.CheckBox
+    accessibleCheckable: true
+    accessibleChecked: root.value
 
     contentItem: RowLayout {
         spacing: 8

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import Vesk.Design
@@ -37,7 +38,9 @@ T.Popup {
 
     T.Overlay.modal: Rectangle {
         color: FluentTheme.colors.scrim
+        Accessible.role: Accessible.Button
         Accessible.name: L10n.french ? "Ignorer" : "Dismiss"
+        Accessible.onPressAction: root.close()
     }
 
     contentItem: FluentLoader {

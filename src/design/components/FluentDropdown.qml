@@ -37,7 +37,9 @@ ColumnLayout {
         Layout.fillWidth: root.fieldWidth === Infinity
         Layout.preferredWidth: root.fieldWidth >= 0 && root.fieldWidth !== Infinity ? root.fieldWidth : -1
         tapAction: root.interactive ? () => menu.openFor(field) : null
-        semanticLabel: root.label
+        // Without a field label, the choice it shows names it.
+        semanticLabel: root.label !== "" ? root.label : root.labelOf.call(null, root.value)
+        accessibleRole: Accessible.ComboBox
         borderRadius: 6
         leftPadding: 10
         rightPadding: 10

@@ -18,6 +18,8 @@ FluentPressable {
 
     tapAction: root.menuAction !== null ? () => root.menuAction.call(null, root) : null
     semanticLabel: root.label
+    accessibleCheckable: true
+    accessibleChecked: root.selected
     implicitHeight: 28
     borderRadius: 14
     leftPadding: 12

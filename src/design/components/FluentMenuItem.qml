@@ -30,6 +30,9 @@ FluentPressable {
     enabled: root.pressAction !== null
     tapAction: root.choose
     semanticLabel: root.label
+    accessibleRole: Accessible.MenuItem
+    accessibleCheckable: root.checked === true || root.checked === false
+    accessibleChecked: root.checked === true
     borderRadius: 6
     leftPadding: 8
     rightPadding: 8

@@ -7,6 +7,12 @@ import Vesk.Design
 // with a focus ring in keyboard navigation, an optional tooltip, and a button role for
 // accessibility. Its content is `contentItem`, which may read `hovered` and `pressed`.
 //
+// Assistive technologies read its face (see FluentAccessibility): while interactive it is
+// `accessibleRole` (a button unless a control says otherwise) with `semanticLabel` as its name,
+// its selected, checked and enabled states and a press action; otherwise it is only its label,
+// as text, or nothing when it has none. Qt 6.4 does not tell them of a role that changes, so a
+// new face is made when the pressable turns interactive or stops being so.
+//
 // Like every control of the kit it holds no value and takes its activations as functions:
 // a pressable is interactive only while it is enabled and has at least one of them.
 //
@@ -34,6 +40,12 @@ T.Control {
     property bool squareRight: false
     property string tooltip: ""
     property string semanticLabel: ""
+    // What assistive technologies are told the pressable is while interactive, with the
+    // checked state of check boxes, switches, radios and checkable menu items.
+    property int accessibleRole: Accessible.Button
+    property bool accessibleSelected: root.selected
+    property bool accessibleCheckable: false
+    property bool accessibleChecked: false
 
     readonly property bool interactive: root.enabled
         && (root.tapAction !== null || root.longPressAction !== null || root.secondaryTapAction !== null)
@@ -63,10 +75,8 @@ T.Control {
     focusPolicy: root.interactive ? Qt.StrongFocus : Qt.NoFocus
     activeFocusOnTab: root.interactive
 
-    Accessible.role: root.interactive ? Accessible.Button : Accessible.NoRole
-    Accessible.name: root.semanticLabel
-    Accessible.selected: root.selected
-    Accessible.onPressAction: root.activate()
+    Accessible.ignored: true
+    onActiveFocusChanged: if (root.activeFocus) FluentAccessibility.announceFocus(face.item)
 
     Keys.onReturnPressed: root.activate()
     Keys.onEnterPressed: root.activate()
@@ -104,6 +114,45 @@ T.Control {
         color: "transparent"
         border.width: 2
         border.color: FluentTheme.colors.strokeAccessible
+    }
+
+    FluentLoader {
+        id: face
+
+        objectName: "accessibleFace"
+        anchors.fill: parent
+        fill: true
+        active: FluentAccessibility.active
+        component: root.interactive ? controlFace : labelFace
+    }
+
+    Component {
+        id: controlFace
+
+        Item {
+            Accessible.role: root.accessibleRole
+            Accessible.name: root.semanticLabel
+            Accessible.focusable: true
+            Accessible.focused: root.activeFocus
+            Accessible.selectable: root.accessibleSelected
+            Accessible.selected: root.accessibleSelected
+            Accessible.checkable: root.accessibleCheckable
+            Accessible.checked: root.accessibleChecked
+            Accessible.onPressAction: root.activate()
+            // Assistive technologies move the focus to what they read: it belongs to the control.
+            onActiveFocusChanged: if (activeFocus) root.forceActiveFocus()
+        }
+    }
+
+    Component {
+        id: labelFace
+
+        Item {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: root.semanticLabel
+            Accessible.focusable: false
+            Accessible.ignored: root.semanticLabel === ""
+        }
     }
 
     FluentLoader {

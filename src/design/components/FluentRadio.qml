@@ -20,9 +20,9 @@ FluentPressable {
     semanticLabel: root.label
     borderRadius: 6
     padding: 4
-    Accessible.role: Accessible.RadioButton
-    Accessible.checkable: true
-    Accessible.checked: root.chosen
+    accessibleRole: Accessible.RadioButton
+    accessibleCheckable: true
+    accessibleChecked: root.chosen
 
     contentItem: RowLayout {
         spacing: 8

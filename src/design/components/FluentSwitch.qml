@@ -17,9 +17,9 @@ FluentPressable {
     borderRadius: 6
     padding: 2
     hoverBackground: FluentTheme.colors.subtleBackground
-    Accessible.role: Accessible.CheckBox
-    Accessible.checkable: true
-    Accessible.checked: root.value
+    accessibleRole: Accessible.CheckBox
+    accessibleCheckable: true
+    accessibleChecked: root.value
 
     contentItem: RowLayout {
         spacing: 12

@@ -18,7 +18,8 @@ Item {
 
         anchors.fill: parent
         semanticLabel: root.label
-        Accessible.selected: root.selected
+        accessibleRole: Accessible.PageTab
+        accessibleSelected: root.selected
         tapAction: root.tapAction
         borderRadius: 6
         leftPadding: 6

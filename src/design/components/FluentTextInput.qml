@@ -53,6 +53,7 @@ ColumnLayout {
     spacing: 0
     Component.onCompleted: if (root.autofocus) root.focusEditor()
     onEditorItemChanged: if (root.autofocus) root.focusEditor()
+    onEditingChanged: if (root.editing && root.obscureText) FluentAccessibility.announceFocus(hiddenEntryFace.item)
 
     FluentFieldLabel {
         visible: root.label !== ""
@@ -70,6 +71,24 @@ ColumnLayout {
         border.color: root.enabled ? FluentTheme.colors.stroke1 : FluentTheme.colors.strokeDisabled
         radius: 6
         clip: true
+
+        // What assistive technologies read of a hidden entry, which keeps its text from them.
+        FluentLoader {
+            id: hiddenEntryFace
+
+            objectName: "hiddenEntryFace"
+            anchors.fill: parent
+            fill: true
+            active: root.obscureText && FluentAccessibility.active
+            component: Item {
+                Accessible.role: Accessible.EditableText
+                Accessible.name: root.label !== "" ? root.label : root.hint
+                Accessible.editable: root.enabled
+                Accessible.focusable: true
+                Accessible.focused: root.editing
+                onActiveFocusChanged: if (activeFocus) root.focusEditor()
+            }
+        }
 
         RowLayout {
             anchors.fill: parent
@@ -123,6 +142,7 @@ ColumnLayout {
             Component.onDestruction: if (root.editorItem === line) root.editorItem = null
             text: root.text
             hint: root.hint
+            label: root.label
             leftPadding: 2
             rightPadding: 2
             topPadding: 5
@@ -172,6 +192,10 @@ ColumnLayout {
                 topPadding: 8
                 bottomPadding: 8
                 inputMethodHints: root.inputMethodHints
+                Accessible.role: Accessible.EditableText
+                Accessible.name: root.label !== "" ? root.label : root.hint
+                Accessible.editable: true
+                Accessible.multiLine: true
                 onTextChanged: if (text !== root.text) root.edited(text)
                 Keys.onReturnPressed: event => root.multiLineEnter(event)
                 Keys.onEnterPressed: event => root.multiLineEnter(event)
