@@ -306,12 +306,7 @@ private slots:
             QVERIFY(findItem(bar, QStringLiteral("dragHandle")));
             QCOMPARE(bar->mapToScene({}).y(), 0.0);
         }
-        DesktopWindowReady::instance().markReady();
-        const QPoint free = rig->item(QStringLiteral("phoneWindowBar"))->mapToScene(QPointF(100, 16)).toPoint();
-        QTest::mouseDClick(rig->window, Qt::LeftButton, {}, free);
-        QTRY_COMPARE(rig->window->visibility(), QWindow::Maximized);
-        QTest::mouseDClick(rig->window, Qt::LeftButton, {}, free);
-        QTRY_COMPARE(rig->window->visibility(), QWindow::Windowed);
+        rig->resize(1280);
     }
 
     void pagesOutsideTheShellFillTheWindow()

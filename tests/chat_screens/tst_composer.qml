@@ -514,32 +514,6 @@ TestCase {
         compare(testCase.editor(page).text, "!");
     }
 
-    // The mention picker from the keyboard: the first row is marked, Down and Up move the mark,
-    // Enter picks the marked row.
-    function test_mention_picker_from_the_keyboard() {
-        const page = testCase.openConversation(1280, "dm-ada-bo");
-        const field = testCase.editor(page);
-        for (const round of [{moves: [Qt.Key_Down], text: "@here "}, {moves: [Qt.Key_Down, Qt.Key_Up], text: "@bo.marsh "}]) {
-            field.text = "";
-            testCase.chooseMore(page, "composer-more-mention");
-            const picker = findChild(testCase.overlay(page), "mention-picker");
-            tryVerify(() => picker.opened);
-            testCase.typeText("h");
-            tryVerify(() => picker.rowCount === 2, 5000);
-            for (const key of round.moves)
-                keyClick(key);
-            keyClick(Qt.Key_Return);
-            tryVerify(() => !picker.visible);
-            compare(field.text, round.text);
-            tryVerify(() => field.activeFocus);
-        }
-        keyClick(Qt.Key_Return);
-        tryVerify(() => testCase.sentTexts() === 1, 5000);
-        const body = ChatScreensRig.lastRequest("POST", "/messages").body;
-        compare(body.body, "@bo.marsh");
-        compare(body.mentionedUserIds, ["u-bo"]);
-    }
-
     // A suggested command, a GIF and a priority picked with the pointer leave the keyboard in
     // the field, so typing goes on there.
     function test_prepared_composer_keeps_the_keyboard() {

@@ -547,53 +547,6 @@ TestCase {
                   && findChild(page, "composer-reply").visible, 5000);
     }
 
-    // The x of each named child of `row` (a flow), in the order `names` gives.
-    function xsOf(row, names) {
-        return names.map(name => findChild(row, name).mapToItem(row, 0, 0).x);
-    }
-
-    // My messages show their attachments and reactions in the same order as everyone else's:
-    // the first at the left, though the row stands at the right edge.
-    function test_own_rows_in_message_order() {
-        const page = testCase.openConversation("dm-ada-bo");
-        const list = testCase.messageList(page);
-        const composer = findChild(page, "chat-composer");
-        composer.model.addGif("bravo.gif");
-        composer.model.addGif("merci.gif");
-        composer.setText("two pictures");
-        findChild(page, "chat-composer-editor").forceActiveFocus();
-        keyClick(Qt.Key_Return);
-        tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).model.text === "two pictures"
-                  && list.itemAtIndex(0).model.delivery === 1, 5000);
-        const mine = list.itemAtIndex(0).messageId;
-        ChatScreensRig.postAs("u-bo", "dm-ada-bo", "three reactions here");
-        tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).model.text === "three reactions here", 5000);
-        const theirs = list.itemAtIndex(0).messageId;
-        for (const id of [mine, theirs]) {
-            for (const emoji of ["👍", "🎉", "🔥"])
-                page.cubit.addReaction(id, emoji);
-        }
-        for (const id of [mine, theirs]) {
-            tryVerify(() => {
-                const entry = testCase.entryOf(page, id);
-                return entry !== null && entry.model.reactions.length === 3;
-            }, 5000);
-            const entry = testCase.entryOf(page, id);
-            ChatScreensRig.renderFrame(page);
-            const reactions = findChild(entry, "message-reactions");
-            const xs = testCase.xsOf(reactions, ["reaction-👍", "reaction-🎉", "reaction-🔥", "add-reaction-chip"]);
-            verify(xs[0] < xs[1] && xs[1] < xs[2] && xs[2] < xs[3], id + ": " + JSON.stringify(xs));
-        }
-        const entry = testCase.entryOf(page, mine);
-        const attachments = findChild(entry, "message-attachments");
-        const xs = testCase.xsOf(attachments, ["attachment-" + mine + "-gif-bravo.gif", "attachment-" + mine + "-gif-merci.gif"]);
-        verify(xs[0] < xs[1], JSON.stringify(xs));
-        // And the row still ends at the right edge.
-        const end = attachments.mapToItem(entry, attachments.width, 0).x;
-        verify(Math.abs(end - (entry.width - 20)) <= 1, "at the right edge: " + end);
-        ChatScreensRig.saveScreenshot(page, "message-own-rows-order");
-    }
-
     // True when the entry of `row` stands in the list's viewport: whole (`whole`), or its top.
     function rowInView(list, row, whole) {
         const entry = list.itemAtIndex(row);
@@ -601,39 +554,6 @@ TestCase {
             return false;
         const top = entry.y - list.contentY;
         return top >= -1 && (whole ? top + entry.height <= list.height + 1 : top < list.height);
-    }
-
-    function test_opens_at_newest_or_first_unread_data() {
-        return [
-            {tag: "newest", id: "c-release-train", unread: false, slow: false},
-            {tag: "first unread", id: "c-general", unread: true, slow: false},
-            {tag: "newest on a slow link", id: "c-release-train", unread: false, slow: true},
-            {tag: "first unread on a slow link", id: "c-general", unread: true, slow: true}
-        ];
-    }
-
-    // A conversation opens at its newest message, or at its first unread one, whatever the one
-    // before was scrolled to, also when its messages come late.
-    function test_opens_at_newest_or_first_unread(data) {
-        const page = testCase.openConversation("c-design-review", 1280, 360);
-        const list = testCase.messageList(page);
-        list.positionViewAtEnd();
-        ChatScreensRig.renderFrame(page);
-        verify(!testCase.rowInView(list, 0, true), "the conversation before is scrolled to its start");
-        if (data.slow)
-            ChatScreensRig.slowAnswers(700);
-        ChatScreensRig.go("/chat/" + data.id);
-        tryVerify(() => page.cubit.state.selectedId === data.id, 5000);
-        tryVerify(() => list.count > 5 && !page.cubit.state.selectedLoading, 5000);
-        tryVerify(() => ChatScreensRig.nothingInFlight(), 5000);
-        ChatScreensRig.slowAnswers(0);
-        ChatScreensRig.renderFrame(page);
-        const divider = list.thread.rowOf(list.thread.dividerBeforeId);
-        compare(divider >= 0, data.unread);
-        if (data.unread)
-            tryVerify(() => testCase.rowInView(list, divider, false), 5000, "the first unread message shows");
-        else
-            tryVerify(() => testCase.rowInView(list, 0, true), 5000, "the newest message shows");
     }
 
     // A message sent by a slash command comes into view as any sent message does.

@@ -100,64 +100,11 @@ ListView {
             root.contentY = root.newestEndY();
     }
 
-    // A conversation opens at its newest message, or at its first unread one when the divider
-    // stands in it, whatever the previous one was scrolled to. Its messages may come late (a
-    // slow link) and in several steps, so the place is taken again as they arrive, until the
-    // first page is in or the member scrolls.
-    readonly property string openedId: root.cubit !== null ? root.cubit.state.selectedId : ""
-    readonly property bool openedLoading: root.cubit !== null && root.cubit.state.selectedLoading
-    property bool placingOpening: true
-    // Placed once the turn is over: the holder's rows follow its selection within the turn.
-    onOpenedIdChanged: {
-        root.placingOpening = true;
-        root.placeLater();
-    }
-    onOpenedLoadingChanged: root.placeLater()
-    onMovementStarted: root.placingOpening = false
-    Connections {
-        target: threadModel
-
-        function onDividerChanged() {
-            root.placeLater();
-        }
-    }
-    function placeLater() {
-        Qt.callLater(root.placeOpening);
-    }
-    function placeOpening() {
-        if (!root.placingOpening || root.count === 0)
-            return;
-        scroll.stop();
-        const divider = threadModel.rowOf(threadModel.dividerBeforeId);
-        if (divider >= 0)
-            root.positionViewAtIndex(divider, ListView.End);
-        else
-            root.positionViewAtBeginning();
-        root.showsNewest = divider < 0 || root.contentY >= root.newestEndY() - 1;
-        if (!root.openedLoading)
-            root.placingOpening = false;
-    }
-
-    onCountChanged: {
-        root.placeLater();
-        root.keepNewestLater();
-    }
-
-    // Shows the newest message whatever the list was scrolled to (the member sent something);
-    // what arrives next, a command's message included, stays in view.
+    // Shows the newest message whatever the list was scrolled to (the member sent something).
     function showNewest() {
-        root.placingOpening = false;
         scroll.stop();
         root.positionViewAtBeginning();
         root.showsNewest = true;
-    }
-    // A view at the newest end stays there as messages arrive.
-    function keepNewestLater() {
-        Qt.callLater(root.keepNewest);
-    }
-    function keepNewest() {
-        if (root.showsNewest && !root.placingOpening && !root.moving && !scroll.running && root.count > 0)
-            root.positionViewAtBeginning();
     }
 
     // The open conversation's first messages on their way: a spinner where they will be.

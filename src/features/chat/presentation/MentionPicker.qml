@@ -7,8 +7,7 @@ import Vesk.L10n
 
 // Picks a person to mention. With the service and a conversation the service searches its
 // members (nothing is listed before the first keystroke); otherwise the participants whose name
-// holds the text. An answer counts only while its text is still the one typed. The keyboard
-// stays in the search field: Up and Down move the marked row, Enter picks it.
+// holds the text. An answer counts only while its text is still the one typed.
 FluentMenu {
     id: root
 
@@ -24,23 +23,6 @@ FluentMenu {
     readonly property var localResults: root.remote || root.host === null ? []
         : root.host.localMentions(root.candidates, root.query)
     readonly property bool empty: root.localResults.length === 0 && root.remoteResults.length === 0
-    // The row Up and Down move over and Enter picks: local people first, then suggestions.
-    readonly property int rowCount: root.localResults.length + root.remoteResults.length
-    property int currentRow: 0
-    onRowCountChanged: root.currentRow = 0
-
-    function moveCurrent(step) {
-        if (root.rowCount > 0)
-            root.currentRow = Math.max(0, Math.min(root.rowCount - 1, root.currentRow + step));
-    }
-
-    function pickCurrent() {
-        const local = root.localResults.length;
-        const row = (root.currentRow < local ? localRows.itemAt(root.currentRow)
-            : remoteRows.itemAt(root.currentRow - local)) as FluentMenuItem;
-        if (row !== null)
-            row.choose();
-    }
 
     function edited(text) {
         root.query = text;
@@ -75,9 +57,6 @@ FluentMenu {
         hint: L10n.french ? "Rechercher une personne" : "Search for a person"
         text: root.query
         changeAction: text => root.edited(text)
-        submitAction: () => root.pickCurrent()
-        Keys.onUpPressed: root.moveCurrent(-1)
-        Keys.onDownPressed: root.moveCurrent(1)
     }
 
     FluentText {
@@ -90,37 +69,29 @@ FluentMenu {
     }
 
     Repeater {
-        id: localRows
-
         model: root.localResults
 
         FluentMenuItem {
             id: person
 
             required property var modelData
-            required property int index
 
             objectName: "mention-person-" + person.modelData.id
             label: person.modelData.name !== "" ? person.modelData.name : (L10n.french ? "Utilisateur inconnu" : "Unknown user")
-            selected: person.index === root.currentRow
             pressAction: () => root.pickAction.call(null, person.modelData)
         }
     }
 
     Repeater {
-        id: remoteRows
-
         model: root.remoteResults
 
         FluentMenuItem {
             id: suggestion
 
             required property var modelData
-            required property int index
 
             objectName: "mention-suggestion-" + suggestion.modelData.token
             label: suggestion.modelData.label
-            selected: root.localResults.length + suggestion.index === root.currentRow
             pressAction: () => {
                 if (suggestion.modelData.isGroup)
                     root.groupAction.call(null, suggestion.modelData.token);

@@ -62,20 +62,6 @@ Item {
         && root.messageId !== "" ? () => root.actions.media.openReactions(root.messageId) : null
     readonly property real innerMaxWidth: Math.max(0, root.maxWidth - 24)
 
-    // The width of `flow`'s shown items side by side, on one row.
-    function rowWidth(flow) {
-        let width = 0;
-        let shown = 0;
-        for (let i = 0; i < flow.children.length; ++i) {
-            const item = flow.children[i];
-            if (item.visible && item.width > 0) {
-                width += item.width;
-                ++shown;
-            }
-        }
-        return width + Math.max(0, shown - 1) * flow.spacing;
-    }
-
     // What the menus need of the message, as it is when they open.
     function snapshot() {
         const m = root.message;
@@ -310,15 +296,12 @@ Item {
             model: root.message !== null && root.message.attachments.length > 0 ? 1 : 0
 
             Flow {
-                id: attachmentRow
-
                 objectName: "message-attachments"
-                // Mine hug the right edge in the same order as others' (a right-to-left flow
-                // would turn it round).
-                width: Math.min(column.width, root.maxWidth, root.mine ? root.rowWidth(attachmentRow) : Infinity)
+                width: Math.min(column.width, root.maxWidth)
                 anchors.right: root.mine ? column.right : undefined
                 topPadding: 4
                 spacing: 6
+                layoutDirection: root.mine ? Qt.RightToLeft : Qt.LeftToRight
 
                 Repeater {
                     model: root.message !== null ? root.message.attachments : []
@@ -415,15 +398,12 @@ Item {
             model: root.message !== null && root.message.reactions.length > 0 ? 1 : 0
 
             Flow {
-                id: reactionRow
-
                 objectName: "message-reactions"
-                // Mine hug the right edge in the same order as others' (a right-to-left flow
-                // would turn it round).
-                width: Math.min(column.width, root.maxWidth, root.mine ? root.rowWidth(reactionRow) : Infinity)
+                width: Math.min(column.width, root.maxWidth)
                 anchors.right: root.mine ? column.right : undefined
                 topPadding: 2
                 spacing: 2
+                layoutDirection: root.mine ? Qt.RightToLeft : Qt.LeftToRight
 
                 Repeater {
                     model: root.message !== null ? root.message.reactions : []

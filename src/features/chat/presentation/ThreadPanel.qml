@@ -73,8 +73,6 @@ ThreadPanelFrame {
             boundsBehavior: Flickable.StopAtBounds
             Basic.ScrollBar.vertical: FluentScrollBar {}
             model: panelState.loading || panelState.loadFailed ? null : panelState.replies
-            // The head grows as the root and the replies' state come: still shown whole.
-            onTopMarginChanged: if (replyList.contentY < replyList.originY) replyList.positionViewAtBeginning()
 
             delegate: MessageBubble {
                 required property var model
