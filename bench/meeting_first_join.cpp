@@ -50,7 +50,7 @@ QCoro::Task<int> run(bool inlineStart)
         meeting::JanusMeetingMedia::Engine{testSources(), test::testScreenCapture(), std::nullopt, std::nullopt});
     meeting::SystemPermissionGate gate(testSources());
     meeting::WebRtcDeviceEnumerator devices;
-    CallMediaTicket ticket;
+    meeting::CallMediaTicket ticket;
     ticket.janusRoomId = test::GatewayLab::room(0);
     ticket.participantUserId = QStringLiteral("first");
     ticket.ttlSeconds = 600;

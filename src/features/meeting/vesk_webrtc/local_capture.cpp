@@ -214,7 +214,7 @@ bool PipelineMediaCapture::canOpen(bool video, const std::optional<QString> &dev
 QCoro::Task<bool> PipelineMediaCapture::checkOpens(bool video) const
 {
     co_await prepareGStreamer();
-    if (!m_devices)
+    if (!m_devices && (video ? m_sources.video : m_sources.audio).isEmpty())
         co_await DeviceMonitor::sharedStarted();
     GstElement *element = nullptr;
     try {
@@ -238,7 +238,9 @@ QCoro::Task<MediaStream *> PipelineMediaCapture::getUserMedia(MediaConstraints c
     // GStreamer's first start and the device list are made off the UI thread; a device that a
     // stopped capture still holds is closed on the media worker first.
     co_await prepareGStreamer();
-    if (!m_devices && (constraints.audio || constraints.video))
+    const bool listedAudio = constraints.audio && (constraints.audio->deviceId || m_sources.audio.isEmpty());
+    const bool listedVideo = constraints.video && (constraints.video->deviceId || m_sources.video.isEmpty());
+    if (!m_devices && (listedAudio || listedVideo))
         co_await DeviceMonitor::sharedStarted();
     co_await onMediaWorker([] {});
     auto stream = std::make_unique<MediaStream>(QStringLiteral("local"));
