@@ -39,11 +39,11 @@ DesktopStartupSteps::DesktopStartupSteps() = default;
 DesktopStartupSteps::~DesktopStartupSteps()
 {
     AppScope::instance().install(nullptr);
-    // Nothing that outlives the window may still guard it: the engine that made it lets go of
-    // the window's guard count when it goes, and a pointer guarded past that point reads freed
-    // memory when it is checked or dropped (as the process ends, in the application's children
-    // or in a static). So the tray, the notifier, the call window's hooks and our own pointer
-    // release it first.
+    // Nothing may still guard the window once it is deleted: with Qt 6.4 its shared guard count
+    // (the engine's wrappers share it) comes short by then, so the last guards to let go read
+    // freed memory when they are checked or dropped (a crash at every close when they were the
+    // application's children and statics). So the tray, the notifier, the call window's hooks
+    // and our own pointer release it first.
     m_raiseServer.reset();
     if (m_root)
         m_root->detachWindow();
@@ -53,10 +53,9 @@ DesktopStartupSteps::~DesktopStartupSteps()
     m_window.clear();
     // The screens go before what they show.
     m_ownedWindow.reset();
-    // The engine is left to the end of the process: its last sweep reads the guard count of the
-    // window it made, which Qt 6.4 has let go of by then (measured under valgrind: a read of freed
-    // memory, or a corrupted heap, at every close). The process ends right after; nothing of the
-    // engine holds anything the system does not take back.
+    // The engine is left to the end of the process: its last sweep would be that last guard
+    // (measured under valgrind: a read of freed memory, then a corrupted heap). The process ends
+    // right after; nothing of the engine holds anything the system does not take back.
     [[maybe_unused]] QQmlEngine *const leftToTheEnd = m_engine.release();
     m_root.reset();
     m_dependencies.reset();
