@@ -1,6 +1,8 @@
 #include "app/startup/startup.h"
 #include "core/desktop/application_identity.h"
+#include "core/desktop/desktop_shell_integration.h"
 #include "core/platform/memory_arenas.h"
+#include "core/platform/termination_signal.h"
 
 #include <QGuiApplication>
 #include <QQuickStyle>
@@ -17,6 +19,11 @@ int main(int argc, char *argv[])
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     // The bundled fonts are registered by the start-up while it makes the window.
     vesk::Startup startup(QGuiApplication::arguments());
+    // SIGTERM (the session ending, a service manager) ends the process as Quit in the tray does,
+    // so that everything below is taken down in order.
+    vesk::TerminationSignal termination;
+    QObject::connect(
+        &termination, &vesk::TerminationSignal::received, &app, &vesk::DesktopShellIntegration::quitProcess);
     startup.run();
     return QGuiApplication::exec();
 }

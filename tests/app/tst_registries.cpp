@@ -55,7 +55,19 @@ private slots:
         Conversation muted;
         muted.id = QStringLiteral("muted");
         muted.muted = true;
-        store->replaceConversations({team, muted});
+        // The service names no direct conversation: it reads as "#".
+        Conversation direct;
+        direct.id = QStringLiteral("d1");
+        direct.name = QStringLiteral("#");
+        Person ada;
+        ada.id = QStringLiteral("ada");
+        ada.name = QStringLiteral("Ada Lovelace");
+        Person self;
+        self.id = me;
+        self.name = QStringLiteral("Me Myself");
+        self.isMe = true;
+        direct.participants = {self, ada};
+        store->replaceConversations({team, muted, direct});
         ChatStore::replaceInstance(store);
         NotificationSettingsStore::instance().replace(NotificationSettings{});
     }
@@ -137,25 +149,28 @@ private slots:
         QTest::addColumn<QString>("author");
         QTest::addColumn<QString>("open");
         QTest::addColumn<bool>("immediate");
-        QTest::addColumn<bool>("notified");
+        QTest::addColumn<QString>("title"); // empty: no notification
         QTest::newRow("someone else's message") << "c1"
                                                 << "ada"
-                                                << "" << true << true;
+                                                << "" << true << "Design review";
+        QTest::newRow("direct conversation, titled with the other person") << "d1"
+                                                                           << "ada"
+                                                                           << "" << true << "Ada Lovelace";
         QTest::newRow("my own") << "c1"
                                 << "me"
-                                << "" << true << false;
+                                << "" << true << "";
         QTest::newRow("conversation on screen") << "c1"
                                                 << "ada"
-                                                << "c1" << true << false;
+                                                << "c1" << true << "";
         QTest::newRow("muted conversation") << "muted"
                                             << "ada"
-                                            << "" << true << false;
+                                            << "" << true << "";
         QTest::newRow("unknown conversation") << "nowhere"
                                               << "ada"
-                                              << "" << true << false;
+                                              << "" << true << "";
         QTest::newRow("hourly digest") << "c1"
                                        << "ada"
-                                       << "" << false << false;
+                                       << "" << false << "";
     }
 
     void picksTheMessagesToNotify()
@@ -164,7 +179,7 @@ private slots:
         QFETCH(QString, author);
         QFETCH(QString, open);
         QFETCH(bool, immediate);
-        QFETCH(bool, notified);
+        QFETCH(QString, title);
         NotificationSettingsStore::instance().replace(
             NotificationSettings{immediate ? NotificationFrequency::immediate : NotificationFrequency::hourly});
         IncomingMessageRegistry registry([this] { return me; });
@@ -173,9 +188,9 @@ private slots:
         QSignalSpy changes(&registry, &IncomingMessageRegistry::changed);
         registry.surEvenement(
             realtimeEvent(VeskEventType::messageCreated, channel, posted(author, QStringLiteral(" Hello "))));
-        QCOMPARE(changes.count(), notified ? 1 : 0);
-        if (notified)
-            QCOMPARE(registry.latest(), (MessageANotifier{QStringLiteral("Design review"), QStringLiteral("Hello")}));
+        QCOMPARE(changes.count(), title.isEmpty() ? 0 : 1);
+        if (!title.isEmpty())
+            QCOMPARE(registry.latest(), (MessageANotifier{title, QStringLiteral("Hello")}));
     }
 
     void shortensLongBodiesOnWholeCharacters()

@@ -1,6 +1,7 @@
 // Two processes of the real program: the second launch hands its link to the first over the
 // single-instance channel and ends; the first routes to the link. Needs the Secret Service for
 // the channel's secret, so it runs under with-private-keyring.sh.
+#include "program_process.h"
 #include "test_main.h"
 
 #include <QElapsedTimer>
@@ -17,48 +18,26 @@ const QString kApp = QStringLiteral(VESK_APP_BINARY);
 // the sanitizers, beside other tests) that alone has taken over 15 s.
 constexpr int kSecondLaunchMs = 45000;
 
-class AppProcess {
+// The program with the test's own instance port and its debug lines.
+class AppProcess : public vesk::test::ProgramProcess {
 public:
     explicit AppProcess(QStringList arguments,
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(),
         const QString &workingDirectory = {})
+        : ProgramProcess(kApp, arguments, withTestSettings(std::move(environment)), workingDirectory)
+    {
+    }
+
+private:
+    static QProcessEnvironment withTestSettings(QProcessEnvironment environment)
     {
         // The channel's port comes from the user name: one of our own keeps a real instance out.
         environment.insert(QStringLiteral("USERNAME"), QStringLiteral("vesk-second-launch-test"));
         environment.insert(QStringLiteral("QT_LOGGING_RULES"),
             QStringLiteral("vesk.router.debug=true\nvesk.instance.debug=true\nvesk.startup.debug=true"));
         environment.remove(QStringLiteral("VESK_API_BASE_URL"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        if (!workingDirectory.isEmpty())
-            m_process.setWorkingDirectory(workingDirectory);
-        m_process.start(kApp, arguments);
+        return environment;
     }
-    ~AppProcess()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    QProcess &process() { return m_process; }
-
-    // Waits for a line of output holding `text`; the output seen so far stays readable.
-    bool waitForOutput(const QString &text, int timeoutMs)
-    {
-        return QTest::qWaitFor(
-            [&] {
-                m_output += QString::fromUtf8(m_process.readAll());
-                return m_output.contains(text);
-            },
-            timeoutMs);
-    }
-    const QString &output() const { return m_output; }
-
-private:
-    QProcess m_process;
-    QString m_output;
 };
 
 } // namespace

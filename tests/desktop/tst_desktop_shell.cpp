@@ -249,24 +249,31 @@ private slots:
                 QStringLiteral("stopFlash"), QStringLiteral("launchAtStartup 1")}));
     }
 
+    // The integration goes with the bootstrap (with the root application, before the window):
+    // nothing of it is left for the end of the process.
     void bootstrapMakesTheIntegrationOnce()
     {
         int made = 0;
         RecordingHooks *hooks = nullptr;
-        DesktopShellBootstrap bootstrap([&] {
-            ++made;
-            hooks = new RecordingHooks;
-            return std::make_unique<DesktopShellIntegration>(std::unique_ptr<DesktopShellHooks>(hooks),
-                DesktopShellIntegration::UnreadSource{}, [] { return true; });
-        });
-        bootstrap.update(false);
-        bootstrap.update(true);
-        QCOMPARE(made, 1);
-        QVERIFY(DesktopShellIntegration::current());
-        QCOMPARE(DesktopShellIntegration::current()->hooks(), hooks);
-        QVERIFY(hooks->calls.contains(QStringLiteral("menu Open QuenorVesk|Quit")));
-        QCOMPARE(hooks->calls.constLast(), QStringLiteral("menu Ouvrir QuenorVesk|Quitter"));
-        delete DesktopShellIntegration::current();
+        QPointer<DesktopShellIntegration> integration;
+        {
+            DesktopShellBootstrap bootstrap([&] {
+                ++made;
+                hooks = new RecordingHooks;
+                return std::make_unique<DesktopShellIntegration>(std::unique_ptr<DesktopShellHooks>(hooks),
+                    DesktopShellIntegration::UnreadSource{}, [] { return true; });
+            });
+            bootstrap.update(false);
+            bootstrap.update(true);
+            QCOMPARE(made, 1);
+            integration = DesktopShellIntegration::current();
+            QVERIFY(integration);
+            QCOMPARE(integration->hooks(), hooks);
+            QVERIFY(!integration->parent());
+            QVERIFY(hooks->calls.contains(QStringLiteral("menu Open QuenorVesk|Quit")));
+            QCOMPARE(hooks->calls.constLast(), QStringLiteral("menu Ouvrir QuenorVesk|Quitter"));
+        }
+        QVERIFY(!integration);
         QVERIFY(!DesktopShellIntegration::current());
     }
 

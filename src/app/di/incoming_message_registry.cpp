@@ -3,7 +3,11 @@
 #include "core/api/json_read.h"
 #include "core/settings/app_settings.h"
 #include "core/text/text_cut.h"
+#include "features/chat/application/chat_cubit.h"
 #include "features/chat/data/chat_store.h"
+#include "features/chat/data/remote_chat_repository.h"
+#include "features/chat/presentation/chat_screen_support.h"
+#include "l10n/locale_choice.h"
 
 namespace vesk {
 
@@ -40,7 +44,9 @@ void IncomingMessageRegistry::surEvenement(const VeskEvent &event)
     if (NotificationSettingsStore::instance().settings().frequency != NotificationFrequency::immediate)
         return;
     const QString body = json::textForm(event.data->value(QLatin1String("body"))).trimmed();
-    m_latest = MessageANotifier{conversation->name, shortened(body, kBodyLimit)};
+    // Titled as the chat shows the conversation: a direct one has no name of its own ("#").
+    const QString title = ChatTexts().conversationTitle(LocaleChoice::instance().isFrench(), *conversation);
+    m_latest = MessageANotifier{title, shortened(body, kBodyLimit)};
     emit changed();
 }
 

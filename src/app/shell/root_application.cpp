@@ -121,8 +121,15 @@ void RootApplication::attachWindow(QWindow *window)
                   [] { return AppSettingsStore::instance().settings().closeToTray; });
           });
     m_desktopBootstrap->update(LocaleChoice::instance().isFrench());
-    connect(&LocaleChoice::instance(), &LocaleChoice::changed, this,
-        [this] { m_desktopBootstrap->update(LocaleChoice::instance().isFrench()); });
+    connect(&LocaleChoice::instance(), &LocaleChoice::changed, this, [this] {
+        if (m_desktopBootstrap)
+            m_desktopBootstrap->update(LocaleChoice::instance().isFrench());
+    });
+}
+
+void RootApplication::detachWindow()
+{
+    m_desktopBootstrap.reset();
 }
 
 void RootApplication::ouvrirLeLien()

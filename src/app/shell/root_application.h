@@ -45,6 +45,8 @@ public:
     void start();
     // Called once the window exists: the desktop integration needs it.
     void attachWindow(QWindow *window);
+    // Ends the desktop integration (tray icon, close interception); called before the window goes.
+    void detachWindow();
     // Opens the pending deep link, if any; also right after the first frame.
     void ouvrirLeLien();
     // What follows a successful sign-in on the sign-in page.

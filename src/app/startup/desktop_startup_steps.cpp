@@ -39,9 +39,24 @@ DesktopStartupSteps::DesktopStartupSteps() = default;
 DesktopStartupSteps::~DesktopStartupSteps()
 {
     AppScope::instance().install(nullptr);
+    // Nothing may still guard the window once it is deleted: with Qt 6.4 its shared guard count
+    // (the engine's wrappers share it) comes short by then, so the last guards to let go read
+    // freed memory when they are checked or dropped (a crash at every close when they were the
+    // application's children and statics). So the tray, the notifier, the call window's hooks
+    // and our own pointer release it first.
+    m_raiseServer.reset();
+    if (m_root)
+        m_root->detachWindow();
+    SystemNotifier::instance().setWindow(nullptr);
+    meeting::CallWindowScope::instance().fermerLaFenetre = nullptr;
+    meeting::CallWindowScope::instance().ouvrirLaRoute = nullptr;
+    m_window.clear();
     // The screens go before what they show.
     m_ownedWindow.reset();
-    m_engine.reset();
+    // The engine is left to the end of the process: its last sweep would be that last guard
+    // (measured under valgrind: a read of freed memory, then a corrupted heap). The process ends
+    // right after; nothing of the engine holds anything the system does not take back.
+    [[maybe_unused]] QQmlEngine *const leftToTheEnd = m_engine.release();
     m_root.reset();
     m_dependencies.reset();
 }

@@ -27,7 +27,11 @@ Startup::Startup(QStringList arguments, std::unique_ptr<StartupSteps> steps, QOb
 {
 }
 
-Startup::~Startup() = default;
+Startup::~Startup()
+{
+    // Later launches are no longer heard: the listener's handler holds the window and the inbox.
+    m_server.reset();
+}
 
 QCoro::Task<> Startup::run()
 {

@@ -50,8 +50,8 @@ private:
     QStringList m_arguments;
     std::unique_ptr<DeepLinkInbox> m_inbox;
     std::unique_ptr<QTcpServer> m_server;
-    // Last member, so destroyed first: it owns the window and the application, which use the
-    // inbox and the server.
+    // Last member, so destroyed first (after the server, which the destructor closes before
+    // anything else): it owns the window and the application, which use the inbox.
     std::unique_ptr<StartupSteps> m_steps;
 };
 

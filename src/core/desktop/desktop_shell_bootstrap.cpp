@@ -3,11 +3,11 @@
 #include "core/desktop/desktop_shell_integration.h"
 #include "core/desktop/desktop_window_ready.h"
 
-#include <QCoreApplication>
-
 namespace vesk {
 
 DesktopShellBootstrap::DesktopShellBootstrap(Factory factory) : m_factory(std::move(factory)) { }
+
+DesktopShellBootstrap::~DesktopShellBootstrap() = default;
 
 void DesktopShellBootstrap::update(bool french)
 {
@@ -15,12 +15,10 @@ void DesktopShellBootstrap::update(bool french)
     if (!integration) {
         if (!desktopWindowReady() || !m_factory)
             return;
-        std::unique_ptr<DesktopShellIntegration> made = m_factory();
-        if (!made)
+        m_integration = m_factory();
+        if (!m_integration)
             return;
-        // It lives as long as the process, whatever happens to the screen that made it.
-        made->setParent(QCoreApplication::instance());
-        integration = made.release();
+        integration = m_integration.get();
         DesktopShellIntegration::setCurrent(integration);
     }
     if (french)

@@ -2,6 +2,8 @@
 
 #include "core/desktop/desktop_shell_hooks.h"
 
+#include <QCoreApplication>
+
 namespace vesk {
 
 namespace {
@@ -26,6 +28,13 @@ DesktopShellIntegration *DesktopShellIntegration::current()
 void DesktopShellIntegration::setCurrent(DesktopShellIntegration *integration)
 {
     currentIntegration = integration;
+}
+
+void DesktopShellIntegration::quitProcess()
+{
+    if (DesktopShellIntegration *integration = current())
+        integration->m_hooks->quitApp();
+    QCoreApplication::quit();
 }
 
 QString DesktopShellIntegration::titleForUnread(int count)

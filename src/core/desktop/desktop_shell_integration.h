@@ -35,6 +35,9 @@ public:
     // The integration of the main window, or null (before it is ready, and in a call window).
     static DesktopShellIntegration *current();
     static void setCurrent(DesktopShellIntegration *integration);
+    // Ends the process as Quit in the tray menu does: the main window's close interception is
+    // lifted first, or the event loop would not end. Without an integration it ends the loop.
+    static void quitProcess();
 
     // "QuenorVesk", "QuenorVesk (n)" up to 99, then "QuenorVesk (99+)".
     static QString titleForUnread(int count);
