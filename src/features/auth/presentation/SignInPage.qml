@@ -163,6 +163,7 @@ Rectangle {
                                 horizontalAlignment: Text.AlignHCenter
                                 wrapMode: Text.WordWrap
                                 Accessible.role: Accessible.Heading
+                                Accessible.name: text
                             }
 
                             FluentText {

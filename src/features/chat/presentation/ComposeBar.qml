@@ -273,6 +273,7 @@ Item {
                         objectName: "chat-composer-editor"
                         placeholderText: L10n.french ? "Taper un message" : "Type a message"
                         placeholderTextColor: FluentTheme.colors.foreground3
+                        Accessible.name: editor.placeholderText
                         color: FluentTheme.colors.foreground1
                         selectionColor: FluentTheme.colors.brandBackground
                         selectedTextColor: "#FFFFFFFF"
