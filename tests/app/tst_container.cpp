@@ -153,7 +153,7 @@ private slots:
         root.start();
         QVERIFY(!container->hasSession());
 
-        for (const QString member : {QStringLiteral("u1"), QStringLiteral("u2")}) {
+        for (const QString &member : {QStringLiteral("u1"), QStringLiteral("u2")}) {
             container->session().open(rig.identity->newAccessToken(member, 7200));
             root.completeSignIn();
             QTRY_VERIFY(container->capabilitiesRegistry().recordingPipelineDisponible());

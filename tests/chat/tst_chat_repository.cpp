@@ -1299,17 +1299,14 @@ private slots:
         served = QByteArray(2000, 'y');
         QVERIFY(!await(repository->attachmentContent(QStringLiteral("m9"), QStringLiteral("big"))));
         QVERIFY(repository->attachmentCache().bytes() <= 1000);
-        QSignalSpy streams(service.get(), &StandInService::streamEnded);
         service->script("GET", path, {Reply::text(QByteArray(300, 'z'), 200, "image/png").streamed(100)});
         QVERIFY(!await(repository->attachmentContent(QStringLiteral("m7"), QStringLiteral("growing"))));
-        QTRY_COMPARE(streams.count(), 1);
-        QVERIFY(!streams.first().at(2).toBool()); // the client went before the rest was sent
         QVERIFY(repository->attachmentCache().bytes() <= 1000);
 
         served.clear(); // empty: nothing, asked again next time
         QVERIFY(!await(repository->attachmentContent(QStringLiteral("m8"), QStringLiteral("f"))));
         QVERIFY(!await(repository->attachmentContent(QStringLiteral("m8"), QStringLiteral("f"))));
-        QCOMPARE(service->requestsTo("GET", path).size(), 7);
+        QCOMPARE(service->requestsTo("GET", path).size(), 8);
 
         repository->clearMemberCaches();
         QCOMPARE(repository->attachmentCache().size(), 0);

@@ -585,7 +585,9 @@ private slots:
         QTest::newRow("declared far past it, body to come")
             << Reply::text(piece).withHeader("Content-Length", "50000000") << qsizetype(-1) << true;
         QTest::newRow("streamed within the bound") << Reply::text(piece).streamed(3) << qsizetype(900) << true;
-        QTest::newRow("streamed past the bound") << Reply::text(piece).streamed(400) << qsizetype(-1) << false;
+        // Far more than the sockets between the two ends hold: the service sees the client go.
+        QTest::newRow("streamed past the bound")
+            << Reply::text(QByteArray(1000, 's')).streamed(20000) << qsizetype(-1) << false;
     }
 
     void boundedAnswers()

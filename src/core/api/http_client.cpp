@@ -339,11 +339,10 @@ QCoro::Task<HttpResponse> HttpClient::transmit(HttpRequest request, bool *closed
         if (sent)
             restartReceiveTimer();
     });
-    // A bounded answer is refused on its declared length, or cut off once it has grown past the
-    // bound; Qt holds no more of it than that meanwhile.
+    // A bounded answer is refused on its declared length, or cut off as soon as it has grown past
+    // the bound. (A read buffer held to the bound would stall a chunked answer instead.)
     std::optional<qint64> tooLarge;
     if (const std::optional<qint64> bound = request.maxBodyBytes) {
-        raw->setReadBufferSize(*bound + 1);
         const auto refuseBeyond = [&, bound = *bound](qint64 bytes) {
             if (bytes <= bound || tooLarge || raw->isFinished())
                 return;
@@ -355,8 +354,10 @@ QCoro::Task<HttpResponse> HttpClient::transmit(HttpRequest request, bool *closed
             if (declared.isValid())
                 refuseBeyond(declared.toLongLong());
         });
-        QObject::connect(raw, &QNetworkReply::downloadProgress, &timer,
-            [refuseBeyond](qint64 received, qint64 total) { refuseBeyond(qMax(received, total)); });
+        // Each piece that comes is announced at once (progress only every 100 ms); nothing is read
+        // from the reply before it ends, so what it holds is all that came.
+        QObject::connect(
+            raw, &QNetworkReply::readyRead, &timer, [&, refuseBeyond] { refuseBeyond(raw->bytesAvailable()); });
     }
     timer.start(m_options.connectTimeout);
 
