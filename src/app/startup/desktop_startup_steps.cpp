@@ -39,11 +39,8 @@ DesktopStartupSteps::DesktopStartupSteps() = default;
 DesktopStartupSteps::~DesktopStartupSteps()
 {
     AppScope::instance().install(nullptr);
-    // Nothing may still guard the window once it is deleted: with Qt 6.4 its shared guard count
-    // (the engine's wrappers share it) comes short by then, so the last guards to let go read
-    // freed memory when they are checked or dropped (a crash at every close when they were the
-    // application's children and statics). So the tray, the notifier, the call window's hooks
-    // and our own pointer release it first.
+    // What points at the window (the tray, the notifier, the call window's hooks, our own pointer)
+    // lets go of it before it is deleted, rather than at the application's teardown.
     m_raiseServer.reset();
     if (m_root)
         m_root->detachWindow();
@@ -53,10 +50,7 @@ DesktopStartupSteps::~DesktopStartupSteps()
     m_window.clear();
     // The screens go before what they show.
     m_ownedWindow.reset();
-    // The engine is left to the end of the process: its last sweep would be that last guard
-    // (measured under valgrind: a read of freed memory, then a corrupted heap). The process ends
-    // right after; nothing of the engine holds anything the system does not take back.
-    [[maybe_unused]] QQmlEngine *const leftToTheEnd = m_engine.release();
+    m_engine.reset();
     m_root.reset();
     m_dependencies.reset();
 }
@@ -187,7 +181,11 @@ struct NextFrame {
 
 QCoro::Task<> DesktopStartupSteps::nextFrame()
 {
-    co_await NextFrame{m_window};
+    // A named awaiter: g++ 12 destroys a temporary written inside a co_await expression twice,
+    // and this one's window guard dropped the window's shared guard count one too far at every
+    // call, so the last guard to go at the close read freed memory.
+    NextFrame frame{m_window};
+    co_await frame;
 }
 
 QCoro::Task<> DesktopStartupSteps::initNotifications()
