@@ -521,7 +521,9 @@ TestCase {
         const field = testCase.editor(page);
         keyClick("/");
         const suggestions = findChild(page, "slash-suggestions");
-        tryVerify(() => suggestions.visible && findChild(suggestions, "slash-shrug") !== null, 5000);
+        // Clicked once its column has laid the rows out (until then they all stand at its top).
+        tryVerify(() => suggestions.visible && findChild(suggestions, "slash-shrug") !== null
+                  && suggestions.height > findChild(suggestions, "slash-shrug").height, 5000);
         mouseClick(findChild(suggestions, "slash-shrug"));
         compare(field.text, "/shrug ");
         tryVerify(() => field.activeFocus);

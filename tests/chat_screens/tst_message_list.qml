@@ -260,7 +260,8 @@ TestCase {
         list.positionViewAtEnd();
         ChatScreensRig.renderFrame(list);
         verify(ChatScreensRig.roundTrip());
-        verify(ChatScreensRig.nothingInFlight());
+        // The opening's other reads (members, lobby, draft) may still be on their way.
+        tryVerify(() => ChatScreensRig.nothingInFlight(), 5000);
         compare(ChatScreensRig.requestsTo("GET", "/channels/c-random/messages"), asked);
         compare(list.count, 50);
     }

@@ -323,11 +323,17 @@ void StandInService::setAnswerLatency(std::chrono::milliseconds least, std::chro
     m_mostLatency = std::max(most, m_leastLatency);
 }
 
+namespace {
+constexpr qint64 kStreamBacklog = 64 * 1024;
+} // namespace
+
 void StandInService::stream(const QString &path, const std::shared_ptr<QHttpServerResponder> &responder,
     const QPointer<QTcpSocket> &socket, const QByteArray &chunk, int count, int written)
 {
-    // One chunk per turn, so that the client reads (and may give up) while the answer grows.
-    QTimer::singleShot(0, this, [this, path, responder, socket, chunk, count, written] {
+    // One chunk per timer tick rather than per turn, so that the client, in this same thread in
+    // the tests, reads (and may give up) while the answer grows: a chain of zero-time timers left
+    // the reply's own notifications waiting until the whole answer had been written.
+    QTimer::singleShot(1, this, [this, path, responder, socket, chunk, count, written] {
         if (!socket || socket->state() != QAbstractSocket::ConnectedState) {
             emit streamEnded(path, written, false);
             return;
@@ -335,6 +341,14 @@ void StandInService::stream(const QString &path, const std::shared_ptr<QHttpServ
         if (written == count) {
             responder->writeBody(QByteArray("0\r\n\r\n"));
             emit streamEnded(path, written, true);
+            return;
+        }
+        // Only as fast as the connection takes it, as a service writes: what the client does
+        // not read stays unsent, so a client that gives up is seen going.
+        if (socket->bytesToWrite() > kStreamBacklog) {
+            QTimer::singleShot(1, this, [this, path, responder, socket, chunk, count, written] {
+                stream(path, responder, socket, chunk, count, written);
+            });
             return;
         }
         responder->writeBody(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
