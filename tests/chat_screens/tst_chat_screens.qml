@@ -349,7 +349,9 @@ TestCase {
         const row = testCase.visibleTile(page, "dm-ada-bo");
         verify(row !== null);
         const buttonName = "conversation-menu-dm-ada-bo";
-        compare(findChild(row, buttonName), null, "an unhovered row makes no button");
+        // The pointer may still stand where an earlier test left it, over the rail.
+        mouseMove(page, page.width - 2, page.height / 2);
+        tryVerify(() => !row.hovering && findChild(row, buttonName) === null, 5000, "an unhovered row makes no button");
         const list = findChild(page, "chat-conversation-list");
         for (let i = 0; i < list.count; ++i) {
             const other = list.itemAtIndex(i);
