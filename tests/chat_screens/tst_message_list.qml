@@ -497,57 +497,6 @@ TestCase {
         ChatScreensRig.slowAnswers(0);
     }
 
-    function test_hover_bar_clear_of_the_text_data() {
-        const rows = [];
-        for (const width of [600, 900, 1280]) {
-            for (const mine of [false, true]) {
-                for (const text of ["Ok", "A longer line that the bar would sit on, with a few more words to it"])
-                    rows.push({tag: width + (mine ? " mine " : " theirs ") + text.length, width: width, mine: mine, text: text});
-            }
-        }
-        return rows;
-    }
-
-    // The hover bar keeps to the message's top right without covering its text: beside a short
-    // bubble of someone else's, not at the list's far edge; and it stays while the pointer
-    // goes onto it.
-    function test_hover_bar_clear_of_the_text(data) {
-        ChatScreensRig.setDark(data.width === 900);
-        const page = testCase.openConversation("dm-ada-bo", data.width);
-        const list = testCase.messageList(page);
-        if (data.mine)
-            page.cubit.send(data.text);
-        else
-            ChatScreensRig.postAs("u-bo", "dm-ada-bo", data.text);
-        tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).model.text === data.text
-                  && list.itemAtIndex(0).model.delivery === 1, 5000);
-        list.positionViewAtBeginning();
-        ChatScreensRig.renderFrame(page);
-        const entry = list.itemAtIndex(0);
-        const bubble = testCase.bubbleOf(entry);
-        const text = findChild(bubble, "message-text");
-        mouseMove(text, text.width / 2, text.height / 2);
-        tryVerify(() => findChild(bubble, "message-hover-actions") !== null);
-        const bar = findChild(bubble, "message-hover-actions");
-        const barBox = bar.mapToItem(list, 0, 0, bar.width, bar.height);
-        const textBox = text.mapToItem(list, 0, 0, text.width, text.height);
-        const apart = barBox.x >= textBox.x + textBox.width || barBox.x + barBox.width <= textBox.x
-            || barBox.y >= textBox.y + textBox.height || barBox.y + barBox.height <= textBox.y;
-        verify(apart, "the bar " + JSON.stringify(barBox) + " covers the text " + JSON.stringify(textBox));
-        const body = findChild(bubble, "message-body").mapToItem(list, 0, 0, findChild(bubble, "message-body").width, 1);
-        if (!data.mine && barBox.y >= body.y)
-            verify(barBox.x - (body.x + body.width) <= 16, "beside the bubble, not at the far edge");
-        ChatScreensRig.renderFrame(page);
-        ChatScreensRig.saveScreenshot(page, "message-hover-" + data.tag.replace(/ /g, "-"));
-
-        mouseMove(bar, bar.width - 10, bar.height / 2);
-        ChatScreensRig.renderFrame(page);
-        verify(findChild(bubble, "message-hover-actions") !== null, "the bar stays under the pointer");
-        mouseClick(findChild(bubble, "hover-reply"));
-        tryVerify(() => page.cubit !== null && findChild(page, "composer-reply") !== null
-                  && findChild(page, "composer-reply").visible, 5000);
-    }
-
     // True when the entry of `row` stands in the list's viewport: whole (`whole`), or its top.
     function rowInView(list, row, whole) {
         const entry = list.itemAtIndex(row);

@@ -45,13 +45,7 @@ Item {
     readonly property string senderName: root.message === null ? ""
         : root.message.authorName !== "" ? root.message.authorName
         : (L10n.french ? "Utilisateur inconnu" : "Unknown user")
-    readonly property bool hovered: root.actions !== null && (hover.hovered || root.barHovered)
-    // The pointer is over the hover bar, which may stand above the entry (outside it).
-    property bool barHovered: false
-    // Where the message's content stands across the entry, for the hover bar to keep clear of it.
-    readonly property real contentWidth: root.hasBody ? body.width : Math.min(column.width, root.maxWidth)
-    readonly property real contentLeft: root.mine ? root.width - root.contentWidth : root.sideWidth
-    readonly property real contentRight: root.contentLeft + root.contentWidth
+    readonly property bool hovered: root.actions !== null && hover.hovered
     readonly property string link: root.deleted || !root.hasText || !AppScope.available ? ""
         : MessageTexts.linkIn(root.text)
     readonly property color fill: root.highlighted || root.mine ? FluentTheme.colors.brandBackground2
@@ -433,33 +427,17 @@ Item {
         }
     }
 
-    // Built while the pointer is over the entry or the bar. The bar keeps to the top right of the
-    // message without covering its text: beside the bubble where there is room (after someone
-    // else's, before mine), else above the entry, at the bubble's end.
+    // Built while the pointer is over the entry only.
     Repeater {
         model: root.hovered ? 1 : 0
 
         MessageHoverActions {
-            id: bar
-
-            readonly property var place: MessageTexts.hoverBarPlacement(root.mine, root.contentLeft,
-                root.contentRight, root.width, bar.implicitWidth, bar.implicitHeight,
-                root.hasBody ? body.y : 0)
-
             objectName: "message-hover-actions"
-            x: bar.place.x
-            y: bar.place.y
+            anchors.right: root.right
             z: 1
             actions: root.actions
             messageId: root.messageId
             snapshot: () => root.snapshot()
-            Component.onDestruction: root.barHovered = false
-
-            HoverHandler {
-                // The entry below the bar (when it stands above this one) is not hovered through it.
-                blocking: true
-                onHoveredChanged: root.barHovered = hovered
-            }
         }
     }
 }
