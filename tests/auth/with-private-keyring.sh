@@ -6,15 +6,8 @@
 # are not installed, or fails then under VESK_REQUIRE_PEERS=1 (CI), as the C++ tests do.
 set -euo pipefail
 
-if ! command -v dbus-daemon >/dev/null || ! command -v gnome-keyring-daemon >/dev/null \
-   || ! command -v dbus-send >/dev/null; then
-  if [ "${VESK_REQUIRE_PEERS:-}" = 1 ]; then
-    echo "FAIL: missing prerequisite (VESK_REQUIRE_PEERS=1): dbus-daemon, dbus-send or gnome-keyring-daemon"
-    exit 1
-  fi
-  echo "SKIP: missing prerequisite: dbus-daemon, dbus-send or gnome-keyring-daemon"
-  exit 77
-fi
+. "$(dirname "${BASH_SOURCE[0]}")/../support/require-tools.sh"
+require_tools dbus-daemon dbus-send gnome-keyring-daemon
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vesk-keyring.XXXXXX")
 bus_pid=""

@@ -7,19 +7,8 @@
 set -euo pipefail
 
 launcher=/usr/libexec/at-spi-bus-launcher
-missing=""
-for tool in Xvfb dbus-daemon dbus-send gnome-keyring-daemon xdotool; do
-  command -v "$tool" >/dev/null || missing="$missing $tool"
-done
-[ -x "$launcher" ] || missing="$missing at-spi-bus-launcher"
-if [ -n "$missing" ]; then
-  if [ "${VESK_REQUIRE_PEERS:-}" = 1 ]; then
-    echo "FAIL: missing prerequisite (VESK_REQUIRE_PEERS=1):$missing"
-    exit 1
-  fi
-  echo "SKIP: missing prerequisite:$missing"
-  exit 77
-fi
+. "$(dirname "${BASH_SOURCE[0]}")/require-tools.sh"
+require_tools Xvfb dbus-daemon dbus-send gnome-keyring-daemon xdotool "$launcher"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vesk-a11y.XXXXXX")
 pids=()
