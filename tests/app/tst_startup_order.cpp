@@ -1,6 +1,6 @@
 // The order of the start of the process, with every step replaced by one that records its name:
 // the first instance (with a session that may be restored, or none), a hand-over to a running
-// one (acknowledged or not), a missing secret, the detached call window and a window that cannot
+// one (acknowledged or not), a secret store that fails, the detached call window and a window that cannot
 // be built. The keyring's reads answer on a later
 // turn of the event loop, as the real keyring does.
 #include "app/startup/startup.h"
@@ -21,9 +21,6 @@ struct Script {
     bool handOverAcknowledged = false;
     bool windowBuilt = true;
     bool sessionMayBeStored = true;
-    // Reads of the secret that find nothing before it is there (the instance holding the port is
-    // still making it).
-    int readsBeforeSecret = 0;
 };
 Q_DECLARE_METATYPE(Script)
 
@@ -45,14 +42,9 @@ public:
     {
         record(create ? QStringLiteral("secret(create)") : QStringLiteral("secret"));
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-        if (!m_script.secretStored || m_secretReads++ < m_script.readsBeforeSecret)
+        if (!m_script.secretStored)
             co_return std::nullopt;
         co_return InstanceChannelSecret::generate();
-    }
-    QCoro::Task<> pause(std::chrono::milliseconds interval) override
-    {
-        record(QStringLiteral("pause %1").arg(interval.count()));
-        co_return;
     }
     QCoro::Task<bool> forwardToRunningInstance(QStringList arguments, InstanceChannelSecret) override
     {
@@ -84,10 +76,7 @@ public:
     }
     void restoreRingtone() override { record(QStringLiteral("ringtone")); }
     void registerUrlScheme() override { record(QStringLiteral("scheme")); }
-    void listenForForwardedArguments(QTcpServer *, DeepLinkInbox *, InstanceChannelSecret) override
-    {
-        record(QStringLiteral("listen"));
-    }
+    void listenForForwardedArguments(QTcpServer *, DeepLinkInbox *) override { record(QStringLiteral("listen")); }
     void buildDependencies(bool detachedCallWindow) override
     {
         record(detachedCallWindow ? QStringLiteral("container(detached)") : QStringLiteral("container"));
@@ -120,7 +109,6 @@ private:
     void record(const QString &step) { m_log->append(step); }
 
     Script m_script;
-    int m_secretReads = 0;
     QStringList *m_log;
     std::optional<QString> *m_inboxRoute;
 };
@@ -147,43 +135,33 @@ private slots:
         const QString callWindow = QStringLiteral("--call-window");
         const QString ticket = CallWindowArguments{QStringLiteral("m-7"), QStringLiteral("Weekly"), true}.encode();
 
-        // The window and its first frame come before anything that reads secrets (the keyring may
-        // prompt over it); the application and the window's content are made while the session
-        // and the secret are read, the session first, and the routed page follows the session;
-        // what the first page does not need comes after that page's frame.
+        // The window and its first frame come before anything that reads the keyring (it may
+        // prompt over it); the application and the window's content are made while the session is
+        // read, and the routed page follows the session; what the first page does not need comes
+        // after that page's frame. The instance holding the port reads no channel secret at start:
+        // its listener reads it when a later launch connects.
         QTest::newRow("first instance")
             << QStringList{} << Script{}
-            << steps("bind|window 640x480 QuenorVesk|ready|frame|prepare|container|restore|secret(create)|content|"
+            << steps("bind|window 640x480 QuenorVesk|ready|frame|prepare|container|restore|content|"
                      "app|restored|routed|listen|frame|desktop|notifications|ringtone|scheme");
-        QTest::newRow("first instance, secret store failing")
-            << QStringList{} << Script{true, false, false, true}
-            << steps("bind|window 640x480 QuenorVesk|ready|frame|prepare|container|restore|secret(create)|content|"
-                     "app|restored|routed|frame|desktop|notifications|ringtone|scheme");
         // A new member: nothing of the keyring before the sign-in page's frame.
         QTest::newRow("first instance, nothing stored for a session")
             << QStringList{} << Script{true, true, false, true, false}
             << steps("bind|window 640x480 QuenorVesk|ready|frame|prepare|container|content|app|routed|frame|"
-                     "secret(create)|restore|listen|restored|desktop|notifications|ringtone|scheme");
+                     "listen|restore|restored|desktop|notifications|ringtone|scheme");
+        // A launch that finds no secret makes it before it connects.
         QTest::newRow("hand-over acknowledged") << QStringList{kLink} << Script{false, true, true, true}
-                                                << QStringList{QStringLiteral("bind"), QStringLiteral("secret"),
+                                                << QStringList{QStringLiteral("bind"), QStringLiteral("secret(create)"),
                                                        QStringLiteral("forward ") + kLink, QStringLiteral("exit 0")};
         QTest::newRow("hand-over refused: an independent instance")
             << QStringList{kLink} << Script{false, true, false, true}
-            << QStringList{QStringLiteral("bind"), QStringLiteral("secret"), QStringLiteral("forward ") + kLink}
+            << QStringList{QStringLiteral("bind"), QStringLiteral("secret(create)"), QStringLiteral("forward ") + kLink}
                 + steps("window 640x480 QuenorVesk|ready|frame|prepare|container|restore|content|app|restored|routed|"
                         "frame|desktop|notifications|ringtone");
-        QTest::newRow("hand-over to an instance still making its secret")
-            << QStringList{kLink} << Script{false, true, true, true, true, 2}
-            << steps("bind|secret|pause 250|secret|pause 250|secret")
-                + QStringList{QStringLiteral("forward ") + kLink, QStringLiteral("exit 0")};
-        QStringList askedAgain{QStringLiteral("bind"), QStringLiteral("secret")};
-        for (int read = 2; read <= 13; ++read)
-            askedAgain << QStringLiteral("pause 250") << QStringLiteral("secret");
-        QTest::newRow("no stored secret: no hand-over after asking for a while")
+        QTest::newRow("secret store failing: an independent instance")
             << QStringList{} << Script{false, false, false, true}
-            << askedAgain
-                + steps("window 640x480 QuenorVesk|ready|frame|prepare|container|restore|content|app|"
-                        "restored|routed|frame|desktop|notifications|ringtone");
+            << steps("bind|secret(create)|window 640x480 QuenorVesk|ready|frame|prepare|container|restore|content|app|"
+                     "restored|routed|frame|desktop|notifications|ringtone");
         QTest::newRow("window cannot be built")
             << QStringList{} << Script{true, true, false, false} << steps("bind|window 640x480 QuenorVesk|exit 1");
         QTest::newRow("call window") << QStringList{callWindow, ticket} << Script{}

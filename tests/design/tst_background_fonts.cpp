@@ -1,10 +1,13 @@
-// The bundled faces registered on a thread of their own while a window is made and shown, as the
+// The faces registered on a thread of their own while a window is made and shown, as the
 // client's start does: once the registration is finished, text made in that window is set in the
-// bundled family and the icon faces are found.
+// text family (the system's own copy when installed whole, else the bundled one) and the icon
+// faces are found.
 #include "test_main.h"
 
 #include "design/fonts/application_fonts.h"
+#include "prerequisites.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QQmlComponent>
@@ -58,6 +61,21 @@ private slots:
         text->setParentItem(window->contentItem());
         QCOMPARE(QFontInfo(text->property("font").value<QFont>()).family(), QLatin1String(kTextFamily));
         QVERIFY(text->implicitWidth() > 0);
+    }
+
+    // The system's Inter, installed whole by the set-up, is used as it is: the bundle adds only
+    // the icon faces. Runs after the first registration, which already happened on its thread.
+    void systemTextFamilyIsUsedWhenInstalled()
+    {
+        VESK_REQUIRE_PREREQUISITE(
+            QFile::exists(u"/usr/share/fonts/opentype/inter/Inter-SemiBold.otf"_s), "the system's Inter (fonts-inter)");
+        QStringList added;
+        for (int id = 0; id < 64; ++id)
+            added << QFontDatabase::applicationFontFamilies(id);
+        QVERIFY(added.contains(QLatin1String(kIconRegularFamily)));
+        QVERIFY(added.contains(QLatin1String(kIconFilledFamily)));
+        QVERIFY2(!added.contains(QLatin1String(kTextFamily)), qPrintable(added.join(u", "_s)));
+        QVERIFY(QFontDatabase::families().contains(QLatin1String(kTextFamily)));
     }
 
     // The registering thread writes into the registration: leaving before finishing waits for it.

@@ -50,9 +50,6 @@ int main(int argc, char *argv[])
         return 3;
     }
 
-    const std::optional<InstanceChannelSecret> secret = QCoro::waitFor(InstanceChannelSecret::load(store, true));
-    if (!secret)
-        return 4;
     SingleInstance::listen(
         server.get(),
         [](const QStringList &forwarded) {
@@ -63,7 +60,7 @@ int main(int argc, char *argv[])
             };
             printLine(QJsonDocument(line).toJson(QJsonDocument::Compact));
         },
-        *secret);
+        [&store] { return InstanceChannelSecret::load(store, false); });
     printLine("listening");
     return app.exec();
 }

@@ -48,16 +48,32 @@ public:
     }
 };
 
-// A listener on an ephemeral port that records what its handler receives.
+QCoro::Task<std::optional<InstanceChannelSecret>> answer(std::optional<InstanceChannelSecret> secret)
+{
+    co_return secret;
+}
+
+// A listener on an ephemeral port that records what its handler receives, and how often it read
+// its secret.
 struct Listener {
     QTcpServer server;
     QList<QStringList> received;
+    int secretReads = 0;
 
     explicit Listener(const InstanceChannelSecret &secret, InstanceChannelLimits limits = kQuickLimits)
+        : Listener(
+            [this, secret] {
+                ++secretReads;
+                return answer(secret);
+            },
+            limits)
+    {
+    }
+    Listener(SingleInstance::SecretSource source, InstanceChannelLimits limits = kQuickLimits)
     {
         server.listen(QHostAddress::LocalHost, 0);
         SingleInstance::listen(
-            &server, [this](const QStringList &arguments) { received << arguments; }, secret, limits);
+            &server, [this](const QStringList &arguments) { received << arguments; }, std::move(source), limits);
     }
     quint16 port() const { return server.serverPort(); }
 };
@@ -236,6 +252,55 @@ private slots:
         QTRY_COMPARE(listener.received.size(), 3);
     }
 
+    void listenerReadsItsSecretWhenALaunchFirstConnects()
+    {
+        // The listener reads nothing at start; a launch that finds no secret makes it, then
+        // connects, and the listener reads it then, once.
+        FailingSecretStore store;
+        int reads = 0;
+        Listener listener(
+            [&store, &reads] {
+                ++reads;
+                return InstanceChannelSecret::load(store, false);
+            },
+            kQuickLimits);
+        QCOMPARE(reads, 0);
+
+        // A peer that does not say hello costs no read.
+        QTcpSocket stranger;
+        stranger.connectToHost(QHostAddress::LocalHost, listener.port());
+        QVERIFY(stranger.waitForConnected(5000));
+        stranger.write("GET / HTTP/1.1\n");
+        QTRY_COMPARE(stranger.state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(reads, 0);
+
+        // Nothing stored yet when the first launch says hello (made by another process after
+        // it connected): refused, and nothing kept.
+        QVERIFY(!QCoro::waitFor(
+            SingleInstance::forwardTo(listener.port(), {QStringLiteral("early")}, secretOf('e'), kQuickLimits)));
+        QCOMPARE(reads, 1);
+
+        const std::optional<InstanceChannelSecret> made = QCoro::waitFor(InstanceChannelSecret::load(store, true));
+        QVERIFY(made);
+        QVERIFY(QCoro::waitFor(SingleInstance::forwardTo(listener.port(), {QStringLiteral("a")}, *made, kQuickLimits)));
+        QVERIFY(QCoro::waitFor(SingleInstance::forwardTo(listener.port(), {QStringLiteral("b")}, *made, kQuickLimits)));
+        QTRY_COMPARE(listener.received.size(), 2);
+        QCOMPARE(listener.received, (QList<QStringList>{{QStringLiteral("a")}, {QStringLiteral("b")}}));
+        QCOMPARE(reads, 2);
+
+        // A keyring that fails when the listener reads: the launch is refused, the listener goes on.
+        Listener locked(
+            [&store] {
+                store.failReads = true;
+                return InstanceChannelSecret::load(store, false);
+            },
+            kQuickLimits);
+        QVERIFY(!QCoro::waitFor(SingleInstance::forwardTo(locked.port(), {QStringLiteral("c")}, *made, kQuickLimits)));
+        store.failReads = false;
+        QVERIFY(QCoro::waitFor(SingleInstance::forwardTo(listener.port(), {QStringLiteral("d")}, *made, kQuickLimits)));
+        QTRY_COMPARE(listener.received.size(), 3);
+    }
+
     void peerWaitingBeforeTheListenerIsServed()
     {
         // The port is bound at start, its listener attached only once the channel secret is read.
@@ -246,7 +311,8 @@ private slots:
         QTRY_VERIFY(server.hasPendingConnections());
         QList<QStringList> received;
         SingleInstance::listen(
-            &server, [&received](const QStringList &arguments) { received << arguments; }, secret, kQuickLimits);
+            &server, [&received](const QStringList &arguments) { received << arguments; },
+            [secret] { return answer(secret); }, kQuickLimits);
         QVERIFY(QCoro::waitFor(std::move(forwarding)));
         QTRY_COMPARE(received.size(), 1);
         QCOMPARE(received.constFirst(), QStringList{QStringLiteral("x")});

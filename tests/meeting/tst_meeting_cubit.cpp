@@ -956,7 +956,8 @@ private slots:
     {
         QFETCH(QString, meetingId);
         test::CallDataRig rig;
-        rig.service.script("POST", kApi + QStringLiteral("/calls/:id/join"), {Reply::failure(500)});
+        rig.service.script(
+            "POST", kApi + QStringLiteral("/calls/:id/join"), {Reply::failure(500), Reply::failure(500)});
         RemoteChatRepository chat(
             rig.api("u-ada"), [] { return QStringLiteral("u-ada"); }, nullptr);
         RemoteCalendarRepository calendar(rig.calendar("u-ada"));
@@ -984,6 +985,10 @@ private slots:
         QVERIFY(!channel.isEmpty());
         const qsizetype reads = rig.service.requestsTo("GET", kApi + QStringLiteral("/channels")).size();
         QCOMPARE(rig.service.requestsTo("POST", kApi + QStringLiteral("/channels")).size(), 1);
+        // Twice: the channel kept for retries must survive being handed out.
+        await(h.cubit->reconnecter());
+        QCOMPARE(h.state().connection, MeetingConnection::failed);
+        QCOMPARE(h.state().channelIdText(), channel);
         await(h.cubit->reconnecter());
         QCOMPARE(h.state().connection, MeetingConnection::connected);
         QCOMPARE(h.state().channelIdText(), channel);

@@ -72,11 +72,6 @@ QCoro::Task<std::optional<InstanceChannelSecret>> DesktopStartupSteps::loadChann
     co_return co_await InstanceChannelSecret::load(*secureStore(), create);
 }
 
-QCoro::Task<> DesktopStartupSteps::pause(std::chrono::milliseconds interval)
-{
-    co_await QCoro::sleepFor(interval);
-}
-
 QCoro::Task<bool> DesktopStartupSteps::forwardToRunningInstance(QStringList arguments, InstanceChannelSecret secret)
 {
     co_return co_await SingleInstance::forward(arguments, secret);
@@ -207,10 +202,11 @@ void DesktopStartupSteps::registerUrlScheme()
                                QCoreApplication::applicationFilePath());
 }
 
-void DesktopStartupSteps::listenForForwardedArguments(
-    QTcpServer *server, DeepLinkInbox *inbox, InstanceChannelSecret secret)
+void DesktopStartupSteps::listenForForwardedArguments(QTcpServer *server, DeepLinkInbox *inbox)
 {
     const QPointer<QQuickWindow> target(m_window);
+    // The store, not these steps: a read in flight may outlive them at exit.
+    const std::shared_ptr<PlatformSecureStore> store = secureStore();
     SingleInstance::listen(
         server,
         [inbox, target](const QStringList &forwarded) {
@@ -221,7 +217,7 @@ void DesktopStartupSteps::listenForForwardedArguments(
                 inbox->deliver(*route);
             bringWindowToFront(target);
         },
-        secret);
+        [store] { return InstanceChannelSecret::load(*store, false); });
 }
 
 void DesktopStartupSteps::buildDependencies(bool detachedCallWindow)

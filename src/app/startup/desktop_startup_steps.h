@@ -29,7 +29,6 @@ public:
 
     std::unique_ptr<QTcpServer> tryBindInstancePort() override;
     QCoro::Task<std::optional<InstanceChannelSecret>> loadChannelSecret(bool create) override;
-    QCoro::Task<> pause(std::chrono::milliseconds interval) override;
     QCoro::Task<bool> forwardToRunningInstance(QStringList arguments, InstanceChannelSecret secret) override;
     void exitProcess(int code) override;
     bool showWindow(int minimumWidth, int minimumHeight, QString title) override;
@@ -40,7 +39,7 @@ public:
     QCoro::Task<> initNotifications() override;
     void restoreRingtone() override;
     void registerUrlScheme() override;
-    void listenForForwardedArguments(QTcpServer *server, DeepLinkInbox *inbox, InstanceChannelSecret secret) override;
+    void listenForForwardedArguments(QTcpServer *server, DeepLinkInbox *inbox) override;
     void buildDependencies(bool detachedCallWindow) override;
     bool sessionMayBeRestored() override;
     QCoro::Task<> restoreSession() override;

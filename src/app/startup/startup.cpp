@@ -14,9 +14,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcStartup, "vesk.startup", QtInfoMsg)
 
 const QString kTitle = QStringLiteral("QuenorVesk");
-// How long a launch waits for the secret of an instance that is starting for the first time.
-constexpr int kSecretReads = 13;
-constexpr std::chrono::milliseconds kSecretReadInterval{250};
 
 } // namespace
 
@@ -49,8 +46,9 @@ QCoro::Task<> Startup::runMain()
 
     m_server = m_steps->tryBindInstancePort();
     if (!m_server) {
-        // Another process holds the port: nothing may be shown before it has had its chance.
-        if (const std::optional<InstanceChannelSecret> secret = co_await channelSecretOfTheRunningInstance()) {
+        // Another process holds the port: nothing may be shown before it has had its chance. It
+        // reads the secret only when a launch connects, so a launch that finds none makes it.
+        if (const std::optional<InstanceChannelSecret> secret = co_await m_steps->loadChannelSecret(true)) {
             const QStringList forwarded = m_arguments;
             if (co_await m_steps->forwardToRunningInstance(forwarded, *secret)) {
                 m_steps->exitProcess(0);
@@ -79,17 +77,15 @@ QCoro::Task<> Startup::runMain()
 
 QCoro::Task<> Startup::showRestoredSession()
 {
-    // The keyring does most of its work in its own process, and answers one read at a time. While
-    // it reads the session and then the channel secret, the engine's loading thread compiles the
-    // window's content and the main thread makes it; the content shows no page until the session
-    // is known. The session comes first: it decides the first page.
+    // While the keyring reads the session in its own process, the engine's loading thread
+    // compiles the window's content and the main thread makes it; the content shows no page until
+    // the session is known: it decides the first page.
     QCoro::Task<> restoration = m_steps->restoreSession();
-    QCoro::Task<> listening = listenForSecondLaunches();
     co_await m_steps->windowContentPrepared();
     m_steps->runMainApplication(m_inbox.get());
     co_await restoration;
     m_steps->firstPageRouted();
-    co_await listening;
+    listenForSecondLaunches();
     co_await m_steps->nextFrame();
     co_await startDesktopServices();
 }
@@ -104,9 +100,8 @@ QCoro::Task<> Startup::showSignInFirst()
     m_steps->runMainApplication(m_inbox.get());
     m_steps->firstPageRouted();
     co_await m_steps->nextFrame();
-    QCoro::Task<> listening = listenForSecondLaunches();
+    listenForSecondLaunches();
     co_await m_steps->restoreSession();
-    co_await listening;
     co_await startDesktopServices();
 }
 
@@ -120,30 +115,12 @@ QCoro::Task<> Startup::startDesktopServices()
         m_steps->registerUrlScheme();
 }
 
-QCoro::Task<std::optional<InstanceChannelSecret>> Startup::channelSecretOfTheRunningInstance()
+void Startup::listenForSecondLaunches()
 {
-    // At its very first start, the instance holding the port makes the secret once its sign-in
-    // page is on screen: a launch that comes sooner asks again for a few seconds before it starts
-    // on its own.
-    for (int read = 1;; ++read) {
-        if (std::optional<InstanceChannelSecret> secret = co_await m_steps->loadChannelSecret(false))
-            co_return secret;
-        if (read == kSecretReads)
-            co_return std::nullopt;
-        co_await m_steps->pause(kSecretReadInterval);
-    }
-}
-
-QCoro::Task<> Startup::listenForSecondLaunches()
-{
-    if (!m_server)
-        co_return;
-    // Read beside the session's restoration, and listened for on its own so that a slow
-    // restoration never holds up a hand-over: a second launch may follow as soon as the first
-    // page shows, and its hand-over needs the secret (created at the first run) and a listener
-    // (links wait in the inbox for the application).
-    if (const std::optional<InstanceChannelSecret> secret = co_await m_steps->loadChannelSecret(true))
-        m_steps->listenForForwardedArguments(m_server.get(), m_inbox.get(), *secret);
+    // A second launch may follow as soon as the first page shows; links it forwards wait in the
+    // inbox for the application.
+    if (m_server)
+        m_steps->listenForForwardedArguments(m_server.get(), m_inbox.get());
 }
 
 QCoro::Task<> Startup::runCallWindow(CallWindowArguments arguments)

@@ -42,10 +42,9 @@ private:
     QCoro::Task<> showSignInFirst();
     // What the first page does not need, once it is on screen.
     QCoro::Task<> startDesktopServices();
-    // The secret of the instance that holds the port, asked again while it may still be making it.
-    QCoro::Task<std::optional<InstanceChannelSecret>> channelSecretOfTheRunningInstance();
-    // The instance channel secret, then the listener for the arguments of later launches.
-    QCoro::Task<> listenForSecondLaunches();
+    // The listener for the arguments of later launches; it reads the channel secret when the
+    // first of them connects.
+    void listenForSecondLaunches();
 
     QStringList m_arguments;
     std::unique_ptr<DeepLinkInbox> m_inbox;

@@ -23,9 +23,8 @@ public:
 
     // The loopback server of this user's single-instance port, or nothing when it is taken.
     virtual std::unique_ptr<QTcpServer> tryBindInstancePort() = 0;
+    // With `create`, a secret is made and stored when none is.
     virtual QCoro::Task<std::optional<InstanceChannelSecret>> loadChannelSecret(bool create) = 0;
-    // Completes after `interval`, the event loop running meanwhile.
-    virtual QCoro::Task<> pause(std::chrono::milliseconds interval) = 0;
     // True when the running instance acknowledged the arguments.
     virtual QCoro::Task<bool> forwardToRunningInstance(QStringList arguments, InstanceChannelSecret secret) = 0;
     virtual void exitProcess(int code) = 0;
@@ -45,9 +44,9 @@ public:
     virtual void restoreRingtone() = 0;
     // Runs on its own; nobody waits for it.
     virtual void registerUrlScheme() = 0;
-    // Forwarded links go to `inbox`; every forwarded list brings the window to the front.
-    virtual void listenForForwardedArguments(QTcpServer *server, DeepLinkInbox *inbox, InstanceChannelSecret secret)
-        = 0;
+    // Forwarded links go to `inbox`; every forwarded list brings the window to the front. The
+    // channel secret is read when the first launch connects.
+    virtual void listenForForwardedArguments(QTcpServer *server, DeepLinkInbox *inbox) = 0;
 
     virtual void buildDependencies(bool detachedCallWindow) = 0;
     // Known without the keyring once the dependencies are built: whether the restoration may

@@ -51,16 +51,42 @@ std::optional<QStringList> decodeArguments(const QString &line)
     return arguments;
 }
 
+// The listener's copy of the secret: read when a peer first needs it, kept once found.
+class ListenerSecret {
+public:
+    explicit ListenerSecret(SingleInstance::SecretSource source) : m_source(std::move(source)) { }
+
+    QCoro::Task<std::optional<InstanceChannelSecret>> get()
+    {
+        // A copy: QCoro moves from a non-const lvalue given to co_return, which would empty it.
+        if (m_known)
+            co_return std::optional<InstanceChannelSecret>(*m_known);
+        std::optional<InstanceChannelSecret> read = co_await m_source();
+        if (read)
+            m_known = read;
+        co_return read;
+    }
+
+private:
+    SingleInstance::SecretSource m_source;
+    std::optional<InstanceChannelSecret> m_known;
+};
+
 QCoro::Task<> serveConnection(LaterPtr<QTcpSocket> socket, SingleInstance::Handler handler,
-    InstanceChannelSecret secret, InstanceChannelLimits limits)
+    std::shared_ptr<ListenerSecret> listenerSecret, InstanceChannelLimits limits)
 {
     const LaterPtr<LineReader> reader(new LineReader(socket.get(), limits.maxLineBytes));
     const QString &tag = SingleInstance::kProtocolTag;
     try {
         const std::optional<QString> hello = co_await reader->next(limits.readTimeout);
         const QStringList helloParts = hello ? tagged(*hello) : QStringList();
-        if (helloParts.size() == 3 && helloParts[0] == tag && helloParts[1] == QStringLiteral("HELLO")
-            && SingleInstance::isAcceptedNonce(helloParts[2])) {
+        const bool helloAccepted = helloParts.size() == 3 && helloParts[0] == tag
+            && helloParts[1] == QStringLiteral("HELLO") && SingleInstance::isAcceptedNonce(helloParts[2]);
+        std::optional<InstanceChannelSecret> known;
+        if (helloAccepted)
+            known = co_await listenerSecret->get();
+        if (known) {
+            const InstanceChannelSecret &secret = *known;
             const QString clientNonce = helloParts[2];
             const QString serverNonce = SingleInstance::makeNonce();
             const QString ackMac = secret.mac(QStringLiteral("ack|") + clientNonce + QLatin1Char('|') + serverNonce);
@@ -179,10 +205,9 @@ QCoro::Task<bool> SingleInstance::forwardTo(
     }
 }
 
-void SingleInstance::listen(
-    QTcpServer *server, Handler handler, InstanceChannelSecret secret, InstanceChannelLimits limits)
+void SingleInstance::listen(QTcpServer *server, Handler handler, SecretSource secret, InstanceChannelLimits limits)
 {
-    const auto serveWaiting = [server, handler, secret, limits] {
+    const auto serveWaiting = [server, handler, secret = std::make_shared<ListenerSecret>(std::move(secret)), limits] {
         while (server->hasPendingConnections()) {
             QTcpSocket *socket = server->nextPendingConnection();
             socket->setParent(nullptr);

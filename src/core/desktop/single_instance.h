@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTcpServer;
 
@@ -36,6 +37,8 @@ public:
     static constexpr quint16 kPortCount = 1000;
 
     using Handler = std::function<void(const QStringList &arguments)>;
+    // Reads the channel secret; nothing while none is stored.
+    using SecretSource = std::function<QCoro::Task<std::optional<InstanceChannelSecret>>()>;
 
     // The port of the current user, computed again at each call.
     static quint16 port();
@@ -56,9 +59,10 @@ public:
 
     // Serves every connection of `server`, each on its own, those already waiting included;
     // `handler` receives each verified argument list. A peer that fails any check is disconnected
-    // without an answer.
-    static void listen(
-        QTcpServer *server, Handler handler, InstanceChannelSecret secret, InstanceChannelLimits limits = {});
+    // without an answer. The secret is read from `secret` when a peer first says hello (the
+    // keyring is not touched at start, and a launch that finds no secret makes one before it
+    // connects), and kept once found.
+    static void listen(QTcpServer *server, Handler handler, SecretSource secret, InstanceChannelLimits limits = {});
 
     // 16 random bytes as 32 lower-case hex digits.
     static QString makeNonce();

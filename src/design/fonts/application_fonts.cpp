@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QResource>
+#include <QSet>
 #include <QThread>
 #include <utility>
 
@@ -13,16 +14,35 @@ namespace vesk {
 
 namespace {
 
+// True when the system's copy of the text family has every face the type ramp uses: upright at
+// 400, 500, 600 and 700, and italic at 400. Asking lists the system's faces (fontconfig).
+bool systemHasTextFaces()
+{
+    const QString family = QString::fromLatin1(kTextFamily);
+    QSet<int> upright;
+    bool italic = false;
+    for (const QString &style : QFontDatabase::styles(family)) {
+        if (QFontDatabase::italic(family, style))
+            italic = italic || QFontDatabase::weight(family, style) == QFont::Normal;
+        else
+            upright.insert(QFontDatabase::weight(family, style));
+    }
+    return italic && upright.contains(QFont::Normal) && upright.contains(QFont::Medium)
+        && upright.contains(QFont::DemiBold) && upright.contains(QFont::Bold);
+}
+
 // The faces' registration may run on any thread; the application font is set on the
 // application's thread once it is done.
 QStringList registerApplicationFaces()
 {
-    static const char *const files[] = {
+    static const char *const textFiles[] = {
         ":/fonts/Inter-Regular.otf",
         ":/fonts/Inter-Italic.otf",
         ":/fonts/Inter-Medium.otf",
         ":/fonts/Inter-SemiBold.otf",
         ":/fonts/Inter-Bold.otf",
+    };
+    static const char *const iconFiles[] = {
         ":/fonts/FluentSystemIcons-Regular.ttf",
         ":/fonts/FluentSystemIcons-Filled.ttf",
     };
@@ -30,7 +50,12 @@ QStringList registerApplicationFaces()
     QStringList failed;
     if (!bundleRegistered)
         failed << QStringLiteral(":/fonts");
-    for (const char *file : files) {
+    // The system's own copy of the text family, when installed whole, is used as it is: the
+    // bundled faces are then neither parsed nor held.
+    QList<const char *> files(std::begin(iconFiles), std::end(iconFiles));
+    if (!systemHasTextFaces())
+        files.append(QList<const char *>(std::begin(textFiles), std::end(textFiles)));
+    for (const char *file : std::as_const(files)) {
         // The bundle is stored uncompressed in the binary: the font database reads the faces in
         // place, so only the pages it touches are loaded, rather than a heap copy of every face
         // (about 7 MB) whether it is used or not.
@@ -63,11 +88,10 @@ QStringList registerApplicationFonts()
 
 BackgroundFontRegistration::BackgroundFontRegistration()
     : m_thread(QThread::create([this] {
-          m_failed = registerApplicationFaces();
           // The font database lists the system's faces at its first look-up (a few hundred faces
-          // through fontconfig). Asked here, that happens on this thread rather than while the
-          // application's thread makes its first texts.
-          QFontDatabase::families();
+          // through fontconfig); the registration asks first, on this thread rather than while
+          // the application's thread makes its first texts.
+          m_failed = registerApplicationFaces();
       }))
 {
     m_thread->start();

@@ -7,8 +7,9 @@ class QThread;
 
 namespace vesk {
 
-// Registers the embedded type family and icon faces with the font database and makes Inter
-// the application font. Returns the families that failed to load (empty when all did).
+// Registers the embedded icon faces, and the embedded type family unless the system has its own
+// copy of Inter with every face the type ramp uses, with the font database, and makes Inter the
+// application font. Returns the faces that failed to load (empty when all did).
 QStringList registerApplicationFonts();
 
 // Registers the faces on a thread of its own (the font database locks itself), so that the font

@@ -435,8 +435,9 @@ QCoro::Task<std::optional<QString>> MeetingCubit::canalDeLaCible()
 {
     const LifetimeGuard guard(this);
     // Resolved once: a retry must not make a second instant meeting or search the pages again.
+    // A copy: QCoro moves from a non-const lvalue given to co_return, which would empty it.
     if (m_resolvedChannel)
-        co_return m_resolvedChannel;
+        co_return std::optional<QString>(*m_resolvedChannel);
     const MeetingTarget target = state().target;
     MeetingChannelResolution resolution;
     if (!m_options.channelResolver) {
