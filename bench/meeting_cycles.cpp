@@ -17,13 +17,13 @@
 #include "features/meeting/application/meeting_cubit.h"
 #include "features/meeting/data/call_session_repository.h"
 #include "features/meeting/data/janus_meeting_media.h"
+#include "gateway_lab.h"
 #include "media/vesk_janus/janus_videoroom_call.h"
 #include "media/vesk_janus/transport/gateway_http_client.h"
 #include "media/vesk_janus/transport/long_poll_http_transport.h"
 #include "media/vesk_webrtc/audio_output.h"
 #include "media/vesk_webrtc/media_stream.h"
 #include "media/vesk_webrtc/media_worker.h"
-#include "gateway_lab.h"
 #include "media_test_support.h"
 
 #include <QCoroTimer>
