@@ -12,8 +12,14 @@ endfunction()
 # One precompiled header of Qt's core and QML headers serves every area: every area builds on
 # vesk_core, which brings them. The headers read none of the definitions that the other modules an
 # area links add (QT_GUI_LIB, ...), so the header stays valid for each.
+# GStreamer's flags bring -pthread, which defines _REENTRANT, and the compiler uses a precompiled
+# header only where such a definition matches: the header and every area compile with it (the
+# program runs threads in any case).
+add_library(vesk_threads INTERFACE)
+target_compile_options(vesk_threads INTERFACE -pthread)
 add_library(vesk_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch_anchor.cpp)
-target_link_libraries(vesk_pch PUBLIC Qt6::Core Qt6::Qml QCoro6::Core PRIVATE vesk_warnings vesk_strict_strings)
+target_link_libraries(vesk_pch PUBLIC Qt6::Core Qt6::Qml QCoro6::Core PRIVATE vesk_threads vesk_warnings
+  vesk_strict_strings)
 vesk_use_precompiled_headers(vesk_pch)
 
 # vesk_add_area(<target>
@@ -78,7 +84,8 @@ function(vesk_add_area target)
   endforeach()
   list(REMOVE_DUPLICATES folders)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src PRIVATE ${folders})
-  target_link_libraries(${target} PUBLIC ${A_LIBS} PRIVATE ${A_PRIVATE_LIBS} vesk_warnings vesk_strict_strings)
+  target_link_libraries(${target} PUBLIC ${A_LIBS} PRIVATE ${A_PRIVATE_LIBS} vesk_threads vesk_warnings
+    vesk_strict_strings)
   # Every area reuses one precompiled header: each compiled QML file is a small C++ file behind
   # the heavy QtQml headers, and one header built once serves them all.
   target_precompile_headers(${target} REUSE_FROM vesk_pch)
