@@ -11,13 +11,13 @@
 
 #include "features/meeting/data/janus_meeting_media.h"
 #include "features/meeting/data/media_devices.h"
-#include "features/meeting/vesk_webrtc/device_monitor.h"
-#include "features/meeting/vesk_webrtc/gst_runtime.h"
-#include "features/meeting/vesk_webrtc/media_capture.h"
-#include "features/meeting/vesk_webrtc/media_stream.h"
-#include "features/meeting/vesk_webrtc/media_worker.h"
 #include "gateway_lab.h"
 #include "loop_gaps.h"
+#include "media/vesk_webrtc/device_monitor.h"
+#include "media/vesk_webrtc/gst_runtime.h"
+#include "media/vesk_webrtc/media_capture.h"
+#include "media/vesk_webrtc/media_stream.h"
+#include "media/vesk_webrtc/media_worker.h"
 #include "media_test_support.h"
 
 #include <QCoroTimer>

@@ -5,13 +5,13 @@
 //
 //   bench_meeting_join [rounds]
 
-#include "features/meeting/vesk_janus/janus_videoroom_call.h"
-#include "features/meeting/vesk_janus/transport/gateway_http_client.h"
-#include "features/meeting/vesk_janus/transport/long_poll_http_transport.h"
-#include "features/meeting/vesk_webrtc/audio_output.h"
-#include "features/meeting/vesk_webrtc/gst_runtime.h"
-#include "features/meeting/vesk_webrtc/media_stream.h"
 #include "gateway_lab.h"
+#include "media/vesk_janus/janus_videoroom_call.h"
+#include "media/vesk_janus/transport/gateway_http_client.h"
+#include "media/vesk_janus/transport/long_poll_http_transport.h"
+#include "media/vesk_webrtc/audio_output.h"
+#include "media/vesk_webrtc/gst_runtime.h"
+#include "media/vesk_webrtc/media_stream.h"
 
 #include <QCoroTimer>
 #include <QElapsedTimer>

@@ -9,17 +9,17 @@ function(vesk_use_precompiled_headers target)
     <optional> <memory> <functional> <chrono>)
 endfunction()
 
-# Every area links the same libraries, so every area compiles with the same definitions and can
-# share the precompiled header below.
-add_library(vesk_libraries INTERFACE)
-target_link_libraries(vesk_libraries INTERFACE
-  Qt6::Core Qt6::Gui Qt6::Network Qt6::WebSockets Qt6::Qml Qt6::Quick Qt6::QuickControls2
-  Qt6::Multimedia Qt6::DBus Qt6::Svg Qt6::Concurrent
-  QCoro6::Core QCoro6::Network QCoro6::WebSockets QCoro6::DBus QCoro6::Qml
-  Qt6Keychain::Qt6Keychain PkgConfig::ICU PkgConfig::SODIUM PkgConfig::GST)
-
+# One precompiled header of Qt's core and QML headers serves every area: every area builds on
+# vesk_core, which brings them. The headers read none of the definitions that the other modules an
+# area links add (QT_GUI_LIB, ...), so the header stays valid for each.
+# GStreamer's flags bring -pthread, which defines _REENTRANT, and the compiler uses a precompiled
+# header only where such a definition matches: the header and every area compile with it (the
+# program runs threads in any case).
+add_library(vesk_threads INTERFACE)
+target_compile_options(vesk_threads INTERFACE -pthread)
 add_library(vesk_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch_anchor.cpp)
-target_link_libraries(vesk_pch PUBLIC vesk_libraries PRIVATE vesk_warnings vesk_strict_strings)
+target_link_libraries(vesk_pch PUBLIC Qt6::Core Qt6::Qml QCoro6::Core PRIVATE vesk_threads vesk_warnings
+  vesk_strict_strings)
 vesk_use_precompiled_headers(vesk_pch)
 
 # vesk_add_area(<target>
@@ -27,16 +27,19 @@ vesk_use_precompiled_headers(vesk_pch)
 #     [SOURCES <files>...]                    C++ of data/, application/ and presentation/
 #     [QML_FILES <files>...]                  QML of presentation/, served at the module root
 #     [RESOURCES <files>...]                  other files the module's QML reads
-#     [LIBS <targets>...]                     what the area builds on (linked PUBLIC)
+#     [LIBS <targets>...]                     what the area's headers build on (linked PUBLIC)
+#     [PRIVATE_LIBS <targets>...]             what only its sources use (sodium, ICU, ...)
 #     [QML_DEPENDENCIES <URIs>...]            other QML modules the module imports
 #     [MEDIA])                                part of the meeting media module (see below)
 #
-# Every area is one static library. An area with a QML module also gets its plugin target
-# (<target>plugin); both join vesk_areas so the executable and the tests link everything at once.
+# Every area is one static library that links what it uses and nothing more: a header of a library
+# the area does not declare is not on its include path. An area with a QML module also gets its
+# plugin target (<target>plugin); both join vesk_areas so the executable and the tests link every
+# area at once.
 # MEDIA areas (the media engine and what needs GStreamer) join vesk_media_areas instead: the tests
 # link them, the executable loads them as a module when a meeting starts.
 function(vesk_add_area target)
-  cmake_parse_arguments(PARSE_ARGV 1 A "MEDIA" "URI" "SOURCES;QML_FILES;RESOURCES;LIBS;QML_DEPENDENCIES")
+  cmake_parse_arguments(PARSE_ARGV 1 A "MEDIA" "URI" "SOURCES;QML_FILES;RESOURCES;LIBS;PRIVATE_LIBS;QML_DEPENDENCIES")
   set(group vesk_areas)
   if(A_MEDIA)
     set(group vesk_media_areas)
@@ -81,7 +84,8 @@ function(vesk_add_area target)
   endforeach()
   list(REMOVE_DUPLICATES folders)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src PRIVATE ${folders})
-  target_link_libraries(${target} PUBLIC vesk_libraries ${A_LIBS} PRIVATE vesk_warnings vesk_strict_strings)
+  target_link_libraries(${target} PUBLIC ${A_LIBS} PRIVATE ${A_PRIVATE_LIBS} vesk_threads vesk_warnings
+    vesk_strict_strings)
   # Every area reuses one precompiled header: each compiled QML file is a small C++ file behind
   # the heavy QtQml headers, and one header built once serves them all.
   target_precompile_headers(${target} REUSE_FROM vesk_pch)

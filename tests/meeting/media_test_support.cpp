@@ -1,11 +1,11 @@
 #include "media_test_support.h"
 
-#include "features/meeting/vesk_webrtc/audio_output.h"
-#include "features/meeting/vesk_webrtc/media_stream.h"
-#include "features/meeting/vesk_webrtc/media_stream_track.h"
+#include "media/vesk_webrtc/audio_output.h"
+#include "media/vesk_webrtc/media_stream.h"
+#include "media/vesk_webrtc/media_stream_track.h"
 
-#include "features/meeting/vesk_janus/transport/janus_error.h"
-#include "features/meeting/vesk_webrtc/media_worker.h"
+#include "media/vesk_janus/transport/janus_error.h"
+#include "media/vesk_webrtc/media_worker.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 #include <QMap>
 #include <QString>
 
-#include "features/meeting/vesk_webrtc/media_capture.h"
-#include "features/meeting/vesk_webrtc/sample_fanout.h"
+#include "media/vesk_webrtc/media_capture.h"
+#include "media/vesk_webrtc/sample_fanout.h"
 
 #include <QSize>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "test_devices.h"
 
-#include "features/meeting/vesk_webrtc/gst_runtime.h"
+#include "media/vesk_webrtc/gst_runtime.h"
 
 #include <QHash>
 

@@ -1,11 +1,11 @@
 // The value types of the video-room client: TURN address expansion, ICE servers, device lists,
 // publisher entries and the failure texts.
 
-#include "features/meeting/vesk_janus/models/janus_join_config.h"
-#include "features/meeting/vesk_janus/models/media_device.h"
-#include "features/meeting/vesk_janus/models/media_values.h"
-#include "features/meeting/vesk_janus/publisher_entry.h"
-#include "features/meeting/vesk_janus/transport/janus_error.h"
+#include "media/vesk_janus/models/janus_join_config.h"
+#include "media/vesk_janus/models/media_device.h"
+#include "media/vesk_janus/models/media_values.h"
+#include "media/vesk_janus/publisher_entry.h"
+#include "media/vesk_janus/transport/janus_error.h"
 #include "test_main.h"
 
 #include <QJsonArray>

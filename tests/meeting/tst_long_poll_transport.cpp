@@ -3,9 +3,9 @@
 
 #include "await.h"
 #include "core/api/api_failure.h"
-#include "features/meeting/vesk_janus/transport/gateway_http_client.h"
-#include "features/meeting/vesk_janus/transport/janus_error.h"
-#include "features/meeting/vesk_janus/transport/long_poll_http_transport.h"
+#include "media/vesk_janus/transport/gateway_http_client.h"
+#include "media/vesk_janus/transport/janus_error.h"
+#include "media/vesk_janus/transport/long_poll_http_transport.h"
 #include "media_test_support.h"
 #include "round_trip.h"
 #include "scripted_gateway.h"

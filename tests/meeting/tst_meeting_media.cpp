@@ -3,9 +3,9 @@
 
 #include "await.h"
 #include "features/meeting/data/janus_meeting_media.h"
-#include "features/meeting/vesk_janus/janus_videoroom_call.h"
-#include "features/meeting/vesk_webrtc/device_monitor.h"
-#include "features/meeting/vesk_webrtc/media_stream.h"
+#include "media/vesk_janus/janus_videoroom_call.h"
+#include "media/vesk_webrtc/device_monitor.h"
+#include "media/vesk_webrtc/media_stream.h"
 #include "media_test_support.h"
 #include "scripted_gateway.h"
 #include "test_devices.h"

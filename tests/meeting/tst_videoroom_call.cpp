@@ -3,12 +3,12 @@
 // (made by the engine), media does not flow.
 
 #include "await.h"
-#include "features/meeting/vesk_janus/janus_videoroom_call.h"
-#include "features/meeting/vesk_janus/transport/gateway_http_client.h"
-#include "features/meeting/vesk_janus/transport/janus_error.h"
-#include "features/meeting/vesk_janus/transport/long_poll_http_transport.h"
-#include "features/meeting/vesk_webrtc/media_stream.h"
-#include "features/meeting/vesk_webrtc/peer_connection.h"
+#include "media/vesk_janus/janus_videoroom_call.h"
+#include "media/vesk_janus/transport/gateway_http_client.h"
+#include "media/vesk_janus/transport/janus_error.h"
+#include "media/vesk_janus/transport/long_poll_http_transport.h"
+#include "media/vesk_webrtc/media_stream.h"
+#include "media/vesk_webrtc/peer_connection.h"
 #include "media_test_support.h"
 #include "scripted_gateway.h"
 #include "test_main.h"

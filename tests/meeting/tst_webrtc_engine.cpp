@@ -2,13 +2,13 @@
 // sender, ICE server addresses, SDP reading, closing, the audio output and the video item.
 
 #include "await.h"
-#include "features/meeting/vesk_webrtc/audio_output.h"
-#include "features/meeting/vesk_webrtc/media_stream.h"
-#include "features/meeting/vesk_webrtc/peer_connection.h"
-#include "features/meeting/vesk_webrtc/rtp_sender.h"
-#include "features/meeting/vesk_webrtc/sample_fanout.h"
-#include "features/meeting/vesk_webrtc/sdp_text.h"
-#include "features/meeting/vesk_webrtc/webrtc_error.h"
+#include "media/vesk_webrtc/audio_output.h"
+#include "media/vesk_webrtc/media_stream.h"
+#include "media/vesk_webrtc/peer_connection.h"
+#include "media/vesk_webrtc/rtp_sender.h"
+#include "media/vesk_webrtc/sample_fanout.h"
+#include "media/vesk_webrtc/sdp_text.h"
+#include "media/vesk_webrtc/webrtc_error.h"
 #include "media_test_support.h"
 #include "test_main.h"
 

@@ -3,6 +3,7 @@
 #include "core/api/api_failure.h"
 #include "core/models/chat_records.h"
 #include "core/models/people.h"
+#include "features/chat/data/chat_write_block.h"
 #include "features/chat/data/message_log.h"
 
 #include <QHash>
@@ -28,10 +29,6 @@ Q_ENUM_NS(ChatStatus)
 enum class ChatFilterScope { All, Direct, Groups, Meetings };
 Q_ENUM_NS(ChatFilterScope)
 
-// Why the composer is replaced by a notice in a conversation.
-enum class ChatWriteBlock { ReadOnly, Muted, Lobby, NoPermission, GuestOutsideMeeting };
-Q_ENUM_NS(ChatWriteBlock)
-
 } // namespace chatenums
 
 // Which kind of request the failure shown was from: a later success of the same kind clears it.
@@ -39,12 +36,9 @@ enum class ChatRequest { Load, Messages, Send, Change, Create, Leave };
 
 using chatenums::ChatFilterScope;
 using chatenums::ChatStatus;
-using chatenums::ChatWriteBlock;
 
 // Whether `scope` lets a conversation of `kind` into the rail.
 bool scopeAccepts(ChatFilterScope scope, ConversationKind kind);
-// The block a failed send's service code means; none for any other code (exact match).
-std::optional<ChatWriteBlock> writeBlockFromCode(const std::optional<QString> &code);
 // Lower case with the accented Latin letters folded to their plain letter (one for one).
 QString sansAccent(const QString &text);
 

@@ -1,7 +1,7 @@
 #include "meeting_screen_actions.h"
 
 #include "features/meeting/application/meeting_cubit.h"
-#include "features/meeting/vesk_janus/models/media_device.h"
+#include "features/meeting/data/media_devices.h"
 
 #include <QVariantMap>
 

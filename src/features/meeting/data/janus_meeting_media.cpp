@@ -1,11 +1,11 @@
 #include "janus_meeting_media.h"
 
-#include "features/meeting/vesk_janus/janus_videoroom_call.h"
-#include "features/meeting/vesk_janus/transport/gateway_http_client.h"
-#include "features/meeting/vesk_janus/transport/janus_error.h"
-#include "features/meeting/vesk_janus/transport/long_poll_http_transport.h"
-#include "features/meeting/vesk_webrtc/device_monitor.h"
-#include "features/meeting/vesk_webrtc/gst_runtime.h"
+#include "media/vesk_janus/janus_videoroom_call.h"
+#include "media/vesk_janus/transport/gateway_http_client.h"
+#include "media/vesk_janus/transport/janus_error.h"
+#include "media/vesk_janus/transport/long_poll_http_transport.h"
+#include "media/vesk_webrtc/device_monitor.h"
+#include "media/vesk_webrtc/gst_runtime.h"
 
 namespace vesk::meeting {
 

@@ -1,8 +1,8 @@
 #include "media_devices.h"
 
-#include "features/meeting/vesk_webrtc/audio_output.h"
-#include "features/meeting/vesk_webrtc/device_monitor.h"
-#include "features/meeting/vesk_webrtc/webrtc_error.h"
+#include "media/vesk_webrtc/audio_output.h"
+#include "media/vesk_webrtc/device_monitor.h"
+#include "media/vesk_webrtc/webrtc_error.h"
 
 namespace vesk::meeting {
 

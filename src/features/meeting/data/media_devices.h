@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/meeting/vesk_janus/models/media_device.h"
+#include "media/vesk_janus/models/media_device.h"
 
 #include <QCoro/QCoroTask>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "call_media_ticket.h"
-#include "features/meeting/vesk_webrtc/media_stream.h"
+#include "media/vesk_webrtc/media_stream.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

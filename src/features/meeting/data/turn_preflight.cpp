@@ -3,7 +3,7 @@
 #include "core/api/api_client.h"
 #include "core/api/api_failure.h"
 #include "core/async/completion.h"
-#include "features/meeting/vesk_webrtc/peer_connection.h"
+#include "media/vesk_webrtc/peer_connection.h"
 
 #include <QJsonArray>
 #include <QPointer>

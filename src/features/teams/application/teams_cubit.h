@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/state/cubit.h"
-#include "features/chat/application/chat_list_models.h"
-#include "features/chat/application/chat_state.h"
+#include "features/chat/data/chat_write_block.h"
+#include "features/chat/data/message_list_model.h"
 #include "features/teams/application/teams_list_models.h"
 #include "features/teams/application/teams_state.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/meeting/vesk_webrtc/webrtc_types.h"
+#include "media/vesk_webrtc/webrtc_types.h"
 
 #include <QList>
 #include <QString>

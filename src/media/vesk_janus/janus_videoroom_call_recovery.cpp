@@ -3,7 +3,7 @@
 
 #include "janus_videoroom_call.h"
 
-#include "features/meeting/vesk_webrtc/webrtc_error.h"
+#include "media/vesk_webrtc/webrtc_error.h"
 #include "transport/janus_error.h"
 
 #include <QCoro/QCoroTimer>

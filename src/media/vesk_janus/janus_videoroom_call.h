@@ -1,9 +1,9 @@
 #pragma once
 
-#include "features/meeting/vesk_webrtc/media_capture.h"
-#include "features/meeting/vesk_webrtc/media_stream.h"
-#include "features/meeting/vesk_webrtc/peer_connection.h"
-#include "features/meeting/vesk_webrtc/rtp_sender.h"
+#include "media/vesk_webrtc/media_capture.h"
+#include "media/vesk_webrtc/media_stream.h"
+#include "media/vesk_webrtc/peer_connection.h"
+#include "media/vesk_webrtc/rtp_sender.h"
 #include "models/janus_join_config.h"
 #include "models/media_values.h"
 #include "transport/janus_transport.h"

@@ -1,7 +1,7 @@
 #include "janus_error.h"
 
 #include "core/api/api_failure.h"
-#include "features/meeting/vesk_webrtc/webrtc_error.h"
+#include "media/vesk_webrtc/webrtc_error.h"
 
 namespace vesk::janus {
 

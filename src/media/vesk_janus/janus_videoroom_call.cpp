@@ -1,8 +1,8 @@
 #include "janus_videoroom_call.h"
 
-#include "features/meeting/vesk_webrtc/audio_output.h"
-#include "features/meeting/vesk_webrtc/system_display_capture.h"
-#include "features/meeting/vesk_webrtc/webrtc_error.h"
+#include "media/vesk_webrtc/audio_output.h"
+#include "media/vesk_webrtc/system_display_capture.h"
+#include "media/vesk_webrtc/webrtc_error.h"
 #include "transport/janus_error.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/meeting/vesk_webrtc/media_stream.h"
+#include "media/vesk_webrtc/media_stream.h"
 
 #include <QPointer>
 #include <QString>
