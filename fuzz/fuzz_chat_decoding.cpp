@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the chat service's readers: messages alone and as a page (sorting,
-// reply quotes), live message payloads, conversations, polls, reactions, threads, slash-command
-// outcomes and the resynchronisation answer with its journal entries. None may crash.
+// reply quotes), live message payloads, conversations, polls, reactions, threads, slash commands
+// and their outcomes, drafts, custom emojis and the resynchronisation answer with its journal
+// entries. None may crash.
 #include "features/chat/data/chat_data_records.h"
 #include "features/chat/data/chat_decoding.h"
 
@@ -38,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     (void)vesk::chat::conversationCoupee(object);
     (void)vesk::ChatThread::fromJson(object);
     (void)vesk::SlashCommandOutcome::fromJson(object);
+    (void)vesk::SlashCommand::fromJson(object);
+    (void)vesk::ChatDraft::fromJson(object);
+    (void)vesk::CustomEmoji::fromJson(object);
     (void)vesk::ReactionDetail::fromJson(object);
     (void)vesk::threadNotificationLevelFromWire(object.value(QLatin1String("notificationLevel")));
     (void)vesk::looksLikeSlashCommand(QString::fromUtf8(bytes));

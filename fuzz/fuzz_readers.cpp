@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to every reader of outside input: the failure envelope, the object and list
 // envelopes, "Retry-After", SockJS frames, STOMP frames, live realtime frames, journal entries and
-// call signals. None may crash.
+// call signals. None may crash, and every STOMP frame read survives its own encoding unchanged.
 #include "core/api/api_envelope.h"
 #include "core/api/api_failure.h"
 #include "core/realtime/sockjs_framing.h"
@@ -30,8 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const qsizetype cut = size > 0 ? qsizetype(data[0]) % (bytes.size() + 1) : 0;
         pieces.feed(QByteArrayView(bytes).first(cut), frames);
         pieces.feed(QByteArrayView(bytes).sliced(cut), frames);
-        for (const vesk::StompFrame &frame : std::as_const(frames))
-            (void)frame.encode();
+        // Round trip: a frame read back from its own wire form is the same frame, but for the
+        // "content-length" the encoder adds to a body that came without one.
+        for (const vesk::StompFrame &frame : std::as_const(frames)) {
+            vesk::StompFrame expected = frame;
+            if (!frame.body.isEmpty() && !frame.hasHeader("content-length"))
+                expected.headers.append({QByteArray("content-length"), QByteArray::number(frame.body.size())});
+            QList<vesk::StompFrame> again;
+            vesk::StompDecoder decoder;
+            if (!decoder.feed(frame.encode(), again) || again.size() != 1 || again.first() != expected)
+                __builtin_trap();
+        }
     }
 
     const QJsonDocument document = QJsonDocument::fromJson(bytes);

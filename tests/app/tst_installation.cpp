@@ -128,8 +128,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, file);
         const QString found = QStandardPaths::findExecutable(tool);
-        if (found.isEmpty())
-            QSKIP(qPrintable(tool + u" is missing: scripts/setup installs it"_s));
+        VESK_REQUIRE_PREREQUISITE(!found.isEmpty(), tool + u" is not installed (scripts/setup installs it)"_s);
         const Outcome outcome = run(found, arguments << file);
         QVERIFY2(outcome.finished && outcome.exitCode == 0, qPrintable(outcome.output));
         if (tool == u"desktop-file-validate"_s)

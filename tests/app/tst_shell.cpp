@@ -10,6 +10,7 @@
 #include "app/shell/root_application.h"
 #include "app/shell/shell_requests.h"
 #include "app/theme/theme_cubit.h"
+#include "await.h"
 #include "call_endpoints.h"
 #include "chat_endpoints.h"
 #include "container_rig.h"
@@ -645,7 +646,7 @@ private slots:
                 {QStringLiteral("lastName"), QStringLiteral("Comer")},
                 {QStringLiteral("avatarUrl"),
                     rig->service.origin().toString() + QStringLiteral("/avatars/late.png")}}})});
-        QCoro::waitFor(rig->dependencies->directoryCache().ensure({QStringLiteral("u-late")}));
+        test::await(rig->dependencies->directoryCache().ensure({QStringLiteral("u-late")}));
         QTRY_VERIFY(avatar->property("photoShown").toBool());
     }
 

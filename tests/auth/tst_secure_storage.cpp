@@ -10,7 +10,6 @@
 #include "test_main.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -292,11 +291,9 @@ private slots:
         const QByteArray before = contentOf(store());
 
         ForeignLock other(store() + QStringLiteral(".lock"));
-        QElapsedTimer clock;
-        clock.start();
+        // A write or removal that waited for the lock would never end: the bounded await fails it.
         QVERIFY(awaitFailure<StorageFailure>(credentials.write(QStringLiteral("app_token"), QStringLiteral("second"))));
         QVERIFY(awaitFailure<StorageFailure>(credentials.remove(QStringLiteral("app_token"))));
-        QVERIFY(clock.elapsed() < 1000);
         QCOMPARE(contentOf(store()), before);
         QCOMPARE(await(credentials.read(QStringLiteral("app_token"))), QStringLiteral("first"));
 

@@ -14,6 +14,9 @@
 #include "features/chat/application/chat_cubit.h"
 #include "features/chat/data/chat_store.h"
 #include "features/chat/data/send_queue.h"
+#include "features/chat/presentation/chat_screen_support.h"
+#include "features/chat/presentation/shared_items.h"
+#include "features/chat/presentation/thread_panels.h"
 #include "features/common/data/presence_repository.h"
 #include "test_main.h"
 
@@ -1001,6 +1004,81 @@ private slots:
         test::ContainerRig::settle(*container);
         static std::vector<std::unique_ptr<AppDependencies>> retired;
         retired.push_back(std::move(container));
+    }
+
+    // The conversation panels' lists and the rail's folding proxy keep the model contract as
+    // their rows arrive and change: the threads of a conversation, its shared items (replaced for
+    // another conversation), and the rail folded and unfolded while conversations move between
+    // its sections.
+    void panelListsKeepTheModelContract()
+    {
+        ChatChannel &c1 = rig->channel(QStringLiteral("c1"));
+        ChatMessageRecord root;
+        root.authorId = QStringLiteral("u-bo");
+        root.body = QStringLiteral("plans, see https://example.test/plan");
+        root.attachments.append(ChatAttachment{
+            QStringLiteral("f-1"), QStringLiteral("plan.pdf"), QStringLiteral("application/pdf"), 2048, -1, {}});
+        const QString rootId = rig->chat->addHistory(c1, root).id;
+        ChatMessageRecord reply;
+        reply.authorId = QStringLiteral("u-ada");
+        reply.body = QStringLiteral("on it");
+        reply.threadRootId = rootId;
+        rig->chat->addHistory(c1, reply);
+        ChatMessageRecord picture;
+        picture.authorId = QStringLiteral("u-bo");
+        picture.body = QStringLiteral("the view");
+        picture.attachments.append(ChatAttachment{
+            QStringLiteral("f-2"), QStringLiteral("view.png"), QStringLiteral("image/png"), 512, -1, {}});
+        rig->chat->addHistory(rig->channel(QStringLiteral("c2")), picture);
+        open();
+        const auto tested = [this](QAbstractItemModel *model) {
+            testers.push_back(std::make_unique<QAbstractItemModelTester>(
+                model, QAbstractItemModelTester::FailureReportingMode::QtTest));
+        };
+
+        ThreadListState threads;
+        tested(threads.threads());
+        threads.setProperty("channelId", QStringLiteral("c1"));
+        threads.setCubit(cubit.get());
+        threads.load();
+        QTRY_COMPARE(threads.threads()->rowCount(), 1);
+        ChatMessageRecord second = root;
+        second.attachments.clear();
+        second.body = QStringLiteral("another topic");
+        const QString secondId = rig->chat->addHistory(c1, second).id;
+        reply.threadRootId = secondId;
+        rig->chat->addHistory(c1, reply);
+        threads.load();
+        QTRY_COMPARE(threads.threads()->rowCount(), 2);
+
+        SharedItemsState shared;
+        tested(shared.items());
+        shared.setCubit(cubit.get());
+        shared.setConversationId(QStringLiteral("c1"));
+        shared.componentComplete();
+        QTRY_COMPARE(shared.count(), 2); // the file and the link
+        shared.setConversationId(QStringLiteral("c2"));
+        QTRY_COMPARE(shared.count(), 1);
+
+        RailSectionModel rail;
+        tested(&rail);
+        rail.setRows(cubit->conversationModel());
+        QCOMPARE(rail.rowCount(), cubit->conversationModel()->rowCount());
+        rail.setRecentExpanded(false);
+        QCOMPARE(rail.rowCount(), 1); // the recent section's header row alone
+        cubit->togglePinned(QStringLiteral("c2"));
+        cubit->hide(QStringLiteral("c3"));
+        QTRY_COMPARE(rail.hiddenCount(), 1);
+        rail.setHiddenExpanded(true);
+        rail.setRecentExpanded(true);
+        QTRY_COMPARE(rail.rowCount(), 3);
+        rail.setPinnedExpanded(false);
+        cubit->unhide(QStringLiteral("c3"));
+        QTRY_COMPARE(rail.hiddenCount(), 0);
+        cubit->togglePinned(QStringLiteral("c2"));
+        QTRY_COMPARE(rail.rowCount(), 3);
+        rail.setRows(nullptr);
+        QCOMPARE(rail.rowCount(), 0);
     }
 
     // The undo of hiding a conversation still works once the chat page that hid it is gone.

@@ -15,6 +15,7 @@
 #include "standin_service.h"
 #include "test_main.h"
 #include "tokens.h"
+#include "watched_storage.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -475,12 +476,18 @@ private slots:
             return Reply::json(QJsonObject{{QStringLiteral("resolved"), true}, {QStringLiteral("title"), U("T")}})
                 .after(std::chrono::milliseconds(100));
         });
-        auto loader = std::make_unique<LinkPreviewLoader>();
-        loader->setRepository(&previews);
-        loader->setUrl(QStringLiteral("https://x.test/gone"));
-        loader.reset();
-        // The repository's own read of the same address finishes after the loader went.
+        // The loader lives in storage that tells whether anything wrote into it once it was gone.
+        test::WatchedStorage<LinkPreviewLoader> watched;
+        LinkPreviewLoader &loader = watched.emplace();
+        loader.setRepository(&previews);
+        loader.setUrl(QStringLiteral("https://x.test/gone"));
+        QVERIFY(loader.loading());
+        watched.destroy();
+        // The repository's own read of the same address finishes after the loader went, and the
+        // loader's read with it: nothing of the answer reached the loader.
         QVERIFY(await(previews.fetch(QStringLiteral("https://x.test/gone"))));
+        QCOMPARE(service->requestsTo("GET", kApi + QStringLiteral("/vesk/unfurl")).size(), 1);
+        QVERIFY2(watched.untouchedSinceDestroyed(), "the answer was written into the destroyed loader");
     }
 };
 

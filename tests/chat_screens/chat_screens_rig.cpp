@@ -31,6 +31,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 namespace vesk::test {
 
@@ -57,6 +58,7 @@ struct ChatScreensRig::Parts {
     std::unique_ptr<RootApplication> root;
     QString refusalCode;
     std::chrono::milliseconds sendDelay{0};
+    QStringList answersDue; // paths whose answer was due, in order
 };
 
 ChatScreensRig::ChatScreensRig(QObject *parent) : QObject(parent), m_parts(std::make_unique<Parts>())
@@ -66,6 +68,8 @@ ChatScreensRig::ChatScreensRig(QObject *parent) : QObject(parent), m_parts(std::
         qFatal("the stand-in could not listen");
     parts.identity = std::make_unique<standin::IdentityEndpoints>(parts.service);
     parts.chat = std::make_unique<standin::ChatEndpoints>(parts.service, *parts.identity);
+    connect(&parts.service, &standin::StandInService::answerDue, this,
+        [&parts](const QString &path, bool) { parts.answersDue.append(path); });
     const QString sample = qEnvironmentVariable("VESK_SOURCE_DIR") + QStringLiteral("/tests/support/sample");
     QString problem;
     if (!standin::loadSampleData(parts.service, sample, &problem)
@@ -141,7 +145,8 @@ void ChatScreensRig::reset()
     // What the last test's screens still had on the way (a read cursor pushed as a page closed)
     // reaches the service before its world is seeded again, not after.
     QCoreApplication::processEvents();
-    (void)QTest::qWaitFor([&] { return nothingInFlight(); }, 5000);
+    if (!settled("reset"))
+        return;
     await(parts.root->signOut());
     standin::ChatEndpoints &chat = *parts.chat;
     chat.channels.clear();
@@ -163,6 +168,7 @@ void ChatScreensRig::reset()
         entry.scheduledFor = realNow.addSecs(sampleNow().secsTo(entry.scheduledFor));
     chat.planDispatch();
     parts.service.clearRequests();
+    parts.answersDue.clear();
     const auto [access, refresh] = parts.identity->signIn(kAda);
     parts.container->session().openWith(access, refresh);
     parts.container->demarrerPourLeMembre();
@@ -171,9 +177,26 @@ void ChatScreensRig::reset()
     parts.root->router().go(QStringLiteral("/chat"));
 }
 
+bool ChatScreensRig::settled(const char *step)
+{
+    if (QTest::qWaitFor([&] { return nothingInFlight(); }, 15000))
+        return true;
+    // Going on would let a late answer of the last screens land in the next world: the calling
+    // test fails here instead, with what was still on its way.
+    const QString why = QStringLiteral("%1: %2 request(s) of the client still unanswered after 15 s")
+                            .arg(QLatin1String(step))
+                            .arg(m_parts->container->apiClient().rawClient().requestsInFlight());
+    if (QJSEngine *engine = qjsEngine(this))
+        engine->throwError(why);
+    else
+        qFatal("%s", qPrintable(why));
+    return false;
+}
+
 void ChatScreensRig::signOut()
 {
-    (void)QTest::qWaitFor([&] { return nothingInFlight(); }, 5000);
+    if (!settled("signOut"))
+        return;
     await(m_parts->root->signOut());
 }
 
@@ -243,6 +266,12 @@ void ChatScreensRig::scriptReadBy(int status, int delayMs)
 int ChatScreensRig::scheduledCount() const
 {
     return int(m_parts->chat->scheduled.size());
+}
+
+int ChatScreensRig::answersDueTo(const QString &suffix) const
+{
+    return int(std::count_if(m_parts->answersDue.cbegin(), m_parts->answersDue.cend(),
+        [&suffix](const QString &path) { return path.endsWith(suffix); }));
 }
 
 int ChatScreensRig::requestsTo(const QString &method, const QString &suffix) const

@@ -57,6 +57,9 @@ public:
     Q_INVOKABLE void scriptReadBy(int status, int delayMs);
     // Requests of `method` to a path ending with `suffix`.
     Q_INVOKABLE int requestsTo(const QString &method, const QString &suffix) const;
+    // Answers to a path ending with `suffix` that were due (sent after their delay, or dropped
+    // when their connection had gone), since the last reset.
+    Q_INVOKABLE int answersDueTo(const QString &suffix) const;
     // One request to the stand-in and back: whatever the client makes of an answer sent before
     // it has been made by the time it returns.
     Q_INVOKABLE bool roundTrip() const;
@@ -131,6 +134,9 @@ signals:
     void changed();
 
 private:
+    // Waits until no request of the client is on its way; else fails the calling test.
+    bool settled(const char *step);
+
     struct Parts;
     std::unique_ptr<Parts> m_parts;
 };

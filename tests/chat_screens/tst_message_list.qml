@@ -457,11 +457,11 @@ TestCase {
         testCase.choose(testCase.openMore(page, testCase.entryWithText(page, "I'll write it up after lunch.")),
             "message-menu-read-by");
         tryVerify(() => ChatScreensRig.requestsTo("GET", "/read-by") === 1, 5000);
-        const asked = Date.now();
         ChatScreensRig.go("/chat/c-general");
         tryVerify(() => page.cubit.state.selectedId === "c-general", 5000);
         // Until the late answer has been sent and whatever it causes has happened.
-        tryVerify(() => Date.now() - asked > 1600 && ChatScreensRig.roundTrip(), 5000);
+        tryVerify(() => ChatScreensRig.answersDueTo("/read-by") === 1, 10000);
+        verify(ChatScreensRig.roundTrip());
         const route = findChild(testCase.messageList(page), "read-by-route");
         verify(!route.visible);
     }

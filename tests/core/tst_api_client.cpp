@@ -12,7 +12,6 @@
 #include "test_main.h"
 
 #include <QCoro/QCoroTimer>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QSet>
 #include <QSignalSpy>
@@ -348,13 +347,12 @@ private slots:
         HttpRequest request;
         request.path = QStringLiteral("/held");
         request.cancellation = cancellation;
+        QSignalSpy due(service, &StandInService::answerDue);
         QTimer::singleShot(100, [cancellation] { cancellation->cancel(); });
-        QElapsedTimer clock;
-        clock.start();
         const auto held = awaitFailure<HttpError>(http.send(request));
         QVERIFY(held);
         QCOMPARE(held->failure.type, HttpFailure::Type::cancelled);
-        QVERIFY(clock.elapsed() < 2000);
+        QCOMPARE(due.count(), 0); // failed before the held answer was due
         // Once cancelled, a token stops later requests before they are sent.
         const int sent = service->requests().size();
         const auto later = awaitFailure<HttpError>(http.send(request));
@@ -393,14 +391,11 @@ private slots:
         request.path = QStringLiteral("/held");
         QCoro::Task<HttpResponse> held = http->send(request);
         QTRY_COMPARE(service->requests().size(), 1);
-        QElapsedTimer clock;
-        clock.start();
         http.reset();
         const auto failure = awaitFailure<HttpError>(std::move(held));
         QVERIFY(failure);
         QCOMPARE(failure->failure.type, HttpFailure::Type::cancelled);
-        QVERIFY(clock.elapsed() < 1000);
-        QCOMPARE(due.count(), 0); // the answer is still held
+        QCOMPARE(due.count(), 0); // failed at once: the answer is still held
         // The held answer comes after all; nothing resumes into the destroyed client, and the
         // shared network stack still serves the next client.
         QTRY_COMPARE_WITH_TIMEOUT(due.count(), 1, 5000);

@@ -1,3 +1,4 @@
+#include "await.h"
 #include "design_testkit.h"
 #include "test_main.h"
 
@@ -32,7 +33,7 @@ private slots:
 
         InMemoryThemePreferencesStore store;
         ThemeCubit cubit(start, &store);
-        QCoro::waitFor(cubit.restore());
+        test::await(cubit.restore());
         QCOMPARE(cubit.state(), start); // nothing saved in a new process
     }
 
@@ -77,13 +78,13 @@ private slots:
             first.setLocaleTag(u"en-GB"_s);
         }
         ThemeCubit second(ThemeCubit::startingState(), &store);
-        QCoro::waitFor(second.restore());
+        test::await(second.restore());
         QCOMPARE(second.state().themeMode, ThemeMode::Dark);
         QCOMPARE(second.state().locale, std::optional<QString>(u"en-GB"_s));
 
         ThemeCubit closed(ThemeCubit::startingState(), &store);
         closed.close();
-        QCoro::waitFor(closed.restore());
+        test::await(closed.restore());
         QCOMPARE(closed.state(), ThemeCubit::startingState());
     }
 

@@ -6,6 +6,7 @@
 // Listening, it prints "listening" and then one JSON line per forwarded argument list:
 // {"route": <route or null>, "arguments": [...]}. Forwarding, it exits 0 once the arguments were
 // handed over and 3 when it would have started as an independent instance.
+#include "await.h"
 #include "core/desktop/deep_link.h"
 #include "core/desktop/instance_channel_secret.h"
 #include "core/desktop/single_instance.h"
@@ -40,12 +41,12 @@ int main(int argc, char *argv[])
     InMemorySecretTextStore store;
     const QString seeded = qEnvironmentVariable("VESK_PROBE_SECRET");
     if (!seeded.isEmpty())
-        QCoro::waitFor(store.writeSecret(InstanceChannelSecret::kStorageKey, seeded));
+        test::await(store.writeSecret(InstanceChannelSecret::kStorageKey, seeded));
 
     std::unique_ptr<QTcpServer> server = SingleInstance::tryBind();
     if (!server) {
-        const std::optional<InstanceChannelSecret> secret = QCoro::waitFor(InstanceChannelSecret::load(store, false));
-        if (secret && QCoro::waitFor(SingleInstance::forward(arguments, *secret)))
+        const std::optional<InstanceChannelSecret> secret = test::await(InstanceChannelSecret::load(store, false));
+        if (secret && test::await(SingleInstance::forward(arguments, *secret)))
             return 0;
         return 3;
     }

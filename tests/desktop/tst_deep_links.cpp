@@ -1,3 +1,4 @@
+#include "await.h"
 #include "core/desktop/deep_link.h"
 #include "core/platform/autostart_entry.h"
 #include "core/platform/desktop_entry.h"
@@ -227,7 +228,7 @@ private slots:
         const UrlSchemeRegistration registration = registrationIn(data.path(), xdgMime.command());
         const QString executable = QStringLiteral("/opt/Quenor Vesk/quenorvesk");
 
-        QVERIFY(QCoro::waitFor(ensureUrlScheme(executable, registration)));
+        QVERIFY(test::await(ensureUrlScheme(executable, registration)));
         QFile entry(data.filePath(registration.desktopFileName));
         QVERIFY(entry.open(QIODevice::ReadOnly));
         const QHash<QString, QString> keys = readDesktopEntry(entry.readAll());
@@ -239,13 +240,13 @@ private slots:
 
         // Registered for this executable: only the query runs.
         xdgMime.setDefault(registration.desktopFileName);
-        QVERIFY(QCoro::waitFor(ensureUrlScheme(executable, registration)));
+        QVERIFY(test::await(ensureUrlScheme(executable, registration)));
         QCOMPARE(xdgMime.calls().size(), 2);
         QCOMPARE(xdgMime.calls().last(), QStringLiteral("query default x-scheme-handler/quenorlinkvesk"));
 
         // The program moved: the entry is rewritten and made the default again.
         const QString moved = QStringLiteral("/usr/local/bin/quenorvesk");
-        QVERIFY(QCoro::waitFor(ensureUrlScheme(moved, registration)));
+        QVERIFY(test::await(ensureUrlScheme(moved, registration)));
         QCOMPARE(xdgMime.calls().size(), 3);
         QFile rewritten(data.filePath(registration.desktopFileName));
         QVERIFY(rewritten.open(QIODevice::ReadOnly));
@@ -261,7 +262,7 @@ private slots:
         FakeXdgMime xdgMime;
         const UrlSchemeRegistration registration = registrationIn(data.path(), xdgMime.command());
         const QString executable = QStringLiteral("/opt/q");
-        QVERIFY(QCoro::waitFor(ensureUrlScheme(executable, registration)));
+        QVERIFY(test::await(ensureUrlScheme(executable, registration)));
         QCOMPARE(xdgMime.calls().size(), 1);
 
         QVERIFY(QDir().mkpath(registration.configDir));
@@ -275,17 +276,17 @@ private slots:
             "[Default Applications]\ntext/html=browser.desktop\n"
             "x-scheme-handler/quenorlinkvesk=quenorvesk-url-handler.desktop;other.desktop;\n");
         qputenv("XDG_CURRENT_DESKTOP", "Vesk:Generic");
-        QVERIFY(QCoro::waitFor(ensureUrlScheme(executable, registration)));
+        QVERIFY(test::await(ensureUrlScheme(executable, registration)));
         QCOMPARE(xdgMime.calls().size(), 1);
 
         write(QStringLiteral("generic-mimeapps.list"),
             "[Default Applications]\nx-scheme-handler/quenorlinkvesk=other.desktop\n");
-        QVERIFY(QCoro::waitFor(ensureUrlScheme(executable, registration)));
+        QVERIFY(test::await(ensureUrlScheme(executable, registration)));
         QCOMPARE(xdgMime.calls().size(), 3);
         qunsetenv("XDG_CURRENT_DESKTOP");
 
         // The program moved: the entry is not current, so it is rewritten and made the default.
-        QVERIFY(QCoro::waitFor(ensureUrlScheme(QStringLiteral("/opt/moved"), registration)));
+        QVERIFY(test::await(ensureUrlScheme(QStringLiteral("/opt/moved"), registration)));
         QCOMPARE(xdgMime.calls().size(), 4);
     }
 
@@ -293,13 +294,13 @@ private slots:
     {
         QTemporaryDir data;
         FakeXdgMime refusing(3);
-        QVERIFY(!QCoro::waitFor(
-            ensureUrlScheme(QStringLiteral("/opt/q"), registrationIn(data.path(), refusing.command()))));
+        QVERIFY(
+            !test::await(ensureUrlScheme(QStringLiteral("/opt/q"), registrationIn(data.path(), refusing.command()))));
 
         QTest::ignoreMessage(
             QtWarningMsg, QRegularExpression(QStringLiteral("^Schéma quenorlinkvesk non enregistré : ")));
         const QStringList missing{data.filePath(QStringLiteral("no-such-program"))};
-        QVERIFY(!QCoro::waitFor(ensureUrlScheme(QStringLiteral("/opt/q"), registrationIn(data.path(), missing))));
+        QVERIFY(!test::await(ensureUrlScheme(QStringLiteral("/opt/q"), registrationIn(data.path(), missing))));
     }
 
     void launchesAtSignInThroughAutostart()

@@ -1,3 +1,4 @@
+#include "await.h"
 #include "core/desktop/application_identity.h"
 #include "core/desktop/desktop_window_ready.h"
 #include "core/desktop/native_desktop_shell_hooks.h"
@@ -113,12 +114,12 @@ private slots:
     {
         SystemNotifier notifier(client());
         QVERIFY(!notifier.isReady());
-        QCoro::waitFor(notifier.notify(QStringLiteral("Early"), QStringLiteral("dropped before init")));
+        test::await(notifier.notify(QStringLiteral("Early"), QStringLiteral("dropped before init")));
         QVERIFY(m_desktop.notifications.isEmpty());
 
-        QCoro::waitFor(notifier.init());
+        test::await(notifier.init());
         QVERIFY(notifier.isReady());
-        QCoro::waitFor(notifier.notify(QStringLiteral("Ana <ana@example.org>"), QStringLiteral("a < b & <b>c</b>")));
+        test::await(notifier.notify(QStringLiteral("Ana <ana@example.org>"), QStringLiteral("a < b & <b>c</b>")));
         QCOMPARE(m_desktop.notifications.size(), 1);
         const RecordingDesktop::Notification shown = m_desktop.notifications.constFirst();
         QCOMPARE(shown.appName, QStringLiteral("QuenorVesk"));
@@ -134,11 +135,11 @@ private slots:
     void activationBringsTheWindowBack()
     {
         SystemNotifier notifier(client());
-        QCoro::waitFor(notifier.init());
+        test::await(notifier.init());
         QWindow window;
         notifier.setWindow(&window);
         QSignalSpy activated(&notifier, &SystemNotifier::activated);
-        QCoro::waitFor(notifier.notify(QStringLiteral("Call"), QStringLiteral("Ringing")));
+        test::await(notifier.notify(QStringLiteral("Call"), QStringLiteral("Ringing")));
         const uint id = uint(40 + m_desktop.notifications.size());
 
         // Only the owner of the service speaks for it, and only for our notifications.
@@ -166,8 +167,8 @@ private slots:
     {
         m_desktop.capabilities = {QStringLiteral("body")};
         SystemNotifier notifier(client());
-        QCoro::waitFor(notifier.init());
-        QCoro::waitFor(notifier.notify(QStringLiteral("T"), QStringLiteral("a < b")));
+        test::await(notifier.init());
+        test::await(notifier.notify(QStringLiteral("T"), QStringLiteral("a < b")));
         QCOMPARE(m_desktop.notifications.constLast().body, QStringLiteral("a < b"));
         m_desktop.capabilities << QStringLiteral("body-markup");
         m_desktop.notifications.clear();
@@ -177,14 +178,14 @@ private slots:
     {
         QVERIFY(service().unregisterService(kNotificationsService));
         SystemNotifier notifier(client());
-        QCoro::waitFor(notifier.init());
+        test::await(notifier.init());
         QVERIFY(!notifier.isReady());
-        QCoro::waitFor(notifier.notify(QStringLiteral("T"), QStringLiteral("B")));
+        test::await(notifier.notify(QStringLiteral("T"), QStringLiteral("B")));
         QVERIFY(service().registerService(kNotificationsService));
         QVERIFY(m_desktop.notifications.isEmpty());
 
         SystemNotifier offline(QDBusConnection(QStringLiteral("vesk-no-bus")));
-        QCoro::waitFor(offline.init());
+        test::await(offline.init());
         QVERIFY(!offline.isReady());
     }
 

@@ -1,3 +1,4 @@
+#include "await.h"
 #include "core/desktop/instance_channel_secret.h"
 #include "core/desktop/single_instance.h"
 #include "core/platform/secret_text_store.h"
@@ -215,24 +216,24 @@ private slots:
     {
         const QString key = InstanceChannelSecret::kStorageKey;
         FailingSecretStore store;
-        QVERIFY(!QCoro::waitFor(InstanceChannelSecret::load(store, false)));
-        const auto created = QCoro::waitFor(InstanceChannelSecret::load(store, true));
+        QVERIFY(!test::await(InstanceChannelSecret::load(store, false)));
+        const auto created = test::await(InstanceChannelSecret::load(store, true));
         QVERIFY(created);
-        QCOMPARE(QCoro::waitFor(store.values.readSecret(key)), std::optional(created->encoded()));
-        QCOMPARE(QCoro::waitFor(InstanceChannelSecret::load(store, false)), created);
+        QCOMPARE(test::await(store.values.readSecret(key)), std::optional(created->encoded()));
+        QCOMPARE(test::await(InstanceChannelSecret::load(store, false)), created);
 
         // A stored value that is too short counts as absent and is replaced when creating.
-        QCoro::waitFor(store.values.writeSecret(key, QString::fromLatin1(QByteArray(8, 'k').toBase64())));
-        QVERIFY(!QCoro::waitFor(InstanceChannelSecret::load(store, false)));
-        const auto replaced = QCoro::waitFor(InstanceChannelSecret::load(store, true));
+        test::await(store.values.writeSecret(key, QString::fromLatin1(QByteArray(8, 'k').toBase64())));
+        QVERIFY(!test::await(InstanceChannelSecret::load(store, false)));
+        const auto replaced = test::await(InstanceChannelSecret::load(store, true));
         QVERIFY(replaced && replaced != created);
         QCOMPARE(replaced->bytes().size(), 32);
 
         // A failing read is no value; a failing write still gives a secret for this run.
         store.failReads = true;
-        QVERIFY(!QCoro::waitFor(InstanceChannelSecret::load(store, false)));
+        QVERIFY(!test::await(InstanceChannelSecret::load(store, false)));
         store.failWrites = true;
-        QVERIFY(QCoro::waitFor(InstanceChannelSecret::load(store, true)));
+        QVERIFY(test::await(InstanceChannelSecret::load(store, true)));
     }
 
     void forwardsArgumentsToTheListener()
@@ -241,14 +242,13 @@ private slots:
         Listener listener(secret);
         const QStringList arguments{QStringLiteral("--flag"), QStringLiteral("quenorlinkvesk://meet/123456789012"),
             QStringLiteral("ünïcødé ✓ \"quoted\"\nsecond line"), QString()};
-        QVERIFY(QCoro::waitFor(SingleInstance::forwardTo(listener.port(), arguments, secret, kQuickLimits)));
+        QVERIFY(test::await(SingleInstance::forwardTo(listener.port(), arguments, secret, kQuickLimits)));
         QTRY_COMPARE(listener.received.size(), 1);
         QCOMPARE(listener.received.constFirst(), arguments);
 
         // Each connection is served on its own: two more in a row.
-        QVERIFY(QCoro::waitFor(SingleInstance::forwardTo(listener.port(), {}, secret, kQuickLimits)));
-        QVERIFY(
-            QCoro::waitFor(SingleInstance::forwardTo(listener.port(), {QStringLiteral("x")}, secret, kQuickLimits)));
+        QVERIFY(test::await(SingleInstance::forwardTo(listener.port(), {}, secret, kQuickLimits)));
+        QVERIFY(test::await(SingleInstance::forwardTo(listener.port(), {QStringLiteral("x")}, secret, kQuickLimits)));
         QTRY_COMPARE(listener.received.size(), 3);
     }
 
@@ -276,14 +276,14 @@ private slots:
 
         // Nothing stored yet when the first launch says hello (made by another process after
         // it connected): refused, and nothing kept.
-        QVERIFY(!QCoro::waitFor(
+        QVERIFY(!test::await(
             SingleInstance::forwardTo(listener.port(), {QStringLiteral("early")}, secretOf('e'), kQuickLimits)));
         QCOMPARE(reads, 1);
 
-        const std::optional<InstanceChannelSecret> made = QCoro::waitFor(InstanceChannelSecret::load(store, true));
+        const std::optional<InstanceChannelSecret> made = test::await(InstanceChannelSecret::load(store, true));
         QVERIFY(made);
-        QVERIFY(QCoro::waitFor(SingleInstance::forwardTo(listener.port(), {QStringLiteral("a")}, *made, kQuickLimits)));
-        QVERIFY(QCoro::waitFor(SingleInstance::forwardTo(listener.port(), {QStringLiteral("b")}, *made, kQuickLimits)));
+        QVERIFY(test::await(SingleInstance::forwardTo(listener.port(), {QStringLiteral("a")}, *made, kQuickLimits)));
+        QVERIFY(test::await(SingleInstance::forwardTo(listener.port(), {QStringLiteral("b")}, *made, kQuickLimits)));
         QTRY_COMPARE(listener.received.size(), 2);
         QCOMPARE(listener.received, (QList<QStringList>{{QStringLiteral("a")}, {QStringLiteral("b")}}));
         QCOMPARE(reads, 2);
@@ -295,9 +295,9 @@ private slots:
                 return InstanceChannelSecret::load(store, false);
             },
             kQuickLimits);
-        QVERIFY(!QCoro::waitFor(SingleInstance::forwardTo(locked.port(), {QStringLiteral("c")}, *made, kQuickLimits)));
+        QVERIFY(!test::await(SingleInstance::forwardTo(locked.port(), {QStringLiteral("c")}, *made, kQuickLimits)));
         store.failReads = false;
-        QVERIFY(QCoro::waitFor(SingleInstance::forwardTo(listener.port(), {QStringLiteral("d")}, *made, kQuickLimits)));
+        QVERIFY(test::await(SingleInstance::forwardTo(listener.port(), {QStringLiteral("d")}, *made, kQuickLimits)));
         QTRY_COMPARE(listener.received.size(), 3);
     }
 
@@ -313,7 +313,7 @@ private slots:
         SingleInstance::listen(
             &server, [&received](const QStringList &arguments) { received << arguments; },
             [secret] { return answer(secret); }, kQuickLimits);
-        QVERIFY(QCoro::waitFor(std::move(forwarding)));
+        QVERIFY(test::await(std::move(forwarding)));
         QTRY_COMPARE(received.size(), 1);
         QCOMPARE(received.constFirst(), QStringList{QStringLiteral("x")});
     }
@@ -324,13 +324,13 @@ private slots:
         closed.listen(QHostAddress::LocalHost, 0);
         const quint16 port = closed.serverPort();
         closed.close();
-        QVERIFY(!QCoro::waitFor(SingleInstance::forwardTo(port, {}, secretOf('s'), kQuickLimits)));
+        QVERIFY(!test::await(SingleInstance::forwardTo(port, {}, secretOf('s'), kQuickLimits)));
 
         Listener listener(secretOf('s'));
-        QVERIFY(!QCoro::waitFor(
+        QVERIFY(!test::await(
             SingleInstance::forwardTo(listener.port(), {QStringLiteral("x")}, secretOf('t'), kQuickLimits)));
         // A forward with the right secret afterwards is the only thing received.
-        QVERIFY(QCoro::waitFor(
+        QVERIFY(test::await(
             SingleInstance::forwardTo(listener.port(), {QStringLiteral("y")}, secretOf('s'), kQuickLimits)));
         QTRY_COMPARE(listener.received.size(), 1);
         QCOMPARE(listener.received, QList<QStringList>{{QStringLiteral("y")}});
@@ -378,7 +378,7 @@ private slots:
         });
         QElapsedTimer timer;
         timer.start();
-        QVERIFY(!QCoro::waitFor(
+        QVERIFY(!test::await(
             SingleInstance::forwardTo(fake.serverPort(), {QStringLiteral("secret arg")}, secret, kQuickLimits)));
         QVERIFY(timer.elapsed() < 2000);
         // Once the forwarder has hung up, everything it sent has been read.
@@ -467,7 +467,7 @@ private slots:
         QVERIFY(listener.received.isEmpty());
 
         // The listener goes on serving others.
-        QVERIFY(QCoro::waitFor(
+        QVERIFY(test::await(
             SingleInstance::forwardTo(listener.port(), {QStringLiteral("next")}, secretOf('s'), kQuickLimits)));
         QTRY_COMPARE(listener.received.size(), 1);
     }

@@ -341,6 +341,7 @@ private slots:
         const QString call = joinAs(rig, "u-bo");
         Holder h(rig);
         QAbstractItemModelTester tester(h.cubit->participantModel());
+        QAbstractItemModelTester feeds(h.cubit->feedModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(h.deferral.count(), 1);
         h.cubit->setMic(false); // before any call: nothing is declared anywhere
         QVERIFY(h.link.declared.isEmpty());

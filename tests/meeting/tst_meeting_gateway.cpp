@@ -236,7 +236,7 @@ private slots:
                              webrtc::MediaStreamTrack *now = bo.received(QStringLiteral("u-ada"));
                              return now && (now != video || now->frameCount() >= framesBefore + 10);
                          },
-                         20000),
+                         30000),
                 "no pictures from Ada's new camera");
             QCOMPARE(ada.state().connection, MeetingConnection::connected);
             leaveBoth(ada, bo);

@@ -263,8 +263,7 @@ private slots:
     void withoutACameraThereIsNoCamera()
     {
         // This monitor lists a microphone and no camera.
-        if (m_devices->defaultDevice(true))
-            QSKIP("this machine has a camera of its own");
+        VESK_REQUIRE_PREREQUISITE(!m_devices->defaultDevice(true), "a machine without a camera of its own");
         auto capture = std::make_shared<webrtc::PipelineMediaCapture>(
             webrtc::PipelineMediaCapture::Sources{QString(), QStringLiteral("audiotestsrc is-live=true")}, m_devices);
         SystemPermissionGate gate(capture);

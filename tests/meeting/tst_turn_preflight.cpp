@@ -88,11 +88,12 @@ private slots:
         QFETCH(int, expected);
         m_service->removeRoute("GET", credentialsPath);
         m_service->routeJson("GET", credentialsPath, answer, status);
-        TurnPreflight preflight(m_api.get(), 3s);
+        // The wait asked for, not the default one: a margin a busy runner cannot eat.
+        TurnPreflight preflight(m_api.get(), 2s);
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(int(test::await(preflight.tester())), expected);
-        QVERIFY2(clock.elapsed() < 4000, "the wait is bounded");
+        QCOMPARE(int(test::await(preflight.tester(), 30000)), expected);
+        QVERIFY2(clock.elapsed() < TurnPreflight::defaultWait.count(), "the wait is bounded by the one asked for");
     }
 
     void credentialNeverLogged()

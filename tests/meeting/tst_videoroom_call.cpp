@@ -12,9 +12,11 @@
 #include "media_test_support.h"
 #include "scripted_gateway.h"
 #include "test_main.h"
+#include "watched_storage.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 using namespace vesk;
@@ -834,6 +836,13 @@ private slots:
 
     void aCallGoneWhileItsShareIsWithdrawnIsNotTouched()
     {
+        // The call lives in storage that tells whether anything wrote into it once it was gone.
+        test::WatchedStorage<JanusVideoroomCall> watched;
+        m_call.reset(&watched.emplace(config(), m_transport.get(), m_capture, nullptr, test::testScreenCapture()));
+        const auto handBack = qScopeGuard([&] {
+            if (m_call.get() == watched.get())
+                (void)m_call.release();
+        });
         joined();
         test::await(m_call->publishLocalMedia(false));
         test::await(m_call->startScreenShare());
@@ -843,11 +852,13 @@ private slots:
         // The share is being withdrawn (its handle detached) when the call goes away.
         m_call->stopScreenShare();
         QVERIFY(!m_call->screenStream());
-        m_call.reset();
+        (void)m_call.release();
+        watched.destroy();
         QVERIFY(QTest::qWaitFor([&] { return !m_gateway->posts(QStringLiteral("detach")).isEmpty(); }, 5000));
         // The detach was answered before this keep-alive: its reply has reached the withdrawal,
-        // which then must not touch the call.
+        // which then must not have touched the call.
         test::await(m_transport->keepAlive(session));
+        QVERIFY2(watched.untouchedSinceDestroyed(), "the withdrawal wrote into the call after it was gone");
     }
 
     void leavingWhileAShareStartsLeavesNoShare()

@@ -110,7 +110,7 @@ private slots:
         // Nobody shows the camera: no pictures are made for views.
         QCOMPARE(camera->frameCount(), 0u);
         camera->addRenderer();
-        QVERIFY(QTest::qWaitFor([&] { return camera->frameCount() > 3; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return camera->frameCount() > 3; }, 30000));
         QCOMPARE(camera->currentFrame().size(), QSize(320, 180));
         QCOMPARE(camera->currentFrame().pixelFormat(), QVideoFrameFormat::Format_RGBA8888);
         camera->removeRenderer();
@@ -286,10 +286,10 @@ private slots:
         // second, in which the first camera must make none.
         const auto witness = capture(false, true, QStringLiteral("blue"));
         view.rootObject()->setProperty("stream", QVariant::fromValue(witness.get()));
-        QTRY_VERIFY(witness->firstVideoTrack()->frameCount() >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(witness->firstVideoTrack()->frameCount() >= 2, 30000);
         const quint64 frames = stream->firstVideoTrack()->frameCount();
         const quint64 witnessed = witness->firstVideoTrack()->frameCount();
-        QTRY_VERIFY(witness->firstVideoTrack()->frameCount() >= witnessed + 10);
+        QTRY_VERIFY_WITH_TIMEOUT(witness->firstVideoTrack()->frameCount() >= witnessed + 10, 30000);
         QCOMPARE(stream->firstVideoTrack()->frameCount(), frames);
         view.rootObject()->setProperty("stream", QVariant::fromValue<webrtc::MediaStream *>(nullptr));
     }

@@ -749,9 +749,13 @@ private slots:
         TeamsEndpoints teams(containers.service, *containers.identity, chat);
         TeamRecord &team = teams.addTeam(QStringLiteral("t-1"), QStringLiteral("One"), {QStringLiteral("u-ada")});
         teams.addTeamChannel(team, QStringLiteral("c-1"), QStringLiteral("PUBLIC"), QStringLiteral("General"));
+        teams.addTeam(QStringLiteral("t-2"), QStringLiteral("Not hers"), {QStringLiteral("u-bo")});
         std::unique_ptr<AppDependencies> container = containers.container();
         container->session().open(containers.identity->newAccessToken(QStringLiteral("u-ada")));
-        QCOMPARE(&container->teamsServices().teamsRepository(), &container->teamsServices().teamsRepository());
+        // Its repository asks as the member signed in: Ada sees her team only.
+        const QList<Team> seen = await(container->teamsServices().teamsRepository().fetchTeams());
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen.first().id, QStringLiteral("t-1"));
         std::unique_ptr<TeamsCubit> made(container->createTeamsCubit(QStringLiteral("c-1"), true, nullptr));
         QVERIFY(made->isRemote());
         QCOMPARE(made->myUserId(), QStringLiteral("u-ada"));

@@ -1,5 +1,7 @@
 #include "app/di/badge_counts.h"
 
+#include "core/api/api_failure.h"
+#include "core/async/unexpected_failure.h"
 #include "features/activity/data/activity_repository.h"
 #include "features/chat/data/chat_store.h"
 
@@ -38,7 +40,10 @@ void BadgeCounts::refreshActivity()
             const ActivityFeed feed = co_await activity->fetchActivity(1, true);
             if (self)
                 self->setActivityUnread(feed.unreadCount);
+        } catch (const ApiFailure &) {
+            // The count shown stays until the next refresh.
         } catch (...) {
+            logUnexpectedFailure("the activity count read");
         }
     }(this, m_activity);
 }

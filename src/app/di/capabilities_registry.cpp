@@ -1,5 +1,7 @@
 #include "app/di/capabilities_registry.h"
 
+#include "core/api/api_failure.h"
+#include "core/async/unexpected_failure.h"
 #include "core/auth/session.h"
 
 #include <QPointer>
@@ -31,7 +33,10 @@ void CapabilitiesRegistry::rafraichir()
         std::optional<Capabilities> answer;
         try {
             answer = co_await repository->fetch();
+        } catch (const ApiFailure &) {
+            // Unknown for now: the next session change asks again.
         } catch (...) {
+            logUnexpectedFailure("the capabilities read");
         }
         if (!self)
             co_return;

@@ -1,5 +1,7 @@
 #include "app/di/dnd_registry.h"
 
+#include "core/api/api_failure.h"
+#include "core/async/unexpected_failure.h"
 #include "core/auth/session.h"
 
 #include <QPointer>
@@ -75,7 +77,10 @@ void DndRegistry::relireSiPossible(Session &session)
     [](DndRegistry *registry) -> QCoro::Task<> {
         try {
             co_await registry->relire();
+        } catch (const ApiFailure &) {
+            // The status shown stays until the next read.
         } catch (...) {
+            logUnexpectedFailure("the do-not-disturb read");
         }
     }(this);
 }

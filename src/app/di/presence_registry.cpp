@@ -1,5 +1,7 @@
 #include "app/di/presence_registry.h"
 
+#include "core/api/api_failure.h"
+#include "core/async/unexpected_failure.h"
 #include "core/realtime/stomp_vesk_event_stream.h"
 #include "features/common/data/presence_repository.h"
 
@@ -88,7 +90,10 @@ void PresenceRegistry::battre()
     [](PresenceRepository &repository) -> QCoro::Task<> {
         try {
             co_await repository.heartbeat();
+        } catch (const ApiFailure &) {
+            // The next beat tells the service again.
         } catch (...) {
+            logUnexpectedFailure("the presence heart-beat");
         }
     }(m_repository);
 }

@@ -3,8 +3,10 @@
 #include "core/api/api_envelope.h"
 #include "core/api/client_identity.h"
 #include "core/api/network_health.h"
+#include "core/async/unexpected_failure.h"
 #include "core/auth/token_refresher.h"
 #include "core/auth/token_store.h"
+#include "core/platform/storage_failure.h"
 
 #include <QRandomGenerator>
 
@@ -53,7 +55,12 @@ public:
             co_return;
         try {
             co_await m_client.m_refresher->refresh();
+        } catch (const ApiFailure &) {
+            // A failed renewal is told below: the request is not sent without a token.
+        } catch (const HttpError &) {
+        } catch (const StorageFailure &) {
         } catch (...) {
+            logUnexpectedFailure("the token renewal before a request");
         }
         if (m_client.m_tokens->attendUnRenouvellement()) {
             HttpFailure failure;

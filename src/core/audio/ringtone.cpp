@@ -1,5 +1,6 @@
 #include "core/audio/ringtone.h"
 
+#include "core/async/unexpected_failure.h"
 #include "core/platform/preferences_store.h"
 #include "core/platform/program_module.h"
 
@@ -70,7 +71,10 @@ void SonnerieAudio::arreter()
     try {
         if (m_player)
             m_player->stop();
+    } catch (const std::exception &) {
+        // The platform's player failed: it is silent either way.
     } catch (...) {
+        logUnexpectedFailure("the ringtone's stop");
     }
 }
 

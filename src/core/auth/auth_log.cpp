@@ -35,6 +35,7 @@ QString describeFailure(std::exception_ptr failure)
     } catch (const std::exception &caught) {
         return describeFailure(caught);
     } catch (...) {
+        return QStringLiteral("a failure of an unknown type");
     }
     return QStringLiteral("unknown failure");
 }

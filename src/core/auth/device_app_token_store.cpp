@@ -1,6 +1,8 @@
 #include "core/auth/device_app_token_store.h"
 
+#include "core/async/unexpected_failure.h"
 #include "core/platform/device_credential_store.h"
+#include "core/platform/storage_failure.h"
 
 #include <QCoro/QCoroTimer>
 #include <QJsonDocument>
@@ -49,7 +51,10 @@ QCoro::Task<bool> DeviceAppTokenStore::withRetries(std::function<QCoro::Task<>()
         try {
             co_await attempt();
             done = true;
+        } catch (const StorageFailure &) {
+            // Busy or failing storage: tried again below.
         } catch (...) {
+            logUnexpectedFailure("the device app token storage");
         }
         if (done)
             co_return true;

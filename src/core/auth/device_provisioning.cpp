@@ -1,5 +1,7 @@
 #include "core/auth/device_provisioning.h"
 
+#include "core/api/http_client.h"
+#include "core/async/unexpected_failure.h"
 #include "core/auth/app_token_client.h"
 #include "core/auth/auth_log.h"
 #include "core/auth/device_app_token_store.h"
@@ -50,7 +52,10 @@ QCoro::Task<> DeviceRevocations::revoquerOuEnfiler(QString id, std::optional<QSt
     try {
         co_await m_appTokens.revoke(id);
         revoked = true;
+    } catch (const HttpError &) {
+        // Kept among the pending revocations below.
     } catch (...) {
+        logUnexpectedFailure("an app token revocation");
     }
     if (revoked)
         co_await m_pending.retirer(id);

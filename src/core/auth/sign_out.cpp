@@ -1,12 +1,15 @@
 #include "core/auth/sign_out.h"
 
 #include "core/api/client_identity.h"
+#include "core/api/http_client.h"
+#include "core/async/unexpected_failure.h"
 #include "core/auth/app_token_client.h"
 #include "core/auth/auth_log.h"
 #include "core/auth/device_app_token_store.h"
 #include "core/auth/device_provisioning.h"
 #include "core/auth/pending_revocations_store.h"
 #include "core/auth/session.h"
+#include "core/platform/storage_failure.h"
 
 #include <QJsonObject>
 
@@ -69,6 +72,8 @@ QCoro::Task<bool> SignOut::logout(std::optional<QString> accessToken, std::optio
         IdentitySignOut service(*m_parts.identityBaseUrl);
         answered = co_await service.revoke(*accessToken, refreshToken);
     } catch (...) {
+        // The revocation reports an unreachable service by its answer: nothing is expected here.
+        logUnexpectedFailure("the sign-out's logout");
     }
     co_return answered;
 }
@@ -100,7 +105,10 @@ QCoro::Task<> SignOut::forgetDeviceToken()
     } else if (device.record && device.record->id && !device.record->id->isEmpty()) {
         try {
             co_await m_parts.appTokens->revoke(*device.record->id);
+        } catch (const HttpError &) {
+            // Unreachable or refused: the token lapses on its own at the service.
         } catch (...) {
+            logUnexpectedFailure("the sign-out's app token revocation");
         }
     }
     if (!co_await m_parts.deviceTokens->effacer())
@@ -114,7 +122,10 @@ QCoro::Task<bool> SignOut::signOut()
     // nothing could revoke it but a later sign-in of the same member.
     try {
         co_await forgetDeviceToken();
+    } catch (const StorageFailure &) {
+        // The record stays where it is; the next sign-in of the member deals with it.
     } catch (...) {
+        logUnexpectedFailure("the sign-out's device token");
     }
     // Read now: a renewal during the revocation may have replaced them.
     const std::optional<QString> accessToken = session.accessToken();

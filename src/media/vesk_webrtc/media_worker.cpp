@@ -1,5 +1,7 @@
 #include "media_worker.h"
 
+#include "core/async/unexpected_failure.h"
+
 #include <QCoreApplication>
 #include <condition_variable>
 #include <deque>
@@ -34,10 +36,12 @@ private:
                 work = std::move(m_queue.front());
                 m_queue.pop_front();
             }
-            // Nothing may escape into the thread's start routine.
+            // Nothing may escape into the thread's start routine; work handed over through `run`
+            // keeps its own failure, so whatever arrives here is a fault of ours.
             try {
                 work();
             } catch (...) {
+                logUnexpectedFailure("a media worker task");
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "meeting_stores.h"
 
+#include "core/async/unexpected_failure.h"
 #include "core/platform/preferences_store.h"
 #include "features/calls/data/calls_repository.h"
 
@@ -51,6 +52,8 @@ QCoro::Task<> PreferencesMeetingNotesStore::write(QString meetingId, QString tex
         else
             store().writeText(keyFor(meetingId), text);
     } catch (...) {
+        // The preferences file reports its own failures by value: nothing is expected here.
+        logUnexpectedFailure("the meeting notes write");
     }
     co_return;
 }
