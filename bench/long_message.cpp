@@ -6,9 +6,12 @@
 // Run under Xvfb (xvfb-run -a) for real frames, or with QT_QPA_PLATFORM=offscreen.
 //   bench_long_message [characters] [runs]
 // Build in Release to measure.
+#include "core/api/api_client.h"
+#include "core/config/app_config.h"
 #include "design/fonts/application_fonts.h"
 #include "features/chat/application/chat_cubit.h"
 #include "features/chat/data/chat_store.h"
+#include "features/chat/data/remote_chat_repository.h"
 #include "frames.h"
 #include "hand_fed_stream.h"
 
@@ -74,12 +77,17 @@ VeskEvent arrival(const QString &id, const QString &body)
 struct Outcome {
     double longestStallMs = 0;
     double firstFrameMs = 0;
+    bool shown = false;
 };
 
 // Shows the conversation, lets the window settle, then hands it `body` live and watches the
 // event loop for two seconds.
 Outcome arrive(QQmlComponent &component, QQuickWindow &window, const QString &body, int run)
 {
+    // Live messages are read by the service's repository; nothing answers on its address.
+    ApiClient client(AppConfig(QStringLiteral("http://127.0.0.1:9/api/v1")));
+    RemoteChatRepository repository(
+        client, [] { return QStringLiteral("u-0"); }, nullptr);
     ChatStore::replaceInstance(std::make_shared<ChatStore>());
     Conversation conversation;
     conversation.id = kConversation;
@@ -92,7 +100,7 @@ Outcome arrive(QQmlComponent &component, QQuickWindow &window, const QString &bo
     ChatCubit::Options options;
     options.initialSelection = kConversation;
     options.eventStream = &stream;
-    auto *cubit = new ChatCubit(QStringLiteral("u-0"), nullptr, options);
+    auto *cubit = new ChatCubit(QStringLiteral("u-0"), &repository, options);
     cubit->select(kConversation);
     auto *scene = qobject_cast<QQuickItem *>(
         component.createWithInitialProperties({{QStringLiteral("cubit"), QVariant::fromValue(cubit)}}));
@@ -128,6 +136,7 @@ Outcome arrive(QQmlComponent &component, QQuickWindow &window, const QString &bo
     tick.stop();
     QObject::disconnect(frames);
     outcome.longestStallMs = double(longest) / 1e6;
+    outcome.shown = cubit->messageModel()->rowCount() > 30;
     delete scene;
     delete cubit;
     QCoreApplication::processEvents();
@@ -190,6 +199,10 @@ int main(int argc, char **argv)
     for (int run = 1; run <= runs; ++run) {
         const Outcome floor = arrive(component, window, QStringLiteral("A line of the usual length."), run);
         const Outcome long_ = arrive(component, window, body, run);
+        if (!floor.shown || !long_.shown) {
+            std::fprintf(stderr, "the message did not reach the list\n");
+            return 1;
+        }
         floors.append(floor.longestStallMs);
         stalls.append(long_.longestStallMs);
         std::printf("run %d: one line: longest stall %.1f ms, first frame %.1f ms; long message: longest stall "
