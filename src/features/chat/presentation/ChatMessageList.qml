@@ -156,7 +156,15 @@ ListView {
             root.pointerEntry = messageId;
         else if (root.pointerEntry === messageId)
             root.pointerEntry = "";
-        Qt.callLater(root.settleHoverBar);
+        settleSoon.restart();
+    }
+
+    // The entries and the bar tell of one move one after the other: decided once they all have.
+    Timer {
+        id: settleSoon
+
+        interval: 0
+        onTriggered: root.settleHoverBar()
     }
 
     // Once the entries and the bar have told where the pointer went: the message whose bar is
@@ -324,7 +332,7 @@ ListView {
                     viewBottom: bubble.hovered && entry !== null ? root.contentY + root.height - entry.y - bubble.y
                         : 100000
                     onShownHoverBarChanged: if (bubble.shownHoverBar !== null) root.hoverBar = bubble.shownHoverBar
-                    onBarHoveredChanged: Qt.callLater(root.settleHoverBar)
+                    onBarHoveredChanged: settleSoon.restart()
                     // Its hover bar may stand over a neighbour: drawn over it meanwhile.
                     onHoveredChanged: entry.z = bubble.hovered ? 1 : 0
                 }
