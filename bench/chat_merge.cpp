@@ -6,10 +6,10 @@
 // Build in Release to measure.
 #include "core/api/api_client.h"
 #include "core/config/app_config.h"
-#include "core/realtime/vesk_event_stream.h"
 #include "features/chat/application/chat_cubit.h"
 #include "features/chat/data/chat_store.h"
 #include "features/chat/data/remote_chat_repository.h"
+#include "hand_fed_stream.h"
 #include "resident_memory.h"
 
 #include <QCoreApplication>
@@ -19,20 +19,10 @@
 #include <cstdio>
 
 using namespace vesk;
+using vesk::bench::HandFedStream;
 using vesk::bench::residentMiB;
 
 namespace {
-
-// A live link that delivers what the benchmark hands it.
-class HandFedStream final : public VeskEventStream {
-public:
-    void connect() override { }
-    void watch(const std::optional<QString> &) override { }
-    void suivreAppel(const QString &, const QString &) override { }
-    void cesserDeSuivreAppel() override { }
-    bool declarerEtatMedia(const QString &, const MediaFlags &) override { return false; }
-    void deliver(const VeskEvent &event) { emit events(event); }
-};
 
 ChatMessage message(int n, const QString &author)
 {

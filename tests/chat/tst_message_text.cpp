@@ -17,6 +17,7 @@
 #include "tokens.h"
 #include "watched_storage.h"
 
+#include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -31,6 +32,7 @@ using vesk::test::await;
 
 using Runs = QList<MessageRun>;
 Q_DECLARE_METATYPE(vesk::MessageRun)
+Q_DECLARE_METATYPE(QList<Runs>)
 Q_DECLARE_METATYPE(vesk::LinkOpenResult)
 
 namespace {
@@ -180,6 +182,93 @@ private slots:
         QFETCH(QStringList, known);
         QFETCH(Runs, runs);
         QCOMPARE(withCustomEmojis(parseMessageRuns(text), QSet<QString>(known.begin(), known.end())), runs);
+    }
+
+    void splitsIntoParts_data()
+    {
+        QTest::addColumn<Runs>("runs");
+        QTest::addColumn<QList<Runs>>("parts");
+        using K = MessageRunKind;
+        // Parts of 10 characters.
+        QTest::newRow("fits: one part, unchanged")
+            << Runs{plain("short "), run(K::bold, "one")} << QList<Runs>{{plain("short "), run(K::bold, "one")}};
+        QTest::newRow("at the last line break that fits, which goes")
+            << Runs{plain("ab\ncd\nefghij\nkl")} << QList<Runs>{{plain("ab\ncd")}, {plain("efghij\nkl")}};
+        QTest::newRow("at a line break of an earlier run rather than a space of this one") << Runs{plain("abc\nde "),
+            run(K::bold, "fg hijk")} << QList<Runs>{{plain("abc")}, {plain("de "), run(K::bold, "fg hijk")}};
+        QTest::newRow("after a space without a line break") << Runs{
+            plain("one two three fours")} << QList<Runs>{{plain("one two ")}, {plain("three ")}, {plain("fours")}};
+        QTest::newRow("a word longer than a part: where the part is full")
+            << Runs{plain("abcdefghijklmnop")} << QList<Runs>{{plain("abcdefghij")}, {plain("klmnop")}};
+        QTest::newRow("never inside a surrogate pair")
+            << Runs{plain("abcdefghi😀xyz")} << QList<Runs>{{plain("abcdefghi")}, {plain("😀xyz")}};
+        QTest::newRow("a begun part is not cut inside a word") << Runs{
+            plain("abcdef "), run(K::bold, "ghijklmn")} << QList<Runs>{{plain("abcdef ")}, {run(K::bold, "ghijklmn")}};
+        QTest::newRow("a link is never cut: it goes to the next part") << Runs{plain("see "),
+            run(K::link, "https://x.test/a")} << QList<Runs>{{plain("see ")}, {run(K::link, "https://x.test/a")}};
+        QTest::newRow("an emoji code is never cut") << Runs{plain("abcdefgh"), run(K::customEmoji, "party")}
+                                                    << QList<Runs>{{plain("abcdefgh")}, {run(K::customEmoji, "party")}};
+        QTest::newRow("code keeps its kind across the cut") << Runs{
+            run(K::code, "line one\nline two")} << QList<Runs>{{run(K::code, "line one")}, {run(K::code, "line two")}};
+        QTest::newRow("a line break ending a part leaves no empty part")
+            << Runs{plain("abcdefghij\n")} << QList<Runs>{{plain("abcdefghij")}};
+    }
+
+    void splitsIntoParts()
+    {
+        QFETCH(Runs, runs);
+        QFETCH(QList<Runs>, parts);
+        QCOMPARE(splitIntoParts(runs, 10), parts);
+    }
+
+    // A long body: the first part's layout reads it, the others take their part from it, and the
+    // views' list of the other parts grows by one on each turn of the event loop.
+    void aLongBodyStandsInParts()
+    {
+        QStringList lines;
+        for (int n = 0; n < 400; ++n)
+            lines.append(QStringLiteral("Line %1 of the notes, with **a bold word** and `some code`.").arg(n));
+        const QString body = lines.join(QLatin1Char('\n'));
+        MessageTextLayout first;
+        first.setText(body);
+        const int parts = first.partCount();
+        QVERIFY(parts > 5);
+        QCOMPARE(first.shownText(), QString(body).remove(QStringLiteral("**")).remove(QLatin1Char('`')));
+        QAbstractItemModel *more = first.moreParts();
+        QVERIFY(more);
+        QAbstractItemModelTester tester(more, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy inserted(more, &QAbstractItemModel::rowsInserted);
+        // Nothing more while the first part is being shown; then the others, one at a time.
+        QCOMPARE(more->rowCount(), 0);
+        QTRY_COMPARE(more->rowCount(), parts - 1);
+        QCOMPARE(inserted.size(), parts - 1);
+        for (const QList<QVariant> &rows : std::as_const(inserted))
+            QCOMPARE(rows.at(1).toInt(), rows.at(2).toInt());
+
+        const auto plainOf = [](const QString &html) {
+            QTextDocument document;
+            document.setHtml(html);
+            return document.toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n'));
+        };
+        QStringList shown{plainOf(first.html())};
+        for (int row = 0; row < more->rowCount(); ++row) {
+            MessageTextLayout other;
+            other.setSource(&first);
+            other.setPart(more->index(row, 0).data(Qt::UserRole + 1).toInt());
+            QCOMPARE(other.part(), row + 1);
+            QCOMPARE(other.moreParts(), nullptr);
+            shown.append(plainOf(other.html()));
+            QCOMPARE(other.shownText(), shown.constLast());
+        }
+        for (const QString &part : std::as_const(shown))
+            QVERIFY(part.size() <= MessageTextLayout::partLength);
+        // Each part ends where a line did.
+        QCOMPARE(shown.join(QLatin1Char('\n')), first.shownText());
+        // A short text again: one part, and the list empties.
+        first.setText(QStringLiteral("Short now."));
+        QCOMPARE(first.partCount(), 1);
+        QCOMPARE(first.moreParts(), nullptr);
+        QTRY_COMPARE(more->rowCount(), 0);
     }
 
     void foldsAccents_data()

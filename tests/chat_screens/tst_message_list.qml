@@ -497,6 +497,84 @@ TestCase {
         ChatScreensRig.slowAnswers(0);
     }
 
+    function test_opens_on_the_newest_or_first_unread_data() {
+        return [
+            {tag: "answered at once", delay: 0},
+            {tag: "on a slow link", delay: 700},
+        ];
+    }
+
+    // Whatever the list showed before, a conversation opens on its newest message, or on its
+    // first unread one (the divider) when the newest end does not show it; also when its
+    // messages come late, the first time it opens and again later.
+    function test_opens_on_the_newest_or_first_unread(data) {
+        const page = testCase.openConversation("c-release-train", 1280, 360);
+        const list = testCase.messageList(page);
+        const scrollUp = () => {
+            list.positionViewAtEnd();
+            ChatScreensRig.renderFrame(list);
+            verify(!testCase.rowInView(list, 0, false));
+        };
+        const opens = (id, unread) => {
+            ChatScreensRig.go("/chat/" + id);
+            tryVerify(() => page.cubit.state.selectedId === id && list.count > 0
+                      && !page.cubit.state.selectedLoading && ChatScreensRig.nothingInFlight(), 10000);
+            verify(ChatScreensRig.roundTrip());
+            ChatScreensRig.renderFrame(list);
+            const divider = list.thread.rowOf(list.thread.dividerBeforeId);
+            if (unread !== null)
+                compare(divider >= 0, unread, id + " has unread messages");
+            if (divider >= 0) {
+                // The first unread message, wholly in view; the newest too when both fit.
+                // In view: what the conversation's later answers change around it (names, banners)
+                // may still move it by a line or two.
+                tryVerify(() => {
+                    const entry = list.itemAtIndex(divider);
+                    return entry !== null && entry.y + entry.height > list.contentY + entry.height / 2
+                        && entry.y < list.contentY + list.height;
+                }, 5000, id + " opens on its first unread: " + testCase.where(list, divider));
+                const newestFits = list.itemAtIndex(0) !== null
+                    && list.itemAtIndex(0).y + list.itemAtIndex(0).height - list.itemAtIndex(divider).y <= list.height;
+                verify(!newestFits || testCase.rowInView(list, 0, true));
+            } else {
+                tryVerify(() => testCase.rowInView(list, 0, true), 5000,
+                          id + " opens on its newest message: " + testCase.where(list, 0));
+            }
+        };
+        scrollUp();
+        ChatScreensRig.slowAnswers(data.delay);
+        // More unread messages than the view shows, then one, then none (shown before, asked again).
+        opens("c-general", true);
+        scrollUp();
+        opens("c-design-review", null);
+        scrollUp();
+        opens("c-release-train", false);
+        ChatScreensRig.slowAnswers(0);
+        // The member moves the list while the messages are on their way: it stays where they put it.
+        scrollUp();
+        ChatScreensRig.slowAnswers(700);
+        ChatScreensRig.go("/chat/c-general");
+        tryVerify(() => page.cubit.state.selectedId === "c-general" && list.count > 0, 5000);
+        ChatScreensRig.renderFrame(list);
+        // In the margin beside the messages, where a drag moves the list rather than selects.
+        mouseDrag(list, 8, list.height / 3, 0, list.height / 3);
+        tryVerify(() => !list.moving, 5000);
+        const moved = list.contentY;
+        tryVerify(() => !page.cubit.state.selectedLoading && ChatScreensRig.nothingInFlight(), 10000);
+        verify(ChatScreensRig.roundTrip());
+        ChatScreensRig.renderFrame(list);
+        fuzzyCompare(list.contentY, moved, 1);
+        ChatScreensRig.slowAnswers(0);
+    }
+
+    // Where the entry of `row` stands against the list's view, for failure messages.
+    function where(list, row) {
+        const entry = list.itemAtIndex(row);
+        return entry === null ? "row " + row + " not built"
+            : "row " + row + " at " + (entry.y - list.contentY) + ", " + entry.height + " high, in a view "
+              + list.height + " high";
+    }
+
     // True when the entry of `row` stands in the list's viewport: whole (`whole`), or its top.
     function rowInView(list, row, whole) {
         const entry = list.itemAtIndex(row);
@@ -520,6 +598,294 @@ TestCase {
         tryVerify(() => list.count > 0 && list.itemAtIndex(0) !== null
                   && list.itemAtIndex(0).model.text === "sure ¯\\_(ツ)_/¯", 5000);
         tryVerify(() => testCase.rowInView(list, 0, true), 5000);
+    }
+
+    function test_hover_bar_clear_of_the_text_data() {
+        const rows = [];
+        for (const width of [600, 900, 1280]) {
+            for (const mine of [false, true]) {
+                for (const text of ["Ok", "A longer line that the bar would sit on, with a few more words to it"])
+                    rows.push({tag: width + (mine ? " mine " : " theirs ") + text.length, width: width, mine: mine, text: text});
+            }
+        }
+        return rows;
+    }
+
+    // The hover bar keeps to the message's top right without covering its text: beside a short
+    // bubble, not at the list's far edge; it stays while the pointer goes onto it, and its
+    // buttons take their clicks.
+    function test_hover_bar_clear_of_the_text(data) {
+        ChatScreensRig.setDark(data.width === 900);
+        const page = testCase.openConversation("dm-ada-bo", data.width);
+        const list = testCase.messageList(page);
+        if (data.mine)
+            page.cubit.send(data.text);
+        else
+            ChatScreensRig.postAs("u-bo", "dm-ada-bo", data.text);
+        tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).model.text === data.text
+                  && list.itemAtIndex(0).model.delivery === 1, 5000);
+        list.positionViewAtBeginning();
+        ChatScreensRig.renderFrame(page);
+        const entry = list.itemAtIndex(0);
+        const bubble = testCase.bubbleOf(entry);
+        const text = findChild(bubble, "message-text");
+        mouseMove(text, text.width / 2, text.height / 2);
+        tryVerify(() => findChild(bubble, "message-hover-actions") !== null);
+        const bar = findChild(bubble, "message-hover-actions");
+        const barBox = bar.mapToItem(list, 0, 0, bar.width, bar.height);
+        const textBox = text.mapToItem(list, 0, 0, text.width, text.height);
+        const bodyItem = findChild(bubble, "message-body");
+        const body = bodyItem.mapToItem(list, 0, 0, bodyItem.width, bodyItem.height);
+        verify(barBox.y >= 0 && barBox.y + barBox.height <= list.height, "the bar stands in the list's view");
+        const beside = data.mine ? barBox.x + barBox.width <= body.x : barBox.x >= body.x + body.width;
+        // A short bubble leaves room: the bar stands beside it, not at the far edge, and covers
+        // none of its text. A bubble as wide as the entry allows leaves the bar its corner.
+        if (data.text === "Ok")
+            verify(beside, "beside a short bubble: " + JSON.stringify(barBox) + " " + JSON.stringify(body));
+        if (beside) {
+            const apart = barBox.x >= textBox.x + textBox.width || barBox.x + barBox.width <= textBox.x
+                || barBox.y >= textBox.y + textBox.height || barBox.y + barBox.height <= textBox.y;
+            verify(apart, "the bar " + JSON.stringify(barBox) + " covers the text " + JSON.stringify(textBox));
+            verify(data.mine ? body.x - (barBox.x + barBox.width) <= 16 : barBox.x - (body.x + body.width) <= 16,
+                   "beside the bubble, not at the far edge");
+        } else {
+            const corner = bubble.mapToItem(list, bubble.width, 0);
+            fuzzyCompare(barBox.x + barBox.width, corner.x, 1);
+        }
+        ChatScreensRig.renderFrame(page);
+        ChatScreensRig.saveScreenshot(page, "message-hover-" + data.tag.replace(/ /g, "-"));
+
+        mouseMove(bar, bar.width - 10, bar.height / 2);
+        ChatScreensRig.renderFrame(page);
+        verify(findChild(bubble, "message-hover-actions") !== null, "the bar stays under the pointer");
+        mouseClick(findChild(bar, "hover-more"));
+        const menu = findChild(list, "message-more-menu");
+        tryVerify(() => menu.opened);
+        menu.close();
+        tryVerify(() => !menu.visible);
+        mouseMove(text, text.width / 2, text.height / 2);
+        tryVerify(() => findChild(bubble, "message-hover-actions") !== null);
+        mouseClick(findChild(findChild(bubble, "message-hover-actions"), "hover-reply"));
+        tryVerify(() => page.cubit !== null && findChild(page, "composer-reply") !== null
+                  && findChild(page, "composer-reply").visible, 5000);
+    }
+
+    function test_hover_bar_buttons_take_their_clicks_data() {
+        return [
+            {tag: "no thread open", thread: false},
+            {tag: "a thread open", thread: true},
+        ];
+    }
+
+    // Every button of the bar takes its click wherever the message stands in the view (at its
+    // top or bottom edge), with a thread panel narrowing the list or not.
+    function test_hover_bar_buttons_take_their_clicks(data) {
+        const page = testCase.openConversation("dm-ada-bo", 1280, 600);
+        const list = testCase.messageList(page);
+        const question = "Also: can you review my PR on the send queue?";
+        if (data.thread) {
+            const rootId = testCase.entryWithText(page, question).messageId;
+            testCase.choose(testCase.openMore(page, testCase.entryOf(page, rootId)), "message-menu-reply-in-thread");
+            tryVerify(() => findChild(page, "thread-panel-" + rootId) !== null
+                      && findChild(page, "thread-panel-" + rootId).visible, 5000);
+            ChatScreensRig.renderFrame(page);
+        }
+        for (const text of [question, "That explains the full reloads.", "I'll write it up after lunch."]) {
+            const row = list.thread.rowOf(testCase.entryWithText(page, text).messageId);
+            for (const edge of ["top", "bottom"]) {
+                const tag = text + " at the view's " + edge;
+                // Bottom to top: the list's end is its top.
+                list.positionViewAtIndex(row, edge === "top" ? ListView.End : ListView.Beginning);
+                ChatScreensRig.renderFrame(list);
+                verify(testCase.rowInView(list, row, true), tag);
+                const bubble = testCase.bubbleOf(list.itemAtIndex(row));
+                mouseMove(bubble, bubble.width / 2, 10);
+                tryVerify(() => findChild(bubble, "message-hover-actions") !== null, 5000, tag);
+                const bar = findChild(bubble, "message-hover-actions");
+                const box = bar.mapToItem(list, 0, 0, bar.width, bar.height);
+                verify(box.y >= 0 && box.y + box.height <= list.height, tag + ": the bar stands in the view");
+                mouseClick(findChild(bar, "hover-more"));
+                const menu = findChild(list, "message-more-menu");
+                tryVerify(() => menu.opened, 5000, tag + ": More opens the menu");
+                menu.close();
+                tryVerify(() => !menu.visible);
+                mouseMove(bubble, bubble.width / 2, 10);
+                tryVerify(() => findChild(bubble, "message-hover-actions") !== null, 5000, tag);
+                mouseClick(findChild(findChild(bubble, "message-hover-actions"), "hover-add-reaction"));
+                const picker = findChild(list, "quick-reaction-menu");
+                tryVerify(() => picker.opened, 5000, tag + ": Add reaction opens the picker");
+                picker.close();
+                tryVerify(() => !picker.visible);
+            }
+        }
+        mouseMove(list, list.width / 2, 1);
+        ChatScreensRig.saveWindowScreenshot(page, "message-hover-" + (data.thread ? "thread-open" : "no-thread"));
+    }
+
+    function test_own_message_orders_reactions_and_files_as_others_data() {
+        return [
+            {tag: "600", width: 600, dark: false},
+            {tag: "1280 dark", width: 1280, dark: true},
+        ];
+    }
+
+    // Reactions and files read in the message's order, mine as much as anyone's; mine still end
+    // at the right edge.
+    function test_own_message_orders_reactions_and_files_as_others(data) {
+        ChatScreensRig.setDark(data.dark);
+        const files = [{name: "first-notes.pdf", mime: "application/pdf", sizeBytes: 1200},
+                       {name: "second-plan.txt", mime: "text/plain", sizeBytes: 300}];
+        const ids = {theirs: ChatScreensRig.addFiles("dm-ada-bo", "u-bo", "Two files from Bo", files),
+                     mine: ChatScreensRig.addFiles("dm-ada-bo", "u-ada", "Two files from Ada", files)};
+        for (const id of [ids.theirs, ids.mine]) {
+            for (const emoji of ["👍", "🎉", "👀"])
+                ChatScreensRig.addReaction(id, emoji, "u-cy");
+        }
+        const page = testCase.openConversation("dm-ada-bo", data.width);
+        for (const side of ["theirs", "mine"]) {
+            const entry = testCase.entryOf(page, ids[side]);
+            tryVerify(() => entry.model.reactions.length === 3 && entry.model.attachments.length === 2, 5000);
+            ChatScreensRig.renderFrame(page);
+            const bubble = testCase.bubbleOf(entry);
+            const reactions = entry.model.reactions.map(r => findChild(bubble, "reaction-" + r.emoji));
+            const attachments = entry.model.attachments.map(a => findChild(bubble, "attachment-" + ids[side] + "-" + a.fileRef));
+            for (const items of [reactions, attachments]) {
+                for (let i = 0; i + 1 < items.length; ++i) {
+                    const here = items[i].mapToItem(bubble, 0, 0);
+                    const next = items[i + 1].mapToItem(bubble, 0, 0);
+                    verify(here.y === next.y ? here.x < next.x : here.y < next.y,
+                           side + ": " + items[i].objectName + " before " + items[i + 1].objectName);
+                }
+            }
+            if (side === "mine") {
+                // Still at the right edge, as the bubble.
+                for (const name of ["message-reactions", "message-attachments"]) {
+                    const flow = findChild(bubble, name);
+                    fuzzyCompare(flow.mapToItem(bubble, flow.width, 0).x, bubble.width, 1);
+                }
+            }
+        }
+        ChatScreensRig.saveScreenshot(page, "message-order-" + data.tag.replace(/ /g, "-"));
+    }
+
+    // A colleague's very long message arrives and shows whole, in parts the list lays out one
+    // after the other; each part selects and copies on its own, and "Copy" takes the whole text.
+    function test_very_long_message_shows_in_parts() {
+        const page = testCase.openConversation("dm-ada-bo", 1280);
+        const list = testCase.messageList(page);
+        const paragraphs = [];
+        for (let n = 1, length = 0; length < 100000; ++n) {
+            paragraphs.push("Paragraph " + n + ": the rollout notes go on, with **what changed**, what we measured "
+                + "and what we will look at next week before anyone calls it done.");
+            length += paragraphs[paragraphs.length - 1].length + 1;
+        }
+        const text = paragraphs.join("\n");
+        ChatScreensRig.postAs("u-bo", "dm-ada-bo", text);
+        tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).model.text === text, 10000);
+        const bubble = testCase.bubbleOf(list.itemAtIndex(0));
+        const shown = findChild(bubble, "message-text");
+        verify(shown.layout.partCount > 40, shown.layout.partCount);
+        tryCompare(shown, "partsShown", shown.layout.partCount, 20000);
+        ChatScreensRig.renderFrame(page);
+        const editors = testCase.editorsOf(shown);
+        compare(editors.length, shown.layout.partCount);
+        const plain = text.replace(/\*\*/g, "");
+        compare(shown.layout.shownText.length, plain.length);
+        compare(shown.layout.shownText, plain);
+        const texts = [];
+        for (const editor of editors) {
+            verify(editor.length <= 2000, editor.length);
+            texts.push(editor.getText(0, editor.length).replace(/[\u2028\u2029]/g, "\n"));
+        }
+        // Each part ends where a line did.
+        compare(texts.join("\n"), plain);
+        // The last part selects on its own and copies what it shows.
+        const last = editors[editors.length - 1];
+        list.positionViewAtBeginning();
+        ChatScreensRig.renderFrame(page);
+        last.forceActiveFocus();
+        last.selectAll();
+        keyClick(Qt.Key_C, Qt.ControlModifier);
+        compare(ChatScreensRig.clipboardText(), texts[texts.length - 1]);
+        verify(plain.endsWith("\n" + texts[texts.length - 1]));
+        // Without a selection, the menu's Copy takes the whole text.
+        last.deselect();
+        ChatScreensRig.setClipboardText("");
+        mouseClick(last, 10, 5, Qt.RightButton);
+        const menu = findChild(shown, "message-text-menu");
+        tryVerify(() => menu.opened);
+        mouseClick(findChild(menu, "message-text-menu-copy"));
+        tryVerify(() => !menu.visible);
+        compare(ChatScreensRig.clipboardText(), plain);
+        ChatScreensRig.saveScreenshot(page, "message-list-1280-light-very-long");
+    }
+
+    function test_surfaces_screenshots_data() {
+        const rows = [];
+        for (const width of [600, 900, 1280]) {
+            for (const dark of [false, true])
+                rows.push({tag: width + (dark ? " dark" : " light"), width: width, dark: dark});
+        }
+        return rows;
+    }
+
+    // The design review's images of the list as this change leaves it: the hover bar beside a
+    // short bubble and above a wide one, reactions and files in order on both sides, and a long
+    // message in parts.
+    function test_surfaces_screenshots(data) {
+        ChatScreensRig.setDark(data.dark);
+        const files = [{name: "first-notes.pdf", mime: "application/pdf", sizeBytes: 1200},
+                       {name: "second-plan.txt", mime: "text/plain", sizeBytes: 300}];
+        const theirs = ChatScreensRig.addFiles("dm-ada-bo", "u-bo", "Two files from Bo", files);
+        const mine = ChatScreensRig.addFiles("dm-ada-bo", "u-ada", "Two files from Ada", files);
+        for (const id of [theirs, mine]) {
+            for (const emoji of ["👍", "🎉", "👀"])
+                ChatScreensRig.addReaction(id, emoji, "u-cy");
+        }
+        const page = testCase.openConversation("dm-ada-bo", data.width);
+        const list = testCase.messageList(page);
+        const name = "message-surfaces-" + data.width + "-" + (data.dark ? "dark" : "light");
+        for (const text of ["Ok", "A longer line that the bar would sit on, with a few more words to it, and then some more"]) {
+            ChatScreensRig.postAs("u-bo", "dm-ada-bo", text);
+            tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).model.text === text, 5000);
+            list.positionViewAtBeginning();
+            ChatScreensRig.renderFrame(page);
+            const bubble = testCase.bubbleOf(list.itemAtIndex(0));
+            mouseMove(bubble, 60, bubble.height - 10);
+            tryVerify(() => findChild(bubble, "message-hover-actions") !== null);
+            ChatScreensRig.renderFrame(page);
+            ChatScreensRig.saveScreenshot(page, name + "-hover-" + text.length);
+        }
+        mouseMove(page, 1, 1);
+        list.positionViewAtIndex(list.thread.rowOf(mine), ListView.Center);
+        ChatScreensRig.renderFrame(page);
+        ChatScreensRig.saveScreenshot(page, name + "-order");
+
+        const paragraphs = [];
+        for (let n = 1; n <= 60; ++n)
+            paragraphs.push("Paragraph " + n + ": the rollout notes go on, with **what changed**, what we measured "
+                + "and what we will look at next week.");
+        ChatScreensRig.postAs("u-bo", "dm-ada-bo", paragraphs.join("\n"));
+        tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).model.text === paragraphs.join("\n"), 5000);
+        const shown = findChild(testCase.bubbleOf(list.itemAtIndex(0)), "message-text");
+        tryCompare(shown, "partsShown", shown.layout.partCount, 10000);
+        verify(shown.layout.partCount > 1);
+        list.positionViewAtBeginning();
+        ChatScreensRig.renderFrame(page);
+        ChatScreensRig.saveScreenshot(page, name + "-long");
+    }
+
+    // The text edits of a message text's parts, in order.
+    function editorsOf(item) {
+        const found = [];
+        const walk = node => {
+            if (node.objectName === "message-text-editor")
+                found.push(node);
+            for (let i = 0; i < node.children.length; ++i)
+                walk(node.children[i]);
+        };
+        walk(item);
+        return found;
     }
 
     function test_screenshots_data() {

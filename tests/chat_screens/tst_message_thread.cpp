@@ -290,31 +290,59 @@ private slots:
         QTest::addColumn<double>("left");
         QTest::addColumn<double>("right");
         QTest::addColumn<double>("top");
+        QTest::addColumn<double>("viewTop");
+        QTest::addColumn<double>("viewBottom");
         QTest::addColumn<QPointF>("expected");
-        // An entry 800 wide, a bar 220 by 32.
-        QTest::newRow("after someone else's short bubble") << false << 38.0 << 138.0 << 18.0 << QPointF(146, 18);
-        QTest::newRow("someone else's, just room") << false << 38.0 << 572.0 << 0.0 << QPointF(580, 0);
-        QTest::newRow("someone else's wide bubble: above, at its end")
-            << false << 38.0 << 573.0 << 18.0 << QPointF(353, -32);
-        QTest::newRow("before my short bubble") << true << 700.0 << 800.0 << 18.0 << QPointF(472, 18);
-        QTest::newRow("mine, just room") << true << 228.0 << 800.0 << 0.0 << QPointF(0, 0);
-        QTest::newRow("my wide bubble: above, at the entry's end")
-            << true << 227.0 << 800.0 << 0.0 << QPointF(580, -32);
+        // An entry 800 wide and 60 high, a bar 220 by 32; the view well around it unless told.
+        QTest::newRow("after someone else's short bubble")
+            << false << 38.0 << 138.0 << 18.0 << -500.0 << 500.0 << QPointF(146, 18);
+        QTest::newRow("someone else's, just room")
+            << false << 38.0 << 572.0 << 0.0 << -500.0 << 500.0 << QPointF(580, 0);
+        QTest::newRow("someone else's wide bubble: the entry's corner")
+            << false << 38.0 << 573.0 << 18.0 << -500.0 << 500.0 << QPointF(580, 0);
+        QTest::newRow("before my short bubble")
+            << true << 700.0 << 800.0 << 18.0 << -500.0 << 500.0 << QPointF(472, 18);
+        QTest::newRow("mine, just room") << true << 228.0 << 800.0 << 0.0 << -500.0 << 500.0 << QPointF(0, 0);
+        QTest::newRow("my wide bubble: the entry's corner")
+            << true << 227.0 << 800.0 << 0.0 << -500.0 << 500.0 << QPointF(580, 0);
+        // The view's edges: the bar never stands where the list does not show it.
+        QTest::newRow("beside, the content's top out of view: moved down into it")
+            << false << 38.0 << 138.0 << 18.0 << 25.0 << 500.0 << QPointF(146, 25);
+        QTest::newRow("beside, the entry at the view's bottom: moved up into it")
+            << true << 700.0 << 800.0 << 18.0 << -500.0 << 40.0 << QPointF(472, 8);
+        QTest::newRow("wide, the entry's top out of view: the corner moved down into it")
+            << false << 38.0 << 573.0 << 18.0 << 10.0 << 500.0 << QPointF(580, 10);
+        QTest::newRow("wide, never below the entry")
+            << true << 227.0 << 800.0 << 0.0 << 50.0 << 500.0 << QPointF(580, 28);
     }
 
-    // The hover bar covers no part of the message's content, beside it where there is room.
+    // The hover bar covers no part of the message's content when there is room beside it, stands
+    // inside its entry, and in the view.
     void hoverBar()
     {
         QFETCH(bool, mine);
         QFETCH(double, left);
         QFETCH(double, right);
         QFETCH(double, top);
+        QFETCH(double, viewTop);
+        QFETCH(double, viewBottom);
         QFETCH(QPointF, expected);
         const QSizeF bar(220, 32);
-        const QPointF at = thread::hoverBarPlacement(mine, left, right, 800, bar, top);
+        const QPointF at = thread::hoverBarPlacement({.mine = mine,
+                                                         .contentLeft = left,
+                                                         .contentRight = right,
+                                                         .contentTop = top,
+                                                         .entryWidth = 800,
+                                                         .entryHeight = 60,
+                                                         .viewTop = viewTop,
+                                                         .viewBottom = viewBottom},
+            bar);
         QCOMPARE(at, expected);
-        const QRectF content(left, top, right - left, 40);
-        QVERIFY(!QRectF(at, bar).intersects(content));
+        // Beside the content when there is room: it covers none of it.
+        const QRectF content(left, top, right - left, 60 - top);
+        const bool room = mine ? left - 8 - bar.width() >= 0 : right + 8 + bar.width() <= 800;
+        if (room)
+            QVERIFY(!QRectF(at, bar).intersects(content));
     }
 
     // Runs, across a system line, and the divider, as the list's model tells them while the

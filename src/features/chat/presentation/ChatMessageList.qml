@@ -5,10 +5,12 @@ import Vesk.Chat
 import Vesk.Design
 import Vesk.L10n
 
-// The open conversation's messages, oldest at the top and the newest at the bottom, where the
-// view opens: runs of one author drawn close together with one header, system lines, the
-// "New messages" divider after the last message read, and going to a message with a short
-// highlight. Up and Down move through the messages.
+// The open conversation's messages, oldest at the top and the newest at the bottom: runs of one
+// author drawn close together with one header, system lines, the "New messages" divider after
+// the last message read, and going to a message with a short highlight. A conversation opens on
+// its first unread message, else on its newest, however late its messages come
+// (MessageListOpening). Up and Down move through the messages. The list follows the pointer over
+// its entries and shows the hover bar of one message at a time.
 ListView {
     id: root
 
@@ -35,10 +37,14 @@ ListView {
 
     readonly property real bubbleMaxWidth: MessageTexts.bubbleMaxWidth(root.width, 2 * root.sideInset)
     readonly property MessageThreadModel thread: threadModel
+    // The message whose hover bar shows ("" for none), and that bar once made (null when gone).
+    property string hoveredId: ""
+    property MessageHoverActions hoverBar: null
 
     // Scrolls, in 250 ms, to the entry of `row` so that its bottom stands 0.3 of the free
     // height above the viewport's bottom.
     function scrollToRow(row) {
+        opening.release();
         const from = root.contentY;
         root.positionViewAtIndex(row, ListView.Center);
         const entry = root.itemAtIndex(row);
@@ -69,11 +75,20 @@ ListView {
     boundsBehavior: Flickable.StopAtBounds
     topMargin: root.verticalInset
     bottomMargin: root.verticalInset
-    Basic.ScrollBar.vertical: FluentScrollBar {}
+    Basic.ScrollBar.vertical: FluentScrollBar {
+        onPressedChanged: if (pressed) opening.release()
+    }
 
     // Bottom to top: Up goes to older messages, at higher rows.
-    Keys.onUpPressed: root.currentIndex = Math.min(root.count - 1, root.currentIndex + 1)
-    Keys.onDownPressed: root.currentIndex = Math.max(0, root.currentIndex - 1)
+    Keys.onUpPressed: {
+        opening.release();
+        root.currentIndex = Math.min(root.count - 1, root.currentIndex + 1);
+    }
+    Keys.onDownPressed: {
+        opening.release();
+        root.currentIndex = Math.max(0, root.currentIndex - 1);
+    }
+    onMovementStarted: opening.release()
     onActiveFocusChanged: {
         if (root.activeFocus && root.currentIndex < 0 && root.count > 0)
             root.currentIndex = 0;
@@ -94,6 +109,7 @@ ListView {
         if (root.height === root.settledHeight)
             root.showsNewest = root.count === 0 || root.contentY >= root.newestEndY() - 1;
     }
+    onContentHeightChanged: opening.placeAgain()
     onHeightChanged: {
         root.settledHeight = root.height;
         if (root.showsNewest && !root.moving && !scroll.running && root.contentHeight > root.height)
@@ -102,9 +118,63 @@ ListView {
 
     // Shows the newest message whatever the list was scrolled to (the member sent something).
     function showNewest() {
+        opening.release();
         scroll.stop();
         root.positionViewAtBeginning();
         root.showsNewest = true;
+    }
+
+    // Where a conversation opens: the newest end, then the first unread message (`row`, -1 for
+    // none) wholly in view when the newest end does not show it.
+    function showOpening(row) {
+        scroll.stop();
+        root.positionViewAtBeginning();
+        let entry = row > 0 ? root.itemAtIndex(row) : null;
+        if (row > 0 && (entry === null || entry.y < root.contentY)) {
+            // Its top at the view's top: the newer messages below it, as many as fit.
+            root.positionViewAtIndex(row, ListView.Contain);
+            entry = root.itemAtIndex(row);
+            if (entry !== null)
+                root.contentY = Math.max(root.originY - root.topMargin, entry.y);
+        }
+    }
+
+    MessageListOpening {
+        id: opening
+
+        thread: threadModel
+        conversationId: root.cubit !== null ? root.cubit.state.selectedId : ""
+        loading: root.cubit !== null && root.cubit.state.selectedLoading
+        onPositionWanted: row => root.showOpening(row)
+    }
+
+    // The entry the pointer is over ("" for none), as the entries tell.
+    property string pointerEntry: ""
+
+    function pointerOverEntry(messageId, over) {
+        if (over)
+            root.pointerEntry = messageId;
+        else if (root.pointerEntry === messageId)
+            root.pointerEntry = "";
+        settleSoon.restart();
+    }
+
+    // The entries and the bar tell of one move one after the other: decided once they all have.
+    Timer {
+        id: settleSoon
+
+        interval: 0
+        onTriggered: root.settleHoverBar()
+    }
+
+    // Once the entries and the bar have told where the pointer went: the message whose bar is
+    // under the pointer keeps it (the bar may stand over a neighbour); otherwise the entry under
+    // the pointer has the bar, none for a system line.
+    function settleHoverBar() {
+        if (root.hoveredId !== "" && root.hoverBar !== null && root.hoverBar.hovered)
+            return;
+        root.hoveredId = !root.withActions || root.pointerEntry === "" ? ""
+            : threadModel.actionableIdAt(threadModel.rowOf(root.pointerEntry));
     }
 
     // The open conversation's first messages on their way: a spinner where they will be.
@@ -168,6 +238,16 @@ ListView {
         objectName: "entry-" + entry.messageId
         width: ListView.view.width
         implicitHeight: column.implicitHeight
+
+        // The entry spans the list's width: the space beside a bubble is the message's too.
+        HoverHandler {
+            id: entryHover
+
+            enabled: root.withActions
+            onHoveredChanged: root.pointerOverEntry(entry.messageId, entryHover.hovered)
+        }
+        // A message sent from here takes the service's id in place.
+        onMessageIdChanged: if (entryHover.hovered) root.pointerOverEntry(entry.messageId, true)
 
         Column {
             id: column
@@ -246,7 +326,14 @@ ListView {
                     openThreadAction: root.openThreadAction
                     page: root.page
                     emojis: root.emojis
-                    // Its hover bar may stand over the entry above: drawn over it meanwhile.
+                    pointerOver: root.hoveredId === bubble.messageId
+                    // A bubble whose entry is being taken down has no entry any more.
+                    viewTop: bubble.hovered && entry !== null ? root.contentY - entry.y - bubble.y : -100000
+                    viewBottom: bubble.hovered && entry !== null ? root.contentY + root.height - entry.y - bubble.y
+                        : 100000
+                    onShownHoverBarChanged: if (bubble.shownHoverBar !== null) root.hoverBar = bubble.shownHoverBar
+                    onBarHoveredChanged: settleSoon.restart()
+                    // Its hover bar may stand over a neighbour: drawn over it meanwhile.
                     onHoveredChanged: entry.z = bubble.hovered ? 1 : 0
                 }
             }

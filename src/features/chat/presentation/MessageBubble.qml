@@ -9,8 +9,9 @@ import Vesk.L10n
 // One chat message that is not a system line: the run's header, the forwarded label, the
 // bubble (priority, reply quote and text, or the deleted placeholder), the link preview, the
 // attachments, the thread chip, the edited and delivery labels and the reactions. Mine stand
-// at the right edge; other people's at the left behind their avatar. With actions, the hover
-// bar shows while the pointer is over the entry and a long press opens the actions sheet. The
+// at the right edge; other people's at the left behind their avatar; reactions and files read
+// in the message's order in both. With actions, the hover bar shows while the pointer is over
+// the entry or the bar (the list tells, `pointerOver`) and a long press opens the actions sheet. The
 // parts most messages do not have are built only for those that do (a repeater of none or
 // one: a loader cannot build a bound component in Qt 6.4).
 Item {
@@ -31,6 +32,16 @@ Item {
     // Passed on to the message text: where it shows notices, and the custom emojis it draws.
     property var page: null
     property CustomEmojiLookup emojis: null
+    // The pointer is over the message's entry, or over its hover bar: told by the list, which
+    // follows the pointer over all its entries so that one bar shows at a time.
+    property bool pointerOver: false
+    // The part of the list's view the bubble stands in, in its own coordinates: the hover bar
+    // stays inside it.
+    property real viewTop: -100000
+    property real viewBottom: 100000
+    // The hover bar while it shows, else null; and whether the pointer is on it.
+    property MessageHoverActions shownHoverBar: null
+    readonly property bool barHovered: root.shownHoverBar !== null && root.shownHoverBar.hovered
 
     readonly property bool mine: root.message !== null && root.message.mine
     readonly property string messageId: root.message !== null ? root.message.id : ""
@@ -45,7 +56,12 @@ Item {
     readonly property string senderName: root.message === null ? ""
         : root.message.authorName !== "" ? root.message.authorName
         : (L10n.french ? "Utilisateur inconnu" : "Unknown user")
-    readonly property bool hovered: root.actions !== null && hover.hovered
+    readonly property bool hovered: root.actions !== null && root.pointerOver
+    // Where the message's content stands across the entry and from where down, for the hover bar
+    // to keep clear of it.
+    readonly property real contentWidth: root.hasBody ? body.width : Math.min(column.width, root.maxWidth)
+    readonly property real contentLeft: root.mine ? root.width - root.contentWidth : root.sideWidth
+    readonly property real contentTop: root.hasBody ? body.y : 0
     readonly property string link: root.deleted || !root.hasText || !AppScope.available ? ""
         : MessageTexts.linkIn(root.text)
     readonly property color fill: root.highlighted || root.mine ? FluentTheme.colors.brandBackground2
@@ -56,6 +72,21 @@ Item {
         && root.messageId !== "" ? () => root.actions.media.openReactions(root.messageId) : null
     readonly property real innerMaxWidth: Math.max(0, root.maxWidth - 24)
 
+    // How wide `flow`'s items stand on one line: mine end at the right edge in reading order,
+    // in a flow no wider than they are.
+    function lineWidth(flow) {
+        let width = 0;
+        let shown = 0;
+        for (let i = 0; i < flow.children.length; ++i) {
+            const child = flow.children[i];
+            if (child.visible && child.width > 0) {
+                width += child.width;
+                ++shown;
+            }
+        }
+        return Math.ceil(width + Math.max(0, shown - 1) * flow.spacing);
+    }
+
     // What the menus need of the message, as it is when they open.
     function snapshot() {
         const m = root.message;
@@ -63,12 +94,6 @@ Item {
     }
 
     implicitHeight: Math.max(column.implicitHeight, root.mine || !root.showHeader ? 0 : 32)
-
-    HoverHandler {
-        id: hover
-
-        enabled: root.actions !== null
-    }
 
     TapHandler {
         enabled: root.actions !== null
@@ -290,12 +315,19 @@ Item {
             model: root.message !== null && root.message.attachments.length > 0 ? 1 : 0
 
             Flow {
+                id: files
+
+                // Told after each layout, not bound: a binding on the items' sizes runs while
+                // the repeater makes them.
+                property real lineWidth: 0
+
                 objectName: "message-attachments"
-                width: Math.min(column.width, root.maxWidth)
+                width: root.mine ? Math.min(column.width, root.maxWidth, files.lineWidth)
+                    : Math.min(column.width, root.maxWidth)
+                onPositioningComplete: files.lineWidth = root.lineWidth(files)
                 anchors.right: root.mine ? column.right : undefined
                 topPadding: 4
                 spacing: 6
-                layoutDirection: root.mine ? Qt.RightToLeft : Qt.LeftToRight
 
                 Repeater {
                     model: root.message !== null ? root.message.attachments : []
@@ -392,12 +424,18 @@ Item {
             model: root.message !== null && root.message.reactions.length > 0 ? 1 : 0
 
             Flow {
+                id: reactionRow
+
+                // Told after each layout, as the files' width.
+                property real lineWidth: 0
+
                 objectName: "message-reactions"
-                width: Math.min(column.width, root.maxWidth)
+                width: root.mine ? Math.min(column.width, root.maxWidth, reactionRow.lineWidth)
+                    : Math.min(column.width, root.maxWidth)
+                onPositioningComplete: reactionRow.lineWidth = root.lineWidth(reactionRow)
                 anchors.right: root.mine ? column.right : undefined
                 topPadding: 2
                 spacing: 2
-                layoutDirection: root.mine ? Qt.RightToLeft : Qt.LeftToRight
 
                 Repeater {
                     model: root.message !== null ? root.message.reactions : []
@@ -427,13 +465,32 @@ Item {
         }
     }
 
-    // Built while the pointer is over the entry only.
+    // Built while the pointer is over the entry or the bar. The bar keeps to the top right of the
+    // message without covering it: beside the bubble where there is room (after someone else's,
+    // before mine), else just above or below the entry, always inside the list's view, so that
+    // each of its buttons takes its click.
     Repeater {
         model: root.hovered ? 1 : 0
+        onItemAdded: (index, item) => root.shownHoverBar = item as MessageHoverActions
+        onItemRemoved: root.shownHoverBar = null
 
         MessageHoverActions {
+            id: bar
+
+            readonly property point place: MessageTexts.hoverBarPlacement({
+                mine: root.mine,
+                contentLeft: root.contentLeft,
+                contentRight: root.contentLeft + root.contentWidth,
+                contentTop: root.contentTop,
+                entryWidth: root.width,
+                entryHeight: root.height,
+                viewTop: root.viewTop,
+                viewBottom: root.viewBottom
+            }, bar.implicitWidth, bar.implicitHeight)
+
             objectName: "message-hover-actions"
-            anchors.right: root.right
+            x: bar.place.x
+            y: bar.place.y
             z: 1
             actions: root.actions
             messageId: root.messageId

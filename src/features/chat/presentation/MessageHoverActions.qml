@@ -13,6 +13,9 @@ Rectangle {
     property string messageId: ""
     // Gives the message as the menus need it, when they open.
     property var snapshot: null
+    // The pointer is on the bar (which may stand over another message's entry). Not blocking:
+    // the entries below still follow the pointer.
+    readonly property bool hovered: barHover.hovered
 
     implicitWidth: row.implicitWidth + 8
     implicitHeight: 32
@@ -20,6 +23,10 @@ Rectangle {
     color: FluentTheme.colors.background1
     border.width: 1
     border.color: FluentTheme.colors.stroke2
+
+    HoverHandler {
+        id: barHover
+    }
 
     FluentShadow {
         z: -1

@@ -9,6 +9,10 @@ import Vesk.L10n
 // as pictures and search matches highlighted. The text can be selected and copied (Ctrl+C or the
 // context menu). With `maxLines` the text is cut after that many lines and cannot be selected.
 // The code boxes and the cut follow the text edit's own layout (MessageTextOverlay).
+// A long text stands in parts, one under the other, each selectable on its own: the first is
+// made with the text, the others one per turn of the event loop, so that showing a long
+// message never holds the window up for long (MessageTextLayout.moreParts). "Copy" without a
+// selection takes the whole text.
 Item {
     id: root
 
@@ -25,90 +29,84 @@ Item {
     property fluentTextStyle textStyle: FluentTypography.body1
     property color color: FluentTheme.colors.foreground1
 
-    readonly property alias layout: textLayout
+    // The first part's layout: its `shownText` is the whole text.
+    readonly property MessageTextLayout layout: first.layout
     readonly property bool selectable: root.maxLines <= 0
-    readonly property string selectedText: root.selectable ? editor.selectedText : ""
     readonly property bool menuShown: menu.object !== null && (menu.object as MessageTextMenu).visible
+    // How many parts stand so far (the others come one per turn of the event loop).
+    readonly property int partsShown: 1 + moreParts.count
+    // The part the menu was last opened over.
+    property MessageTextPart menuPart: first
 
-    function copySelection() {
-        textLayout.copy(editor.selectionStart !== editor.selectionEnd
-            ? textLayout.textBetween(editor.selectionStart, editor.selectionEnd) : textLayout.shownText);
+    // The part's selection, or the whole text when it has none.
+    function copySelection(part) {
+        const editor = part.editor;
+        root.layout.copy(editor.selectionStart !== editor.selectionEnd
+            ? part.layout.textBetween(editor.selectionStart, editor.selectionEnd) : root.layout.shownText);
     }
 
-    // The context menu at `position` in the text, over `link` ("" when none).
-    function openMenu(position, link) {
+    // The context menu at `position` in `part`, over `link` ("" when none).
+    function openMenu(part, position, link) {
+        root.menuPart = part;
         menu.active = true;
-        (menu.object as MessageTextMenu).openAt(editor, position, link);
+        (menu.object as MessageTextMenu).openAt(part.editor, position, link);
     }
 
-    implicitWidth: editor.implicitWidth
-    implicitHeight: root.selectable ? editor.implicitHeight : overlay.cutHeight
-    clip: overlay.cut
-
-    MessageTextLayout {
-        id: textLayout
-
-        text: root.messageText
-        searchTerm: root.searchTerm
-        emojis: root.emojis
-        document: editor.textDocument
-        linkColor: FluentTheme.colors.linkForeground
-        highlightColor: FluentTheme.colors.brandBackground2
-        emojiSize: 1.4 * (root.textStyle.size > 0 ? root.textStyle.size : 14)
-        onCopiedOnTap: if (root.page !== null) root.page.toast(L10n.french ? "Lien copié" : "Link copied", 2000)
+    function tellLinkCopied() {
+        if (root.page !== null)
+            root.page.toast(L10n.french ? "Lien copié" : "Link copied", 2000);
     }
 
-    MessageTextOverlay {
-        id: overlay
+    // A text long enough for more parts has lines as wide as any in its first part.
+    implicitWidth: first.implicitWidth
+    implicitHeight: root.selectable ? first.implicitHeight + others.implicitHeight : first.cutHeight
+    // A cut text is cut in its first part: a long one has more lines there than any cut keeps.
+    clip: first.cut
 
-        objectName: "message-text-code-boxes"
-        anchors.fill: editor
-        document: editor.textDocument
-        spans: textLayout.codeSpans
-        maxLines: Math.max(0, root.maxLines)
-        fill: FluentTheme.colors.background3
-        stroke: FluentTheme.colors.stroke2
-    }
+    MessageTextPart {
+        id: first
 
-    TextEdit {
-        id: editor
-
-        objectName: "message-text-editor"
         width: root.width
-        text: textLayout.html
-        textFormat: TextEdit.RichText
-        readOnly: true
-        selectByMouse: root.selectable
-        // Kept while the context menu has the keyboard; dropped when anything else takes it.
-        persistentSelection: true
-        wrapMode: TextEdit.Wrap
-        font: root.textStyle.font
+        messageText: root.messageText
+        searchTerm: root.searchTerm
+        maxLines: root.maxLines
+        emojis: root.emojis
+        textStyle: root.textStyle
         color: root.color
-        selectionColor: FluentTheme.colors.brandBackground
-        selectedTextColor: FluentTheme.colors.foregroundOnBrand
-        activeFocusOnTab: false
-        onLinkActivated: (link) => textLayout.activate(link)
-        onActiveFocusChanged: if (!activeFocus && !root.menuShown) editor.deselect()
-        Keys.onPressed: (event) => {
-            if (event.matches(StandardKey.Copy)) {
-                root.copySelection();
-                event.accepted = true;
-            } else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
-                const at = editor.positionToRectangle(editor.selectionEnd);
-                root.openMenu(Qt.point(at.x, at.y + at.height), "");
-                event.accepted = true;
+        copyAction: part => root.copySelection(part)
+        menuAction: (part, position, link) => root.openMenu(part, position, link)
+        menuShown: root.menuShown && root.menuPart === first
+        onLinkCopied: root.tellLinkCopied()
+    }
+
+    Column {
+        id: others
+
+        y: first.height
+        width: root.width
+
+        Repeater {
+            id: moreParts
+
+            model: root.selectable ? first.layout.moreParts : null
+
+            MessageTextPart {
+                id: other
+
+                required property int index
+
+                width: others.width
+                source: first.layout
+                part: other.index + 1
+                searchTerm: root.searchTerm
+                emojis: root.emojis
+                textStyle: root.textStyle
+                color: root.color
+                copyAction: part => root.copySelection(part)
+                menuAction: (part, position, link) => root.openMenu(part, position, link)
+                menuShown: root.menuShown && root.menuPart === other
+                onLinkCopied: root.tellLinkCopied()
             }
-        }
-
-        HoverHandler {
-            cursorShape: editor.hoveredLink !== "" ? Qt.PointingHandCursor
-                : root.selectable ? Qt.IBeamCursor : Qt.ArrowCursor
-        }
-
-        TapHandler {
-            acceptedButtons: Qt.RightButton
-            enabled: root.selectable
-            onTapped: (point) => root.openMenu(point.position, editor.linkAt(point.position.x, point.position.y))
         }
     }
 
@@ -118,13 +116,13 @@ Item {
 
         active: false
         component: MessageTextMenu {
-            layout: textLayout
-            copySelectionAction: () => root.copySelection()
+            layout: root.menuPart.layout
+            copySelectionAction: () => root.copySelection(root.menuPart)
             selectAllAction: () => {
-                editor.forceActiveFocus();
-                editor.selectAll();
+                root.menuPart.editor.forceActiveFocus();
+                root.menuPart.editor.selectAll();
             }
-            hasSelection: editor.selectionStart !== editor.selectionEnd
+            hasSelection: root.menuPart.editor.selectionStart !== root.menuPart.editor.selectionEnd
         }
     }
 }

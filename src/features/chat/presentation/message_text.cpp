@@ -4,7 +4,9 @@
 #include "features/chat/data/link_preview_repository.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 
 namespace vesk {
@@ -133,6 +135,93 @@ QList<MessageRun> withCustomEmojis(const QList<MessageRun> &runs, const QSet<QSt
             result.append({MessageRunKind::plain, run.text.mid(cut)});
     }
     return result;
+}
+
+namespace {
+
+struct Cut {
+    qsizetype at = 0; // where the part ends
+    qsizetype dropped = 0; // characters after it that go (the line break the cut stands for)
+};
+
+// Where a body whose shown text is `whole` is cut into parts of at most `partLength`: at the
+// last line break of the part, else after its last space, else where it is full; never inside
+// one of the `fixed` spans (links, addresses, emoji codes), a fixed span longer than a part
+// standing alone.
+QList<Cut> cutsOf(const QString &whole, const QList<std::pair<qsizetype, qsizetype>> &fixed, qsizetype partLength)
+{
+    const auto spanAround = [&](qsizetype at) -> const std::pair<qsizetype, qsizetype> * {
+        for (const auto &span : fixed) {
+            if (span.first < at && at < span.second)
+                return &span;
+        }
+        return nullptr;
+    };
+    QList<Cut> cuts;
+    qsizetype from = 0;
+    while (whole.size() - from > partLength) {
+        const qsizetype limit = from + partLength;
+        std::optional<Cut> cut;
+        for (qsizetype at = whole.lastIndexOf(QLatin1Char('\n'), limit); at > from && !cut;
+             at = whole.lastIndexOf(QLatin1Char('\n'), at - 1)) {
+            if (!spanAround(at))
+                cut = Cut{at, 1};
+        }
+        for (qsizetype at = limit - 1; at > from && !cut; --at) {
+            if (whole.at(at).isSpace() && !spanAround(at + 1))
+                cut = Cut{at + 1, 0};
+        }
+        if (!cut) {
+            qsizetype at = whole.at(limit - 1).isHighSurrogate() ? limit - 1 : limit;
+            if (const auto *span = spanAround(at))
+                at = span->first > from ? span->first : span->second;
+            cut = Cut{at, 0};
+        }
+        cuts.append(*cut);
+        from = cut->at + cut->dropped;
+    }
+    return cuts;
+}
+
+} // namespace
+
+QList<QList<MessageRun>> splitIntoParts(const QList<MessageRun> &runs, qsizetype partLength)
+{
+    partLength = std::max<qsizetype>(partLength, 2);
+    QString whole;
+    QList<std::pair<qsizetype, qsizetype>> fixed;
+    for (const MessageRun &run : runs) {
+        if (run.kind == MessageRunKind::link || run.kind == MessageRunKind::email
+            || run.kind == MessageRunKind::customEmoji)
+            fixed.append({whole.size(), whole.size() + run.text.size()});
+        whole += run.text;
+    }
+    if (whole.size() <= partLength)
+        return {runs};
+    const QList<Cut> cuts = cutsOf(whole, fixed, partLength);
+    QList<QList<MessageRun>> parts{{}};
+    qsizetype next = 0; // the next cut
+    qsizetype start = 0; // where the run starts in the whole text
+    for (const MessageRun &run : runs) {
+        const qsizetype end = start + run.text.size();
+        qsizetype at = start;
+        while (at < end) {
+            const qsizetype cut = next < cuts.size() ? cuts.at(next).at : whole.size();
+            if (cut >= end) {
+                parts.last().append({run.kind, run.text.mid(at - start)});
+                break;
+            }
+            if (cut > at)
+                parts.last().append({run.kind, run.text.mid(at - start, cut - at)});
+            parts.append(QList<MessageRun>());
+            at = cut + cuts.at(next).dropped;
+            ++next;
+        }
+        start = end;
+    }
+    if (parts.size() > 1 && parts.last().isEmpty())
+        parts.removeLast();
+    return parts;
 }
 
 QString normalizeForSearch(const QString &text)

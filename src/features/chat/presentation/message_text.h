@@ -33,6 +33,13 @@ QList<MessageRun> parseMessageRuns(const QString &text);
 // `runs` with the known custom emoji codes (":code:") cut out of the plain runs.
 QList<MessageRun> withCustomEmojis(const QList<MessageRun> &runs, const QSet<QString> &knownCodes);
 
+// A long body's runs in parts of at most `partLength` characters that a view lays out one at a
+// time, one under the other: cut at the last line break that fits (the break itself goes, the
+// next part starting on a new line anyway), else after the last space, else where the part is
+// full (never inside a surrogate pair). Links, addresses and emoji codes are never cut; one
+// longer than a part stands alone. A body that fits is one part, its runs unchanged.
+QList<QList<MessageRun>> splitIntoParts(const QList<MessageRun> &runs, qsizetype partLength);
+
 // The one accent folding of the chat screens: lower case, accented Latin letters to their plain
 // letter. Every comparison of typed text with shown text goes through it.
 QString normalizeForSearch(const QString &text);

@@ -18,6 +18,48 @@
 
 namespace vesk {
 
+MessageTextPartList::MessageTextPartList(QObject *parent) : KeyedListModel<int>(parent) { }
+
+QHash<int, QByteArray> MessageTextPartList::roleNames() const
+{
+    return {{PartRole, "part"}};
+}
+
+QVariant MessageTextPartList::roleData(const int &part, int role) const
+{
+    return role == PartRole ? QVariant(part) : QVariant();
+}
+
+void MessageTextPartList::setCount(int count)
+{
+    m_count = std::max(1, count);
+    growSoon();
+}
+
+// Never while the layout is being read: the views change their items on the next turn.
+void MessageTextPartList::growSoon()
+{
+    if (m_growPending)
+        return;
+    m_growPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_growPending = false;
+        grow();
+    });
+}
+
+void MessageTextPartList::grow()
+{
+    const int wanted = m_count - 1;
+    while (rowCount() > wanted)
+        removeRowAt(rowCount() - 1);
+    if (rowCount() < wanted) {
+        insertRowAt(rowCount(), rowCount() + 1);
+        if (rowCount() < wanted)
+            growSoon();
+    }
+}
+
 MessageTextLayout::MessageTextLayout(QObject *parent) : QObject(parent) { }
 
 void MessageTextLayout::invalidate()
@@ -52,6 +94,47 @@ void MessageTextLayout::setEmojis(CustomEmojiLookup *emojis)
     if (emojis)
         m_emojiConnection = connect(emojis, &CustomEmojiLookup::emojisChanged, this, &MessageTextLayout::invalidate);
     invalidate();
+}
+
+void MessageTextLayout::setSource(MessageTextLayout *source)
+{
+    if (m_source == source)
+        return;
+    disconnect(m_sourceConnection);
+    m_source = source;
+    if (source)
+        m_sourceConnection = connect(source, &MessageTextLayout::layoutChanged, this, &MessageTextLayout::invalidate);
+    invalidate();
+}
+
+void MessageTextLayout::setPart(int part)
+{
+    if (m_part == part)
+        return;
+    m_part = part;
+    invalidate();
+}
+
+int MessageTextLayout::partCount() const
+{
+    if (m_source)
+        return m_source->partCount();
+    build();
+    return int(m_parts.size());
+}
+
+QAbstractItemModel *MessageTextLayout::moreParts() const
+{
+    if (m_source)
+        return nullptr;
+    build();
+    return m_parts.size() > 1 ? m_moreParts.data() : nullptr;
+}
+
+QList<MessageRun> MessageTextLayout::partRuns(int part) const
+{
+    build();
+    return m_parts.value(part);
 }
 
 void MessageTextLayout::setDocument(QQuickTextDocument *document)
@@ -148,10 +231,25 @@ void MessageTextLayout::build() const
     m_dirty = false;
     m_pieces.clear();
     m_pictures.clear();
-    // Direction controls of the message stay in it and reverse nothing (see confineDirection).
-    QList<MessageRun> runs = parseMessageRuns(confineDirection(oneBreakPerLine(m_text)));
-    if (m_emojis && m_emojis->count() > 0)
-        runs = withCustomEmojis(runs, m_emojis->codes());
+    QList<MessageRun> runs;
+    if (m_source) {
+        runs = m_source->partRuns(m_part);
+    } else {
+        // Direction controls of the message stay in it and reverse nothing (see confineDirection).
+        QList<MessageRun> whole = parseMessageRuns(confineDirection(oneBreakPerLine(m_text)));
+        if (m_emojis && m_emojis->count() > 0)
+            whole = withCustomEmojis(whole, m_emojis->codes());
+        m_wholeText.clear();
+        for (const MessageRun &run : std::as_const(whole))
+            m_wholeText
+                += run.kind == MessageRunKind::customEmoji ? QLatin1Char(':') + run.text + QLatin1Char(':') : run.text;
+        m_parts = splitIntoParts(whole, partLength);
+        runs = m_parts.value(0);
+        if (m_parts.size() > 1 && !m_moreParts)
+            m_moreParts = new MessageTextPartList(const_cast<MessageTextLayout *>(this));
+        if (m_moreParts)
+            m_moreParts->setCount(int(m_parts.size()));
+    }
 
     // Spaces and line breaks kept as written: one document character for each character shown.
     QString html = QStringLiteral("<div style=\"white-space:pre-wrap\">");
@@ -238,6 +336,8 @@ QVariantList MessageTextLayout::codeSpans() const
 QString MessageTextLayout::shownText() const
 {
     build();
+    if (!m_source)
+        return m_wholeText;
     const qsizetype end = m_pieces.isEmpty() ? 0 : m_pieces.last().docStart + m_pieces.last().docLength;
     return textBetween(0, int(end));
 }

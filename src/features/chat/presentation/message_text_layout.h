@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/keyed_list_model.h"
 #include "features/chat/presentation/custom_emojis.h"
 #include "features/chat/presentation/message_text.h"
 
@@ -18,6 +19,32 @@ namespace vesk {
 
 class RemoteChatRepository;
 
+// The parts after the first of a long message text (their numbers, 1 and up) that its views may
+// make so far: one more on each turn of the event loop, so that no turn lays out more than one.
+class MessageTextPartList : public KeyedListModel<int> {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by a message text's layout")
+public:
+    enum Role { PartRole = Qt::UserRole + 1 };
+
+    explicit MessageTextPartList(QObject *parent = nullptr);
+    QHash<int, QByteArray> roleNames() const override;
+    // Shows parts up to `count` (the first included) from the next turn on, one per turn.
+    void setCount(int count);
+
+protected:
+    QString rowKey(const int &part) const override { return QString::number(part); }
+    QVariant roleData(const int &part, int role) const override;
+
+private:
+    void growSoon();
+    void grow();
+
+    int m_count = 1;
+    bool m_growPending = false;
+};
+
 // A message body made ready for a rich-text view: the runs as one rich text (links and
 // addresses as anchors "run:<n>", search matches highlighted, custom emojis as images), the
 // document positions of the code runs (boxes are painted under them), and the operations the
@@ -25,6 +52,11 @@ class RemoteChatRepository;
 // A text edit does not fetch pictures itself: with `document` set, emoji pictures are fetched
 // here (the avatar image cache: http(s) only, bounded) and handed to that document; a code shows
 // as written until its picture has arrived.
+//
+// A long body is shown in parts (`splitIntoParts`), each in a view of its own, so that no view
+// lays out more than a part at once. The layout given `text` reads the body and is the first
+// part; the other parts' layouts take their runs from it (`source`, `part`), and `moreParts`
+// lists them as the views may make them.
 class MessageTextLayout : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -40,8 +72,19 @@ class MessageTextLayout : public QObject {
     // [{start, end}] document positions of the code runs.
     Q_PROPERTY(QVariantList codeSpans READ codeSpans NOTIFY layoutChanged)
     // What a person reads, emoji codes included: what "Copy" takes when nothing is selected.
+    // The first part's layout reads the whole body; another part's, that part.
     Q_PROPERTY(QString shownText READ shownText NOTIFY layoutChanged)
+    // The first part's layout, for another part's; and which part (1 and up) that is.
+    Q_PROPERTY(vesk::MessageTextLayout *source READ source WRITE setSource NOTIFY inputChanged)
+    Q_PROPERTY(int part READ part WRITE setPart NOTIFY inputChanged)
+    Q_PROPERTY(int partCount READ partCount NOTIFY layoutChanged)
+    // The parts after the first, as views may make them (one more per turn of the event loop);
+    // null for a body of one part.
+    Q_PROPERTY(QAbstractItemModel *moreParts READ moreParts NOTIFY layoutChanged)
 public:
+    // The length of a part, in UTF-16 units: one part is laid out well within a frame.
+    static constexpr qsizetype partLength = 2000;
+
     explicit MessageTextLayout(QObject *parent = nullptr);
 
     QString text() const { return m_text; }
@@ -55,6 +98,12 @@ public:
     void setLinkColor(const QColor &color);
     void setHighlightColor(const QColor &color);
     void setEmojiSize(qreal size);
+    MessageTextLayout *source() const { return m_source; }
+    void setSource(MessageTextLayout *source);
+    int part() const { return m_part; }
+    void setPart(int part);
+    int partCount() const;
+    QAbstractItemModel *moreParts() const;
 
     QString html() const;
     QVariantList codeSpans() const;
@@ -85,6 +134,8 @@ private:
     };
     void invalidate();
     void build() const;
+    // The runs of part `part` (0 for the first), once read.
+    QList<MessageRun> partRuns(int part) const;
     // The picture at `address` at the shown size once fetched; starts the fetch otherwise.
     std::optional<QImage> emojiPicture(const QString &address) const;
     const Piece *anchorPiece(const QString &href) const;
@@ -99,8 +150,15 @@ private:
     QColor m_linkColor = Qt::blue;
     QColor m_highlightColor = Qt::yellow;
     qreal m_emojiSize = 20;
+    QPointer<MessageTextLayout> m_source;
+    QMetaObject::Connection m_sourceConnection;
+    int m_part = 0;
 
     mutable bool m_dirty = true;
+    // The first part's layout: the whole body's runs, in parts, and the views' list of the others.
+    mutable QList<QList<MessageRun>> m_parts;
+    mutable QString m_wholeText;
+    mutable QPointer<MessageTextPartList> m_moreParts;
     mutable QList<Piece> m_pieces;
     mutable QString m_html;
     mutable QHash<QString, QImage> m_pictures; // resource name -> picture in the document

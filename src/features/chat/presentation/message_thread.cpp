@@ -126,18 +126,21 @@ PlaceholderArt placeholderArt(const QString &name)
     return art;
 }
 
-QPointF hoverBarPlacement(
-    bool mine, double contentLeft, double contentRight, double entryWidth, QSizeF bar, double contentTop)
+QPointF hoverBarPlacement(const HoverBarRoom &room, QSizeF bar)
 {
     constexpr double gap = 8;
-    if (!mine && contentRight + gap + bar.width() <= entryWidth)
-        return {contentRight + gap, contentTop};
-    if (mine && contentLeft - gap - bar.width() >= 0)
-        return {contentLeft - gap - bar.width(), contentTop};
-    // Above: its lower edge on the entry's top, in the space between two entries and over the
-    // end of the entry before.
-    const double left = std::clamp(contentRight - bar.width(), 0.0, std::max(0.0, entryWidth - bar.width()));
-    return {left, std::min(contentTop, 0.0) - bar.height()};
+    if (const bool after = !room.mine && room.contentRight + gap + bar.width() <= room.entryWidth;
+        after || (room.mine && room.contentLeft - gap - bar.width() >= 0)) {
+        const double lowest = std::max(room.viewTop, room.viewBottom - bar.height());
+        return {after ? room.contentRight + gap : room.contentLeft - gap - bar.width(),
+            std::clamp(room.contentTop, room.viewTop, lowest)};
+    }
+    // Else the entry's top right corner, moved down into view when the entry's top is out of it:
+    // inside the entry, whose pointer tracking and clicks it shares (a bar over a neighbour
+    // lost its clicks).
+    const double top = std::clamp(0.0, room.viewTop, std::max(room.viewTop, room.viewBottom - bar.height()));
+    return {
+        std::max(0.0, room.entryWidth - bar.width()), std::min(top, std::max(0.0, room.entryHeight - bar.height()))};
 }
 
 QRectF popoverPlacement(const QRectF &anchor, const QSizeF &overlay)
@@ -291,6 +294,15 @@ int MessageThreadModel::rowOf(const QString &id) const
     return -1;
 }
 
+QString MessageThreadModel::actionableIdAt(int row) const
+{
+    const MessageListModel *rows = messages();
+    if (!rows || row < 0 || row >= rowCount())
+        return {};
+    const ChatMessage &message = rows->rows().at(mapToSource(index(row, 0)).row());
+    return message.systemEvent ? QString() : message.id;
+}
+
 std::optional<ChatMessage> MessageThreadModel::message(const QString &id) const
 {
     const MessageListModel *rows = messages();
@@ -430,10 +442,18 @@ QRectF MessageTexts::popoverPlacement(const QRectF &anchor, const QSizeF &overla
     return thread::popoverPlacement(anchor, overlay);
 }
 
-QPointF MessageTexts::hoverBarPlacement(bool mine, double contentLeft, double contentRight, double entryWidth,
-    double barWidth, double barHeight, double contentTop) const
+QPointF MessageTexts::hoverBarPlacement(const QVariantMap &room, double barWidth, double barHeight) const
 {
-    return thread::hoverBarPlacement(mine, contentLeft, contentRight, entryWidth, {barWidth, barHeight}, contentTop);
+    const auto number = [&](const char *key) { return room.value(QLatin1String(key)).toDouble(); };
+    return thread::hoverBarPlacement({.mine = room.value(QStringLiteral("mine")).toBool(),
+                                         .contentLeft = number("contentLeft"),
+                                         .contentRight = number("contentRight"),
+                                         .contentTop = number("contentTop"),
+                                         .entryWidth = number("entryWidth"),
+                                         .entryHeight = number("entryHeight"),
+                                         .viewTop = number("viewTop"),
+                                         .viewBottom = number("viewBottom")},
+        {barWidth, barHeight});
 }
 
 AttachmentPlaceholderArt::AttachmentPlaceholderArt(QQuickItem *parent) : QQuickPaintedItem(parent)

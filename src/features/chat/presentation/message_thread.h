@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QVariant>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -45,12 +46,26 @@ double bubbleMaxWidth(double available, double horizontalPadding);
 // viewport's bottom, kept within [minY, maxY].
 double goToContentY(double entryY, double entryHeight, double viewportHeight, double minY, double maxY);
 
-// Where the hover bar of `bar` size stands in a message's entry (entry coordinates), the
-// message's content spanning [contentLeft, contentRight] from `contentTop` down: beside the
-// content, after someone else's or before mine, when the entry has room for it; else above the
-// entry, ending where the content ends. Either way it covers none of the content.
-QPointF hoverBarPlacement(
-    bool mine, double contentLeft, double contentRight, double entryWidth, QSizeF bar, double contentTop);
+// What the hover bar of a message keeps clear of, in the coordinates of the message's entry:
+// the content spanning [contentLeft, contentRight] across from `contentTop` down, the entry's
+// size, and the part of the entry in the list's view, [viewTop, viewBottom] (it may reach past
+// the entry: the list shows more than it).
+struct HoverBarRoom {
+    bool mine = false;
+    double contentLeft = 0;
+    double contentRight = 0;
+    double contentTop = 0;
+    double entryWidth = 0;
+    double entryHeight = 0;
+    double viewTop = 0;
+    double viewBottom = 0;
+};
+
+// Where the hover bar of `bar` size stands in a message's entry: beside the content at its top,
+// after someone else's or before mine, when the entry has room for it across, covering none of
+// it (moved into view when the content's top is out of view); else at the entry's top right
+// corner, inside the entry and in view.
+QPointF hoverBarPlacement(const HoverBarRoom &room, QSizeF bar);
 
 // The placeholder art of an image attachment, derived from its name alone.
 struct PlaceholderArt {
@@ -90,6 +105,8 @@ public:
 
     // The row of message `id`, or -1 when it is not loaded.
     Q_INVOKABLE int rowOf(const QString &id) const;
+    // The id of the message at `row` when a member acts on it (a system line is not), else "".
+    Q_INVOKABLE QString actionableIdAt(int row) const;
     // The message of `id` as the holder has it.
     std::optional<ChatMessage> message(const QString &id) const;
 
@@ -184,8 +201,9 @@ public:
     Q_INVOKABLE double goToContentY(
         double entryY, double entryHeight, double viewportHeight, double minY, double maxY) const;
     Q_INVOKABLE QRectF popoverPlacement(const QRectF &anchor, const QSizeF &overlay) const;
-    Q_INVOKABLE QPointF hoverBarPlacement(bool mine, double contentLeft, double contentRight, double entryWidth,
-        double barWidth, double barHeight, double contentTop) const;
+    // `room`: {mine, contentLeft, contentRight, contentTop, entryWidth, entryHeight, viewTop,
+    // viewBottom} (see thread::HoverBarRoom).
+    Q_INVOKABLE QPointF hoverBarPlacement(const QVariantMap &room, double barWidth, double barHeight) const;
 };
 
 // The art an image attachment shows until (or unless) its picture arrives: a pale page in a hue
