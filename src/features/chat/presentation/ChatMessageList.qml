@@ -74,6 +74,8 @@ ListView {
     // Bottom to top: Up goes to older messages, at higher rows.
     Keys.onUpPressed: root.currentIndex = Math.min(root.count - 1, root.currentIndex + 1)
     Keys.onDownPressed: root.currentIndex = Math.max(0, root.currentIndex - 1)
+    // The current message hears the other keys: its actions open from the keyboard.
+    Keys.forwardTo: root.currentItem !== null ? [root.currentItem] : []
     onActiveFocusChanged: {
         if (root.activeFocus && root.currentIndex < 0 && root.count > 0)
             root.currentIndex = 0;
@@ -168,6 +170,17 @@ ListView {
         objectName: "entry-" + entry.messageId
         width: ListView.view.width
         implicitHeight: column.implicitHeight
+        // What the pointer finds on the hover bar, the keyboard finds here: Enter, the menu key
+        // or Shift+F10 opens the message's actions (reactions, reply and the menu's entries).
+        Keys.onPressed: event => {
+            const opens = event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Menu
+                || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier));
+            if (opens && !entry.system && root.withActions) {
+                event.accepted = true;
+                messageActions.openSheet({id: entry.messageId, text: entry.model.text, mine: entry.model.mine,
+                    pinned: entry.model.pinned, saved: entry.model.saved, system: false});
+            }
+        }
 
         Column {
             id: column
