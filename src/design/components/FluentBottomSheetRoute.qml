@@ -35,8 +35,14 @@ T.Popup {
     focus: true
     padding: 0
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
-    onAboutToShow: root.result = undefined
-    onClosed: root.finished(root.result)
+    onAboutToShow: {
+        root.result = undefined;
+        focusReturn.remember();
+    }
+    onClosed: {
+        focusReturn.giveBack();
+        root.finished(root.result);
+    }
 
     T.Overlay.modal: Rectangle {
         color: FluentTheme.colors.scrim
@@ -51,6 +57,12 @@ T.Popup {
         radius: 12
         height: parent ? parent.height + 12 : 0
         transform: Translate { y: root.shift }
+    }
+
+    FluentFocusReturn {
+        id: focusReturn
+
+        popup: root
     }
 
     // A child rather than the content item, which Qt Quick builds late.

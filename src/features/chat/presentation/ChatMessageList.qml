@@ -102,6 +102,15 @@ ListView {
             root.contentY = root.newestEndY();
     }
 
+    // Gives the list the keyboard with message `id` current (a search result gone to).
+    function takeKeyboardAt(id) {
+        const row = threadModel.rowOf(id);
+        if (row < 0)
+            return;
+        root.currentIndex = row;
+        root.forceActiveFocus();
+    }
+
     // Shows the newest message whatever the list was scrolled to (the member sent something).
     function showNewest() {
         scroll.stop();
