@@ -266,8 +266,7 @@ TestCase {
 
     // Screenshots of what the chat screens show a member at each width in both palettes: the
     // rail with group avatars, the conversation menu, text in other scripts, the thread panel,
-    // the search panel with its author menu, the Files tab's sizes and the presence menu (the
-    // profile sheet on a phone), with the phone's top strip below 640 pixels.
+    // the search panel and the Files tab's sizes, with the phone's top strip below 640 pixels.
     function test_review_shots(data) {
         ChatScreensRig.setDark(data.dark);
         const phone = data.width < 640;
@@ -317,13 +316,13 @@ TestCase {
         let searchPanel = null;
         tryVerify(() => (searchPanel = testCase.locate(shell, "conversation-search-panel")) !== null
                   && searchPanel.visible, 5000);
-        mouseClick(testCase.locate(searchPanel, "conversation-search-author"));
-        let authors = null;
-        tryVerify(() => (authors = findChild(shell, "conversation-search-author-menu")) !== null && authors.opened, 5000);
+        // The field has the keyboard as the panel opens.
+        testCase.typeText("pdf");
+        let hits = null;
+        tryVerify(() => (hits = testCase.locate(searchPanel, "conversation-search-hits")) !== null && hits.visible
+                  && hits.count > 0, 5000);
         ChatScreensRig.renderFrame(shell);
-        ChatScreensRig.saveWindowScreenshot(shell, name("search-author"));
-        keyClick(Qt.Key_Escape);
-        tryVerify(() => !authors.visible, 5000);
+        ChatScreensRig.saveWindowScreenshot(shell, name("search"));
 
         if (!phone) {
             mouseClick(findChild(findChild(shell, "chat-header-tabs"), "tab-1"));

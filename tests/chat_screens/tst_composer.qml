@@ -225,19 +225,19 @@ TestCase {
         testCase.chooseMore(page, "composer-more-mention");
         let picker = findChild(testCase.overlay(page), "mention-picker");
         tryVerify(() => picker.opened);
-        // Cy Young, Fay Lindqvist and Kit Adebayo, in the service's order.
+        // Cy Young, Fay Lindqvist, Kit Adebayo and "Everyone here", in the service's order.
         testCase.typeText("y");
-        tryVerify(() => picker.rowCount === 3, 5000);
+        tryVerify(() => picker.rowCount === 4, 5000);
         const row = token => findChild(testCase.overlay(page), "mention-suggestion-" + token);
-        tryVerify(() => row("kit.adebayo") !== null);
+        tryVerify(() => row("here") !== null);
         verify(row("cy.young").selected);
-        keyClick(Qt.Key_Down);
-        keyClick(Qt.Key_Down);
-        keyClick(Qt.Key_Down);
-        verify(row("kit.adebayo").selected, "the mark stays on the last row");
+        for (let i = 0; i < 5; ++i)
+            keyClick(Qt.Key_Down);
+        verify(row("here").selected, "the mark stays on the last row");
+        keyClick(Qt.Key_Up);
         keyClick(Qt.Key_Up);
         verify(row("fay.lindqvist").selected);
-        verify(!row("cy.young").selected && !row("kit.adebayo").selected);
+        verify(!row("cy.young").selected && !row("kit.adebayo").selected && !row("here").selected);
         keyClick(Qt.Key_Return);
         tryVerify(() => !picker.visible);
         compare(field.text, "see @fay.lindqvist ");
@@ -248,6 +248,8 @@ TestCase {
         testCase.chooseMore(page, "composer-more-mention");
         picker = findChild(testCase.overlay(page), "mention-picker");
         tryVerify(() => picker.opened);
+        // A new opening starts from an empty search.
+        compare(findChild(picker, "mention-search").text, "");
         testCase.typeText("cy");
         tryVerify(() => row("cy.young") !== null, 5000);
         keyClick(Qt.Key_Escape);

@@ -22,6 +22,8 @@ T.Popup {
 
     function finish(value) {
         root.result = value;
+        // Before closing: Qt Quick takes the keyboard from a pop-up that has it when it closes.
+        focusReturn.giveBack();
         root.close();
     }
 
@@ -57,12 +59,13 @@ T.Popup {
         radius: 12
         height: parent ? parent.height + 12 : 0
         transform: Translate { y: root.shift }
-    }
 
-    FluentFocusReturn {
-        id: focusReturn
+        // Here rather than beside the content, whose size is the sheet's.
+        FluentFocusReturn {
+            id: focusReturn
 
-        popup: root
+            popup: root
+        }
     }
 
     // A child rather than the content item, which Qt Quick builds late.

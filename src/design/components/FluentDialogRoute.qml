@@ -21,6 +21,8 @@ T.Popup {
 
     function finish(value) {
         root.result = value;
+        // Before closing: Qt Quick takes the keyboard from a pop-up that has it when it closes.
+        focusReturn.giveBack();
         root.close();
     }
 

@@ -10,20 +10,26 @@ Item {
 
     required property T.Popup popup
     property Item held: null
+    // The pop-up's window, taken as it shows: a closed pop-up is out of the window.
+    property var window: null
 
     // Called as the pop-up is about to show.
     function remember() {
+        root.window = root.Window.window;
         root.held = root.Window.activeFocusItem;
     }
 
-    // Called once the pop-up has closed.
+    // Called when the pop-up is finished with (a choice made), and again once it has closed
+    // (dismissed); the first call that finds the keyboard lost or inside the pop-up hands it back.
     function giveBack() {
         const held = root.held;
+        const window = root.window;
         root.held = null;
-        if (held === null || !held.visible || !held.enabled)
+        root.window = null;
+        if (held === null || window === null || !held.visible || !held.enabled)
             return;
-        const now = root.Window.activeFocusItem;
-        if (now !== null && now !== root.Window.contentItem && !root.insidePopup(now))
+        const now = window.activeFocusItem;
+        if (now !== null && now !== window.contentItem && !root.insidePopup(now))
             return;
         held.forceActiveFocus();
     }

@@ -49,6 +49,8 @@ T.Popup {
 
     function finish(value) {
         root.result = value;
+        // Before closing: Qt Quick takes the keyboard from a pop-up that has it when it closes.
+        focusReturn.giveBack();
         root.close();
     }
 
@@ -65,6 +67,8 @@ T.Popup {
     onAboutToShow: {
         root.result = undefined;
         focusReturn.remember();
+        // Each opening starts with no entry marked, whichever had the keyboard last time.
+        surface.focus = true;
     }
     onClosed: {
         focusReturn.giveBack();

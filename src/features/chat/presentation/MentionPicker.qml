@@ -54,6 +54,8 @@ FluentMenu {
     onAboutToShow: {
         root.query = "";
         root.remoteResults = [];
+        // The field's own edits replaced its binding to the query: empty it as well.
+        mentionSearch.clear();
     }
     // New results start marked at their first row.
     onLocalResultsChanged: root.currentRow = 0
