@@ -59,13 +59,6 @@ T.Popup {
         radius: 12
         height: parent ? parent.height + 12 : 0
         transform: Translate { y: root.shift }
-
-        // Here rather than beside the content, whose size is the sheet's.
-        FluentFocusReturn {
-            id: focusReturn
-
-            popup: root
-        }
     }
 
     // A child rather than the content item, which Qt Quick builds late.
@@ -74,6 +67,13 @@ T.Popup {
         FluentRoute.host: root
         spacing: 0
         transform: Translate { y: root.shift }
+
+        // Inside the content, whose size is the sheet's; unseen, so the layout leaves it out.
+        FluentFocusReturn {
+            id: focusReturn
+
+            popup: root
+        }
 
         // Dragged down by more than a third of its height, the sheet closes.
         DragHandler {
