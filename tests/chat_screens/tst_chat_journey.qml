@@ -252,6 +252,8 @@ TestCase {
         ChatScreensRig.saveWindowScreenshot(shell, "chat-journey-1280-light-search");
         mouseClick(hit);
         tryCompare(list.host, "highlightedId", hit.messageId, 5000);
+        // The keyboard went with it: the message is the list's current one, for its actions.
+        tryVerify(() => list.activeFocus && list.currentItem !== null && list.currentItem.messageId === hit.messageId);
 
     }
 

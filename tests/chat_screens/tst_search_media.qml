@@ -399,6 +399,18 @@ TestCase {
         tryCompare(ChatScreensRig, "location", "/chat/" + unheard, 3000);
     }
 
+    // A draft picked is there to be written on: its conversation's composer has the keyboard.
+    function test_draft_picked_takes_the_keyboard_to_its_composer() {
+        const page = testCase.openConversation("dm-ada-bo");
+        mouseClick(findChild(page, "chat-rail-drafts"));
+        const dialog = findChild(testCase.overlay(page), "drafts-dialog");
+        tryVerify(() => findChild(dialog, "draft-c-design-review") !== null, 5000);
+        mouseClick(findChild(dialog, "draft-c-design-review"));
+        tryCompare(ChatScreensRig, "location", "/chat/c-design-review", 3000);
+        const editor = findChild(page, "chat-composer-editor");
+        tryVerify(() => editor.text === "Let's also check the focus ring on" && editor.activeFocus, 5000);
+    }
+
     // A conversation id with characters an address reserves goes to its own conversation.
     function test_draft_of_an_id_to_encode() {
         const page = testCase.openConversation("dm-ada-bo");
