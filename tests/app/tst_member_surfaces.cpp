@@ -190,7 +190,7 @@ private slots:
         QTRY_VERIFY(session().state().statusSaveFailed);
         QVERIFY(route->property("opened").toBool()); // a refused save does not close the dialog
         QTRY_VERIFY(shown(scene, u"statusSaveFailure"_s));
-        QCOMPARE(textOf(scene, u"statusSaveFailure"_s), u"Your status message couldn't be saved."_s);
+        QCOMPARE(textOf(scene, u"statusSaveFailure"_s), u"The service is having trouble. Try again later."_s);
         QCOMPARE(session().state().statusMessage, u"In a workshop"_s);
 
         const QList<Request> refused = service->requestsTo("PUT", kMine);
@@ -209,6 +209,46 @@ private slots:
         QCOMPARE(puts.size(), 2);
         QCOMPARE(puts.at(1).json().toObject().value(u"statusText"_s).toString(), u"In a workshop"_s);
         QCOMPARE(puts.at(1).json().toObject().value(u"clearAfter"_s), firstEnd);
+    }
+
+    // The presence menu, where a status message is set on the desktop, says why the last one did
+    // not reach the service, in the member's language; once a save goes through it says nothing.
+    void thePresenceMenuSaysWhenTheStatusMessageWasNotSaved()
+    {
+        startWindow();
+        test::useLanguage(true);
+        test::QmlScene scene({480, 640});
+        QVERIFY(scene.load(qml(R"(property alias menu: menu
+            Item { id: anchor; objectName: "anchor"; x: 400; width: 40; height: 40 }
+            PresenceMenu { id: menu })")));
+        QObject *menu = scene.root()->property("menu").value<QObject *>();
+        QQuickItem *anchor = scene.find(u"anchor"_s);
+        const auto openMenu = [&] {
+            QVERIFY(QMetaObject::invokeMethod(menu, "openAt", Q_ARG(QVariant, QVariant::fromValue(anchor))));
+            QTRY_VERIFY(menu->property("opened").toBool());
+        };
+        const auto closeMenu = [&] {
+            QMetaObject::invokeMethod(menu, "close");
+            QTRY_VERIFY(!menu->property("visible").toBool());
+        };
+
+        service->script("PUT", kMine, {Reply::failure(429)});
+        session().setStatusMessage(u"En atelier"_s, StatusExpiry::Today);
+        QTRY_VERIFY(session().state().statusSaveFailed);
+        openMenu();
+        QCOMPARE(textOf(scene, u"presenceMenuStatusMessage"_s), u"En atelier"_s);
+        QVERIFY(shown(scene, u"presenceMenuStatusFailure"_s));
+        QCOMPARE(
+            textOf(scene, u"presenceMenuStatusFailure"_s), u"Trop de demandes. Réessayez dans quelques instants."_s);
+        closeMenu();
+
+        session().retryStatusMessage();
+        QTRY_VERIFY(!session().state().statusSaving);
+        QVERIFY(!session().state().statusSaveFailed);
+        openMenu();
+        QCOMPARE(textOf(scene, u"presenceMenuStatusMessage"_s), u"En atelier"_s);
+        QVERIFY(!shown(scene, u"presenceMenuStatusFailure"_s));
+        closeMenu();
     }
 
     // The sheet's second line: the status message, else the member's own address, else nothing.

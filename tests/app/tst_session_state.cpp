@@ -4,6 +4,7 @@
 #include "app/session/session_cubit.h"
 #include "await.h"
 #include "core/api/api_failure.h"
+#include "core/api/api_failure_text.h"
 #include "core/auth/session.h"
 #include "features/common/data/custom_status_repository.h"
 #include "features/common/data/presence_repository.h"
@@ -197,6 +198,9 @@ private slots:
         QCOMPARE(cubit.state().statusMessage, QStringLiteral("Travelling"));
         QTRY_VERIFY(cubit.state().statusSaveFailed);
         QCOMPARE(cubit.state().statusMessage, QStringLiteral("Travelling"));
+        // Why, in the member's language, as every refused request is told.
+        QCOMPARE(cubit.state().statusSaveFailureText(false), apiFailureText(ApiFailureKind::server, false));
+        QCOMPARE(cubit.state().statusSaveFailureText(true), apiFailureText(ApiFailureKind::server, true));
 
         service.refuse = false;
         cubit.retryStatusMessage();
@@ -205,13 +209,16 @@ private slots:
         QCOMPARE(service.sets.last().first, QStringLiteral("Travelling"));
         QTRY_VERIFY(!cubit.state().statusSaving);
         QVERIFY(!cubit.state().statusSaveFailed);
+        QCOMPARE(cubit.state().statusSaveFailureText(false), QString());
 
-        // A refused clear is marked too; a sign-out forgets the mark.
+        // A refused clear is marked too, with its own reason; a sign-out forgets the mark.
         service.refuse = true;
         cubit.clearStatusMessage();
         QTRY_VERIFY(cubit.state().statusSaveFailed);
+        QCOMPARE(cubit.state().statusSaveFailureText(false), apiFailureText(ApiFailureKind::network, false));
         cubit.oublier();
         QVERIFY(!cubit.state().statusSaveFailed);
+        QCOMPARE(cubit.state().statusSaveFailureText(false), QString());
     }
 
     void expiryEndTimes_data()

@@ -566,6 +566,65 @@ private slots:
         QTRY_VERIFY(!minimize->property("hovered").toBool());
     }
 
+    // The phone bar's current tab has no hover fill: hovered, it reads as it does at rest.
+    void thePhoneBarsCurrentTabKeepsItsLookUnderThePointer()
+    {
+        rig->resize(600);
+        for (const bool dark : {false, true}) {
+            rig->root->themeCubit().setDarkMode(dark);
+            QTRY_VERIFY(!rig->fading(QStringLiteral("themeTransition")));
+            QQuickItem *tab = rig->item(QStringLiteral("mobileTab-chat"));
+            QVERIFY(tab && tab->property("selected").toBool());
+            const QPoint centre = tab->mapToScene(tab->boundingRect().center()).toPoint();
+            const QPoint blank = tab->mapToScene(QPointF(4, tab->height() - 4)).toPoint();
+            QTest::mouseMove(rig->window, QPoint(300, 300));
+            QTRY_VERIFY(!tab->property("hovered").toBool());
+            const QColor rest = rig->pixel(blank);
+            QTest::mouseMove(rig->window, centre);
+            QTRY_VERIFY(tab->property("hovered").toBool());
+            QCOMPARE(tab->property("fill").value<QColor>().alpha(), 0);
+            QCOMPARE(rig->pixel(blank), rest);
+            QVERIFY(!vesk::test::saveScreenshot(
+                rig->window, QStringLiteral("shell-600-%1-tab-hovered").arg(dark ? "dark" : "light"))
+                         .isEmpty());
+        }
+        QTest::mouseMove(rig->window, QPoint(300, 300));
+    }
+
+    // On a phone, a dialog dims the whole window, the tab bar included.
+    void aDialogDimsThePhoneTabBarToo()
+    {
+        rig->resize(600);
+        for (const bool dark : {false, true}) {
+            rig->root->themeCubit().setDarkMode(dark);
+            QTRY_VERIFY(!rig->fading(QStringLiteral("themeTransition")));
+            QTest::mouseMove(rig->window, QPoint(300, 300));
+            QQuickItem *bar = rig->item(QStringLiteral("mobileTabBar"));
+            QVERIFY(bar && bar->isVisible());
+            const QPoint inBar = bar->mapToScene(QPointF(4, bar->height() - 4)).toPoint();
+            const QColor undimmed = rig->pixel(inBar);
+            rig->click(rig->item(QStringLiteral("mobile-top-bar-avatar")));
+            QQuickItem *row = nullptr;
+            QTRY_VERIFY((row = rig->item(QStringLiteral("setStatusMessageRow"))) && row->isVisible());
+            QObject *profile = rig->object(QStringLiteral("profileSheetHost"));
+            QVERIFY(profile);
+            auto *sheet = profile->property("sheet").value<QObject *>();
+            QTRY_COMPARE(sheet->property("opacity").toReal(), 1.0);
+            rig->click(row);
+            auto *dialog = profile->property("statusMessageDialog").value<QObject *>();
+            QTRY_VERIFY(dialog->property("opened").toBool());
+            QTRY_COMPARE(dialog->property("opacity").toReal(), 1.0);
+            const QColor dimmed = rig->pixel(inBar);
+            QVERIFY2(dimmed != undimmed, qPrintable(dimmed.name()));
+            QVERIFY(!vesk::test::saveScreenshot(
+                rig->window, QStringLiteral("shell-600-%1-dialog").arg(dark ? "dark" : "light"))
+                         .isEmpty());
+            QTest::keyClick(rig->window, Qt::Key_Escape);
+            QTRY_VERIFY(!dialog->property("visible").toBool());
+            QTRY_COMPARE(rig->pixel(inBar), undimmed);
+        }
+    }
+
     // The dialog's field takes the keys at once, and its underline shows it has the focus.
     void theStatusMessageDialogTakesTypingWithoutAClick()
     {
@@ -591,8 +650,17 @@ private slots:
     }
 
     // The presence glyphs sit inside the menu, level with their labels; screenshots in both themes.
+    void thePresenceMenuKeepsItsGlyphsInside_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("900") << 900;
+        QTest::newRow("1280") << 1280;
+    }
+
     void thePresenceMenuKeepsItsGlyphsInside()
     {
+        QFETCH(int, width);
+        rig->resize(width);
         for (const bool dark : {false, true}) {
             rig->root->themeCubit().setDarkMode(dark);
             QTRY_VERIFY(!rig->fading(QStringLiteral("themeTransition")));
@@ -614,7 +682,7 @@ private slots:
             QTRY_COMPARE(overlay->opacity(), 1.0);
             QTest::mouseMove(rig->window, QPoint(400, 600));
             QVERIFY(!vesk::test::saveScreenshot(
-                rig->window, QStringLiteral("presence-menu-%1").arg(dark ? "dark" : "light"))
+                rig->window, QStringLiteral("presence-menu-%1-%2").arg(width).arg(dark ? "dark" : "light"))
                          .isEmpty());
             QTest::keyClick(rig->window, Qt::Key_Escape);
             QTRY_VERIFY(!menu->property("visible").toBool());

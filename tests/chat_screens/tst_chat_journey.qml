@@ -17,6 +17,19 @@ TestCase {
     width: 1280
     height: 800
 
+    // The shell at a given width, phone layout below 640 pixels, for the screenshots of review.
+    Component {
+        id: sizedShellComponent
+
+        AppShell {
+            height: testCase.height
+            location: AppScope.router !== null ? AppScope.router.path : ""
+            pageSource: AppScope.router !== null ? PageDirectory.url(AppScope.router.page) : ""
+            framed: AppScope.router !== null && AppScope.router.inShell
+            phone: width < 640
+        }
+    }
+
     Component {
         id: shellComponent
 
@@ -239,6 +252,87 @@ TestCase {
         ChatScreensRig.saveWindowScreenshot(shell, "chat-journey-1280-light-search");
         mouseClick(hit);
         tryCompare(list.host, "highlightedId", hit.messageId, 5000);
+        // The keyboard went with it: the message is the list's current one, for its actions.
+        tryVerify(() => list.activeFocus && list.currentItem !== null && list.currentItem.messageId === hit.messageId);
 
+    }
+
+    function test_review_shots_data() {
+        const rows = [];
+        for (const width of [600, 900, 1280]) {
+            for (const dark of [false, true])
+                rows.push({tag: width + (dark ? "-dark" : "-light"), width: width, dark: dark});
+        }
+        return rows;
+    }
+
+    // Screenshots of what the chat screens show a member at each width in both palettes: the
+    // rail with group avatars, the conversation menu, text in other scripts, the thread panel,
+    // the search panel and the Files tab's sizes, with the phone's top strip below 640 pixels.
+    function test_review_shots(data) {
+        ChatScreensRig.setDark(data.dark);
+        const phone = data.width < 640;
+        const name = what => "review-" + data.tag + "-" + what;
+        ChatScreensRig.postAs("u-gus", "c-design-review", "新しいアイコンは来週の月曜日に届きます。");
+        ChatScreensRig.postAs("u-dee", "c-design-review", "سنراجع التصميم الجديد يوم الخميس");
+        ChatScreensRig.addFiles("c-design-review", "u-gus", "", [
+            {name: "設計メモ.pdf", mime: "application/pdf", sizeBytes: 734003},
+            {name: "مخطط.png", mime: "image/png", sizeBytes: 2411724}
+        ]);
+        const shell = createTemporaryObject(sizedShellComponent, testCase, {width: data.width});
+        verify(shell !== null);
+        tryVerify(() => testCase.visibleChild(shell, "conversation-c-design-review") !== null, 5000);
+        ChatScreensRig.renderFrame(shell);
+        ChatScreensRig.saveWindowScreenshot(shell, name("rail"));
+
+        const tile = findChild(shell, "conversation-c-design-review");
+        mouseClick(tile, tile.width / 2, tile.height / 2, Qt.RightButton);
+        let menu = null;
+        tryVerify(() => (menu = findChild(shell, "conversation-menu")) !== null && menu.opened, 5000);
+        ChatScreensRig.renderFrame(shell);
+        ChatScreensRig.saveWindowScreenshot(shell, name("conversation-menu"));
+        keyClick(Qt.Key_Escape);
+        tryVerify(() => !menu.visible, 5000);
+
+        mouseClick(tile);
+        tryCompare(ChatScreensRig, "location", "/chat/c-design-review", 5000);
+        const list = findChild(shell, "chat-message-list");
+        tryVerify(() => list !== null && list.count > 0, 5000);
+        tryVerify(() => testCase.entryWithText(list, "سنراجع التصميم الجديد يوم الخميس") !== null, 5000);
+        list.positionViewAtBeginning();
+        ChatScreensRig.renderFrame(shell);
+        ChatScreensRig.saveWindowScreenshot(shell, name("text"));
+
+        if (!phone) {
+            const root = testCase.entryWithText(list, "新しいアイコンは来週の月曜日に届きます。");
+            const rootId = root.messageId;
+            testCase.chooseFromMenu(list, root, "message-menu-reply-in-thread");
+            let threadPanel = null;
+            tryVerify(() => (threadPanel = testCase.locate(shell, "thread-panel-" + rootId)) !== null
+                      && threadPanel.visible, 5000);
+            ChatScreensRig.renderFrame(shell);
+            ChatScreensRig.saveWindowScreenshot(shell, name("thread"));
+        }
+
+        mouseClick(findChild(shell, phone ? "mobile-chat-search" : "chat-header-search"));
+        let searchPanel = null;
+        tryVerify(() => (searchPanel = testCase.locate(shell, "conversation-search-panel")) !== null
+                  && searchPanel.visible, 5000);
+        // The field has the keyboard as the panel opens.
+        testCase.typeText("pdf");
+        let hits = null;
+        tryVerify(() => (hits = testCase.locate(searchPanel, "conversation-search-hits")) !== null && hits.visible
+                  && hits.count > 0, 5000);
+        ChatScreensRig.renderFrame(shell);
+        ChatScreensRig.saveWindowScreenshot(shell, name("search"));
+
+        if (!phone) {
+            mouseClick(findChild(findChild(shell, "chat-header-tabs"), "tab-1"));
+            let sizes = null;
+            tryVerify(() => (sizes = testCase.locate(shell, "shared-items-list")) !== null && sizes.visible
+                      && sizes.count > 0, 5000);
+            ChatScreensRig.renderFrame(shell);
+            ChatScreensRig.saveWindowScreenshot(shell, name("files"));
+        }
     }
 }

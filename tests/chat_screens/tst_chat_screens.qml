@@ -419,6 +419,8 @@ TestCase {
         tryCompare(ChatScreensRig, "location", "/chat/" + created);
         if (data.groupName !== "")
             compare(ChatScreensRig.nameOf(created), data.groupName);
+        // Typing goes on in the new conversation's composer.
+        tryVerify(() => findChild(page, "chat-composer-editor").activeFocus, 5000);
     }
 
     // The call options copy the meeting's web link of a meeting conversation.

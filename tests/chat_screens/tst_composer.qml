@@ -215,6 +215,53 @@ TestCase {
         verify(body.mentionedUserIds === undefined);
     }
 
+    // The mention picker works from its search field: Up and Down mark a row, Enter picks the
+    // marked one and sends nothing; Escape closes it and leaves the text as it was. Either way
+    // the composer's field has the keyboard again.
+    function test_mention_picker_from_the_keyboard() {
+        const page = testCase.openConversation(1280, "g-offsite");
+        const field = testCase.editor(page);
+        testCase.typeText("see ");
+        testCase.chooseMore(page, "composer-more-mention");
+        let picker = findChild(testCase.overlay(page), "mention-picker");
+        tryVerify(() => picker.opened);
+        // Cy Young, Fay Lindqvist, Kit Adebayo and "Everyone here", in the service's order.
+        testCase.typeText("y");
+        tryVerify(() => picker.rowCount === 4, 5000);
+        const row = token => findChild(testCase.overlay(page), "mention-suggestion-" + token);
+        tryVerify(() => row("here") !== null);
+        verify(row("cy.young").selected);
+        for (let i = 0; i < 5; ++i)
+            keyClick(Qt.Key_Down);
+        verify(row("here").selected, "the mark stays on the last row");
+        keyClick(Qt.Key_Up);
+        keyClick(Qt.Key_Up);
+        verify(row("fay.lindqvist").selected);
+        verify(!row("cy.young").selected && !row("kit.adebayo").selected && !row("here").selected);
+        keyClick(Qt.Key_Return);
+        tryVerify(() => !picker.visible);
+        compare(field.text, "see @fay.lindqvist ");
+        tryVerify(() => field.activeFocus, 5000, "the field has the keyboard again");
+        verify(ChatScreensRig.roundTrip());
+        compare(testCase.sentTexts(), 0, "Enter picked; it sent nothing");
+
+        testCase.chooseMore(page, "composer-more-mention");
+        picker = findChild(testCase.overlay(page), "mention-picker");
+        tryVerify(() => picker.opened);
+        // A new opening starts from an empty search.
+        compare(findChild(picker, "mention-search").text, "");
+        testCase.typeText("cy");
+        tryVerify(() => row("cy.young") !== null, 5000);
+        keyClick(Qt.Key_Escape);
+        tryVerify(() => !picker.visible);
+        compare(field.text, "see @fay.lindqvist ");
+        tryVerify(() => field.activeFocus, 5000);
+
+        keyClick(Qt.Key_Return);
+        tryVerify(() => testCase.sentTexts() === 1, 5000);
+        compare(ChatScreensRig.lastRequest("POST", "/messages").body.body, "see @fay.lindqvist");
+    }
+
     // Suggestions follow the command name; a command the service fails to run comes back into
     // the field, one it rewrites is posted.
     function test_slash_commands() {
@@ -441,6 +488,40 @@ TestCase {
         verify(testCase.backtabTo(page, findChild(page, "chat-message-list"), 60), "the messages");
         compare(field.text, "ok");
         verify(testCase.backtabTo(page, findChild(page, "chat-header"), 60), "the header");
+    }
+
+    // From the keyboard alone: Shift+Tab reaches the messages, Up marks an older one, and Enter
+    // (or the menu key) opens its actions: a reaction and Reply are there, as on the hover bar.
+    function test_message_actions_from_the_keyboard() {
+        const page = testCase.openConversation(1280, "dm-ada-bo");
+        const list = findChild(page, "chat-message-list");
+        verify(testCase.backtabTo(page, list, 60), "the messages");
+        // Up to Bo's answer, a few messages above the newest.
+        let entry = null;
+        for (let step = 0; step < 10 && (entry === null || entry.model.text !== "That explains the full reloads."); ++step) {
+            keyClick(Qt.Key_Up);
+            entry = list.currentItem;
+        }
+        compare(entry.model.text, "That explains the full reloads.");
+        const route = findChild(list, "message-actions-sheet-route");
+        keyClick(Qt.Key_Return);
+        tryVerify(() => route.opened, 5000);
+        // The sheet's first stop is the first quick reaction.
+        keyClick(Qt.Key_Tab);
+        const reaction = testCase.focused(page);
+        verify(reaction !== null && reaction.objectName === "quick-reaction-👍", String(reaction && reaction.objectName));
+        keyClick(Qt.Key_Space);
+        tryVerify(() => !route.visible);
+        tryVerify(() => findChild(entry, "reaction-👍") !== null, 5000);
+        tryVerify(() => ChatScreensRig.requestsTo("POST", "/reactions") === 1, 5000);
+
+        list.forceActiveFocus();
+        keyClick(Qt.Key_Menu);
+        tryVerify(() => route.opened, 5000);
+        mouseClick(findChild(route.contentItem, "message-menu-reply"));
+        tryVerify(() => !route.visible);
+        compare(list.host.replyQuote.messageId, entry.messageId);
+        tryVerify(() => testCase.editor(page).activeFocus, 5000, "the reply is written in the composer");
     }
 
     // Reply gives the composer the keyboard, and Escape there drops the reply, not the text.

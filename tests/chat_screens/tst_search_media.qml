@@ -236,11 +236,13 @@ TestCase {
                 {messageId: "m-2", name: "small.txt", category: "FILE", sizeBytes: 1025},
                 {messageId: "m-3", name: "almost.bin", category: "other", sizeBytes: 1048575},
                 {messageId: "m-4", name: "exact.bin", category: "FILE", sizeBytes: 1048576},
-                {messageId: "m-5", name: "https://example.com/board", category: "link"}]}
+                {messageId: "m-5", name: "https://example.com/board", category: "link"},
+                {messageId: "m-6", name: "مخطط.png", category: "MEDIA", sizeBytes: 2411724}]}
         ];
     }
 
-    // The Files tab: a failure, nothing shared, and the readable sizes.
+    // The Files tab: a failure, nothing shared, and the readable sizes; every name starts at the
+    // same edge, one in Arabic too.
     function test_files_tab(data) {
         const page = testCase.openConversation("c-design-review");
         if (data.items === null)
@@ -260,11 +262,12 @@ TestCase {
             return;
         }
         const list = findChild(tab, "shared-items-list");
-        tryCompare(list, "count", 5);
+        tryCompare(list, "count", 6);
         // The lines are made when the list is laid out, as the frame is drawn.
         ChatScreensRig.renderFrame(list);
         // Sizes in the member's language's units.
-        const expected = {en: ["0 KB", "2 KB", "1024 KB", "1.0 MB", ""], fr: ["0 Ko", "2 Ko", "1024 Ko", "1.0 Mo", ""]};
+        const expected = {en: ["0 KB", "2 KB", "1024 KB", "1.0 MB", "", "2.3 MB"],
+                          fr: ["0 Ko", "2 Ko", "1024 Ko", "1.0 Mo", "", "2.3 Mo"]};
         for (const language of ["fr", "en"]) {
             ChatScreensRig.setFrench(language === "fr");
             for (let row = 0; row < expected[language].length; ++row) {
@@ -273,6 +276,8 @@ TestCase {
                 const size = findChild(line, "shared-item-size");
                 compare(size.visible, expected[language][row] !== "", "size shown of line " + row);
                 compare(size.text, expected[language][row]);
+                compare(findChild(line, "shared-item-name").effectiveHorizontalAlignment, Text.AlignLeft,
+                        "name of line " + row + " at the start edge");
             }
         }
         ChatScreensRig.renderFrame(page);
@@ -397,6 +402,18 @@ TestCase {
         mouseClick(stranger);
         tryVerify(() => findChild(testCase.overlay(page), "drafts-dialog") === null, 3000);
         tryCompare(ChatScreensRig, "location", "/chat/" + unheard, 3000);
+    }
+
+    // A draft picked is there to be written on: its conversation's composer has the keyboard.
+    function test_draft_picked_takes_the_keyboard_to_its_composer() {
+        const page = testCase.openConversation("dm-ada-bo");
+        mouseClick(findChild(page, "chat-rail-drafts"));
+        const dialog = findChild(testCase.overlay(page), "drafts-dialog");
+        tryVerify(() => findChild(dialog, "draft-c-design-review") !== null, 5000);
+        mouseClick(findChild(dialog, "draft-c-design-review"));
+        tryCompare(ChatScreensRig, "location", "/chat/c-design-review", 3000);
+        const editor = findChild(page, "chat-composer-editor");
+        tryVerify(() => editor.text === "Let's also check the focus ring on" && editor.activeFocus, 5000);
     }
 
     // A conversation id with characters an address reserves goes to its own conversation.

@@ -3,6 +3,7 @@
 #include "core/api/api_client.h"
 #include "core/auth/session.h"
 #include "features/auth/data/auth_repository.h"
+#include "features/common/data/custom_status_repository.h"
 #include "features/common/data/directory_cache.h"
 #include "features/common/data/directory_repository.h"
 #include "test_main.h"
@@ -78,6 +79,21 @@ private slots:
         QVERIFY(conversations.size() >= 30);
         const QJsonObject page = await(main.getJson(QStringLiteral("/channels/c-general/messages")));
         QVERIFY(page.value(QStringLiteral("messages")).toArray().size() >= 15);
+
+        // A status message set is kept and read back, by the member and by others; cleared, it
+        // is gone.
+        RemoteCustomStatusRepository statuses(main);
+        QVERIFY(!await(statuses.fetchMine()));
+        const QDateTime end = QDateTime::currentDateTimeUtc().addSecs(3600);
+        await(statuses.set(QStringLiteral("In a workshop"), end));
+        const std::optional<CustomStatus> mine = await(statuses.fetchMine());
+        QVERIFY(mine);
+        QCOMPARE(mine->statusText, QStringLiteral("In a workshop"));
+        QVERIFY(mine->clearAfter);
+        QVERIFY(std::abs(mine->clearAfter->secsTo(end)) <= 1);
+        QCOMPARE(await(statuses.fetchFor(QStringLiteral("u-ada"))), mine);
+        await(statuses.clear());
+        QVERIFY(!await(statuses.fetchMine()));
 
         stop(program);
     }

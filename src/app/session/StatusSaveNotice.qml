@@ -26,9 +26,7 @@ RowLayout {
     FluentText {
         objectName: "statusSaveFailure"
         Layout.fillWidth: true
-        text: root.failed && !root.sessionCubit.state.hasStatusMessage
-            ? (L10n.french ? "Votre message de statut n'a pas pu être effacé." : "Your status message couldn't be cleared.")
-            : (L10n.french ? "Votre message de statut n'a pas pu être enregistré." : "Your status message couldn't be saved.")
+        text: root.failed ? root.sessionCubit.state.statusSaveFailureText(L10n.french) : ""
         textStyle: FluentTypography.caption1
         color: FluentTheme.colors.dangerForeground
         wrapMode: Text.Wrap

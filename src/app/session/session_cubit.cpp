@@ -1,6 +1,7 @@
 #include "app/session/session_cubit.h"
 
 #include "app/di/presence_registry.h"
+#include "core/api/api_failure_text.h"
 #include "core/auth/session.h"
 #include "features/common/data/custom_status_repository.h"
 #include "features/common/data/directory_cache.h"
@@ -37,6 +38,11 @@ StatusExpiry::Value StatusExpiry::depuis(const std::optional<QDateTime> &end, co
         }
     }
     return best;
+}
+
+QString SessionState::statusSaveFailureText(bool french) const
+{
+    return statusSaveFailure ? apiFailureText(*statusSaveFailure, french) : QString();
 }
 
 SessionState SessionState::sansRacine()
@@ -165,6 +171,7 @@ void SessionCubit::retryStatusMessage()
 void SessionCubit::enregistrerStatut(SessionState next)
 {
     next.statusSaveFailed = false;
+    next.statusSaveFailure.reset();
     next.statusSaving = m_customStatus != nullptr;
     emitState(next);
     envoyerStatut(next.hasStatusMessage() ? next.statusMessage : QString(), m_statusEnd);
@@ -176,22 +183,25 @@ QCoro::Task<> SessionCubit::envoyerStatut(QString message, std::optional<QDateTi
         co_return;
     const quint64 request = ++m_statusRequest;
     const LifetimeGuard guard(this);
-    bool failed = false;
+    std::optional<ApiFailureKind> failure;
     try {
         if (message.isEmpty())
             co_await m_customStatus->clear();
         else
             co_await m_customStatus->set(message, end);
+    } catch (const ApiFailure &refused) {
+        failure = refused.kind();
     } catch (...) {
         // Whatever went wrong, the message was not saved; nobody awaits this task to hear of it.
-        failed = true;
+        failure = ApiFailureKind::server;
     }
     // Only the latest request speaks: an older one's outcome says nothing of what is shown.
     if (!guard.alive() || request != m_statusRequest)
         co_return;
     SessionState next = state();
     next.statusSaving = false;
-    next.statusSaveFailed = failed;
+    next.statusSaveFailed = failure.has_value();
+    next.statusSaveFailure = failure;
     emitState(next);
 }
 
@@ -209,6 +219,7 @@ QCoro::Task<> SessionCubit::restaurerStatutPersonnalise()
     next.statusMessage = status->statusText;
     next.statusExpiry = StatusExpiry::depuis(status->clearAfter, QDateTime::currentDateTime());
     next.statusSaveFailed = false; // what is shown is now what the service holds
+    next.statusSaveFailure.reset();
     m_statusEnd = status->clearAfter;
     emitState(next);
 }

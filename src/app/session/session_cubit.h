@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api/api_failure.h"
 #include "core/models/chat_records.h"
 #include "core/state/cubit.h"
 
@@ -42,12 +43,17 @@ struct SessionState {
     Q_PROPERTY(bool statusSaving MEMBER statusSaving)
     Q_PROPERTY(bool statusSaveFailed MEMBER statusSaveFailed)
 public:
+    // Why the last status message change did not reach the service, in the member's language.
+    Q_INVOKABLE QString statusSaveFailureText(bool french) const;
+
     Person user;
     QString statusMessage;
     StatusExpiry::Value statusExpiry = StatusExpiry::Never;
     // The service refused or never got the last status message change; the message shown is
     // the one the member chose, not necessarily the one others see.
     bool statusSaveFailed = false;
+    // What went wrong then; none while nothing failed.
+    std::optional<ApiFailureKind> statusSaveFailure;
     // The last status message change is on its way to the service.
     bool statusSaving = false;
 

@@ -21,6 +21,8 @@ FluentMenu {
     property string shownName: ""
     property string shownUserId: ""
     property string shownStatusMessage: ""
+    // Why the last status message change did not reach the service; "" when it did.
+    property string shownStatusFailure: ""
 
     // Opens the menu at the right edge of `anchor`.
     function openAt(anchor) {
@@ -29,6 +31,7 @@ FluentMenu {
         root.shownName = PersonDisplay.displayNameOrUnknown(L10n.current, state !== null ? state.name : "");
         root.shownUserId = state !== null ? state.userId : "";
         root.shownStatusMessage = state !== null ? state.statusMessage.trim() : "";
+        root.shownStatusFailure = state !== null && state.statusSaveFailed ? state.statusSaveFailureText(L10n.french) : "";
         root.openFor(anchor);
     }
 
@@ -75,6 +78,17 @@ FluentMenu {
                 wrapMode: Text.Wrap
                 elide: Text.ElideRight
                 maximumLineCount: 2
+            }
+
+            // A message shown here that others may not see says so.
+            FluentText {
+                objectName: "presenceMenuStatusFailure"
+                Layout.fillWidth: true
+                visible: root.shownStatusFailure !== ""
+                text: root.shownStatusFailure
+                textStyle: FluentTypography.caption1
+                color: FluentTheme.colors.dangerForeground
+                wrapMode: Text.Wrap
             }
         }
     }

@@ -22,6 +22,8 @@ T.Popup {
 
     function finish(value) {
         root.result = value;
+        // Before closing: Qt Quick takes the keyboard from a pop-up that has it when it closes.
+        focusReturn.giveBack();
         root.close();
     }
 
@@ -35,8 +37,14 @@ T.Popup {
     focus: true
     padding: 0
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
-    onAboutToShow: root.result = undefined
-    onClosed: root.finished(root.result)
+    onAboutToShow: {
+        root.result = undefined;
+        focusReturn.remember();
+    }
+    onClosed: {
+        focusReturn.giveBack();
+        root.finished(root.result);
+    }
 
     T.Overlay.modal: Rectangle {
         color: FluentTheme.colors.scrim
@@ -59,6 +67,13 @@ T.Popup {
         FluentRoute.host: root
         spacing: 0
         transform: Translate { y: root.shift }
+
+        // Inside the content, whose size is the sheet's; unseen, so the layout leaves it out.
+        FluentFocusReturn {
+            id: focusReturn
+
+            popup: root
+        }
 
         // Dragged down by more than a third of its height, the sheet closes.
         DragHandler {

@@ -21,6 +21,8 @@ T.Popup {
 
     function finish(value) {
         root.result = value;
+        // Before closing: Qt Quick takes the keyboard from a pop-up that has it when it closes.
+        focusReturn.giveBack();
         root.close();
     }
 
@@ -33,8 +35,14 @@ T.Popup {
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
     implicitWidth: root.implicitContentWidth
     implicitHeight: root.implicitContentHeight
-    onAboutToShow: root.result = undefined
-    onClosed: root.finished(root.result)
+    onAboutToShow: {
+        root.result = undefined;
+        focusReturn.remember();
+    }
+    onClosed: {
+        focusReturn.giveBack();
+        root.finished(root.result);
+    }
 
     T.Overlay.modal: Rectangle {
         color: FluentTheme.colors.scrim
@@ -50,6 +58,12 @@ T.Popup {
     }
 
     background: null
+
+    FluentFocusReturn {
+        id: focusReturn
+
+        popup: root
+    }
 
     enter: Transition {
         NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150; easing.type: Easing.OutCubic }

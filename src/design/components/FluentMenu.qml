@@ -39,8 +39,18 @@ T.Popup {
         root.open();
     }
 
+    // Gives the keyboard to the next (or previous) entry that takes it.
+    function step(forward) {
+        const from = surface.Window.activeFocusItem;
+        const next = (from !== null ? from : surface).nextItemInFocusChain(forward);
+        if (next !== null)
+            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
+    }
+
     function finish(value) {
         root.result = value;
+        // Before closing: Qt Quick takes the keyboard from a pop-up that has it when it closes.
+        focusReturn.giveBack();
         root.close();
     }
 
@@ -54,17 +64,36 @@ T.Popup {
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
     implicitWidth: surface.implicitWidth
     implicitHeight: surface.implicitHeight
-    onAboutToShow: root.result = undefined
-    onClosed: root.finished(root.result)
+    onAboutToShow: {
+        root.result = undefined;
+        focusReturn.remember();
+        // Each opening starts with no entry marked, whichever had the keyboard last time.
+        surface.focus = true;
+    }
+    onClosed: {
+        focusReturn.giveBack();
+        root.finished(root.result);
+    }
 
     T.Overlay.modal: Item {}
 
     background: null
 
+    FluentFocusReturn {
+        id: focusReturn
+
+        popup: root
+    }
+
     // A child rather than the content item, which Qt Quick builds late.
     FluentMenuSurface {
         id: surface
 
+        // Up and Down walk the entries as Shift+Tab and Tab do; the surface has the keyboard
+        // while no entry has it yet.
+        focus: true
+        Keys.onUpPressed: root.step(false)
+        Keys.onDownPressed: root.step(true)
         FluentRoute.host: root
         minWidth: root.minWidth
         maximumWidth: Math.max(0, root.overlaySize.width - 16)

@@ -55,10 +55,12 @@ T.Control {
     property bool tooltipDismissed: false
     onPressedChanged: if (root.pressed) root.tooltipDismissed = true
     onHoveredChanged: if (!root.hovered) root.tooltipDismissed = false
+    // Selected and hovered: half the hover fill over the selected one, so a pressable without a
+    // hover fill (a transparent one) keeps its selected look.
     readonly property color fill: root.selected
         ? (root.pressed ? root.pressedBackground
                         : root.hovered && root.interactive
-                          ? Qt.tint(root.selectedBackground, Qt.alpha(root.hoverBackground, 0.5))
+                          ? Qt.tint(root.selectedBackground, Qt.alpha(root.hoverBackground, root.hoverBackground.a / 2))
                           : root.selectedBackground)
         : (root.pressed && root.interactive ? root.pressedBackground
                                             : root.hovered && root.interactive ? root.hoverBackground

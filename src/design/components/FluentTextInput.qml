@@ -45,6 +45,13 @@ ColumnLayout {
             root.submitAction.call(null, root.text);
     }
 
+    // Moves the keyboard from the multi-line editor to the next (or previous) stop of the walk.
+    function leaveEditor(editor, forward) {
+        const next = editor.nextItemInFocusChain(forward);
+        if (next !== null && next !== editor)
+            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
+    }
+
     function focusEditor() {
         if (root.editorItem !== null)
             root.editorItem.forceActiveFocus();
@@ -199,6 +206,9 @@ ColumnLayout {
                 onTextChanged: if (text !== root.text) root.edited(text)
                 Keys.onReturnPressed: event => root.multiLineEnter(event)
                 Keys.onEnterPressed: event => root.multiLineEnter(event)
+                // The field is one stop of the keyboard's walk: Tab leaves it, never typing a tab.
+                Keys.onTabPressed: root.leaveEditor(edit, true)
+                Keys.onBacktabPressed: root.leaveEditor(edit, false)
                 // Keeps the cursor in view.
                 onCursorRectangleChanged: scroller.contentY = Math.max(0, Math.min(Math.max(scroller.contentY,
                     cursorRectangle.y + cursorRectangle.height + 8 - scroller.height), cursorRectangle.y))

@@ -171,6 +171,39 @@ TestCase {
         }
     }
 
+    Component {
+        id: multiLineComponent
+
+        Column {
+            width: 300
+            property alias message: message
+            property alias next: next
+
+            FluentTextInput {
+                id: message
+                width: 300
+                label: "Message"
+                minLines: 2
+                maxLines: 3
+            }
+            FluentButton { id: next; label: "Done"; pressAction: () => {} }
+        }
+    }
+
+    // Tab and Shift+Tab leave a multi-line field as they leave a one-line one: no tab is typed.
+    function test_multiLineFieldIsOneStopOfTheWalk() {
+        const column = createTemporaryObject(multiLineComponent, testCase);
+        column.message.focusEditor();
+        tryVerify(() => column.message.editing);
+        keyClick(Qt.Key_O);
+        keyClick(Qt.Key_Tab);
+        verify(column.next.activeFocus, "Tab goes on to the button");
+        compare(column.message.text, "o");
+        keyClick(Qt.Key_Backtab, Qt.ShiftModifier);
+        verify(column.message.editing, "Shift+Tab comes back");
+        compare(column.message.text, "o");
+    }
+
     function test_textInput() {
         const column = createTemporaryObject(textInputComponent, testCase);
         mouseClick(column.plain);

@@ -182,4 +182,105 @@ TestCase {
         tryVerify(() => !host.sheet.visible);
         compare(host.result, undefined);
     }
+
+    Component {
+        id: menuComponent
+
+        Item {
+            property alias button: button
+            property alias menu: menu
+            property alias dialog: dialog
+
+            anchors.fill: parent
+
+            FluentButton {
+                id: button
+
+                x: 20
+                y: 20
+                label: "Open"
+                pressAction: () => menu.openFor(button)
+            }
+
+            FluentMenu {
+                id: menu
+
+                FluentMenuHeader {
+                    text: "Header"
+                }
+                FluentMenuItem {
+                    objectName: "first"
+                    label: "First"
+                    pressAction: () => testCase.record("first")
+                }
+                FluentMenuItem {
+                    objectName: "second"
+                    label: "Second"
+                    pressAction: () => testCase.record("second")
+                }
+                FluentMenuItem {
+                    objectName: "dialog"
+                    label: "Dialog"
+                    pressAction: () => dialog.open()
+                }
+            }
+
+            FluentDialogRoute {
+                id: dialog
+
+                dialog: Component {
+                    FluentDialog {
+                        title: "Dialog"
+
+                        FluentButton {
+                            objectName: "inside"
+                            label: "Inside"
+                            pressAction: () => {}
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // Up and Down walk a menu's entries; once the menu (or a dialog) closes, the keyboard is back
+    // where it was, unless an entry gave it to something else.
+    function test_menuKeysAndWhereTheKeyboardGoesBack() {
+        const host = createTemporaryObject(menuComponent, testCase);
+        host.button.forceActiveFocus();
+        const focused = () => testCase.Window.activeFocusItem;
+        keyClick(Qt.Key_Space);
+        tryVerify(() => host.menu.opened);
+        keyClick(Qt.Key_Down);
+        compare(focused().objectName, "first");
+        keyClick(Qt.Key_Down);
+        compare(focused().objectName, "second");
+        keyClick(Qt.Key_Up);
+        compare(focused().objectName, "first");
+        keyClick(Qt.Key_Escape);
+        tryVerify(() => !host.menu.visible);
+        verify(host.button.activeFocus, "the keyboard is back on the button");
+
+        keyClick(Qt.Key_Space);
+        tryVerify(() => host.menu.opened);
+        keyClick(Qt.Key_Down);
+        keyClick(Qt.Key_Down);
+        keyClick(Qt.Key_Return);
+        tryVerify(() => !host.menu.visible);
+        compare(testCase.calls, ["second"]);
+        verify(host.button.activeFocus, "back on the button after an entry ran");
+
+        // An entry that opens a dialog leaves the keyboard to it; closing it brings it back.
+        keyClick(Qt.Key_Space);
+        tryVerify(() => host.menu.opened);
+        keyClick(Qt.Key_Up);
+        compare(focused().objectName, "dialog");
+        keyClick(Qt.Key_Return);
+        tryVerify(() => host.dialog.opened);
+        tryVerify(() => !host.menu.visible);
+        verify(!host.button.activeFocus, "the dialog has the keyboard");
+        keyClick(Qt.Key_Escape);
+        tryVerify(() => !host.dialog.visible);
+        verify(host.button.activeFocus, "back on the button after the dialog");
+    }
 }

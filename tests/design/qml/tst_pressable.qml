@@ -88,6 +88,28 @@ TestCase {
         compare(item.calls, []);
     }
 
+    function test_selectedHoverFill_data() {
+        return [
+            {tag: "no hover fill", selected: "transparent", hover: "transparent", expected: [0, 0, 0, 0]},
+            {tag: "opaque hover", selected: "#ff0000", hover: "#0000ff", expected: [0.5, 0, 0.5, 1]},
+            {tag: "translucent hover", selected: "#ff0000", hover: "#800000ff", expected: [0.75, 0, 0.25, 1]}
+        ];
+    }
+
+    // Hovered while selected, half the hover fill goes over the selected one: none at all when
+    // the pressable has no hover fill.
+    function test_selectedHoverFill(data) {
+        const item = make({selected: true, restBackground: "transparent", selectedBackground: data.selected,
+                           hoverBackground: data.hover});
+        item.tapAction = () => {};
+        mouseMove(item, 10, 10);
+        tryVerify(() => item.hovered);
+        const fill = [item.fill.r, item.fill.g, item.fill.b, item.fill.a];
+        verify(fill.every((value, i) => Math.abs(value - data.expected[i]) < 0.01), fill + " is not " + data.expected);
+        mouseMove(testCase, 390, 290);
+        tryVerify(() => !item.hovered);
+    }
+
     Component {
         id: chipComponent
 

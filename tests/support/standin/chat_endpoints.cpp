@@ -108,6 +108,7 @@ ChatEndpoints::ChatEndpoints(StandInService &service, IdentityEndpoints &identit
     registerComposerHelpers();
     registerMeetings();
     registerResync();
+    registerCustomStatus();
     connect(m_service.realtime(), &RealtimeEndpoint::sent, this, &ChatEndpoints::relayTyping);
 }
 

@@ -196,6 +196,7 @@ public:
     QList<ChatScheduled> scheduled;
     QHash<QString, QList<ChatBookmark>> bookmarks; // member -> newest last
     QHash<QString, QList<ChatReminder>> reminders; // member
+    QHash<QString, QJsonObject> customStatuses; // member -> {statusText, clearAfter}
     QList<ChatEmoji> emojis;
     QHash<QString, QJsonObject> linkPreviews; // address exactly as asked -> the answer
     QHash<QString, QString> inviteCodes; // code -> channel
@@ -255,6 +256,7 @@ private:
     void registerComposerHelpers();
     void registerMeetings();
     void registerResync();
+    void registerCustomStatus();
 
     // The channel named by the path's ":c" (or the message's ":m") when the member may use it;
     // otherwise null with `failure` set to the answer.

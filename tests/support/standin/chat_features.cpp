@@ -648,4 +648,26 @@ void ChatEndpoints::registerComposerHelpers()
     });
 }
 
+// The members' status messages: kept as set, dropped by DELETE, read back by GET ({} for none).
+void ChatEndpoints::registerCustomStatus()
+{
+    on("GET", QStringLiteral("/me/custom-status"),
+        [this](const Request &, const QString &user) { return Reply::json(customStatuses.value(user)); });
+    on("GET", QStringLiteral("/users/:u/custom-status"), [this](const Request &request, const QString &) {
+        return Reply::json(customStatuses.value(request.params.value(QStringLiteral("u"))));
+    });
+    on("PUT", QStringLiteral("/me/custom-status"), [this](const Request &request, const QString &user) {
+        const QJsonObject body = request.json().toObject();
+        QJsonObject status{{QStringLiteral("statusText"), body.value(QStringLiteral("statusText"))}};
+        if (body.contains(QStringLiteral("clearAfter")))
+            status.insert(QStringLiteral("clearAfter"), body.value(QStringLiteral("clearAfter")));
+        customStatuses.insert(user, status);
+        return Reply::json(status);
+    });
+    on("DELETE", QStringLiteral("/me/custom-status"), [this](const Request &, const QString &user) {
+        customStatuses.remove(user);
+        return Reply::empty(204);
+    });
+}
+
 } // namespace vesk::standin

@@ -344,7 +344,11 @@ Rectangle {
                     sidePanels.closeSearch();
                     composer.focusEditor();
                 }
-                openAction: messageId => root.threadHost.goToMessage(messageId)
+                // The keyboard goes with the member to the message, for its actions.
+                openAction: messageId => {
+                    messageList.takeKeyboardAt(messageId);
+                    root.threadHost.goToMessage(messageId);
+                }
             }
         }
     }

@@ -12,6 +12,8 @@ Item {
 
     // The screen's state holder; its service repository is the one read.
     property ChatCubit cubit: null
+    // Opens the conversation of a draft picked in the drafts dialog; null: goes there.
+    property var openAction: null
     readonly property bool available: mediaViewerState.available
 
     // `attachment`: {fileRef, name}.
@@ -81,7 +83,11 @@ Item {
 
         objectName: "drafts-route"
         onFinished: result => {
-            if (typeof result === "string" && AppScope.router !== null)
+            if (typeof result !== "string")
+                return;
+            if (root.openAction !== null)
+                root.openAction.call(null, result);
+            else if (AppScope.router !== null)
                 AppScope.go("/chat/" + encodeURIComponent(result));
         }
         dialog: Component {

@@ -89,6 +89,8 @@ ListView {
         root.currentIndex = Math.max(0, root.currentIndex - 1);
     }
     onMovementStarted: opening.release()
+    // The current message hears the other keys: its actions open from the keyboard.
+    Keys.forwardTo: root.currentItem !== null ? [root.currentItem] : []
     onActiveFocusChanged: {
         if (root.activeFocus && root.currentIndex < 0 && root.count > 0)
             root.currentIndex = 0;
@@ -114,6 +116,15 @@ ListView {
         root.settledHeight = root.height;
         if (root.showsNewest && !root.moving && !scroll.running && root.contentHeight > root.height)
             root.contentY = root.newestEndY();
+    }
+
+    // Gives the list the keyboard with message `id` current (a search result gone to).
+    function takeKeyboardAt(id) {
+        const row = threadModel.rowOf(id);
+        if (row < 0)
+            return;
+        root.currentIndex = row;
+        root.forceActiveFocus();
     }
 
     // Shows the newest message whatever the list was scrolled to (the member sent something).
@@ -238,6 +249,17 @@ ListView {
         objectName: "entry-" + entry.messageId
         width: ListView.view.width
         implicitHeight: column.implicitHeight
+        // What the pointer finds on the hover bar, the keyboard finds here: Enter, the menu key
+        // or Shift+F10 opens the message's actions (reactions, reply and the menu's entries).
+        Keys.onPressed: event => {
+            const opens = event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Menu
+                || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier));
+            if (opens && !entry.system && root.withActions) {
+                event.accepted = true;
+                messageActions.openSheet({id: entry.messageId, text: entry.model.text, mine: entry.model.mine,
+                    pinned: entry.model.pinned, saved: entry.model.saved, system: false});
+            }
+        }
 
         // The entry spans the list's width: the space beside a bubble is the message's too.
         HoverHandler {

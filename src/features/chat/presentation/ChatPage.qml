@@ -24,8 +24,9 @@ Rectangle {
     readonly property bool hasSelection: screenActions.hasSelected
     readonly property bool hasService: screenActions.hasService
 
-    // The conversation the member opened from the rail, by click or keyboard: its composer takes
-    // the keyboard once shown, so typing straight away goes into it.
+    // The conversation the member opened from the rail, by click or keyboard, or from its
+    // header's new chat, notes and drafts: its composer takes the keyboard once shown, so typing
+    // straight away goes into it.
     property string composerTakesKeyboardFor: ""
 
     function open(conversationId) {
@@ -89,8 +90,8 @@ Rectangle {
         id: screenActions
 
         cubit: root.cubit
-        onConversationCreated: conversationId => root.open(conversationId)
-        onNoteToSelfOpened: conversationId => root.open(conversationId)
+        onConversationCreated: conversationId => root.openFromRail(conversationId)
+        onNoteToSelfOpened: conversationId => root.openFromRail(conversationId)
         onLeft: (conversationId, wasSelected) => {
             if (wasSelected)
                 root.back();

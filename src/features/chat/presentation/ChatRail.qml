@@ -55,6 +55,8 @@ Rectangle {
         id: railMedia
 
         cubit: root.cubit
+        // The draft is there to be written on: its composer takes the keyboard.
+        openAction: conversationId => root.page.openFromRail(conversationId)
     }
 
     ColumnLayout {

@@ -486,6 +486,8 @@ Item {
             conversationId: root.conversationId
             pickAction: person => root.pickMention(person)
             groupAction: token => root.insert("@" + token + " ")
+            // Picked or not, the writing goes on in the field.
+            onFinished: root.focusEditor()
         }
     }
 

@@ -78,6 +78,9 @@ Item {
             FluentText {
                 objectName: "shared-item-name"
                 Layout.fillWidth: true
+                // In line with the others whatever the script of the name (an Arabic one would
+                // otherwise sit against the size).
+                horizontalAlignment: Text.AlignLeft
                 text: line.name
                 textStyle: FluentTypography.body1
                 color: FluentTheme.colors.foreground1
