@@ -138,6 +138,7 @@ Rectangle {
                     selected: root.cubit !== null && root.cubit.state.scope !== ChatEnums.All
                     menuTooltip: L10n.french ? "Filtrer" : "Filter"
                     menuAction: anchor => scopeMenu.openFor(anchor)
+                    menuOpen: scopeMenu.menu !== null && scopeMenu.menu.visible
                 }
             }
         }
@@ -166,6 +167,8 @@ Rectangle {
                 id: list
 
                 objectName: "chat-conversation-list"
+                Accessible.role: Accessible.List
+                Accessible.name: L10n.french ? "Conversations" : "Chats"
                 anchors.fill: parent
                 visible: !root.loadingFirst && !root.nothingMatches
                 clip: true
@@ -176,6 +179,8 @@ Rectangle {
                 currentIndex: -1
                 reuseItems: true
                 boundsBehavior: Flickable.StopAtBounds
+                // The list itself, not a section header in it, has the keyboard: its cursor shows.
+                readonly property bool holdsKeyboard: list.Window.activeFocusItem === list
                 Basic.ScrollBar.vertical: FluentScrollBar {}
 
                 Keys.onUpPressed: list.currentIndex = root.nextRow(Math.max(list.currentIndex, 0), -1)
@@ -230,7 +235,7 @@ Rectangle {
                         : root.cubit.toggleHiddenSection()
                     page: root.page
                     selectedId: root.cubit !== null ? root.cubit.state.selectedId : ""
-                    current: list.activeFocus && ListView.isCurrentItem
+                    current: list.holdsKeyboard && ListView.isCurrentItem
                 }
             }
         }
