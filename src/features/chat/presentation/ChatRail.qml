@@ -179,8 +179,10 @@ Rectangle {
                 currentIndex: -1
                 reuseItems: true
                 boundsBehavior: Flickable.StopAtBounds
-                // The list itself, not a section header in it, has the keyboard: its cursor shows.
-                readonly property bool holdsKeyboard: list.Window.activeFocusItem === list
+                // The list itself (or its current row, which the view gives the focus to), not a
+                // section header in it, has the keyboard: its cursor shows.
+                readonly property bool holdsKeyboard: list.activeFocus && (list.Window.activeFocusItem === list
+                    || (list.currentItem !== null && list.Window.activeFocusItem === list.currentItem))
                 Basic.ScrollBar.vertical: FluentScrollBar {}
 
                 Keys.onUpPressed: list.currentIndex = root.nextRow(Math.max(list.currentIndex, 0), -1)
