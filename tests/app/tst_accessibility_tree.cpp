@@ -2,8 +2,10 @@
 // accessibility bus (tests/support/with-accessibility-session.sh), its AT-SPI tree is read on
 // each page a member reaches. Every showing object a member can act on must say what it is and
 // what it is called, and the page's text fields must be in the tree. The member signs in with
-// the keyboard alone, which also walks the Tab order of the sign-in page. Each page's listing is
-// printed, so a failure shows what was found. Each new page adds its step here.
+// the keyboard alone, which also walks the Tab order of the sign-in page, opens a conversation
+// through the tree, walks the chat page's Tab order, sends a message with the keyboard and opens
+// the new chat dialog, whose Tab order is walked too. Each page's listing is printed, so a
+// failure shows what was found. Each new page adds its step here.
 #include "atspi_reader.h"
 #include "test_main.h"
 
@@ -16,6 +18,7 @@
 #include "standin_service.h"
 #include "teams_endpoints.h"
 
+#include <QHash>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
@@ -31,14 +34,16 @@ const QString kApp = QStringLiteral(VESK_APP_BINARY);
 const QString kSampleData = QStringLiteral(VESK_SAMPLE_DATA_DIR);
 // Reading a whole page over the bus and waiting for the client to load it.
 constexpr int kPageMs = 60000;
+// One Tab: the focus moves within a turn or two of the client's event loop.
+constexpr int kKeyMs = 10000;
 
 // The roles of things a member acts on. An object that can be acted on in any other role (a
 // "filler", a "panel", a "label") is mis-roled: a screen reader would not say what it is.
 const QSet<QString> kControlRoles{u"push button"_s, u"toggle button"_s, u"check box"_s, u"radio button"_s,
     u"page tab"_s, u"menu item"_s, u"check menu item"_s, u"radio menu item"_s, u"combo box"_s, u"text"_s, u"entry"_s,
-    u"password text"_s, u"list item"_s, u"link"_s, u"slider"_s, u"spin button"_s, u"scroll bar"_s};
+    u"password text"_s, u"list item"_s, u"link"_s, u"slider"_s, u"spin button"_s, u"scroll bar"_s, u"list"_s};
 // Roles that only show something: Qt marks some of them focusable without making them controls.
-const QSet<QString> kReadingRoles{u"label"_s, u"static"_s, u"heading"_s, u"paragraph"_s, u"image"_s};
+const QSet<QString> kReadingRoles{u"label"_s, u"static"_s, u"heading"_s, u"paragraph"_s, u"image"_s, u"graphic"_s};
 
 bool actsOnSomething(const AtSpiNode &node)
 {
@@ -79,13 +84,46 @@ const AtSpiNode *find(const QList<AtSpiNode> &nodes, const QString &role, const 
     return nullptr;
 }
 
-void list(const char *page, const QList<AtSpiNode> &nodes)
+void list(const char *page, const AtSpiWalk &walk)
 {
-    qInfo("%s: %lld objects", page, qlonglong(nodes.size()));
-    for (const AtSpiNode &node : nodes) {
+    qInfo("%s: %lld objects, %d calls in %lld ms%s", page, qlonglong(walk.nodes.size()), walk.calls, walk.elapsedMs,
+        walk.truncated ? " (cut at the object limit)" : "");
+    for (const AtSpiNode &node : walk.nodes) {
         if (showing(node) || node.depth <= 2)
             qInfo("  %s", qPrintable(node.describe()));
     }
+    for (const QString &line : walk.unanswered)
+        qInfo("  left out, no answer: %s", qPrintable(line));
+}
+
+// Lists what a walk found, and gives what is wrong with the page's showing controls.
+QStringList listedProblems(const char *page, const AtSpiWalk &walk)
+{
+    list(page, walk);
+    return problemsIn(walk.nodes);
+}
+
+// The showing controls that take the keyboard focus, in reading order; within the subtree of
+// `scope` when one is given.
+QList<AtSpiNode> focusableControls(const QList<AtSpiNode> &nodes, const AtSpiNode *scope = nullptr)
+{
+    QList<AtSpiNode> found;
+    bool inside = scope == nullptr;
+    for (const AtSpiNode &node : nodes) {
+        if (scope != nullptr) {
+            if (node.path == scope->path) {
+                inside = true;
+                continue;
+            }
+            if (inside && node.depth <= scope->depth)
+                break;
+        }
+        // A list's rows are reached with the arrows once Tab has reached the list.
+        if (inside && showing(node) && node.has(AtSpiNode::Focusable) && kControlRoles.contains(node.role)
+            && node.role != u"scroll bar"_s && node.role != u"list item"_s)
+            found << node;
+    }
+    return found;
 }
 
 // Keys typed into the display as a keyboard would, to whichever window has the focus.
@@ -143,11 +181,11 @@ private slots:
     // Tab in reading order.
     void signInPage()
     {
-        QList<AtSpiNode> nodes;
-        QTRY_VERIFY_WITH_TIMEOUT(find(nodes = walk(), u"text"_s, u"Adresse e-mail"_s) != nullptr, kPageMs);
-        list("sign-in page", nodes);
-        const QStringList problems = problemsIn(nodes);
+        AtSpiWalk found;
+        QTRY_VERIFY_WITH_TIMEOUT(find((found = walk()).nodes, u"text"_s, u"Adresse e-mail"_s) != nullptr, kPageMs);
+        const QStringList problems = listedProblems("sign-in page", found);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        const QList<AtSpiNode> &nodes = found.nodes;
         QVERIFY(find(nodes, u"heading"_s, u"Se connecter"_s));
         // Not a button until there is something to sign in with, but still read.
         QVERIFY(find(nodes, u"label"_s, u"Se connecter"_s));
@@ -158,19 +196,180 @@ private slots:
         QVERIFY2(email && password, "the e-mail and password fields are missing from the tree");
 
         // Tab goes round every control of the page once, in reading order.
-        QList<AtSpiNode> focusable;
-        for (const AtSpiNode &node : nodes) {
-            if (showing(node) && node.has(AtSpiNode::Focusable) && kControlRoles.contains(node.role))
-                focusable << node;
-        }
+        const QList<AtSpiNode> focusable = focusableControls(nodes);
         QVERIFY(focusWindow());
+        tabRound(focusable);
+        if (QTest::currentTestFailed())
+            return;
+
+        // The member signs in: focus on the e-mail field, type, Tab to the password, type, Enter.
+        QVERIFY(m_reader.grabFocus(*email));
+        QTRY_COMPARE_WITH_TIMEOUT(focusedAmong(focusable), email->path, kPageMs);
+        QVERIFY(keyboard({u"type"_s, u"ada@quenorvesk.test"_s}));
+        QTRY_COMPARE_WITH_TIMEOUT(m_reader.read(email->service, email->path).text, u"ada@quenorvesk.test"_s, kPageMs);
+        QVERIFY(keyboard({u"key"_s, u"Tab"_s}));
+        QTRY_COMPARE_WITH_TIMEOUT(focusedAmong(focusable), password->path, kPageMs);
+        QVERIFY(keyboard({u"type"_s, u"sample-password"_s}));
+        QTRY_VERIFY_WITH_TIMEOUT(find(walk().nodes, u"push button"_s, u"Se connecter"_s) != nullptr, kPageMs);
+        // The password is not read back: its object shows no text at all.
+        QVERIFY(m_reader.read(password->service, password->path).text.isEmpty());
+        QVERIFY(keyboard({u"key"_s, u"Return"_s}));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_service.requestsTo("POST", u"/api/v1/auth/login"_s).isEmpty(), kPageMs);
+    }
+
+    // The chat page with a conversation open: the rail's rows, the header's and the composer's
+    // buttons, the messages' reaction chips and avatars; its Tab order; then a message sent with
+    // the keyboard alone.
+    void chatPage()
+    {
+        AtSpiWalk found;
+        // The member opens the conversation from the rail, as a screen reader would.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            find((found = walk()).nodes, u"list item"_s, u"Customer call: Northwind"_s) != nullptr, kPageMs);
+        QVERIFY(m_reader.doAction(*find(found.nodes, u"list item"_s, u"Customer call: Northwind"_s), u"Press"_s));
+        // Open once its messages and their reactions are read.
+        QTRY_VERIFY_WITH_TIMEOUT(find((found = walk()).nodes, u"push button"_s, u"👍 1"_s) != nullptr
+                && find(found.nodes, u"text"_s, u"Taper un message"_s) != nullptr,
+            kPageMs);
+        const QStringList problems = listedProblems("chat page", found);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        const QList<AtSpiNode> &nodes = found.nodes;
+
+        const AtSpiNode *row = find(nodes, u"list item"_s, u"Customer call: Northwind"_s);
+        QVERIFY(row && row->has(AtSpiNode::Selected));
+        QVERIFY(find(nodes, u"list"_s, u"Conversations"_s));
+        QVERIFY(find(nodes, u"push button"_s, u"Nouvelle conversation"_s));
+        QVERIFY(find(nodes, u"page tab"_s, u"Fichiers"_s));
+        QVERIFY(find(nodes, u"push button"_s, u"Rechercher dans cette conversation"_s));
+        QVERIFY(find(nodes, u"push button"_s, u"Appel vidéo"_s));
+        QVERIFY(find(nodes, u"push button"_s, u"Appel audio"_s));
+        QVERIFY(find(nodes, u"push button"_s, u"Joindre"_s));
+        QVERIFY(find(nodes, u"push button"_s, u"Ajouter une réaction"_s));
+        QVERIFY(find(nodes, u"list"_s, u"Messages"_s));
+        // Avatars are pictures named after their people; a group names all of them.
+        QVERIFY(find(nodes, u"graphic"_s, u"Lou Fontaine"_s));
+        // The send button is only read until there is something to send.
+        const AtSpiNode *composer = find(nodes, u"text"_s, u"Taper un message"_s);
+
+        QVERIFY(focusWindow());
+        // Down moves the rail's cursor, which assistive technologies read as where the keyboard is.
+        QList<AtSpiNode> rows;
+        for (const AtSpiNode &node : nodes) {
+            if (node.role == u"list item"_s && showing(node))
+                rows << node;
+        }
+        QVERIFY(m_reader.grabFocus(*find(nodes, u"list"_s, u"Conversations"_s)));
+        QVERIFY(keyboard({u"key"_s, u"Down"_s}));
+        QTRY_VERIFY_WITH_TIMEOUT(!focusedAmong(rows).isEmpty(), kKeyMs);
+
+        tabRound(focusableControls(nodes));
+        if (QTest::currentTestFailed())
+            return;
+
+        // A message with the keyboard alone: into the composer, type, Enter.
+        QVERIFY(m_reader.grabFocus(*composer));
+        QTRY_VERIFY_WITH_TIMEOUT(m_reader.read(composer->service, composer->path).has(AtSpiNode::Focused), kPageMs);
+        const QString text = u"Sent with the keyboard alone"_s;
+        QVERIFY(keyboard({u"type"_s, text}));
+        QTRY_COMPARE_WITH_TIMEOUT(m_reader.read(composer->service, composer->path).text, text, kPageMs);
+        QTRY_VERIFY_WITH_TIMEOUT(find(walk().nodes, u"push button"_s, u"Envoyer"_s) != nullptr, kPageMs);
+        QVERIFY(keyboard({u"key"_s, u"Return"_s}));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !m_service.requestsTo("POST", u"/api/v1/channels/mt-northwind/messages"_s).isEmpty(), kPageMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_reader.read(composer->service, composer->path).text.isEmpty(), kPageMs);
+    }
+
+    // A dialog over the chat page: named by its title, its controls named, its barrier read as
+    // the way out, and Tab going round its own controls.
+    void newChatDialog()
+    {
+        AtSpiWalk found = walk();
+        const AtSpiNode *newChat = find(found.nodes, u"push button"_s, u"Nouvelle conversation"_s);
+        QVERIFY(newChat);
+        QVERIFY(m_reader.doAction(*newChat, u"Press"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(find((found = walk()).nodes, u"dialog"_s, u"Nouvelle conversation"_s) != nullptr
+                && find(found.nodes, u"push button"_s, u"Fermer"_s) != nullptr,
+            kPageMs);
+        const QStringList problems = listedProblems("new chat dialog", found);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        const QList<AtSpiNode> &nodes = found.nodes;
+        const AtSpiNode *dialog = find(nodes, u"dialog"_s, u"Nouvelle conversation"_s);
+        QVERIFY(find(nodes, u"push button"_s, u"Ignorer"_s));
+        QVERIFY(find(nodes, u"push button"_s, u"Annuler"_s));
+        QVERIFY(find(nodes, u"text"_s, u"Destinataires"_s));
+
+        const QList<AtSpiNode> inside = focusableControls(nodes, dialog);
+        QVERIFY2(!inside.isEmpty(), "nothing to reach in the dialog");
+        QVERIFY(focusWindow());
+        tabRound(inside);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(keyboard({u"key"_s, u"Escape"_s}));
+        QTRY_VERIFY_WITH_TIMEOUT(find(walk().nodes, u"dialog"_s, u"Nouvelle conversation"_s) == nullptr, kPageMs);
+    }
+
+private:
+    AtSpiWalk walk() { return m_root ? m_reader.walk(*m_root) : AtSpiWalk{}; }
+
+    bool focusWindow()
+    {
+        return keyboard({u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s,
+            QString::number(m_client.processId()), u"--name"_s, u"."_s, u"windowfocus"_s, u"--sync"_s});
+    }
+
+    // The object of `nodes` that has the keyboard focus now, read again; empty when none has.
+    // A list holding a focused control in it is read as focused too: the innermost one counts,
+    // the last in reading order.
+    QString focusedAmong(const QList<AtSpiNode> &nodes)
+    {
+        const QList<quint64> states = m_reader.states(nodes);
+        for (qsizetype i = nodes.size() - 1; i >= 0; --i) {
+            if ((states.at(i) >> AtSpiNode::Focused) & 1U)
+                return nodes.at(i).path;
+        }
+        return {};
+    }
+
+    // Tab goes round every one of `focusable` once, in their order, and back to the first.
+    void tabRound(const QList<AtSpiNode> &focusable)
+    {
+        QVERIFY(!focusable.isEmpty());
+        QHash<QString, QString> described;
+        for (const AtSpiNode &node : focusable)
+            described.insert(node.path, node.describe().trimmed());
+        const auto readable = [&described](const QStringList &paths) {
+            QStringList lines;
+            for (const QString &path : paths)
+                lines << described.value(path, path);
+            return lines.join(u'\n');
+        };
         QStringList visited;
         QString focused = focusedAmong(focusable);
         for (qsizetype i = 0; i <= focusable.size(); ++i) {
             QVERIFY(keyboard({u"key"_s, u"Tab"_s}));
-            QTRY_VERIFY_WITH_TIMEOUT(focusedAmong(focusable) != focused && !focusedAmong(focusable).isEmpty(), kPageMs);
+            const bool moved = QTest::qWaitFor(
+                [&] {
+                    const QString now = focusedAmong(focusable);
+                    return now != focused && !now.isEmpty();
+                },
+                kKeyMs);
+            if (!moved) {
+                QString elsewhere;
+                for (const AtSpiNode &node : walk().nodes) {
+                    if (node.has(AtSpiNode::Focused))
+                        elsewhere += u"\n  "_s + node.describe().trimmed();
+                }
+                QFAIL(qPrintable(u"Tab %1 left the controls after:\n%2\nfocused now:%3"_s.arg(i + 1).arg(
+                    readable(visited), elsewhere)));
+            }
             focused = focusedAmong(focusable);
             visited << focused;
+            if (qEnvironmentVariableIsSet("VESK_TAB_DEBUG")) {
+                for (const AtSpiNode &node : walk().nodes) {
+                    if (node.has(AtSpiNode::Focused))
+                        qInfo("tab %lld focused: %s", qlonglong(i + 1), qPrintable(node.describe()));
+                }
+            }
         }
         QStringList expected;
         for (const AtSpiNode &node : focusable)
@@ -180,40 +379,14 @@ private slots:
         QVERIFY(start >= 0);
         QStringList rotated = expected.mid(start) + expected.mid(0, start);
         rotated << rotated.constFirst();
-        QCOMPARE(visited, rotated);
-
-        // The member signs in: focus on the e-mail field, type, Tab to the password, type, Enter.
-        QVERIFY(m_reader.grabFocus(*email));
-        QTRY_VERIFY_WITH_TIMEOUT(focusedAmong(focusable) == email->path, kPageMs);
-        QVERIFY(keyboard({u"type"_s, u"ada@quenorvesk.test"_s}));
-        QTRY_COMPARE_WITH_TIMEOUT(m_reader.read(email->service, email->path).text, u"ada@quenorvesk.test"_s, kPageMs);
-        QVERIFY(keyboard({u"key"_s, u"Tab"_s}));
-        QTRY_VERIFY_WITH_TIMEOUT(focusedAmong(focusable) == password->path, kPageMs);
-        QVERIFY(keyboard({u"type"_s, u"sample-password"_s}));
-        QTRY_VERIFY_WITH_TIMEOUT(find(walk(), u"push button"_s, u"Se connecter"_s) != nullptr, kPageMs);
-        // The password is not read back: its object shows no text at all.
-        QVERIFY(m_reader.read(password->service, password->path).text.isEmpty());
-        QVERIFY(keyboard({u"key"_s, u"Return"_s}));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_service.requestsTo("POST", u"/api/v1/auth/login"_s).isEmpty(), kPageMs);
-    }
-
-private:
-    QList<AtSpiNode> walk() { return m_root ? m_reader.walk(*m_root) : QList<AtSpiNode>{}; }
-
-    bool focusWindow()
-    {
-        return keyboard({u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s,
-            QString::number(m_client.processId()), u"--name"_s, u"."_s, u"windowfocus"_s, u"--sync"_s});
-    }
-
-    // The object of `nodes` that has the keyboard focus now, read again; empty when none has.
-    QString focusedAmong(const QList<AtSpiNode> &nodes)
-    {
-        for (const AtSpiNode &node : nodes) {
-            if (m_reader.read(node.service, node.path).has(AtSpiNode::Focused))
-                return node.path;
+        if (visited != rotated) {
+            qsizetype first = 0;
+            while (first < visited.size() && visited.at(first) == rotated.at(first))
+                ++first;
+            qInfo("Tab went\n%s\ninstead of\n%s", qPrintable(readable(visited)), qPrintable(readable(rotated)));
+            QFAIL(qPrintable(u"Tab %1 went to %2 instead of %3"_s.arg(first + 1).arg(
+                readable({visited.at(first)}), readable({rotated.at(first)}))));
         }
-        return {};
     }
 
     AtSpiReader m_reader;

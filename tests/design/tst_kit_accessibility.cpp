@@ -10,6 +10,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace vesk;
 using namespace Qt::StringLiterals;
 
@@ -121,7 +123,14 @@ private slots:
             << int(QAccessible::MenuItem) << QStringList{u"checkable"_s, u"checked"_s};
         QTest::newRow("dropdown")
             << "FluentDropdown { label: \"Language\"; items: [\"en\", \"fr\"]; value: \"fr\"; changeAction: v => {} }"_ba
-            << u"Language"_s << int(QAccessible::ComboBox) << button;
+            << u"Language"_s << int(QAccessible::ComboBox)
+            << QStringList{u"focusable"_s, u"expandable"_s, u"collapsed"_s};
+        QTest::newRow("expanded section header")
+            << "FluentSectionHeader { title: \"Pinned\"; expanded: true; toggleAction: () => {} }"_ba << u"Pinned"_s
+            << int(QAccessible::Button) << QStringList{u"focusable"_s, u"expandable"_s, u"expanded"_s};
+        QTest::newRow("filter pill with a menu")
+            << "FluentFilterPill { label: \"Chats\"; menuAction: anchor => {}; menuOpen: true }"_ba << u"Chats"_s
+            << int(QAccessible::Button) << QStringList{u"focusable"_s, u"expandable"_s, u"expanded"_s};
         QTest::newRow("text field") << "FluentTextInput { label: \"Email address\"; width: 200 }"_ba
                                     << u"Email address"_s << int(QAccessible::EditableText)
                                     << QStringList{u"focusable"_s};
@@ -136,7 +145,22 @@ private slots:
         QTest::newRow("search field") << "FluentSearchField { hint: \"Search\"; width: 200 }"_ba << u"Search"_s
                                       << int(QAccessible::EditableText) << QStringList{};
         QTest::newRow("reaction chip") << "ReactionChip { emoji: \"👍\"; count: 3; tapAction: () => {} }"_ba << u"👍 3"_s
-                                       << int(QAccessible::Button) << QStringList{};
+                                       << int(QAccessible::Button) << button;
+        // Without a tap it is not a button, though a long press or a right click still acts.
+        QTest::newRow("reaction chip without tap")
+            << "ReactionChip { emoji: \"👍\"; count: 3; secondaryTapAction: () => {} }"_ba << u"👍 3"_s
+            << int(QAccessible::StaticText) << QStringList{};
+        QTest::newRow("people picker") << "FluentPeoplePicker { label: \"To\"; hint: \"Enter a name\"; width: 300 }"_ba
+                                       << u"To"_s << int(QAccessible::EditableText) << QStringList{u"focusable"_s};
+        // One picture for the group, named after all of its people, the fourth too.
+        QTest::newRow("group of four")
+            << "FluentAvatarGroup { people: [{name: \"Ada\"}, {name: \"Bo\"}, {name: \"Cy\"}, {name: \"Dee\"}] }"_ba
+            << u"Ada, Bo, Cy, Dee"_s << int(QAccessible::Graphic) << QStringList{};
+        QTest::newRow("group of one") << "FluentAvatarGroup { people: [{name: \"Ada\"}] }"_ba << u"Ada"_s
+                                      << int(QAccessible::Graphic) << QStringList{};
+        QTest::newRow("list row")
+            << "FluentPressable { semanticLabel: \"general\"; accessibleRole: Accessible.ListItem; selected: true; focusPolicy: Qt.NoFocus; accessibleFocusable: true; tapAction: () => {} }"_ba
+            << u"general"_s << int(QAccessible::ListItem) << QStringList{u"focusable"_s, u"selected"_s};
         QTest::newRow("avatar") << "FluentAvatar { name: \"Ada Lovelace\" }"_ba << u"Ada Lovelace"_s
                                 << int(QAccessible::Graphic) << QStringList{};
         QTest::newRow("dialog") << "FluentDialog { title: \"New chat\"; windowWidth: 600; windowHeight: 400 }"_ba
@@ -160,7 +184,8 @@ private slots:
         const std::map<QString, bool> flags{{u"focusable"_s, bool(node->state.focusable)},
             {u"disabled"_s, bool(node->state.disabled)}, {u"selected"_s, bool(node->state.selected)},
             {u"checkable"_s, bool(node->state.checkable)}, {u"checked"_s, bool(node->state.checked)},
-            {u"multiLine"_s, bool(node->state.multiLine)}};
+            {u"multiLine"_s, bool(node->state.multiLine)}, {u"expandable"_s, bool(node->state.expandable)},
+            {u"expanded"_s, bool(node->state.expanded)}, {u"collapsed"_s, bool(node->state.collapsed)}};
         for (const QString &state : states)
             QVERIFY2(flags.at(state), qPrintable(state));
         if (role == int(QAccessible::Button) || role == int(QAccessible::CheckBox))
@@ -172,6 +197,44 @@ private slots:
             if (actsOrFocuses && (other.role == QAccessible::Client || other.name.isEmpty()))
                 QFAIL(qPrintable(u"a control without role or name in: "_s + listing(found)));
         }
+        // A picture is read once: what makes it up stays out of the tree.
+        if (role == int(QAccessible::Graphic)) {
+            const auto pictures = std::count_if(
+                found.cbegin(), found.cend(), [](const Found &other) { return other.role == QAccessible::Graphic; });
+            QVERIFY2(pictures == 1, qPrintable(listing(found)));
+        }
+    }
+
+    // A drop-down is read as expanded while its menu is open, and as collapsed again once it
+    // has closed.
+    void expandedFollowsTheMenu()
+    {
+        test::QmlScene scene({400, 300});
+        QVERIFY(scene.load(R"(
+            import QtQuick
+            import Vesk.Design
+            Item { FluentDropdown { label: "Language"; items: ["en", "fr"]; value: "fr"; changeAction: v => {} } }
+        )"));
+        scene.view().requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&scene.view()));
+        const Found before = *named(tree(scene.root()), u"Language"_s);
+        QVERIFY(before.state.expandable && before.state.collapsed && !before.state.expanded);
+        QAccessible::queryAccessibleInterface(before.object)
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(named(tree(scene.root()), u"Language"_s)->state.expanded);
+        QVERIFY(!named(tree(scene.root()), u"Language"_s)->state.collapsed);
+        QTest::keyClick(&scene.view(), Qt::Key_Escape);
+        QTRY_VERIFY(named(tree(scene.root()), u"Language"_s)->state.collapsed);
+    }
+
+    // An avatar without a name tells nothing, so it is not in the tree.
+    void namelessAvatarStaysOut()
+    {
+        test::QmlScene scene({400, 300});
+        QVERIFY(scene.load("import QtQuick\nimport Vesk.Design\nItem { FluentAvatar { name: \"\" } }"));
+        for (const Found &node : tree(scene.root()))
+            QVERIFY2(node.role != QAccessible::Graphic, qPrintable(listing(tree(scene.root()))));
     }
 
     // A hidden entry shows assistive technologies its label, never its text.
@@ -208,6 +271,56 @@ private slots:
         const Found after = *named(tree(scene.root()), u"Sign in"_s);
         QCOMPARE(int(after.role), int(QAccessible::Button));
         QVERIFY(after.object != before.object);
+    }
+
+    // Tab reaches a reaction chip that can be tapped, which then shows the focus ring; Enter
+    // taps it. A chip without a tap is passed over.
+    void reactionChipTakesTheKeyboard()
+    {
+        test::QmlScene scene({400, 300});
+        QVERIFY(scene.load(R"(
+            import QtQuick
+            import Vesk.Design
+            Row {
+                property int taps: 0
+                FluentButton { objectName: "before"; label: "Before"; pressAction: () => {} }
+                ReactionChip { objectName: "quiet"; emoji: "🎉"; count: 2; secondaryTapAction: () => {} }
+                ReactionChip { objectName: "chip"; emoji: "👍"; count: 3; tapAction: () => parent.taps++ }
+            }
+        )"));
+        scene.view().requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&scene.view()));
+        QTest::keyClick(&scene.view(), Qt::Key_Tab);
+        QTRY_VERIFY(scene.find(u"before"_s)->hasActiveFocus());
+        QTest::keyClick(&scene.view(), Qt::Key_Tab);
+        QQuickItem *chip = scene.find(u"chip"_s);
+        QTRY_VERIFY(chip->hasActiveFocus());
+        QVERIFY(chip->property("visualFocus").toBool());
+        QTRY_VERIFY(named(tree(scene.root()), u"👍 3"_s)->state.focused);
+        QTest::keyClick(&scene.view(), Qt::Key_Return);
+        QCOMPARE(scene.root()->property("taps").toInt(), 1);
+    }
+
+    // The row under a list's keyboard cursor is where the keyboard is, for assistive
+    // technologies, while the list itself holds the focus.
+    void listRowFollowsTheCursor()
+    {
+        test::QmlScene scene({400, 300});
+        QVERIFY(scene.load(R"(
+            import QtQuick
+            import Vesk.Design
+            Column {
+                property bool current: false
+                FluentPressable {
+                    semanticLabel: "general"; accessibleRole: Accessible.ListItem
+                    focusPolicy: Qt.NoFocus; accessibleFocusable: true; accessibleFocused: parent.current
+                    tapAction: () => {}
+                }
+            }
+        )"));
+        QVERIFY(!named(tree(scene.root()), u"general"_s)->state.focused);
+        scene.root()->setProperty("current", true);
+        QVERIFY(named(tree(scene.root()), u"general"_s)->state.focused);
     }
 
     // Keyboard focus on a control shows on the object assistive technologies read.

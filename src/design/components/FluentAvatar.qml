@@ -26,6 +26,8 @@ Item {
     implicitHeight: root.size
     Accessible.role: Accessible.Graphic
     Accessible.name: root.name
+    // Without a name it tells nothing.
+    Accessible.ignored: root.name === ""
 
     AvatarSource {
         id: source

@@ -28,6 +28,8 @@ Item {
         FluentAvatar {
             name: "?"
             size: root.size
+            // The group is the one picture read.
+            Accessible.ignored: true
         }
     }
 
@@ -38,6 +40,7 @@ Item {
             person: root.people[0]
             size: root.size
             showPresence: false
+            Accessible.ignored: true
         }
     }
 

@@ -40,6 +40,8 @@ ColumnLayout {
         // Without a field label, the choice it shows names it.
         semanticLabel: root.label !== "" ? root.label : root.labelOf.call(null, root.value)
         accessibleRole: Accessible.ComboBox
+        accessibleExpandable: true
+        accessibleExpanded: menu.visible
         borderRadius: 6
         leftPadding: 10
         rightPadding: 10

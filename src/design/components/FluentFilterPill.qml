@@ -13,6 +13,8 @@ FluentPressable {
     property int icon: 0
     property var menuAction: null
     property string menuTooltip: ""
+    // The menu it opens is open: told to assistive technologies.
+    property bool menuOpen: false
 
     readonly property color foreground: root.selected ? "#FFFFFFFF" : FluentTheme.colors.foreground1
 
@@ -20,6 +22,9 @@ FluentPressable {
     semanticLabel: root.label
     accessibleCheckable: true
     accessibleChecked: root.selected
+    // Its body opens the menu when the pill has nothing else to do.
+    accessibleExpandable: root.menuAction !== null
+    accessibleExpanded: root.menuOpen
     implicitHeight: 28
     borderRadius: 14
     leftPadding: 12
@@ -61,6 +66,8 @@ FluentPressable {
             restBackground: "transparent"
             tooltip: root.menuTooltip !== "" ? root.menuTooltip : root.label
             semanticLabel: tooltip
+            accessibleExpandable: true
+            accessibleExpanded: root.menuOpen
             tapAction: root.menuAction !== null ? () => root.menuAction.call(null, this) : null
             contentItem: FluentIcon {
                 glyph: 0xF2A2

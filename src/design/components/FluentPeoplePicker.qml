@@ -162,6 +162,8 @@ ColumnLayout {
                 width: entry.hintShown ? flow.width : Math.max(120, entry.contentWidth + 8)
                 height: 24
                 hint: root.hint
+                // Assistive technologies read the field by the picker's label.
+                label: root.label
                 // The hint only while nobody is chosen.
                 hintShown: entry.text === "" && root.selected.length === 0
                 leftPadding: 4

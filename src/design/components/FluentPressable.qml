@@ -9,7 +9,7 @@ import Vesk.Design
 //
 // Assistive technologies read its face (see FluentAccessibility): while interactive it is
 // `accessibleRole` (a button unless a control says otherwise) with `semanticLabel` as its name,
-// its selected, checked and enabled states and a press action; otherwise it is only its label,
+// its selected, checked, expanded and enabled states and a press action; otherwise it is only its label,
 // as text, or nothing when it has none. Qt 6.4 does not tell them of a role that changes, so a
 // new face is made when the pressable turns interactive or stops being so.
 //
@@ -46,6 +46,13 @@ T.Control {
     property bool accessibleSelected: root.selected
     property bool accessibleCheckable: false
     property bool accessibleChecked: false
+    // Where the keyboard is, for assistive technologies: the row under a list's keyboard cursor
+    // has it while the list holds the focus.
+    property bool accessibleFocused: root.activeFocus
+    property bool accessibleFocusable: root.focusPolicy !== Qt.NoFocus
+    // Opens something (a menu, a section): whether that is open now.
+    property bool accessibleExpandable: false
+    property bool accessibleExpanded: false
 
     readonly property bool interactive: root.enabled
         && (root.tapAction !== null || root.longPressAction !== null || root.secondaryTapAction !== null)
@@ -78,7 +85,9 @@ T.Control {
     activeFocusOnTab: root.interactive
 
     Accessible.ignored: true
-    onActiveFocusChanged: if (root.activeFocus) FluentAccessibility.announceFocus(face.item)
+    // Read only by code that asks the control itself; assistive technologies read the face.
+    Accessible.name: root.semanticLabel
+    onAccessibleFocusedChanged: if (root.accessibleFocused) FluentAccessibility.announceFocus(face.item)
 
     Keys.onReturnPressed: root.activate()
     Keys.onEnterPressed: root.activate()
@@ -131,18 +140,21 @@ T.Control {
     Component {
         id: controlFace
 
-        Item {
-            Accessible.role: root.accessibleRole
-            Accessible.name: root.semanticLabel
-            Accessible.focusable: true
-            Accessible.focused: root.activeFocus
-            Accessible.selectable: root.accessibleSelected
-            Accessible.selected: root.accessibleSelected
-            Accessible.checkable: root.accessibleCheckable
-            Accessible.checked: root.accessibleChecked
-            Accessible.onPressAction: root.activate()
+        FluentAccessibleFace {
+            role: root.accessibleRole
+            name: root.semanticLabel
+            focusable: root.accessibleFocusable
+            focused: root.accessibleFocused
+            selected: root.accessibleSelected
+            checkable: root.accessibleCheckable
+            checked: root.accessibleChecked
+            expandable: root.accessibleExpandable
+            expanded: root.accessibleExpanded
+            // Puts it in Qt Quick's tree; what it tells comes from its own properties.
+            Accessible.ignored: false
+            onPressRequested: root.activate()
             // Assistive technologies move the focus to what they read: it belongs to the control.
-            onActiveFocusChanged: if (activeFocus) root.forceActiveFocus()
+            onFocusRequested: root.forceActiveFocus()
         }
     }
 

@@ -25,6 +25,8 @@ Item {
         topPadding: 2
         bottomPadding: 2
         semanticLabel: root.title
+        accessibleExpandable: true
+        accessibleExpanded: root.expanded
         tapAction: root.toggleAction
 
         contentItem: RowLayout {

@@ -10,6 +10,8 @@ Row {
     property var menuAction: null
     property string tooltip: ""
     property string menuTooltip: ""
+    // The menu the chevron opens is open: told to assistive technologies.
+    property bool menuOpen: false
     // The chevron part, for anchoring the menu it opens.
     readonly property Item menuPart: chevron
 
@@ -38,6 +40,8 @@ Row {
         tapAction: root.menuAction
         tooltip: root.menuTooltip
         semanticLabel: root.menuTooltip
+        accessibleExpandable: true
+        accessibleExpanded: root.menuOpen
         leftPadding: 4
         rightPadding: 4
         topPadding: 10

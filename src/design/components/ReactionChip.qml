@@ -2,31 +2,31 @@ import QtQuick
 import Vesk.Design
 
 // A reaction under a message: its emoji and how many reacted. It shows no hover or press
-// feedback; it is announced as a button only when it has a tap action.
-Rectangle {
+// feedback; with a tap action it is a button that Tab reaches, with the focus ring in keyboard
+// navigation, and is read as its emoji and count.
+FluentPressable {
     id: root
 
     property string emoji: ""
     property int count: 0
-    property var tapAction: null
-    property var longPressAction: null
-    property var secondaryTapAction: null
 
-    implicitWidth: row.implicitWidth + 16
-    implicitHeight: row.implicitHeight + 8
-    color: FluentTheme.colors.background1
-    border.width: 1
-    border.color: FluentTheme.colors.stroke2
-    radius: 13
-    Accessible.role: root.tapAction !== null ? Accessible.Button : Accessible.StaticText
-    Accessible.name: root.emoji + " " + root.count
-    Accessible.onPressAction: root.tapAction !== null && root.tapAction.call(null)
+    // Only a tap is something the keyboard can do: a chip without one stays out of the Tab order.
+    focusPolicy: root.interactive && root.tapAction !== null ? Qt.StrongFocus : Qt.NoFocus
+    activeFocusOnTab: root.interactive && root.tapAction !== null
+    accessibleRole: root.tapAction !== null ? Accessible.Button : Accessible.StaticText
+    semanticLabel: root.emoji + " " + root.count
+    restBackground: FluentTheme.colors.background1
+    hoverBackground: FluentTheme.colors.background1
+    pressedBackground: FluentTheme.colors.background1
+    borderWidth: 1
+    borderColor: FluentTheme.colors.stroke2
+    borderRadius: 13
+    leftPadding: 8
+    rightPadding: 8
+    topPadding: 4
+    bottomPadding: 4
 
-    Row {
-        id: row
-
-        x: 8
-        y: 4
+    contentItem: Row {
         spacing: 2
 
         Text {
@@ -34,6 +34,8 @@ Rectangle {
             font: FluentTypography.emojiFont(14)
             lineHeight: 18
             lineHeightMode: Text.FixedHeight
+            // Read with the count, as the chip's name.
+            Accessible.ignored: true
         }
 
         FluentText {
@@ -41,16 +43,7 @@ Rectangle {
             text: String(root.count)
             textStyle: FluentTypography.caption1
             color: FluentTheme.colors.foreground3
+            Accessible.ignored: true
         }
-    }
-
-    MouseArea {
-        anchors.fill: parent
-        enabled: root.tapAction !== null || root.longPressAction !== null || root.secondaryTapAction !== null
-        acceptedButtons: (root.tapAction !== null || root.longPressAction !== null ? Qt.LeftButton : Qt.NoButton)
-            | (root.secondaryTapAction !== null ? Qt.RightButton : Qt.NoButton)
-        onClicked: mouse => mouse.button === Qt.RightButton ? root.secondaryTapAction.call(null)
-            : root.tapAction !== null && root.tapAction.call(null)
-        onPressAndHold: mouse => root.longPressAction !== null ? root.longPressAction.call(null) : mouse.accepted = false
     }
 }

@@ -39,6 +39,8 @@ struct AtSpiNode {
     QStringList actions;
     QRect extents; // on the screen
     QString text; // a text object's contents
+    // Every call about it was answered: false for an object gone while it was read, or stuck.
+    bool answered = true;
 
     bool has(State state) const { return (states >> state) & 1U; }
     // Reached by pointer or keyboard: something a member can act on.
@@ -47,20 +49,40 @@ struct AtSpiNode {
     QString describe() const;
 };
 
+// What one walk of a tree found.
+struct AtSpiWalk {
+    // In reading order, depth first. Objects not showing are listed without their subtrees.
+    QList<AtSpiNode> nodes;
+    // The objects left out, with their subtrees, because a call about them failed or went
+    // unanswered within the call time-out: one line each, with the reason.
+    QStringList unanswered;
+    int calls = 0;
+    qint64 elapsedMs = 0;
+    // The walk stopped at its object limit.
+    bool truncated = false;
+};
+
 // Reads the accessibility tree of one process over the AT-SPI bus of the session, and acts on
 // its objects as assistive technologies do (actions, editable text, focus).
+//
+// Calls go out together, many in flight at once, while the caller's event loop turns (so a
+// stand-in service in the same process keeps answering the client), and each has its own short
+// time-out: one object that vanishes or hangs costs one time-out for itself, not one per call in
+// turn for the whole tree.
 class AtSpiReader {
 public:
     // Connects to the accessibility bus that the session bus names; false when there is none.
     bool connect();
     QString lastError() const { return m_error; }
 
+    // How long one call may wait for its answer.
+    void setCallTimeout(int milliseconds) { m_callTimeoutMs = milliseconds; }
+
     // The application root of the process `pid`, once it has joined the bus.
     std::optional<AtSpiNode> application(qint64 pid);
 
-    // Every object under `root` in reading order, depth first. Objects not showing are listed
-    // without their subtrees.
-    QList<AtSpiNode> walk(const AtSpiNode &root, int maxObjects = 4000);
+    // Every object under `root`, at most `maxObjects`.
+    AtSpiWalk walk(const AtSpiNode &root, int maxObjects = 6000);
 
     bool doAction(const AtSpiNode &node, const QString &action);
     bool setText(const AtSpiNode &node, const QString &text);
@@ -68,12 +90,13 @@ public:
 
     // Reads one object again (its states after an action, say).
     AtSpiNode read(const QString &service, const QString &path, int depth = 0);
+    // The states of each of `nodes` now, read together; 0 for an object that did not answer.
+    QList<quint64> states(const QList<AtSpiNode> &nodes);
 
 private:
-    QList<std::pair<QString, QString>> children(const QString &service, const QString &path);
-
     std::optional<QDBusConnection> m_bus;
     QString m_error;
+    int m_callTimeoutMs = 3000;
 };
 
 } // namespace vesk::test

@@ -135,6 +135,7 @@ Item {
             menuTooltip: L10n.french ? "Plus d'options" : "More options"
             pressAction: root.callAction
             menuAction: () => callOptions.openFor(videoCall)
+            menuOpen: callOptions.menu !== null && callOptions.menu.visible
         }
 
         FluentIconButton {

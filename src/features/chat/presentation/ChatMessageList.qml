@@ -59,6 +59,8 @@ ListView {
     }
 
     objectName: "chat-message-list"
+    Accessible.role: Accessible.List
+    Accessible.name: "Messages"
     clip: true
     verticalLayoutDirection: ListView.BottomToTop
     model: MessageThreadModel {

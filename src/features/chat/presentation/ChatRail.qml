@@ -140,6 +140,7 @@ Rectangle {
                     selected: root.cubit !== null && root.cubit.state.scope !== ChatEnums.All
                     menuTooltip: L10n.french ? "Filtrer" : "Filter"
                     menuAction: anchor => scopeMenu.openFor(anchor)
+                    menuOpen: scopeMenu.menu !== null && scopeMenu.menu.visible
                 }
             }
         }
@@ -168,6 +169,8 @@ Rectangle {
                 id: list
 
                 objectName: "chat-conversation-list"
+                Accessible.role: Accessible.List
+                Accessible.name: L10n.french ? "Conversations" : "Chats"
                 anchors.fill: parent
                 visible: !root.loadingFirst && !root.nothingMatches
                 clip: true
@@ -178,6 +181,10 @@ Rectangle {
                 currentIndex: -1
                 reuseItems: true
                 boundsBehavior: Flickable.StopAtBounds
+                // The list itself (or its current row, which the view gives the focus to), not a
+                // section header in it, has the keyboard: its cursor shows.
+                readonly property bool holdsKeyboard: list.activeFocus && (list.Window.activeFocusItem === list
+                    || (list.currentItem !== null && list.Window.activeFocusItem === list.currentItem))
                 Basic.ScrollBar.vertical: FluentScrollBar {}
 
                 Keys.onUpPressed: list.currentIndex = root.nextRow(Math.max(list.currentIndex, 0), -1)
@@ -232,7 +239,7 @@ Rectangle {
                         : root.cubit.toggleHiddenSection()
                     page: root.page
                     selectedId: root.cubit !== null ? root.cubit.state.selectedId : ""
-                    current: list.activeFocus && ListView.isCurrentItem
+                    current: list.holdsKeyboard && ListView.isCurrentItem
                 }
             }
         }

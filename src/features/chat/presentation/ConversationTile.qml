@@ -88,6 +88,10 @@ Item {
         leftPadding: 14
         rightPadding: 10
         semanticLabel: root.title
+        // A row of the rail's list, which holds the keyboard: Up and Down move through the rows.
+        accessibleRole: Accessible.ListItem
+        accessibleFocusable: true
+        accessibleFocused: root.current
         tapAction: () => root.page.openFromRail(root.conversationId)
         longPressAction: () => root.page.conversationMenu(root, root.conversationId)
         secondaryTapAction: () => root.page.conversationMenu(root, root.conversationId)

@@ -29,6 +29,23 @@ Rectangle {
     Accessible.role: root.tappable ? Accessible.Button : Accessible.StaticText
     Accessible.name: root.authorLine + " " + (root.quote !== null ? root.quote.text : "")
     Accessible.onPressAction: if (root.tappable) root.tapped()
+    // Tappable, Tab reaches it and Enter or Space taps it, with the kit's focus ring.
+    Accessible.focusable: root.tappable
+    Accessible.focused: root.activeFocus
+    activeFocusOnTab: root.tappable
+    Keys.onReturnPressed: root.tapped()
+    Keys.onEnterPressed: root.tapped()
+    Keys.onSpacePressed: root.tapped()
+
+    Rectangle {
+        z: 2
+        anchors.fill: parent
+        visible: root.activeFocus
+        radius: root.radius
+        color: "transparent"
+        border.width: 2
+        border.color: FluentTheme.colors.strokeAccessible
+    }
 
     Rectangle {
         width: 2
