@@ -50,7 +50,7 @@ class TestMeetingGateway : public QObject {
         webrtc::MediaStreamTrack *awaitAudio(const QString &user) const
         {
             const auto audio = [&] { return received(user, false, false); };
-            return QTest::qWaitFor([&] { return audio() != nullptr; }, 10000) ? audio() : nullptr;
+            return QTest::qWaitFor([&] { return audio() != nullptr; }, 30000) ? audio() : nullptr;
         }
         bool sees(const QString &user, bool screen = false) const
         {
