@@ -252,6 +252,10 @@ private slots:
         const AtSpiNode *composer = find(nodes, u"text"_s, u"Taper un message"_s);
 
         QVERIFY(focusWindow());
+        tabRound(focusableControls(nodes));
+        if (QTest::currentTestFailed())
+            return;
+
         // Down moves the rail's cursor, which assistive technologies read as where the keyboard is.
         QList<AtSpiNode> rows;
         for (const AtSpiNode &node : nodes) {
@@ -261,10 +265,6 @@ private slots:
         QVERIFY(m_reader.grabFocus(*find(nodes, u"list"_s, u"Conversations"_s)));
         QVERIFY(keyboard({u"key"_s, u"Down"_s}));
         QTRY_VERIFY_WITH_TIMEOUT(!focusedAmong(rows).isEmpty(), kKeyMs);
-
-        tabRound(focusableControls(nodes));
-        if (QTest::currentTestFailed())
-            return;
 
         // A message with the keyboard alone: into the composer, type, Enter.
         QVERIFY(m_reader.grabFocus(*composer));

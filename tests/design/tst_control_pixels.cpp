@@ -691,9 +691,10 @@ private slots:
             near(scene.pixel(test::QmlScene::centreOf(scene.find(u"dot"_s))), FluentColors::light().unreadAccent()));
         QCOMPARE(scene.find(u"badge"_s)->height(), 24.0);
 
-        QAccessibleInterface *chip = QAccessible::queryAccessibleInterface(scene.find(u"chip"_s));
-        QCOMPARE(chip->text(QAccessible::Name), u"👍 3"_s);
-        QVERIFY(chip->role() != QAccessible::Button); // no tap action
+        // What its accessible face tells (read through the bridge in tst_kit_accessibility).
+        QQuickItem *chip = scene.find(u"chip"_s);
+        QCOMPARE(chip->property("semanticLabel").toString(), u"👍 3"_s);
+        QVERIFY(chip->property("accessibleRole").toInt() != int(QAccessible::Button)); // no tap action
     }
 
     void fieldLooks()
