@@ -7,12 +7,12 @@
 //   bench_meeting_leave [rounds]    (3 by default, one figure per round)
 
 #include "features/meeting/data/janus_meeting_media.h"
+#include "gateway_lab.h"
+#include "loop_gaps.h"
 #include "media/vesk_janus/janus_videoroom_call.h"
 #include "media/vesk_janus/transport/gateway_http_client.h"
 #include "media/vesk_janus/transport/long_poll_http_transport.h"
 #include "media/vesk_webrtc/media_stream.h"
-#include "gateway_lab.h"
-#include "loop_gaps.h"
 #include "media_test_support.h"
 
 #include <QElapsedTimer>
