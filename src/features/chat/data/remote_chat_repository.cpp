@@ -1119,6 +1119,11 @@ QCoro::Task<std::optional<QList<SharedItem>>> RemoteChatRepository::fetchSharedI
 
 QCoro::Task<QList<Person>> RemoteChatRepository::fetchMembers(QString channelId)
 {
+    co_return co_await membersOf(channelId, false);
+}
+
+QCoro::Task<QList<Person>> RemoteChatRepository::membersOf(QString channelId, bool heldBack)
+{
     const Alive alive(this);
     QList<QJsonObject> members;
     try {
@@ -1127,7 +1132,7 @@ QCoro::Task<QList<Person>> RemoteChatRepository::fetchMembers(QString channelId)
         co_return QList<Person>();
     }
     alive.check();
-    co_return co_await peopleOf(idsOfMembers(members, false));
+    co_return co_await peopleOf(idsOfMembers(members, heldBack));
 }
 
 QCoro::Task<QList<Person>> RemoteChatRepository::peopleOf(QStringList ids)
@@ -1298,14 +1303,7 @@ QCoro::Task<QList<Person>> RemoteChatRepository::fetchLobby(QString channelId)
     if (!noLobby)
         co_return QList<Person>();
     // A channel without a lobby: the members held back are the ones waiting.
-    QList<QJsonObject> members;
-    try {
-        members = co_await tousLesMembres(channelId);
-    } catch (const ApiFailure &) {
-        co_return QList<Person>();
-    }
-    alive.check();
-    co_return co_await peopleOf(idsOfMembers(members, true));
+    co_return co_await membersOf(channelId, true);
 }
 
 QCoro::Task<LobbyAndMembers> RemoteChatRepository::fetchLobbyAndMembers(QString channelId)

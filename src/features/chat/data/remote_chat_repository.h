@@ -177,6 +177,8 @@ private:
     QCoro::Task<QList<QJsonObject>> tousLesMembres(QString channelId);
     QCoro::Task<QHash<QString, int>> nonLus();
     QCoro::Task<QList<Person>> peopleOf(QStringList ids);
+    // The channel's members, or only those held back; none when the members cannot be read.
+    QCoro::Task<QList<Person>> membersOf(QString channelId, bool heldBack);
     static QStringList idsOfMembers(const QList<QJsonObject> &members, bool heldOnly);
     // The lobby's list; none when it could not be read (`noLobby` when the channel has none).
     QCoro::Task<std::optional<QList<QJsonObject>>> lobbyEntries(QString channelId, bool *noLobby);
