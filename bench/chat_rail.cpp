@@ -8,6 +8,7 @@
 #include "features/chat/application/chat_cubit.h"
 #include "features/chat/data/chat_store.h"
 #include "frames.h"
+#include "rail_scene.h"
 #include "resident_memory.h"
 
 #include <QElapsedTimer>
@@ -74,24 +75,7 @@ int main(int argc, char **argv)
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
-    component.setData(R"(
-        import QtQuick
-        import Vesk.Chat
-        Item {
-            id: root
-            property ChatCubit cubit: null
-            width: 320
-            height: 800
-            RailSectionModel {
-                id: sections
-                rows: root.cubit !== null ? root.cubit.conversations : null
-                pinnedExpanded: root.cubit !== null && root.cubit.state.pinnedExpanded
-                recentExpanded: root.cubit !== null && root.cubit.state.recentExpanded
-                hiddenExpanded: root.cubit !== null && root.cubit.state.hiddenExpanded
-            }
-            ChatRail { anchors.fill: parent; cubit: root.cubit; sections: sections }
-        })",
-        QUrl::fromLocalFile(QStringLiteral("/bench/chat_rail.qml")));
+    loadRailScene(component, 320, "anchors.fill: parent", {}, QStringLiteral("chat_rail.qml"));
     if (!component.isReady()) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 1;

@@ -14,6 +14,7 @@
 #include "features/chat/data/remote_chat_repository.h"
 #include "frames.h"
 #include "hand_fed_stream.h"
+#include "rail_scene.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -161,25 +162,9 @@ int main(int argc, char **argv)
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
-    component.setData(R"(
-        import QtQuick
-        import Vesk.Chat
-        Item {
-            id: root
-            property ChatCubit cubit: null
-            width: 1280
-            height: 800
-            RailSectionModel {
-                id: sections
-                rows: root.cubit !== null ? root.cubit.conversations : null
-                pinnedExpanded: root.cubit !== null && root.cubit.state.pinnedExpanded
-                recentExpanded: root.cubit !== null && root.cubit.state.recentExpanded
-                hiddenExpanded: root.cubit !== null && root.cubit.state.hiddenExpanded
-            }
-            ChatRail { width: 320; height: parent.height; cubit: root.cubit; sections: sections }
-            ChatMessageList { x: 320; width: 960; height: parent.height; cubit: root.cubit }
-        })",
-        QUrl::fromLocalFile(QStringLiteral("/bench/long_message.qml")));
+    loadRailScene(component, 1280, "width: 320; height: parent.height",
+        "ChatMessageList { x: 320; width: 960; height: parent.height; cubit: root.cubit }",
+        QStringLiteral("long_message.qml"));
     if (!component.isReady()) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 1;
