@@ -109,7 +109,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     if (!running.server->listen(QHostAddress::LocalHost))
         __builtin_trap();
     SingleInstance::listen(
-        running.server.get(), [](const QStringList &arguments) { listener().delivered = arguments; }, secret(),
+        running.server.get(), [](const QStringList &arguments) { listener().delivered = arguments; },
+        []() -> QCoro::Task<std::optional<InstanceChannelSecret>> { co_return secret(); },
         InstanceChannelLimits{std::chrono::milliseconds(5000), 4096});
     return 0;
 }
