@@ -67,6 +67,11 @@ meeting::MeetingCubit *AppScope::createMeetingCubit(QObject *owner, const QStrin
     return cubit;
 }
 
+QObject *AppScope::createOrganisationsCubit(QObject *)
+{
+    return nullptr;
+}
+
 AppScope::AppScope(QObject *parent) : QObject(parent) { }
 
 AppScope &AppScope::instance()

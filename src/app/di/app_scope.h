@@ -103,6 +103,9 @@ public:
     // for the in-meeting page (joins through every service), false for the pre-join page.
     Q_INVOKABLE vesk::meeting::MeetingCubit *createMeetingCubit(
         QObject *owner, const QString &meetingId, bool inMeeting);
+    // The organisations' holder of the settings' accounts section, destroyed with `owner` and
+    // loading at once; null until the organisations feature provides one.
+    Q_INVOKABLE QObject *createOrganisationsCubit(QObject *owner);
     // What follows a successful sign-in: identity, device provisioning, live events, "/chat".
     Q_INVOKABLE void completeSignIn();
     // Chooses a presence; choosing anything but do-not-disturb lifts a running period.

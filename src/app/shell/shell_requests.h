@@ -30,11 +30,14 @@ public:
     Q_INVOKABLE void openPresenceMenu(QQuickItem *anchor) { emit presenceMenuRequested(anchor); }
     // The quick search palette over the current screen.
     Q_INVOKABLE void openSearchPalette() { emit searchPaletteRequested(); }
+    // The application's about dialog (the settings' About section).
+    Q_INVOKABLE void openAppAbout() { emit appAboutRequested(); }
 
 signals:
     void profileRequested();
     void presenceMenuRequested(QQuickItem *anchor);
     void searchPaletteRequested();
+    void appAboutRequested();
 };
 
 } // namespace vesk
