@@ -20,7 +20,6 @@ FluentPressable {
     borderRadius: 6
     selected: root.current
     semanticLabel: SettingsSections.label(L10n.french, root.section)
-    accessibleRole: Accessible.PageTab
     focusPolicy: Qt.StrongFocus
     leftPadding: 8
     rightPadding: 6
