@@ -11,14 +11,13 @@ namespace vesk {
 
 // Which operation the failure shown comes from; each has its own text when the failure has no
 // message of its own.
-class BotsFailure {
-    Q_GADGET
-    QML_ELEMENT
-    QML_UNCREATABLE("An enumeration")
-public:
-    enum Value { None, Load, Create };
-    Q_ENUM(Value)
-};
+namespace bots_failure_enum {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(BotsFailure)
+enum Value { None, Load, Create };
+Q_ENUM_NS(Value)
+} // namespace bots_failure_enum
+namespace BotsFailure = bots_failure_enum;
 
 // The Integrations page's state: the bots (newest first after a creation), whether a first load
 // runs, the last failure, and the bot just created with its one-time token.

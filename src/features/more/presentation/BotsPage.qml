@@ -197,18 +197,21 @@ Rectangle {
     NewBotDialogRoute {
         id: newBotRoute
 
+        objectName: "new-bot-route"
         onSubmitted: (name, scopes, features) => root.cubit.createFromForm(name, scopes, features)
     }
 
     BotTokenDialogRoute {
         id: tokenRoute
 
+        objectName: "bot-token-route"
         cubit: root.cubit
     }
 
     RevokeBotDialogRoute {
         id: revokeRoute
 
+        objectName: "revoke-bot-route"
         onConfirmed: id => root.cubit.revokeBot(id)
     }
 }
