@@ -115,6 +115,7 @@ TestCase {
         tryVerify(() => (shown = testCase.banner(page)) !== null, 5000);
         compare(findChild(shown, "failureMessage").text, data.text);
         compare(findChild(shown, "failureAction").label, data.french ? "Réessayer" : "Retry");
+        compare(findChild(page, "bots-empty").visible, false);
         if (data.status === 200 && !data.french)
             MoreScreensRig.saveWindowScreenshot(page, "bots-failure-900");
         mouseClick(findChild(shown, "failureAction"));

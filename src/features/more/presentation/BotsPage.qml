@@ -97,7 +97,9 @@ Rectangle {
             FluentEmptyState {
                 objectName: "bots-empty"
                 anchors.fill: parent
+                // A list that could not be read is not an empty one: the banner says so alone.
                 visible: !root.botsState.loading && root.botsState.count === 0
+                    && root.botsState.failure !== BotsFailure.Load
                 icon: 0xE1B8
                 title: L10n.french ? "Aucun bot" : "No bots"
                 message: L10n.french ? "Les bots automatisent un canal : réponses, webhooks, commandes. Créez-en un pour commencer."
