@@ -23,6 +23,16 @@ TestCase {
         MorePage {}
     }
 
+    Component {
+        id: routedComponent
+
+        MorePage {}
+    }
+
+    Item {
+        id: owner
+    }
+
     SignalSpy {
         id: profileSpy
 
@@ -282,5 +292,25 @@ TestCase {
         tryVerify(() => empty.visible, 5000);
         compare(empty.title, "No installed apps");
         compare(empty.message, "None of your organization's apps opens in QuenorVesk.");
+    }
+
+    // The page takes "/apps" from the router: the installed apps and not the More list.
+    function test_appsRoute() {
+        MoreScreensRig.go("/apps");
+        tryCompare(MoreScreensRig, "location", "/apps");
+        const page = createTemporaryObject(routedComponent, testCase, {width: 1280, height: testCase.height});
+        verify(page.showApps);
+        tryVerify(() => findChild(page, "app-tile-drive") !== null, 5000);
+        compare(findChild(page, "moreList").visible, false);
+    }
+
+    // The organisations holder the container makes reads the member's organisations, the
+    // current one (the token's workspace) first and the suspended one left out.
+    function test_organisations() {
+        const cubit = AppScope.createOrganisationsCubit(owner);
+        verify(cubit !== null);
+        tryCompare(cubit.state, "loading", false, 5000);
+        compare(cubit.state.names, ["Quenor Labs", "Quenor North"]);
+        compare(cubit.state.failed, false);
     }
 }

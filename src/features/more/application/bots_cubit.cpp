@@ -155,8 +155,10 @@ QCoro::Task<> BotsCubit::revokeAndTell(QString id)
 {
     const LifetimeGuard guard(this);
     const bool revoked = co_await revoke(id);
-    if (!revoked && guard.alive())
+    if (!revoked && guard.alive()) {
+        ++m_refusedRevocations;
         emit revocationRefused();
+    }
 }
 
 void BotsCubit::oublierLeJeton()

@@ -23,6 +23,8 @@ class BotsCubit : public Cubit<BotsState> {
     Q_PROPERTY(vesk::BotListModel *bots READ bots CONSTANT)
     Q_PROPERTY(QString createdName READ createdName NOTIFY stateChanged)
     Q_PROPERTY(QString createdToken READ createdToken NOTIFY stateChanged)
+    // How many revocations did not go through while the holder lived (the page tells each).
+    Q_PROPERTY(int refusedRevocations READ refusedRevocations NOTIFY revocationRefused)
 public:
     explicit BotsCubit(std::shared_ptr<BotsRepository> repository, QObject *parent = nullptr);
     ~BotsCubit() override;
@@ -30,6 +32,7 @@ public:
     BotListModel *bots() { return &m_bots; }
     QString createdName() const;
     QString createdToken() const;
+    int refusedRevocations() const { return m_refusedRevocations; }
 
     Q_INVOKABLE void load();
     // The creation dialog's fields as typed: the name is trimmed, the lists read by `commaList`.
@@ -58,6 +61,7 @@ private:
 
     std::shared_ptr<BotsRepository> m_repository;
     BotListModel m_bots;
+    int m_refusedRevocations = 0;
 };
 
 } // namespace vesk

@@ -13,28 +13,27 @@ FluentPressable {
     borderRadius: 14
     semanticLabel: root.name
     contentItem: Item {
-        FluentIcon {
-            id: glyph
+        Column {
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width
+            spacing: 8
 
-            anchors.horizontalCenter: parent.horizontalCenter
-            y: (parent.height - glyph.height - 8 - label.height) / 2
-            glyph: root.icon
-            size: 32
-            color: FluentTheme.colors.brandForeground1
-        }
+            FluentIcon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                glyph: root.icon
+                size: 32
+                color: FluentTheme.colors.brandForeground1
+            }
 
-        FluentText {
-            id: label
-
-            anchors.top: glyph.bottom
-            anchors.topMargin: 8
-            x: 6
-            width: parent.width - 12
-            horizontalAlignment: Text.AlignHCenter
-            text: root.name
-            textStyle: FluentTypography.caption1
-            elide: Text.ElideRight
-            maximumLineCount: 1
+            FluentText {
+                x: 6
+                width: parent.width - 12
+                horizontalAlignment: Text.AlignHCenter
+                text: root.name
+                textStyle: FluentTypography.caption1
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
         }
     }
 }

@@ -18,14 +18,12 @@ Rectangle {
     objectName: "BotsPage"
     color: FluentTheme.colors.background1
 
-    Connections {
-        target: root.cubit
+    // The token dialog shows while the holder keeps a new bot's token.
+    readonly property bool tokenHeld: root.botsState.hasCreated
+    readonly property int refusedRevocations: root.cubit.refusedRevocations
 
-        function onBotCreated() { tokenRoute.open(); }
-        function onRevocationRefused() {
-            snackBar.show(L10n.french ? "La révocation n'a pas abouti." : "The revocation did not go through.");
-        }
-    }
+    onTokenHeldChanged: if (root.tokenHeld) tokenRoute.open()
+    onRefusedRevocationsChanged: snackBar.show(L10n.french ? "La révocation n'a pas abouti." : "The revocation did not go through.")
 
     ColumnLayout {
         anchors.fill: parent

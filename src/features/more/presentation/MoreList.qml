@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Vesk.App
-import Vesk.Core
 import Vesk.Design
 import Vesk.L10n
 
