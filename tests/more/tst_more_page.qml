@@ -113,6 +113,8 @@ TestCase {
         for (const name in data.texts)
             compare(testCase.labelOf(testCase.row(page, name)), data.texts[name], name);
         compare(findChild(findChild(page, "moreHeader"), "canvasTitle").text, data.title);
+        // The header's title is shown whole (a width rounded down once cut it to "Mo…").
+        verify(!findChild(findChild(page, "moreHeader"), "canvasTitle").truncated);
         compare(findChild(page, "more-language-current").text, data.language);
         const phone = testCase.openPage(600);
         compare(findChild(findChild(phone, "moreTopBar"), "mobileTopBarTitle").text, data.title);
