@@ -6,6 +6,7 @@
 #include "app/di/dnd_registry.h"
 #include "app/di/incoming_call_registry.h"
 #include "app/di/incoming_message_registry.h"
+#include "app/di/more_repositories.h"
 #include "app/router/app_router.h"
 #include "app/session/profile_actions.h"
 #include "app/session/session_cubit.h"
@@ -23,6 +24,9 @@
 #include "features/chat/data/remote_chat_repository.h"
 #include "features/meeting/application/meeting_cubit.h"
 #include "features/meeting/window/call_window.h"
+#include "features/more/application/apps_cubit.h"
+#include "features/more/application/bots_cubit.h"
+#include "features/more/application/organisations_cubit.h"
 #include "features/teams/application/teams_cubit.h"
 
 #include <QPointer>
@@ -68,9 +72,28 @@ meeting::MeetingCubit *AppScope::createMeetingCubit(QObject *owner, const QStrin
     return cubit;
 }
 
-QObject *AppScope::createOrganisationsCubit(QObject *)
+BotsCubit *AppScope::createBotsCubit(QObject *owner)
 {
-    return nullptr;
+    auto *cubit = new BotsCubit(botsRepositoryFor(m_root ? &m_root->dependencies() : nullptr), owner);
+    QQmlEngine::setObjectOwnership(cubit, QQmlEngine::CppOwnership);
+    cubit->load();
+    return cubit;
+}
+
+AppsCubit *AppScope::createAppsCubit(QObject *owner)
+{
+    auto *cubit = new AppsCubit(appsRepositoryFor(m_root ? &m_root->dependencies() : nullptr), owner);
+    QQmlEngine::setObjectOwnership(cubit, QQmlEngine::CppOwnership);
+    cubit->load();
+    return cubit;
+}
+
+OrganisationsCubit *AppScope::createOrganisationsCubit(QObject *owner)
+{
+    auto *cubit = new OrganisationsCubit(organisationsRepositoryFor(m_root ? &m_root->dependencies() : nullptr), owner);
+    QQmlEngine::setObjectOwnership(cubit, QQmlEngine::CppOwnership);
+    cubit->load();
+    return cubit;
 }
 
 AppScope::AppScope(QObject *parent) : QObject(parent) { }

@@ -13,6 +13,9 @@ class MeetingCubit;
 }
 
 class AppRouter;
+class AppsCubit;
+class BotsCubit;
+class OrganisationsCubit;
 class BadgeCounts;
 class ChatCubit;
 class TeamsCubit;
@@ -48,6 +51,9 @@ class AppScope : public QObject {
     Q_MOC_INCLUDE("features/chat/application/chat_cubit.h")
     Q_MOC_INCLUDE("features/teams/application/teams_cubit.h")
     Q_MOC_INCLUDE("features/meeting/application/meeting_cubit.h")
+    Q_MOC_INCLUDE("features/more/application/bots_cubit.h")
+    Q_MOC_INCLUDE("features/more/application/apps_cubit.h")
+    Q_MOC_INCLUDE("features/more/application/organisations_cubit.h")
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool available READ available NOTIFY installed)
@@ -103,9 +109,11 @@ public:
     // for the in-meeting page (joins through every service), false for the pre-join page.
     Q_INVOKABLE vesk::meeting::MeetingCubit *createMeetingCubit(
         QObject *owner, const QString &meetingId, bool inMeeting);
-    // The organisations' holder of the settings' accounts section, destroyed with `owner` and
-    // loading at once; null until the organisations feature provides one.
-    Q_INVOKABLE QObject *createOrganisationsCubit(QObject *owner);
+    // The More area's holders for the page `owner`, destroyed with it, loading at once; over the
+    // service's repositories with a container, over the empty ones without.
+    Q_INVOKABLE vesk::BotsCubit *createBotsCubit(QObject *owner);
+    Q_INVOKABLE vesk::AppsCubit *createAppsCubit(QObject *owner);
+    Q_INVOKABLE vesk::OrganisationsCubit *createOrganisationsCubit(QObject *owner);
     // What follows a successful sign-in: identity, device provisioning, live events, "/chat".
     Q_INVOKABLE void completeSignIn();
     // Chooses a presence; choosing anything but do-not-disturb lifts a running period.
