@@ -18,10 +18,12 @@
 #include "core/state/qml_singleton.h"
 #include "features/auth/application/login_cubit.h"
 #include "features/chat/application/chat_cubit.h"
+#include "features/chat/data/chat_store.h"
 #include "features/chat/data/link_preview_repository.h"
 #include "features/chat/data/remote_chat_repository.h"
 #include "features/meeting/application/meeting_cubit.h"
 #include "features/meeting/window/call_window.h"
+#include "features/more/application/saved_messages_cubit.h"
 #include "features/teams/application/teams_cubit.h"
 
 #include <QPointer>
@@ -63,6 +65,13 @@ meeting::MeetingCubit *AppScope::createMeetingCubit(QObject *owner, const QStrin
     if (!m_root)
         return nullptr;
     meeting::MeetingCubit *cubit = m_root->dependencies().createMeetingCubit(meetingId, inMeeting, owner);
+    QQmlEngine::setObjectOwnership(cubit, QQmlEngine::CppOwnership);
+    return cubit;
+}
+
+SavedMessagesCubit *AppScope::createSavedMessagesCubit(QObject *owner)
+{
+    auto *cubit = new SavedMessagesCubit(ChatStore::instance(), chatRepository(), owner);
     QQmlEngine::setObjectOwnership(cubit, QQmlEngine::CppOwnership);
     return cubit;
 }

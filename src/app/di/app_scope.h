@@ -24,6 +24,7 @@ class NetworkHealth;
 class RemoteChatRepository;
 class RemoteLinkPreviewRepository;
 class RootApplication;
+class SavedMessagesCubit;
 class Session;
 class SessionCubit;
 class ThemeCubit;
@@ -48,6 +49,7 @@ class AppScope : public QObject {
     Q_MOC_INCLUDE("features/chat/application/chat_cubit.h")
     Q_MOC_INCLUDE("features/teams/application/teams_cubit.h")
     Q_MOC_INCLUDE("features/meeting/application/meeting_cubit.h")
+    Q_MOC_INCLUDE("features/more/application/saved_messages_cubit.h")
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool available READ available NOTIFY installed)
@@ -103,6 +105,9 @@ public:
     // for the in-meeting page (joins through every service), false for the pre-join page.
     Q_INVOKABLE vesk::meeting::MeetingCubit *createMeetingCubit(
         QObject *owner, const QString &meetingId, bool inMeeting);
+    // The saved messages dialog's holder for `owner`, destroyed with it, over the chat store of
+    // this moment; its unsaves reach the service when a container is installed.
+    Q_INVOKABLE vesk::SavedMessagesCubit *createSavedMessagesCubit(QObject *owner);
     // What follows a successful sign-in: identity, device provisioning, live events, "/chat".
     Q_INVOKABLE void completeSignIn();
     // Chooses a presence; choosing anything but do-not-disturb lifts a running period.
