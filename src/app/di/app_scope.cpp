@@ -20,6 +20,7 @@
 #include "core/state/qml_singleton.h"
 #include "features/auth/application/login_cubit.h"
 #include "features/chat/application/chat_cubit.h"
+#include "features/chat/data/chat_store.h"
 #include "features/chat/data/link_preview_repository.h"
 #include "features/chat/data/remote_chat_repository.h"
 #include "features/meeting/application/meeting_cubit.h"
@@ -27,6 +28,7 @@
 #include "features/more/application/apps_cubit.h"
 #include "features/more/application/bots_cubit.h"
 #include "features/more/application/organisations_cubit.h"
+#include "features/more/application/saved_messages_cubit.h"
 #include "features/teams/application/teams_cubit.h"
 
 #include <QPointer>
@@ -93,6 +95,13 @@ OrganisationsCubit *AppScope::createOrganisationsCubit(QObject *owner)
     auto *cubit = new OrganisationsCubit(organisationsRepositoryFor(m_root ? &m_root->dependencies() : nullptr), owner);
     QQmlEngine::setObjectOwnership(cubit, QQmlEngine::CppOwnership);
     cubit->load();
+    return cubit;
+}
+
+SavedMessagesCubit *AppScope::createSavedMessagesCubit(QObject *owner)
+{
+    auto *cubit = new SavedMessagesCubit(ChatStore::instance(), chatRepository(), owner);
+    QQmlEngine::setObjectOwnership(cubit, QQmlEngine::CppOwnership);
     return cubit;
 }
 

@@ -27,6 +27,7 @@ class NetworkHealth;
 class RemoteChatRepository;
 class RemoteLinkPreviewRepository;
 class RootApplication;
+class SavedMessagesCubit;
 class Session;
 class SessionCubit;
 class ThemeCubit;
@@ -54,6 +55,7 @@ class AppScope : public QObject {
     Q_MOC_INCLUDE("features/more/application/bots_cubit.h")
     Q_MOC_INCLUDE("features/more/application/apps_cubit.h")
     Q_MOC_INCLUDE("features/more/application/organisations_cubit.h")
+    Q_MOC_INCLUDE("features/more/application/saved_messages_cubit.h")
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool available READ available NOTIFY installed)
@@ -114,6 +116,9 @@ public:
     Q_INVOKABLE vesk::BotsCubit *createBotsCubit(QObject *owner);
     Q_INVOKABLE vesk::AppsCubit *createAppsCubit(QObject *owner);
     Q_INVOKABLE vesk::OrganisationsCubit *createOrganisationsCubit(QObject *owner);
+    // The saved messages dialog's holder for `owner`, destroyed with it, over the chat store of
+    // this moment; its unsaves reach the service when a container is installed.
+    Q_INVOKABLE vesk::SavedMessagesCubit *createSavedMessagesCubit(QObject *owner);
     // What follows a successful sign-in: identity, device provisioning, live events, "/chat".
     Q_INVOKABLE void completeSignIn();
     // Chooses a presence; choosing anything but do-not-disturb lifts a running period.

@@ -72,6 +72,9 @@ Rectangle {
         // The list is where the keyboard starts when no conversation is open.
         if (!root.phone && root.routeId === "")
             Qt.callLater(rail.focusList);
+        // Ctrl+N from another page led here.
+        if (ShellRequests.takeNewChat())
+            Qt.callLater(root.newChat);
     }
     Component.onDestruction: AppScope.setOpenConversation("")
 
@@ -84,6 +87,15 @@ Rectangle {
         else
             root.cubit.select(root.routeId);
         AppScope.setOpenConversation(root.routeId);
+    }
+
+    Connections {
+        target: ShellRequests
+
+        function onNewChatRequested() {
+            if (ShellRequests.takeNewChat())
+                root.newChat();
+        }
     }
 
     ChatScreenActions {
