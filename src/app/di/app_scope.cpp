@@ -15,6 +15,7 @@
 #include "core/auth/session.h"
 #include "core/desktop/desktop_window_ready.h"
 #include "core/realtime/stomp_vesk_event_stream.h"
+#include "core/state/lifetime_guard.h"
 #include "core/state/qml_singleton.h"
 #include "features/auth/application/login_cubit.h"
 #include "features/chat/application/chat_cubit.h"
@@ -184,9 +185,10 @@ void AppScope::signOut()
 {
     if (!m_root)
         return;
-    [](QPointer<AppScope> self, RootApplication *root) -> QCoro::Task<> {
+    [](AppScope *self, RootApplication *root) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         const bool told = co_await root->signOut();
-        if (self)
+        if (guard.alive())
             emit self->signedOut(told);
     }(this, m_root);
 }
