@@ -22,6 +22,8 @@
 #include "features/chat/data/link_preview_repository.h"
 #include "features/chat/data/remote_chat_repository.h"
 #include "features/meeting/application/meeting_cubit.h"
+#include "features/meeting/data/loaded_meeting_media.h"
+#include "features/meeting/presentation/turn_check.h"
 #include "features/meeting/window/call_window.h"
 #include "features/teams/application/teams_cubit.h"
 
@@ -63,9 +65,20 @@ meeting::MeetingCubit *AppScope::createMeetingCubit(QObject *owner, const QStrin
 {
     if (!m_root)
         return nullptr;
-    meeting::MeetingCubit *cubit = m_root->dependencies().createMeetingCubit(meetingId, inMeeting, owner);
+    meeting::MeetingCubit *cubit
+        = m_root->dependencies().createMeetingCubit(meetingId, inMeeting, owner, &m_root->sessionCubit().state().user);
     QQmlEngine::setObjectOwnership(cubit, QQmlEngine::CppOwnership);
     return cubit;
+}
+
+meeting::TurnCheck *AppScope::createTurnCheck(QObject *owner)
+{
+    if (!m_root)
+        return nullptr;
+    ApiClient *api = &m_root->dependencies().apiClient();
+    auto *check = new meeting::TurnCheck([api] { return meeting::loadTurnProbe(api); }, owner);
+    QQmlEngine::setObjectOwnership(check, QQmlEngine::CppOwnership);
+    return check;
 }
 
 AppScope::AppScope(QObject *parent) : QObject(parent) { }

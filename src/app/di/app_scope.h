@@ -10,7 +10,8 @@ namespace vesk {
 
 namespace meeting {
 class MeetingCubit;
-}
+class TurnCheck;
+} // namespace meeting
 
 class AppRouter;
 class BadgeCounts;
@@ -48,6 +49,7 @@ class AppScope : public QObject {
     Q_MOC_INCLUDE("features/chat/application/chat_cubit.h")
     Q_MOC_INCLUDE("features/teams/application/teams_cubit.h")
     Q_MOC_INCLUDE("features/meeting/application/meeting_cubit.h")
+    Q_MOC_INCLUDE("features/meeting/presentation/turn_check.h")
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool available READ available NOTIFY installed)
@@ -103,6 +105,8 @@ public:
     // for the in-meeting page (joins through every service), false for the pre-join page.
     Q_INVOKABLE vesk::meeting::MeetingCubit *createMeetingCubit(
         QObject *owner, const QString &meetingId, bool inMeeting);
+    // The relay test of the pre-join page `owner`, destroyed with it; null without a container.
+    Q_INVOKABLE vesk::meeting::TurnCheck *createTurnCheck(QObject *owner);
     // What follows a successful sign-in: identity, device provisioning, live events, "/chat".
     Q_INVOKABLE void completeSignIn();
     // Chooses a presence; choosing anything but do-not-disturb lifts a running period.

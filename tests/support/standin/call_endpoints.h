@@ -83,7 +83,8 @@ public:
 
     qint64 gatewayRoomBase = 4200;
     int gatewayRoomCount = 24;
-    // The TURN part of a ticket; without addresses the ticket carries none.
+    // The TURN part of a ticket and of GET /vesk/turn-credentials; without addresses the ticket
+    // carries none and the credentials list no relay.
     QStringList turnUrls;
     QString turnUser;
     QString turnPassword;
