@@ -32,10 +32,8 @@ MeetingScreensRig *g_rig = nullptr;
 QVariantMap choicesOf(const meeting::MeetingState &state)
 {
     return {{QStringLiteral("micOn"), state.micOn}, {QStringLiteral("cameraOn"), state.cameraOn},
-        {QStringLiteral("audioMode"), state.audioModeIndex()},
-        {QStringLiteral("audioDevice"), state.audioDeviceIndex()},
-        {QStringLiteral("micDevice"), state.micDeviceIndex()},
-        {QStringLiteral("cameraDevice"), state.cameraDeviceIndex()}};
+        {QStringLiteral("audioMode"), int(state.audioMode)}, {QStringLiteral("audioDevice"), int(state.audioDevice)},
+        {QStringLiteral("micDevice"), int(state.micDevice)}, {QStringLiteral("cameraDevice"), int(state.cameraDevice)}};
 }
 
 } // namespace

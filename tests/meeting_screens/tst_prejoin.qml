@@ -120,7 +120,7 @@ TestCase {
         verify(page.cubit.state.cameraOn);
         const badge = testCase.named(page, "meeting-prejoin-name-badge");
         verify(badge.visible);
-        compare(badge.name, page.cubit.state.personName);
+        compare(badge.name, MeetingScreens.personNameOf(page.cubit.state));
         verify(badge.name !== "");
         // The badge follows the microphone live.
         const muted = testCase.named(badge, "meeting-name-badge-muted");
@@ -138,7 +138,7 @@ TestCase {
         compare(findChild(host.menu, "meeting-prejoin-camera-0").checked, true);
         mouseClick(external);
         tryVerify(() => !host.menu.visible);
-        compare(page.cubit.state.cameraDevice, 1);
+        compare(MeetingScreens.cameraDeviceOf(page.cubit.state), 1);
     }
 
     function test_audioModes_data() {
@@ -152,7 +152,7 @@ TestCase {
     function test_audioModes(data) {
         const page = testCase.openPage(1280);
         mouseClick(testCase.named(page, "meeting-audio-mode-head-" + data.mode));
-        compare(page.cubit.state.audioMode, data.mode);
+        compare(MeetingScreens.audioModeOf(page.cubit.state), data.mode);
         compare(page.cubit.state.micOn, data.micOn);
         const detail = testCase.named(page, "meeting-computer-audio");
         compare(detail.opacity, data.detailActive ? 1 : 0.4);
@@ -178,7 +178,7 @@ TestCase {
         compare(card.opacity, 0.4);
         compare(card.disabledReason, "Dial-in is not enabled for this organisation.");
         mouseClick(testCase.named(page, "meeting-audio-mode-head-1"));
-        compare(page.cubit.state.audioMode, 0);
+        compare(MeetingScreens.audioModeOf(page.cubit.state), 0);
         MeetingScreensRig.setFrench(true);
         compare(card.disabledReason, "La composition téléphonique n'est pas activée pour cette organisation.");
         compare(card.label, "Son par téléphone");
@@ -188,8 +188,8 @@ TestCase {
         const page = testCase.openPage(1280);
         mouseClick(findChild(testCase.named(page, "meeting-prejoin-camera-button"), "splitMain"));
         mouseClick(testCase.named(page, "meeting-audio-mode-head-2"));
-        page.cubit.chooseAudioDevice(2);
-        page.cubit.chooseMicDevice(1);
+        MeetingScreens.chooseAudioDevice(page.cubit, 2);
+        MeetingScreens.chooseMicDevice(page.cubit, 1);
         mouseClick(testCase.named(page, "meeting-prejoin-join"));
         compare(MeetingScreensRig.location, "/meeting/" + testCase.conversation);
         const saved = MeetingScreensRig.sessionChoices();
@@ -243,7 +243,7 @@ TestCase {
         const none = testCase.named(page, "meeting-audio-mode-head-3");
         none.forceActiveFocus(Qt.TabFocusReason);
         keyClick(Qt.Key_Space);
-        compare(page.cubit.state.audioMode, 3);
+        compare(MeetingScreens.audioModeOf(page.cubit.state), 3);
         join.forceActiveFocus(Qt.TabFocusReason);
         keyClick(Qt.Key_Return);
         compare(MeetingScreensRig.location, "/meeting/" + testCase.conversation);
@@ -294,7 +294,7 @@ TestCase {
     function test_screenshots(data) {
         MeetingScreensRig.setDark(data.dark);
         const page = testCase.openPage(data.width, "?video=1");
-        compare(page.palette.dark, data.dark);
+        compare(page.scenePalette.dark, data.dark);
         MeetingScreensRig.renderFrame(page);
         verify(MeetingScreensRig.saveScreenshot(page, "prejoin-" + data.tag) !== "");
     }

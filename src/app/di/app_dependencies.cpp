@@ -297,12 +297,10 @@ TeamsCubit *AppDependencies::createTeamsCubit(
         initialChannel, m_chatRepository.get(), person, &m_teamsServices->teamsRepository(), sideChatOpen, parent);
 }
 
-meeting::MeetingCubit *AppDependencies::createMeetingCubit(
-    const QString &meetingId, bool inMeeting, QObject *parent, const Person *sessionPerson)
+meeting::MeetingCubit *AppDependencies::createMeetingCubit(const QString &meetingId, bool inMeeting, QObject *parent)
 {
     const QString me = m_session->userId();
-    const Person person
-        = meeting::moiDeLaReunion(m_session->token(), sessionPerson ? *sessionPerson : signedInPerson());
+    const Person person = meeting::moiDeLaReunion(m_session->token(), signedInPerson());
     meeting::MeetingCubit::Options options;
     options.resolveTarget = [me](const QString &id) {
         return meeting::MeetingTarget::resolve(id, *ChatStore::instance(), *MeetingStore::instance(), me);

@@ -124,10 +124,7 @@ public:
     // A meeting state holder for the member signed in now. `inMeeting`: the in-meeting page's
     // holder, over every service and with its clocks; otherwise the pre-join page's, which only
     // keeps device choices.
-    // `sessionPerson`: who the session scope says is signed in, for a meeting without a valid
-    // access token; the directory's or the token's person when absent.
-    meeting::MeetingCubit *createMeetingCubit(
-        const QString &meetingId, bool inMeeting, QObject *parent, const Person *sessionPerson = nullptr);
+    meeting::MeetingCubit *createMeetingCubit(const QString &meetingId, bool inMeeting, QObject *parent);
     AuthRepository *authRepository() const { return m_authRepository.get(); }
     SignOutParticipants &signOutParticipants() const { return *m_participants; }
 

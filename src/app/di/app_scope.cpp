@@ -65,8 +65,7 @@ meeting::MeetingCubit *AppScope::createMeetingCubit(QObject *owner, const QStrin
 {
     if (!m_root)
         return nullptr;
-    meeting::MeetingCubit *cubit
-        = m_root->dependencies().createMeetingCubit(meetingId, inMeeting, owner, &m_root->sessionCubit().state().user);
+    meeting::MeetingCubit *cubit = m_root->dependencies().createMeetingCubit(meetingId, inMeeting, owner);
     QQmlEngine::setObjectOwnership(cubit, QQmlEngine::CppOwnership);
     return cubit;
 }

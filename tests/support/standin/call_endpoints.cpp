@@ -164,7 +164,7 @@ void CallEndpoints::endCall(CallRecord &call)
 
 void CallEndpoints::registerCalls()
 {
-    // The relays a member may test before a call; without relays the list is empty.
+    // The relays a member may test before a call: those of the tickets (`turnUrls`), none without.
     on("GET", QStringLiteral("/vesk/turn-credentials"), [this](const Request &, const QString &) {
         return Reply::json(QJsonObject{{QStringLiteral("urls"), QJsonArray::fromStringList(turnUrls)},
             {QStringLiteral("username"), turnUser}, {QStringLiteral("credential"), turnPassword}});

@@ -83,8 +83,7 @@ public:
 
     qint64 gatewayRoomBase = 4200;
     int gatewayRoomCount = 24;
-    // The TURN part of a ticket and of GET /vesk/turn-credentials; without addresses the ticket
-    // carries none and the credentials list no relay.
+    // The TURN part of a ticket; without addresses the ticket carries none.
     QStringList turnUrls;
     QString turnUser;
     QString turnPassword;

@@ -132,12 +132,6 @@ public:
     void setAudioDevice(MeetingAudioDevice device);
     void setAudioMode(MeetingAudioMode mode);
     void setBackgroundEffect(MeetingBackgroundEffect effect);
-    // The same choices by their position in their enums, for the screens; a position out of
-    // range changes nothing.
-    Q_INVOKABLE void chooseMicDevice(int device);
-    Q_INVOKABLE void chooseCameraDevice(int device);
-    Q_INVOKABLE void chooseAudioDevice(int device);
-    Q_INVOKABLE void chooseAudioMode(int mode);
     QCoro::Task<> setNoiseSuppression(bool on);
     QCoro::Task<bool> choisirMicro(QString deviceId);
     QCoro::Task<bool> choisirCamera(QString deviceId);

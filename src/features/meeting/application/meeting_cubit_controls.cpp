@@ -115,30 +115,6 @@ void MeetingCubit::setBackgroundEffect(MeetingBackgroundEffect effect)
     update([effect](MeetingState &s) { s.backgroundEffect = effect; });
 }
 
-void MeetingCubit::chooseMicDevice(int device)
-{
-    if (device == int(MicrophoneDevice::defaultDevice) || device == int(MicrophoneDevice::headset))
-        setMicDevice(MicrophoneDevice(device));
-}
-
-void MeetingCubit::chooseCameraDevice(int device)
-{
-    if (device == int(CameraDevice::defaultDevice) || device == int(CameraDevice::external))
-        setCameraDevice(CameraDevice(device));
-}
-
-void MeetingCubit::chooseAudioDevice(int device)
-{
-    if (device >= int(MeetingAudioDevice::computer) && device <= int(MeetingAudioDevice::room))
-        setAudioDevice(MeetingAudioDevice(device));
-}
-
-void MeetingCubit::chooseAudioMode(int mode)
-{
-    if (mode >= int(MeetingAudioMode::computer) && mode <= int(MeetingAudioMode::none))
-        setAudioMode(MeetingAudioMode(mode));
-}
-
 QCoro::Task<> MeetingCubit::setNoiseSuppression(bool on)
 {
     if (m_options.media)

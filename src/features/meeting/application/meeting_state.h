@@ -102,12 +102,6 @@ struct MeetingState {
     Q_PROPERTY(QString notes MEMBER notes)
     Q_PROPERTY(int mediaFault READ mediaFaultIndex)
     Q_PROPERTY(bool noMicrophone MEMBER noMicrophone)
-    Q_PROPERTY(int audioMode READ audioModeIndex)
-    Q_PROPERTY(int audioDevice READ audioDeviceIndex)
-    Q_PROPERTY(int micDevice READ micDeviceIndex)
-    Q_PROPERTY(int cameraDevice READ cameraDeviceIndex)
-    Q_PROPERTY(QString personName READ personName)
-    Q_PROPERTY(QString returnRoute READ returnRoute)
 
 public:
     static constexpr int galleryPageSize = 9;
@@ -190,13 +184,6 @@ public:
     int mediaFaultIndex() const { return mediaFault ? int(*mediaFault) : -1; }
     QString channelIdText() const { return channelId.value_or(QString()); }
     QString activeSpeakerText() const { return activeSpeakerId.value_or(QString()); }
-    // The positions of the audio mode, speaker, microphone and camera choices in their enums.
-    int audioModeIndex() const { return int(audioMode); }
-    int audioDeviceIndex() const { return int(audioDevice); }
-    int micDeviceIndex() const { return int(micDevice); }
-    int cameraDeviceIndex() const { return int(cameraDevice); }
-    QString personName() const { return person.name; }
-    QString returnRoute() const { return target.returnRoute; }
 
     friend bool operator==(const MeetingState &, const MeetingState &) = default;
 };

@@ -38,9 +38,9 @@ ColumnLayout {
             fieldWidth: Infinity
             items: [0, 1]
             labelOf: device => MeetingScreens.microphoneLabel(L10n.current, device)
-            value: root.cubit.state.micDevice
+            value: MeetingScreens.micDeviceOf(root.cubit.state)
             spokenLabel: root.micLabel
-            changeAction: root.active ? device => root.cubit.chooseMicDevice(device) : null
+            changeAction: root.active ? device => MeetingScreens.chooseMicDevice(root.cubit, device) : null
         }
 
         FluentSwitch {
@@ -75,9 +75,9 @@ ColumnLayout {
             fieldWidth: Infinity
             items: [0, 1, 2]
             labelOf: device => MeetingScreens.audioDeviceLabel(L10n.current, device)
-            value: root.cubit.state.audioDevice
+            value: MeetingScreens.audioDeviceOf(root.cubit.state)
             spokenLabel: L10n.french ? "Haut-parleur" : "Speaker"
-            changeAction: root.active ? device => root.cubit.chooseAudioDevice(device) : null
+            changeAction: root.active ? device => MeetingScreens.chooseAudioDevice(root.cubit, device) : null
         }
     }
 }

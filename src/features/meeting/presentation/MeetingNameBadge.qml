@@ -10,12 +10,12 @@ Rectangle {
     required property string name
     required property bool micOn
     property bool compact: false
-    readonly property meetingPalette palette: MeetingScreens.palette(FluentTheme.dark)
+    readonly property meetingPalette scenePalette: MeetingScreens.palette(FluentTheme.dark)
 
     implicitWidth: row.implicitWidth + (root.compact ? 12 : 16)
     implicitHeight: row.implicitHeight + (root.compact ? 4 : 8)
     radius: 4
-    color: root.palette.badgeBackground
+    color: root.scenePalette.badgeBackground
 
     RowLayout {
         id: row
@@ -28,13 +28,13 @@ Rectangle {
             visible: !root.micOn
             glyph: 0xE7FE
             size: root.compact ? 12 : 16
-            color: root.palette.badgeForeground
+            color: root.scenePalette.badgeForeground
         }
 
         FluentText {
             text: root.name
             textStyle: root.compact ? FluentTypography.caption1 : FluentTypography.body1
-            color: root.palette.badgeForeground
+            color: root.scenePalette.badgeForeground
             elide: Text.ElideRight
             maximumLineCount: 1
         }

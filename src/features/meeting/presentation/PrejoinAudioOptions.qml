@@ -11,7 +11,7 @@ ColumnLayout {
     id: root
 
     required property MeetingCubit cubit
-    readonly property int audioMode: root.cubit.state.audioMode
+    readonly property int audioMode: MeetingScreens.audioModeOf(root.cubit.state)
     // Positions of MeetingAudioMode.
     readonly property int computerMode: 0
     readonly property int phoneMode: 1
@@ -25,7 +25,7 @@ ColumnLayout {
         Layout.fillWidth: true
         mode: root.computerMode
         selected: root.audioMode === root.computerMode
-        selectAction: mode => root.cubit.chooseAudioMode(mode)
+        selectAction: mode => MeetingScreens.chooseAudioMode(root.cubit, mode)
         detail: Component {
             ComputerAudioDetail {
                 cubit: root.cubit
@@ -38,7 +38,7 @@ ColumnLayout {
         Layout.fillWidth: true
         mode: root.phoneMode
         selected: root.audioMode === root.phoneMode
-        selectAction: mode => root.cubit.chooseAudioMode(mode)
+        selectAction: mode => MeetingScreens.chooseAudioMode(root.cubit, mode)
         disabledReason: L10n.french ? "La composition téléphonique n'est pas activée pour cette organisation."
                                     : "Dial-in is not enabled for this organisation."
     }
@@ -47,14 +47,14 @@ ColumnLayout {
         Layout.fillWidth: true
         mode: root.roomMode
         selected: root.audioMode === root.roomMode
-        selectAction: mode => root.cubit.chooseAudioMode(mode)
+        selectAction: mode => MeetingScreens.chooseAudioMode(root.cubit, mode)
     }
 
     AudioModeCard {
         Layout.fillWidth: true
         mode: root.noneMode
         selected: root.audioMode === root.noneMode
-        selectAction: mode => root.cubit.chooseAudioMode(mode)
+        selectAction: mode => MeetingScreens.chooseAudioMode(root.cubit, mode)
     }
 
     Item {

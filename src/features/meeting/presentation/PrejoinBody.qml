@@ -13,7 +13,7 @@ Flickable {
 
     required property MeetingCubit cubit
     required property prejoinLayout layout
-    required property meetingPalette palette
+    required property meetingPalette scenePalette
     required property var joinAction
     required property var cancelAction
 
@@ -36,7 +36,7 @@ Flickable {
         PrejoinHeader {
             Layout.fillWidth: true
             cubit: root.cubit
-            palette: root.palette
+            scenePalette: root.scenePalette
         }
 
         GridLayout {
@@ -52,7 +52,7 @@ Flickable {
                 Layout.fillHeight: root.layout.sideBySide
                 Layout.alignment: Qt.AlignTop
                 cubit: root.cubit
-                palette: root.palette
+                scenePalette: root.scenePalette
                 previewHeight: root.layout.previewHeight
             }
 

@@ -11,7 +11,7 @@ Rectangle {
     id: root
 
     required property MeetingCubit cubit
-    required property meetingPalette palette
+    required property meetingPalette scenePalette
     // Fixed height of the preview; 0 keeps it at 4:3 of the width.
     property real previewHeight: 0
     readonly property bool cameraOn: root.cubit.state.cameraOn
@@ -43,8 +43,8 @@ Rectangle {
             // Top-left to bottom-right: a vertical gradient turned by 45 degrees over the square
             // that covers the area.
             Rectangle {
-                readonly property list<color> stops: MeetingScreens.tileGradient(root.palette,
-                    FluentTheme.colors.avatarColors(root.cubit.state.personName).background)
+                readonly property var stops: MeetingScreens.tileGradient(root.scenePalette,
+                    FluentTheme.colors.avatarColors(MeetingScreens.personNameOf(root.cubit.state)).background)
                 readonly property real side: Math.hypot(parent.width, parent.height)
 
                 visible: root.cameraOn
@@ -63,7 +63,7 @@ Rectangle {
                 anchors.centerIn: parent
                 glyph: 0xF5C0
                 size: 48
-                color: root.palette.textSecondary
+                color: root.scenePalette.textSecondary
             }
 
             MeetingNameBadge {
@@ -71,7 +71,7 @@ Rectangle {
                 visible: root.cameraOn
                 x: 12
                 y: parent.height - height - 12
-                name: root.cubit.state.personName
+                name: MeetingScreens.personNameOf(root.cubit.state)
                 micOn: root.cubit.state.micOn
             }
 
@@ -166,8 +166,8 @@ Rectangle {
 
                     objectName: "meeting-prejoin-camera-" + modelData
                     label: MeetingScreens.cameraLabel(L10n.current, modelData)
-                    checked: root.cubit.state.cameraDevice === modelData
-                    pressAction: () => root.cubit.chooseCameraDevice(modelData)
+                    checked: MeetingScreens.cameraDeviceOf(root.cubit.state) === modelData
+                    pressAction: () => MeetingScreens.chooseCameraDevice(root.cubit, modelData)
                 }
             }
         }

@@ -9,7 +9,7 @@ ColumnLayout {
     id: root
 
     required property MeetingCubit cubit
-    required property meetingPalette palette
+    required property meetingPalette scenePalette
     readonly property string schedule: MeetingScreens.scheduleOf(L10n.current, root.cubit.state)
 
     spacing: 0
@@ -31,7 +31,7 @@ ColumnLayout {
         wrapMode: Text.Wrap
         text: MeetingScreens.titleOf(L10n.current, root.cubit.state)
         textStyle: FluentTypography.subtitle1
-        color: root.palette.textPrimary
+        color: root.scenePalette.textPrimary
         Accessible.role: Accessible.Heading
         Accessible.name: text
     }
@@ -45,6 +45,6 @@ ColumnLayout {
         wrapMode: Text.Wrap
         text: root.schedule
         textStyle: FluentTypography.body1
-        color: root.palette.textSecondary
+        color: root.scenePalette.textSecondary
     }
 }

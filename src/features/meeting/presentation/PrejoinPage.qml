@@ -14,11 +14,12 @@ Rectangle {
 
     // The path and query values of the location (see AppRouter::resolve).
     readonly property var params: AppScope.router !== null ? AppScope.router.params : ({})
-    readonly property string meetingId: root.params.meetingId !== undefined ? root.params.meetingId : ""
-    readonly property bool startWithVideo: root.params.video === true
-    // Made once with the page and closed with it.
-    readonly property MeetingCubit cubit: AppScope.createMeetingCubit(root, root.meetingId, false)
-    readonly property meetingPalette palette: MeetingScreens.palette(FluentTheme.dark)
+    // Read once: the page keeps its meeting while the location moves on after Join now or Cancel.
+    property string meetingId: ""
+    property bool startWithVideo: false
+    // Made once with the page, closed and destroyed with it.
+    property MeetingCubit cubit: null
+    readonly property meetingPalette scenePalette: MeetingScreens.palette(FluentTheme.dark)
     readonly property prejoinLayout layout: MeetingScreens.prejoinLayout(root.width, Breakpoints.isPhone(root.width),
                                                                         Breakpoints.isDesktop(root.width))
 
@@ -29,12 +30,15 @@ Rectangle {
     }
 
     function cancel() {
-        CallWindowScope.leaveMeeting(root.cubit.state.returnRoute);
+        CallWindowScope.leaveMeeting(MeetingScreens.returnRouteOf(root.cubit.state));
     }
 
     objectName: "PrejoinPage"
-    color: root.palette.background
+    color: root.scenePalette.background
     Component.onCompleted: {
+        root.meetingId = root.params.meetingId !== undefined ? root.params.meetingId : "";
+        root.startWithVideo = root.params.video === true;
+        root.cubit = AppScope.createMeetingCubit(root, root.meetingId, false);
         if (root.cubit !== null && root.startWithVideo)
             root.cubit.setCamera(true);
     }
@@ -50,7 +54,7 @@ Rectangle {
             visible: !root.layout.phone
             Layout.fillWidth: true
             Layout.preferredHeight: 48
-            color: root.palette.bar
+            color: root.scenePalette.bar
 
             WindowDragArea {
                 anchors.fill: parent
@@ -62,7 +66,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.cubit !== null ? MeetingScreens.titleOf(L10n.current, root.cubit.state) : ""
                     textStyle: FluentTypography.body1Strong
-                    color: root.palette.textPrimary
+                    color: root.scenePalette.textPrimary
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
@@ -71,9 +75,9 @@ Rectangle {
                     id: controls
 
                     anchors.right: parent.right
-                    glyphColor: root.palette.icon
-                    hoverFill: root.palette.hover
-                    pressedFill: root.palette.pressed
+                    glyphColor: root.scenePalette.icon
+                    hoverFill: root.scenePalette.hover
+                    pressedFill: root.scenePalette.pressed
                     french: L10n.french
                 }
             }
@@ -93,7 +97,7 @@ Rectangle {
             component: PrejoinBody {
                 cubit: root.cubit
                 layout: root.layout
-                palette: root.palette
+                scenePalette: root.scenePalette
                 joinAction: () => root.joinNow()
                 cancelAction: () => root.cancel()
             }

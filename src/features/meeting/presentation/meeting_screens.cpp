@@ -1,6 +1,7 @@
 #include "meeting_screens.h"
 
 #include "core/state/qml_singleton.h"
+#include "features/meeting/application/meeting_cubit.h"
 #include "features/meeting/presentation/meeting_labels.h"
 #include "l10n/app_l10n.h"
 #include "l10n/locale_choice.h"
@@ -67,6 +68,60 @@ QString MeetingScreens::microphoneLabel(AppL10n *l10n, int device)
 QString MeetingScreens::cameraLabel(AppL10n *l10n, int device)
 {
     return inRange(device, 2) ? meeting::cameraLabel(orActive(l10n), CameraDevice(device)) : QString();
+}
+
+int MeetingScreens::audioModeOf(const MeetingState &state)
+{
+    return int(state.audioMode);
+}
+
+int MeetingScreens::audioDeviceOf(const MeetingState &state)
+{
+    return int(state.audioDevice);
+}
+
+int MeetingScreens::micDeviceOf(const MeetingState &state)
+{
+    return int(state.micDevice);
+}
+
+int MeetingScreens::cameraDeviceOf(const MeetingState &state)
+{
+    return int(state.cameraDevice);
+}
+
+QString MeetingScreens::personNameOf(const MeetingState &state)
+{
+    return state.person.name;
+}
+
+QString MeetingScreens::returnRouteOf(const MeetingState &state)
+{
+    return state.target.returnRoute;
+}
+
+void MeetingScreens::chooseAudioMode(MeetingCubit *cubit, int mode)
+{
+    if (cubit && inRange(mode, 4))
+        cubit->setAudioMode(MeetingAudioMode(mode));
+}
+
+void MeetingScreens::chooseAudioDevice(MeetingCubit *cubit, int device)
+{
+    if (cubit && inRange(device, 3))
+        cubit->setAudioDevice(MeetingAudioDevice(device));
+}
+
+void MeetingScreens::chooseMicDevice(MeetingCubit *cubit, int device)
+{
+    if (cubit && inRange(device, 2))
+        cubit->setMicDevice(MicrophoneDevice(device));
+}
+
+void MeetingScreens::chooseCameraDevice(MeetingCubit *cubit, int device)
+{
+    if (cubit && inRange(device, 2))
+        cubit->setCameraDevice(CameraDevice(device));
 }
 
 MeetingPalette MeetingScreens::palette(bool kitIsDark)
