@@ -24,6 +24,8 @@
 #include "features/chat/data/link_preview_repository.h"
 #include "features/chat/data/remote_chat_repository.h"
 #include "features/meeting/application/meeting_cubit.h"
+#include "features/meeting/data/loaded_meeting_media.h"
+#include "features/meeting/presentation/turn_check.h"
 #include "features/meeting/window/call_window.h"
 #include "features/more/application/apps_cubit.h"
 #include "features/more/application/bots_cubit.h"
@@ -103,6 +105,16 @@ SavedMessagesCubit *AppScope::createSavedMessagesCubit(QObject *owner)
     auto *cubit = new SavedMessagesCubit(ChatStore::instance(), chatRepository(), owner);
     QQmlEngine::setObjectOwnership(cubit, QQmlEngine::CppOwnership);
     return cubit;
+}
+
+meeting::TurnCheck *AppScope::createTurnCheck(QObject *owner)
+{
+    if (!m_root)
+        return nullptr;
+    ApiClient *api = &m_root->dependencies().apiClient();
+    auto *check = new meeting::TurnCheck([api] { return meeting::loadTurnProbe(api); }, owner);
+    QQmlEngine::setObjectOwnership(check, QQmlEngine::CppOwnership);
+    return check;
 }
 
 AppScope::AppScope(QObject *parent) : QObject(parent) { }

@@ -10,7 +10,8 @@ namespace vesk {
 
 namespace meeting {
 class MeetingCubit;
-}
+class TurnCheck;
+} // namespace meeting
 
 class AppRouter;
 class AppsCubit;
@@ -56,6 +57,7 @@ class AppScope : public QObject {
     Q_MOC_INCLUDE("features/more/application/apps_cubit.h")
     Q_MOC_INCLUDE("features/more/application/organisations_cubit.h")
     Q_MOC_INCLUDE("features/more/application/saved_messages_cubit.h")
+    Q_MOC_INCLUDE("features/meeting/presentation/turn_check.h")
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool available READ available NOTIFY installed)
@@ -119,6 +121,8 @@ public:
     // The saved messages dialog's holder for `owner`, destroyed with it, over the chat store of
     // this moment; its unsaves reach the service when a container is installed.
     Q_INVOKABLE vesk::SavedMessagesCubit *createSavedMessagesCubit(QObject *owner);
+    // The relay test of the pre-join page `owner`, destroyed with it; null without a container.
+    Q_INVOKABLE vesk::meeting::TurnCheck *createTurnCheck(QObject *owner);
     // What follows a successful sign-in: identity, device provisioning, live events, "/chat".
     Q_INVOKABLE void completeSignIn();
     // Chooses a presence; choosing anything but do-not-disturb lifts a running period.
