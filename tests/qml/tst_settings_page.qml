@@ -361,7 +361,7 @@ TestCase {
         settings.resetNotifications();
     }
 
-    // The About section's texts; its Open button asks the shell for the about dialog.
+    // The About section's texts; its Open button opens the about dialog.
     function test_about() {
         const page = testCase.openPage(1280, "about");
         compare(findChild(findChild(page, "settings-about-version"), "settingsRowLabel").text, "Version 1.0.1");
@@ -369,20 +369,14 @@ TestCase {
         verify(findChild(page, "settings-about-legal-text").text.endsWith("). Data stays hosted within the WAEMU area."));
         const open = findChild(page, "settings-about-open-button");
         compare(open.label, "Open");
-        aboutSpy.clear();
         mouseClick(open);
-        compare(aboutSpy.count, 1);
+        tryVerify(() => findChild(page.Window.contentItem, "infoDone") !== null);
+        mouseClick(findChild(page.Window.contentItem, "infoDone"));
+        tryVerify(() => findChild(page.Window.contentItem, "infoDone") === null);
         SignInRig.setFrench(true);
         compare(open.label, "Ouvrir");
         verify(findChild(page, "settings-about-legal-text").text.endsWith("). Les données restent hébergées dans l'espace UEMOA."));
         compare(findChild(findChild(page, "settings-about-version"), "settingsRowLabel").text, "Version 1.0.1");
-    }
-
-    SignalSpy {
-        id: aboutSpy
-
-        target: ShellRequests
-        signalName: "appAboutRequested"
     }
 
     // The accounts card without organisations holds the two switches only.

@@ -31,8 +31,6 @@ public:
     Q_INVOKABLE void openPresenceMenu(QQuickItem *anchor) { emit presenceMenuRequested(anchor); }
     // The quick search palette over the current screen.
     Q_INVOKABLE void openSearchPalette() { emit searchPaletteRequested(); }
-    // The application's about dialog (the settings' About section).
-    Q_INVOKABLE void openAppAbout() { emit appAboutRequested(); }
     // The sign-out confirmation (the More list's "Sign out").
     Q_INVOKABLE void openSignOut() { emit signOutRequested(); }
     // The new chat dialog of the chat page, which takes the request (`takeNewChat`); from any
@@ -45,7 +43,6 @@ signals:
     void profileRequested();
     void presenceMenuRequested(QQuickItem *anchor);
     void searchPaletteRequested();
-    void appAboutRequested();
     void signOutRequested();
     void newChatRequested();
 

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Vesk.App
 import Vesk.Design
 import Vesk.L10n
 import Vesk.More
@@ -39,8 +38,12 @@ ColumnLayout {
             control: FluentButton {
                 objectName: "settings-about-open-button"
                 label: L10n.french ? "Ouvrir" : "Open"
-                pressAction: () => ShellRequests.openAppAbout()
+                pressAction: () => aboutRoute.open()
             }
         }
+    }
+
+    AboutDialogRoute {
+        id: aboutRoute
     }
 }
