@@ -263,7 +263,9 @@ ListView {
         // A screen reader reads the conversation row by row: who, when and what, or the system
         // line's sentence; the current row is where the keyboard is while the list has it.
         Accessible.role: Accessible.ListItem
-        Accessible.name: entry.system
+        // Made only while an assistive technology listens: a long text's line is as long as it.
+        Accessible.name: !FluentAccessibility.active ? ""
+            : entry.system
             ? MessageTexts.systemLine(L10n.french, entry.model.authorName, entry.systemType, entry.model.systemTarget)
             : MessageTexts.spokenLine(L10n.french, entry.model.authorName, entry.model.timeLabel, entry.model.text,
                 entry.model.deleted, entry.model.attachments)

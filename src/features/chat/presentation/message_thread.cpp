@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 namespace vesk {
@@ -458,6 +459,11 @@ QString MessageTexts::sizeText(bool french, double bytes) const
 QString MessageTexts::readersCount(bool french, int readers) const
 {
     return thread::readersCount(french, readers);
+}
+
+bool MessageTexts::hasText(const QString &text) const
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); });
 }
 
 QString MessageTexts::spokenLine(bool french, const QString &sender, const QString &time, const QString &text,

@@ -209,6 +209,8 @@ public:
     // "" without a size (a negative one).
     Q_INVOKABLE QString sizeText(bool french, double bytes) const;
     Q_INVOKABLE QString readersCount(bool french, int readers) const;
+    // The text holds something besides white space (looked at up to its first such character).
+    Q_INVOKABLE bool hasText(const QString &text) const;
     // `attachments`: the message's attachments role ({name, ...} each).
     Q_INVOKABLE QString spokenLine(bool french, const QString &sender, const QString &time, const QString &text,
         bool deleted, const QVariantList &attachments) const;
