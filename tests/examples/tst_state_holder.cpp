@@ -68,6 +68,26 @@ private slots:
         QTRY_COMPARE(repository.answered, 1);
         QCOMPARE(repository.calls, 1);
     }
+
+    // The one guard serves any object: gone when the object is destroyed, and for a holder
+    // also once it is closed.
+    void guardTellsAnObjectGoneAndAHolderClosed()
+    {
+        auto *plain = new QObject;
+        const LifetimeGuard plainGuard(plain);
+        QVERIFY(plainGuard.alive());
+        delete plain;
+        QVERIFY(!plainGuard.alive());
+
+        NotesRepository repository;
+        auto *holder = new NotesCubit(&repository);
+        const LifetimeGuard holderGuard(holder);
+        QVERIFY(holderGuard.alive());
+        holder->close();
+        QVERIFY(!holderGuard.alive());
+        delete holder;
+        QVERIFY(!holderGuard.alive());
+    }
 };
 
 VESK_TEST_MAIN(TestStateHolder)

@@ -2,6 +2,7 @@
 
 #include "core/api/api_failure.h"
 #include "core/async/unexpected_failure.h"
+#include "core/state/lifetime_guard.h"
 #include "features/activity/data/activity_repository.h"
 #include "features/chat/data/chat_store.h"
 
@@ -35,10 +36,11 @@ void BadgeCounts::refreshActivity()
 {
     if (!m_activity)
         return;
-    [](QPointer<BadgeCounts> self, ActivityRepository *activity) -> QCoro::Task<> {
+    [](BadgeCounts *self, ActivityRepository *activity) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         try {
             const ActivityFeed feed = co_await activity->fetchActivity(1, true);
-            if (self)
+            if (guard.alive())
                 self->setActivityUnread(feed.unreadCount);
         } catch (const ApiFailure &) {
             // The count shown stays until the next refresh.

@@ -3,6 +3,7 @@
 #include "core/api/api_failure.h"
 #include "core/async/unexpected_failure.h"
 #include "core/auth/session.h"
+#include "core/state/lifetime_guard.h"
 
 #include <QPointer>
 
@@ -29,7 +30,8 @@ void CapabilitiesRegistry::rafraichir()
     if (!m_canLoad || !m_canLoad() || m_capabilities || m_loading)
         return;
     m_loading = true;
-    [](QPointer<CapabilitiesRegistry> self, CapabilitiesRepository *repository) -> QCoro::Task<> {
+    [](CapabilitiesRegistry *self, CapabilitiesRepository *repository) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         std::optional<Capabilities> answer;
         try {
             answer = co_await repository->fetch();
@@ -38,7 +40,7 @@ void CapabilitiesRegistry::rafraichir()
         } catch (...) {
             logUnexpectedFailure("the capabilities read");
         }
-        if (!self)
+        if (!guard.alive())
             co_return;
         self->m_loading = false;
         if (!answer)

@@ -3,8 +3,7 @@
 #include "core/api/api_failure.h"
 #include "core/async/unexpected_failure.h"
 #include "core/auth/session.h"
-
-#include <QPointer>
+#include "core/state/lifetime_guard.h"
 
 namespace vesk {
 
@@ -39,9 +38,9 @@ QCoro::Task<bool> DndRegistry::activer(DndDuree duree)
     const QDateTime until = dndEcheance(duree, QDateTime::currentDateTime());
     const DndStatus before = m_status;
     poser(DndStatus{true, until});
-    const QPointer<DndRegistry> alive(this);
+    const LifetimeGuard guard(this);
     const bool accepted = co_await m_repository.activer(until);
-    if (alive && !accepted)
+    if (guard.alive() && !accepted)
         poser(before);
     co_return accepted;
 }
@@ -52,18 +51,18 @@ QCoro::Task<bool> DndRegistry::lever()
         co_return true;
     const DndStatus before = m_status;
     poser(DndStatus{});
-    const QPointer<DndRegistry> alive(this);
+    const LifetimeGuard guard(this);
     const bool lifted = co_await m_repository.lever();
-    if (alive && !lifted)
+    if (guard.alive() && !lifted)
         poser(before);
     co_return lifted;
 }
 
 QCoro::Task<> DndRegistry::relire()
 {
-    const QPointer<DndRegistry> alive(this);
+    const LifetimeGuard guard(this);
     const DndStatus read = co_await m_repository.fetch();
-    if (!alive || read == m_status)
+    if (!guard.alive() || read == m_status)
         co_return;
     poser(read);
 }

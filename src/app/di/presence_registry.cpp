@@ -3,9 +3,8 @@
 #include "core/api/api_failure.h"
 #include "core/async/unexpected_failure.h"
 #include "core/realtime/stomp_vesk_event_stream.h"
+#include "core/state/lifetime_guard.h"
 #include "features/common/data/presence_repository.h"
-
-#include <QPointer>
 
 namespace vesk {
 
@@ -49,7 +48,7 @@ QCoro::Task<> PresenceRegistry::refresh(QStringList userIds)
 {
     if (userIds.isEmpty())
         co_return;
-    const QPointer<PresenceRegistry> alive(this);
+    const LifetimeGuard guard(this);
     const quint64 generation = m_generation;
     QHash<QString, PresenceStatus> answer;
     try {
@@ -57,7 +56,7 @@ QCoro::Task<> PresenceRegistry::refresh(QStringList userIds)
     } catch (...) {
         co_return;
     }
-    if (!alive || generation != m_generation)
+    if (!guard.alive() || generation != m_generation)
         co_return;
     bool changedSome = false;
     for (auto it = answer.cbegin(); it != answer.cend(); ++it) {
@@ -100,14 +99,14 @@ void PresenceRegistry::battre()
 
 QCoro::Task<bool> PresenceRegistry::declare(PresenceStatus status)
 {
-    const QPointer<PresenceRegistry> alive(this);
+    const LifetimeGuard guard(this);
     bool sent = false;
     try {
         sent = co_await m_repository.declare(status);
     } catch (...) {
         sent = false;
     }
-    if (alive && sent)
+    if (guard.alive() && sent)
         m_lastDeclared = status;
     co_return sent;
 }

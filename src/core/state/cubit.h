@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/state/lifetime_guard.h"
+
 #include <QObject>
-#include <QPointer>
 #include <utility>
 
 namespace vesk {
@@ -53,16 +54,6 @@ protected:
 
 private:
     State m_state;
-};
-
-// Taken before a co_await, asked after it: false once the holder was destroyed or closed.
-class LifetimeGuard {
-public:
-    explicit LifetimeGuard(const CubitBase *holder) : m_holder(holder) { }
-    bool alive() const { return m_holder && !m_holder->isClosed(); }
-
-private:
-    QPointer<const CubitBase> m_holder;
 };
 
 } // namespace vesk

@@ -1,5 +1,7 @@
 #include "janus_videoroom_call.h"
 
+#include "core/state/lifetime_guard.h"
+
 #include "media/vesk_webrtc/audio_output.h"
 #include "media/vesk_webrtc/system_display_capture.h"
 #include "media/vesk_webrtc/webrtc_error.h"
@@ -65,7 +67,6 @@ JanusVideoroomCall::JanusVideoroomCall(JanusJoinConfig config, JanusTransport *t
 
 JanusVideoroomCall::~JanusVideoroomCall()
 {
-    *m_alive = false;
     disconnect(m_eventSubscription);
     disconnect(m_transportStateSubscription);
     disconnect(m_outputFailure);
@@ -108,7 +109,7 @@ QCoro::Task<> JanusVideoroomCall::join()
 {
     if (m_sessionId)
         co_return;
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     if (m_joining)
         co_return; // one join at a time: a second call sends nothing
     if (!m_transport)
@@ -128,11 +129,11 @@ QCoro::Task<> JanusVideoroomCall::join()
     try {
         co_await establishSignalling();
     } catch (...) {
-        if (*alive)
+        if (guard.alive())
             m_joining = false;
         throw;
     }
-    if (!*alive)
+    if (!guard.alive())
         co_return;
     m_joining = false;
     if (m_left)
@@ -146,10 +147,10 @@ QCoro::Task<> JanusVideoroomCall::join()
 
 QCoro::Task<> JanusVideoroomCall::establishSignalling()
 {
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     QPointer<JanusTransport> transport = m_transport;
     const qint64 session = co_await transport->createSession();
-    if (!*alive || m_left) {
+    if (!guard.alive() || m_left) {
         // Left while the session was being made: it would only time out on the gateway.
         if (transport)
             co_await transport->destroySession(session);
@@ -160,16 +161,16 @@ QCoro::Task<> JanusVideoroomCall::establishSignalling()
     m_eventSubscription = connect(transport->events(session), &JanusEventStream::event, this,
         [this](const QJsonObject &event) { handleEvent(event); });
     co_await attachPublisher(session);
-    if (!*alive || m_left)
+    if (!guard.alive() || m_left)
         co_return;
     m_keepAlive.start();
 }
 
 QCoro::Task<> JanusVideoroomCall::attachPublisher(qint64 session)
 {
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     const qint64 handle = co_await m_transport->attachPlugin(session, QString::fromLatin1(plugin), m_joinToken);
-    if (!*alive || m_left)
+    if (!guard.alive() || m_left)
         co_return;
     m_publisherHandle = handle;
     const QJsonObject joinRequest{{QStringLiteral("request"), QStringLiteral("join")},
@@ -182,11 +183,11 @@ QCoro::Task<> JanusVideoroomCall::keepAliveTick()
 {
     if (!m_sessionId || !m_transport)
         co_return;
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     try {
         co_await m_transport->keepAlive(*m_sessionId);
     } catch (const std::exception &failure) {
-        if (*alive)
+        if (guard.alive())
             qCWarning(lcVideoroomCall).noquote() << QStringLiteral("Keepalive failed : ") + describeFailure(failure);
     }
 }
@@ -227,10 +228,10 @@ QCoro::Task<> JanusVideoroomCall::publishLocalMedia(bool video, bool audio)
 {
     if (!m_sessionId || !m_publisherHandle)
         throw JanusStateError(QStringLiteral("Call join() before publishLocalMedia()"));
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     if (m_screenStream) {
         co_await stopScreenShare();
-        if (!*alive)
+        if (!guard.alive())
             co_return;
         if (m_streamsOpen)
             emit screenShareEnded();
@@ -283,7 +284,7 @@ void JanusVideoroomCall::watchConnection(
 
 QCoro::Task<> JanusVideoroomCall::publishOnNewConnection(bool video, bool audio)
 {
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     if (m_publisherConnection) {
         m_publisherConnection->close();
         m_publisherConnection->deleteLater();
@@ -304,35 +305,35 @@ QCoro::Task<> JanusVideoroomCall::publishOnNewConnection(bool video, bool audio)
 
     if (!m_localStream) {
         webrtc::MediaStream *captured = co_await m_capture->getUserMedia(captureConstraints(audio, video));
-        if (!*alive) {
+        if (!guard.alive()) {
             captured->dispose();
             co_return;
         }
         captured->setParent(this);
         m_localStream = captured;
     }
-    QPointer<webrtc::PeerConnection> guard = connection;
+    const QPointer<webrtc::PeerConnection> connectionOpen = connection;
     for (webrtc::MediaStreamTrack *track : m_localStream->audioTracks())
         publishTrack(track, m_localStream);
     for (webrtc::MediaStreamTrack *track : m_localStream->videoTracks())
         publishTrack(track, m_localStream);
 
     const webrtc::SessionDescription offer = co_await connection->createOffer();
-    if (!*alive || !guard)
+    if (!guard.alive() || !connectionOpen)
         co_return;
     co_await connection->setLocalDescription(offer);
-    if (!*alive || !guard || !m_publisherHandle)
+    if (!guard.alive() || !connectionOpen || !m_publisherHandle)
         co_return;
     co_await configurePublisher(offer, m_localStream && !m_localStream->audioTracks().isEmpty(), video);
 }
 
 QCoro::Task<> JanusVideoroomCall::configurePublisher(webrtc::SessionDescription offer, bool audio, bool video)
 {
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     const QJsonObject configure{{QStringLiteral("request"), QStringLiteral("configure")},
         {QStringLiteral("audio"), audio}, {QStringLiteral("video"), video}};
     const QJsonObject reply = co_await sendOn(*m_publisherHandle, configure, jsepOf(offer));
-    if (!*alive)
+    if (!guard.alive())
         co_return;
     // Otherwise the answer comes as an event.
     if (reply.value(QLatin1String("jsep")).isObject())
@@ -429,11 +430,11 @@ QCoro::Task<> JanusVideoroomCall::handleLocalCandidate(std::optional<qint64> han
     } else {
         body = QJsonObject{{QStringLiteral("completed"), true}};
     }
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     try {
         co_await m_transport->trickle(*m_sessionId, *handle, body, m_joinToken);
     } catch (const std::exception &failure) {
-        if (*alive)
+        if (guard.alive())
             qCWarning(lcVideoroomCall).noquote()
                 << QStringLiteral("Trickle ICE echoue (handle=%1) : %2").arg(*handle).arg(describeFailure(failure));
     }
@@ -441,7 +442,7 @@ QCoro::Task<> JanusVideoroomCall::handleLocalCandidate(std::optional<qint64> han
 
 QCoro::Task<> JanusVideoroomCall::handleEvent(QJsonObject event)
 {
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     try {
         const std::optional<qint64> sender = integerOf(event.value(QLatin1String("sender")));
         const QJsonValue dataValue = event.value(QLatin1String("plugindata")).toObject().value(QLatin1String("data"));
@@ -459,7 +460,7 @@ QCoro::Task<> JanusVideoroomCall::handleEvent(QJsonObject event)
                 if (data.value(QLatin1String("error_code")).toInt() == noSuchFeed && sender
                     && m_handleFeeds.contains(*sender)) {
                     co_await removeFeed(m_handleFeeds.value(*sender));
-                    if (!*alive)
+                    if (!guard.alive())
                         co_return;
                 }
             }
@@ -483,7 +484,7 @@ QCoro::Task<> JanusVideoroomCall::handleEvent(QJsonObject event)
                 // The list of a join is the room's whole list: whoever we knew and is not on it
                 // left while we were not listening (during a reconnection).
                 co_await dropFeedsMissingFrom(data.value(QLatin1String("publishers")).toArray());
-                if (!*alive)
+                if (!guard.alive())
                     co_return;
             }
             if (kind == QLatin1String("joined") || kind == QLatin1String("event")) {
@@ -495,14 +496,14 @@ QCoro::Task<> JanusVideoroomCall::handleEvent(QJsonObject event)
                 if (const std::optional<qint64> leaving = integerOf(data.value(QLatin1String("leaving")))) {
                     qCDebug(lcVideoroomCall).noquote() << QStringLiteral("feed %1 left the room").arg(*leaving);
                     co_await removeFeed(*leaving);
-                    if (!*alive)
+                    if (!guard.alive())
                         co_return;
                 }
                 if (const std::optional<qint64> unpublished = integerOf(data.value(QLatin1String("unpublished")))) {
                     qCDebug(lcVideoroomCall).noquote()
                         << QStringLiteral("feed %1 stopped publishing").arg(*unpublished);
                     co_await removeFeed(*unpublished);
-                    if (!*alive)
+                    if (!guard.alive())
                         co_return;
                 }
             }
@@ -517,7 +518,7 @@ QCoro::Task<> JanusVideoroomCall::handleEvent(QJsonObject event)
                 co_await applyScreenAnswer(jsep);
             else if (type == QLatin1String("offer") && m_handleFeeds.contains(*sender))
                 co_await completeSubscriberNegotiation(*sender, jsep);
-            if (!*alive)
+            if (!guard.alive())
                 co_return;
         }
         const QString janus = event.value(QLatin1String("janus")).toString();
@@ -526,7 +527,7 @@ QCoro::Task<> JanusVideoroomCall::handleEvent(QJsonObject event)
         else if (janus == QLatin1String("slowlink") && m_streamsOpen)
             emit qualitySignal(ConnectionQualitySignal{event.value(QLatin1String("uplink")).toBool(false)});
     } catch (const std::exception &failure) {
-        if (*alive)
+        if (guard.alive())
             qCWarning(lcVideoroomCall).noquote()
                 << QStringLiteral("Event handling failed : ") + describeFailure(failure);
     }
@@ -560,7 +561,7 @@ QCoro::Task<> JanusVideoroomCall::leave()
 {
     if (m_left)
         co_return;
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     m_left = true;
     m_reconnecting = false;
     setPhase(JanusCallPhase::closed);
@@ -577,7 +578,7 @@ QCoro::Task<> JanusVideoroomCall::leave()
     } catch (const std::exception &failure) {
         step("stopping the screen share", failure);
     }
-    if (!*alive)
+    if (!guard.alive())
         co_return;
     m_keepAlive.stop();
     disconnect(m_eventSubscription);
@@ -596,7 +597,7 @@ QCoro::Task<> JanusVideoroomCall::leave()
     if (m_sessionId && m_transport) {
         const qint64 session = *m_sessionId;
         co_await m_transport->destroySession(session);
-        if (!*alive)
+        if (!guard.alive())
             co_return;
     }
     m_sessionId.reset();

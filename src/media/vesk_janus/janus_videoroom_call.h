@@ -246,7 +246,6 @@ private:
     std::chrono::milliseconds m_reconnectCeiling{30000};
     std::chrono::milliseconds m_reconnectDelay{0};
     bool m_receivesOthers = true;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace vesk::janus

@@ -3,6 +3,8 @@
 
 #include "janus_videoroom_call.h"
 
+#include "core/state/lifetime_guard.h"
+
 #include "media/vesk_webrtc/webrtc_error.h"
 #include "transport/janus_error.h"
 
@@ -31,17 +33,17 @@ void discardTrack(webrtc::MediaStream *stream, webrtc::MediaStreamTrack *track)
 QCoro::Task<webrtc::MediaStreamTrack *> JanusVideoroomCall::captureTrack(
     webrtc::MediaConstraints constraints, bool video)
 {
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     webrtc::MediaStream *captured = co_await m_capture->getUserMedia(constraints);
     webrtc::MediaStreamTrack *track = nullptr;
     const QList<webrtc::MediaStreamTrack *> tracks = video ? captured->videoTracks() : captured->audioTracks();
     if (!tracks.isEmpty()) {
         track = tracks.first();
         captured->removeTrack(track);
-        track->setParent(*alive ? this : nullptr);
+        track->setParent(guard.alive() ? this : nullptr);
     }
     captured->dispose();
-    if (!*alive && track) {
+    if (!guard.alive() && track) {
         track->stop();
         track->deleteLater();
         co_return nullptr;
@@ -78,10 +80,10 @@ QCoro::Task<> JanusVideoroomCall::renegotiatePublisher(bool audio)
 {
     if (!m_sessionId || !m_publisherHandle)
         co_return;
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     m_publisherAnswerApplied = false;
     const webrtc::SessionDescription offer = co_await createPublisherOffer();
-    if (!*alive || !m_publisherHandle)
+    if (!guard.alive() || !m_publisherHandle)
         co_return;
     co_await configurePublisher(offer, audio, true);
 }
@@ -114,7 +116,7 @@ QCoro::Task<> JanusVideoroomCall::disableCamera()
 
 QCoro::Task<bool> JanusVideoroomCall::enableCamera()
 {
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     try {
         if (m_localStream && m_localStream->hasVideo()) {
             const QList<webrtc::MediaStreamTrack *> tracks = m_localStream->videoTracks();
@@ -135,7 +137,7 @@ QCoro::Task<bool> JanusVideoroomCall::enableCamera()
         if (!m_sessionId)
             co_return false;
         webrtc::MediaStreamTrack *track = co_await captureTrack(captureConstraints(false, true), true);
-        if (!*alive || !track)
+        if (!guard.alive() || !track)
             co_return false;
         if (m_videoSender) {
             try {
@@ -153,7 +155,7 @@ QCoro::Task<bool> JanusVideoroomCall::enableCamera()
         co_await addTrackAndRenegotiate(track);
         co_return true;
     } catch (const std::exception &failure) {
-        if (*alive)
+        if (guard.alive())
             qCWarning(lcVideoroomCall).noquote()
                 << QStringLiteral("Activation camera echouee : ") + failureText(failure);
         co_return false;
@@ -162,9 +164,9 @@ QCoro::Task<bool> JanusVideoroomCall::enableCamera()
 
 QCoro::Task<bool> JanusVideoroomCall::switchTrack(webrtc::MediaConstraints constraints, bool video)
 {
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     webrtc::MediaStreamTrack *track = co_await captureTrack(constraints, video);
-    if (!*alive)
+    if (!guard.alive())
         co_return false;
     if (!track)
         throw webrtc::WebRtcError(QStringLiteral("the capture gave no %1 track").arg(video ? u"video" : u"audio"));
@@ -215,7 +217,7 @@ QCoro::Task<> JanusVideoroomCall::startScreenShare(std::optional<QString> source
         throw JanusStateError(QStringLiteral("join() doit preceder startScreenShare()"));
     if (m_screenStream)
         co_return;
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     webrtc::DisplayConstraints constraints;
     constraints.sourceId = sourceId;
     webrtc::MediaStream *captured = nullptr;
@@ -224,7 +226,7 @@ QCoro::Task<> JanusVideoroomCall::startScreenShare(std::optional<QString> source
     } catch (const std::exception &failure) {
         throw ScreenShareUnsupportedError(failureText(failure));
     }
-    if (!*alive) {
+    if (!guard.alive()) {
         captured->dispose();
         co_return;
     }
@@ -239,11 +241,11 @@ QCoro::Task<> JanusVideoroomCall::startScreenShare(std::optional<QString> source
     try {
         co_await publishScreen(track, captured);
     } catch (const std::exception &failure) {
-        if (!*alive)
+        if (!guard.alive())
             throw;
         failed = failureText(failure);
     }
-    if (!*alive)
+    if (!guard.alive())
         co_return;
     // A leave that ran meanwhile found no share to stop: this one must not outlive the call.
     if (!failed && m_left)
@@ -259,10 +261,10 @@ QCoro::Task<> JanusVideoroomCall::startScreenShare(std::optional<QString> source
 
 QCoro::Task<> JanusVideoroomCall::publishScreen(webrtc::MediaStreamTrack *track, webrtc::MediaStream *stream)
 {
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     const qint64 session = *m_sessionId;
     const qint64 handle = co_await m_transport->attachPlugin(session, QString::fromLatin1(plugin), m_joinToken);
-    if (!*alive)
+    if (!guard.alive())
         co_return;
     m_screenHandle = handle;
     if (m_left || m_sessionId != session)
@@ -279,7 +281,7 @@ QCoro::Task<> JanusVideoroomCall::publishScreen(webrtc::MediaStreamTrack *track,
         {QStringLiteral("ptype"), QStringLiteral("publisher")}, {QStringLiteral("room"), m_config.room},
         {QStringLiteral("display"), m_config.display + QStringLiteral("#screen")}};
     const QJsonObject joined = co_await sendOn(handle, join);
-    if (!*alive)
+    if (!guard.alive())
         co_return;
     qCDebug(lcVideoroomCall).noquote() << "Partage ecran : reponse join =" << joined;
     const QJsonValue id = joined.value(QLatin1String("plugindata"))
@@ -310,19 +312,19 @@ QCoro::Task<> JanusVideoroomCall::publishScreen(webrtc::MediaStreamTrack *track,
     }
 
     m_screenAnswerApplied = false;
-    QPointer<webrtc::PeerConnection> guard = connection;
+    const QPointer<webrtc::PeerConnection> connectionOpen = connection;
     const webrtc::SessionDescription offer = co_await connection->createOffer();
-    if (!*alive)
+    if (!guard.alive())
         co_return;
-    if (!guard)
+    if (!connectionOpen)
         throw JanusStateError(QStringLiteral("the screen connection closed"));
     co_await connection->setLocalDescription(offer);
-    if (!*alive)
+    if (!guard.alive())
         co_return;
     const QJsonObject configure{{QStringLiteral("request"), QStringLiteral("configure")},
         {QStringLiteral("audio"), false}, {QStringLiteral("video"), true}};
     const QJsonObject reply = co_await sendOn(handle, configure, jsepOf(offer));
-    if (!*alive)
+    if (!guard.alive())
         co_return;
     qCDebug(lcVideoroomCall).noquote() << "Partage ecran : reponse configure =" << reply.value(QLatin1String("janus"));
     if (reply.value(QLatin1String("jsep")).isObject())

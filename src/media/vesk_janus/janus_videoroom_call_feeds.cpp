@@ -3,6 +3,8 @@
 
 #include "janus_videoroom_call.h"
 
+#include "core/state/lifetime_guard.h"
+
 #include "publisher_entry.h"
 #include "transport/janus_error.h"
 
@@ -54,11 +56,11 @@ void JanusVideoroomCall::processPublisher(const QJsonObject &entry)
 
 QCoro::Task<> JanusVideoroomCall::subscribeInBackground(qint64 feed, QString display)
 {
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     try {
         co_await subscribeRemote(feed, display);
     } catch (const std::exception &failure) {
-        if (*alive)
+        if (guard.alive())
             qCWarning(lcVideoroomCall).noquote()
                 << QStringLiteral("Subscription to feed %1 failed : %2").arg(feed).arg(describeFailure(failure));
     }
@@ -68,7 +70,7 @@ QCoro::Task<> JanusVideoroomCall::subscribeRemote(qint64 feed, QString display)
 {
     if (!m_sessionId || !m_transport || m_subscriberHandles.contains(feed) || m_subscribing.contains(feed))
         co_return;
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     const qint64 session = *m_sessionId;
     const quint64 epoch = m_feedEpochs.value(feed);
     QPointer<JanusTransport> transport = m_transport;
@@ -77,11 +79,11 @@ QCoro::Task<> JanusVideoroomCall::subscribeRemote(qint64 feed, QString display)
     try {
         handle = co_await transport->attachPlugin(session, QString::fromLatin1(plugin), m_joinToken);
     } catch (...) {
-        if (*alive)
+        if (guard.alive())
             m_subscribing.remove(feed);
         throw;
     }
-    if (!*alive)
+    if (!guard.alive())
         co_return;
     m_subscribing.remove(feed);
     if (m_left || m_sessionId != session || m_feedEpochs.value(feed) != epoch) {
@@ -104,7 +106,7 @@ QCoro::Task<> JanusVideoroomCall::subscribeRemote(qint64 feed, QString display)
         {QStringLiteral("ptype"), QStringLiteral("subscriber")}, {QStringLiteral("room"), m_config.room},
         {QStringLiteral("feed"), feed}};
     const QJsonObject reply = co_await sendOn(handle, joinRequest);
-    if (!*alive)
+    if (!guard.alive())
         co_return;
     if (reply.value(QLatin1String("jsep")).isObject())
         co_await completeSubscriberNegotiation(handle, reply.value(QLatin1String("jsep")).toObject());
@@ -154,22 +156,22 @@ QCoro::Task<> JanusVideoroomCall::completeSubscriberNegotiation(qint64 handle, Q
     QPointer<webrtc::PeerConnection> connection = m_subscriberConnections.value(feed);
     if (!connection)
         co_return;
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     const webrtc::SessionDescription remote{
         offer.value(QLatin1String("type")).toString(), offer.value(QLatin1String("sdp")).toString()};
     co_await connection->setRemoteDescription(remote);
-    if (!*alive || !connection)
+    if (!guard.alive() || !connection)
         co_return;
     const webrtc::SessionDescription answer = co_await connection->createAnswer();
-    if (!*alive || !connection)
+    if (!guard.alive() || !connection)
         co_return;
     co_await connection->setLocalDescription(answer);
-    if (!*alive || !connection)
+    if (!guard.alive() || !connection)
         co_return;
     const QJsonObject start{
         {QStringLiteral("request"), QStringLiteral("start")}, {QStringLiteral("room"), m_config.room}};
     co_await sendOn(handle, start, jsepOf(answer));
-    if (!*alive)
+    if (!guard.alive())
         co_return;
     if (m_preferredSubstream != 2)
         co_await askForLayer(handle);
@@ -213,7 +215,7 @@ QCoro::Task<> JanusVideoroomCall::subscribeToNewStreams(
 {
     if (m_left)
         co_return;
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     try {
         if (m_subscribing.contains(feed)) {
             // The join still to come asks for every stream the feed has.
@@ -237,7 +239,7 @@ QCoro::Task<> JanusVideoroomCall::subscribeToNewStreams(
             {QStringLiteral("request"), QStringLiteral("subscribe")}, {QStringLiteral("streams"), streams}};
         co_await sendOn(handle, subscribe);
     } catch (const std::exception &failure) {
-        if (*alive)
+        if (guard.alive())
             qCWarning(lcVideoroomCall).noquote()
                 << QStringLiteral("New streams of feed %1 not received : %2").arg(feed).arg(describeFailure(failure));
     }
@@ -247,12 +249,12 @@ QCoro::Task<> JanusVideoroomCall::subscribeAgain(qint64 feed, QString display, Q
 {
     if (m_left)
         co_return;
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     // Only the subscription goes: the participant stays known as it was.
     const bool screenPublisher = m_screenPublishers.value(feed);
     const qsizetype position = m_publisherOrder.indexOf(feed);
     co_await removeFeed(feed, false);
-    if (!*alive || m_left)
+    if (!guard.alive() || m_left)
         co_return;
     m_publisherDisplays.insert(feed, display);
     m_screenPublishers.insert(feed, screenPublisher);
@@ -281,13 +283,13 @@ QCoro::Task<> JanusVideoroomCall::resubscribe(qint64 feed)
 {
     if (!m_sessionId || !m_transport || !m_subscriberHandles.contains(feed))
         throw JanusStateError(QStringLiteral("no subscription to rebuild"));
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     const qint64 session = *m_sessionId;
     const quint64 epoch = m_feedEpochs.value(feed);
     const QString display = m_publisherDisplays.value(feed, QStringLiteral("unknown"));
     QPointer<JanusTransport> transport = m_transport;
     const qint64 handle = co_await transport->attachPlugin(session, QString::fromLatin1(plugin), m_joinToken);
-    if (!*alive)
+    if (!guard.alive())
         co_return;
     if (m_left || m_sessionId != session || m_feedEpochs.value(feed) != epoch || !m_subscriberHandles.contains(feed)) {
         // The feed or the session went while the handle was made.
@@ -316,13 +318,13 @@ QCoro::Task<> JanusVideoroomCall::resubscribe(qint64 feed)
         co_await transport->detachPlugin(session, old, m_joinToken);
     } catch (const std::exception &) {
     }
-    if (!*alive || m_left || m_subscriberHandles.value(feed) != handle)
+    if (!guard.alive() || m_left || m_subscriberHandles.value(feed) != handle)
         co_return;
     const QJsonObject joinRequest{{QStringLiteral("request"), QStringLiteral("join")},
         {QStringLiteral("ptype"), QStringLiteral("subscriber")}, {QStringLiteral("room"), m_config.room},
         {QStringLiteral("feed"), feed}};
     const QJsonObject reply = co_await sendOn(handle, joinRequest);
-    if (!*alive)
+    if (!guard.alive())
         co_return;
     if (reply.value(QLatin1String("jsep")).isObject())
         co_await completeSubscriberNegotiation(handle, reply.value(QLatin1String("jsep")).toObject());
@@ -330,7 +332,7 @@ QCoro::Task<> JanusVideoroomCall::resubscribe(qint64 feed)
 
 QCoro::Task<> JanusVideoroomCall::removeFeed(qint64 feed, bool announce)
 {
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     m_feedEpochs[feed] += 1;
     if (const QPointer<webrtc::PeerConnection> connection = m_subscriberConnections.take(feed)) {
         connection->close();
@@ -347,7 +349,7 @@ QCoro::Task<> JanusVideoroomCall::removeFeed(qint64 feed, bool announce)
                 co_await m_transport->detachPlugin(*m_sessionId, handle, m_joinToken);
             } catch (const std::exception &) {
             }
-            if (!*alive)
+            if (!guard.alive())
                 co_return;
         }
     }
@@ -358,7 +360,7 @@ QCoro::Task<> JanusVideoroomCall::removeFeed(qint64 feed, bool announce)
 
 QCoro::Task<> JanusVideoroomCall::dropFeedsMissingFrom(QJsonArray publishers)
 {
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     QSet<qint64> present;
     for (const QJsonValue &entry : std::as_const(publishers)) {
         const QJsonValue id = entry.toObject().value(QLatin1String("id"));
@@ -371,7 +373,7 @@ QCoro::Task<> JanusVideoroomCall::dropFeedsMissingFrom(QJsonArray publishers)
         if (present.contains(feed) || !m_publisherDisplays.contains(feed))
             continue;
         co_await removeFeed(feed);
-        if (!*alive)
+        if (!guard.alive())
             co_return;
     }
 }
@@ -384,26 +386,26 @@ QCoro::Task<> JanusVideoroomCall::setPreferredSubstream(int layer)
     m_preferredSubstream = clamped;
     if (!m_sessionId)
         co_return;
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     const QList<qint64> feeds = m_subscriptionOrder;
     for (qint64 feed : feeds) {
         if (!m_subscriberHandles.contains(feed))
             continue;
         co_await askForLayer(m_subscriberHandles.value(feed));
-        if (!*alive)
+        if (!guard.alive())
             co_return;
     }
 }
 
 QCoro::Task<> JanusVideoroomCall::askForLayer(qint64 handle)
 {
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     try {
         const QJsonObject configure{{QStringLiteral("request"), QStringLiteral("configure")},
             {QStringLiteral("substream"), m_preferredSubstream}};
         co_await sendOn(handle, configure);
     } catch (const std::exception &failure) {
-        if (*alive)
+        if (guard.alive())
             qCDebug(lcVideoroomCall).noquote() << QStringLiteral("Choix de couche simulcast ignore (handle=%1) : %2")
                                                       .arg(handle)
                                                       .arg(describeFailure(failure));

@@ -3,6 +3,8 @@
 
 #include "janus_videoroom_call.h"
 
+#include "core/state/lifetime_guard.h"
+
 #include "media/vesk_webrtc/webrtc_error.h"
 #include "transport/janus_error.h"
 
@@ -20,7 +22,7 @@ QCoro::Task<> JanusVideoroomCall::reconnect()
 {
     if (m_reconnecting || m_left)
         co_return;
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     m_reconnecting = true;
     setPhase(JanusCallPhase::reconnecting);
     m_keepAlive.stop();
@@ -29,7 +31,7 @@ QCoro::Task<> JanusVideoroomCall::reconnect()
     m_publisherHandle.reset();
     if (const std::optional<qint64> old = std::exchange(m_sessionId, std::nullopt); old && m_transport)
         co_await m_transport->destroySession(*old);
-    if (!*alive)
+    if (!guard.alive())
         co_return;
 
     // The remote feeds stay known (displays, screen flags, order): they are subscribed again.
@@ -46,18 +48,18 @@ QCoro::Task<> JanusVideoroomCall::reconnect()
                 m_eventSubscription = {};
                 m_publisherHandle.reset();
                 co_await m_transport->destroySession(*failed);
-                if (!*alive)
+                if (!guard.alive())
                     co_return;
             }
             if (!m_transport)
                 throw JanusStateError(QStringLiteral("no transport"));
             co_await establishSignalling();
-            if (!*alive)
+            if (!guard.alive())
                 co_return;
             if (m_left)
                 break;
             co_await publishLocalMedia(true);
-            if (!*alive)
+            if (!guard.alive())
                 co_return;
             const QList<qint64> feeds = m_publisherOrder;
             for (qint64 feed : feeds) {
@@ -66,7 +68,7 @@ QCoro::Task<> JanusVideoroomCall::reconnect()
                     continue;
                 m_videoTrackCounts.insert(feed, 0);
                 co_await subscribeRemote(feed, m_publisherDisplays.value(feed));
-                if (!*alive)
+                if (!guard.alive())
                     co_return;
             }
             if (m_left)
@@ -78,7 +80,7 @@ QCoro::Task<> JanusVideoroomCall::reconnect()
                 << QStringLiteral("Reconnexion signaling reussie (tentative %1)").arg(attempt);
             co_return;
         } catch (const std::exception &failure) {
-            if (!*alive)
+            if (!guard.alive())
                 co_return;
             qCWarning(lcVideoroomCall).noquote()
                 << QStringLiteral("Reconnexion tentative %1 echouee : %2").arg(attempt).arg(describeFailure(failure));
@@ -87,7 +89,7 @@ QCoro::Task<> JanusVideoroomCall::reconnect()
             break;
         m_reconnectDelay = delay;
         co_await QCoro::sleepFor(delay);
-        if (!*alive)
+        if (!guard.alive())
             co_return;
         delay = std::min(delay * 2, m_reconnectCeiling);
     }
@@ -99,7 +101,7 @@ QCoro::Task<> JanusVideoroomCall::restartPublisherIce()
 {
     if (!m_sessionId || !m_publisherHandle || !m_publisherConnection || m_left || m_rebuildingPublisher)
         co_return;
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     m_rebuildingPublisher = true;
     const qint64 session = *m_sessionId;
     const qint64 old = *m_publisherHandle;
@@ -115,15 +117,15 @@ QCoro::Task<> JanusVideoroomCall::restartPublisherIce()
         std::optional<QString> failed;
         try {
             co_await attachPublisher(session);
-            if (!*alive)
+            if (!guard.alive())
                 co_return;
             if (!stillOurs())
                 break;
             co_await publishOnNewConnection(m_localStream && m_localStream->hasVideo());
-            if (!*alive)
+            if (!guard.alive())
                 co_return;
         } catch (const std::exception &failure) {
-            if (!*alive)
+            if (!guard.alive())
                 co_return;
             failed = describeFailure(failure);
         }
@@ -134,7 +136,7 @@ QCoro::Task<> JanusVideoroomCall::restartPublisherIce()
                 co_await m_transport->detachPlugin(session, old, m_joinToken);
             } catch (const std::exception &) {
             }
-            if (!*alive)
+            if (!guard.alive())
                 co_return;
             break;
         }
@@ -151,13 +153,13 @@ QCoro::Task<> JanusVideoroomCall::restartPublisherIce()
                 co_await m_transport->detachPlugin(session, attempted, m_joinToken);
             } catch (const std::exception &) {
             }
-            if (!*alive)
+            if (!guard.alive())
                 co_return;
         }
         if (!stillOurs())
             break;
         co_await QCoro::sleepFor(delay);
-        if (!*alive)
+        if (!guard.alive())
             co_return;
         if (!stillOurs())
             break;
@@ -170,7 +172,7 @@ QCoro::Task<> JanusVideoroomCall::restartSubscriberIce(qint64 feed)
 {
     if (!m_sessionId || !m_subscriberHandles.contains(feed) || m_left || m_rebuildingFeeds.contains(feed))
         co_return;
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     m_rebuildingFeeds.insert(feed);
     const qint64 session = *m_sessionId;
     // Only the gateway says that a participant left (its departure, or a refused subscription):
@@ -181,11 +183,11 @@ QCoro::Task<> JanusVideoroomCall::restartSubscriberIce(qint64 feed)
     for (int attempt = 1; worthIt(); ++attempt) {
         try {
             co_await resubscribe(feed);
-            if (!*alive)
+            if (!guard.alive())
                 co_return;
             break;
         } catch (const std::exception &failure) {
-            if (!*alive)
+            if (!guard.alive())
                 co_return;
             qCWarning(lcVideoroomCall).noquote() << QStringLiteral("Redemarrage ICE abonnement (feed=%1) echoue : %2")
                                                         .arg(feed)
@@ -194,7 +196,7 @@ QCoro::Task<> JanusVideoroomCall::restartSubscriberIce(qint64 feed)
         if (!worthIt())
             break;
         co_await QCoro::sleepFor(delay);
-        if (!*alive)
+        if (!guard.alive())
             co_return;
         delay = std::min(delay * 2, m_reconnectCeiling);
     }

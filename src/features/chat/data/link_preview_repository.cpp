@@ -1,6 +1,7 @@
 #include "features/chat/data/link_preview_repository.h"
 
 #include "core/async/completion.h"
+#include "core/state/lifetime_guard.h"
 
 #include "core/api/api_client.h"
 #include "core/api/json_read.h"
@@ -111,11 +112,11 @@ QCoro::Task<std::optional<LinkPreview>> RemoteLinkPreviewRepository::fetch(QStri
         const std::optional<std::optional<LinkPreview>> joined = co_await pending->outcome.wait();
         co_return joined.value_or(std::nullopt);
     }
-    const QPointer<RemoteLinkPreviewRepository> alive(this);
+    const LifetimeGuard guard(this);
     const auto pending = std::make_shared<Pending>();
     m_inFlight.insert(url, pending);
     const std::optional<LinkPreview> result = co_await charger(url);
-    if (alive && m_inFlight.value(url) == pending)
+    if (guard.alive() && m_inFlight.value(url) == pending)
         m_inFlight.remove(url);
     pending->outcome.complete(result);
     co_return result;
@@ -123,12 +124,12 @@ QCoro::Task<std::optional<LinkPreview>> RemoteLinkPreviewRepository::fetch(QStri
 
 QCoro::Task<std::optional<LinkPreview>> RemoteLinkPreviewRepository::charger(QString url)
 {
-    const QPointer<RemoteLinkPreviewRepository> alive(this);
+    const LifetimeGuard guard(this);
     try {
         const QueryParams query{{QStringLiteral("url"), url}};
         const QJsonObject answer = co_await m_client.getJson(QStringLiteral("/vesk/unfurl"), query);
         const LinkPreview preview = LinkPreview::fromJson(answer);
-        if (alive)
+        if (guard.alive())
             m_cache.insert(url, preview);
         co_return preview;
     } catch (...) {
@@ -152,9 +153,9 @@ void RemoteLinkPreviewRepository::request(const QString &url)
 
 QCoro::Task<> RemoteLinkPreviewRepository::requestAndTell(QString url)
 {
-    const QPointer<RemoteLinkPreviewRepository> alive(this);
+    const LifetimeGuard guard(this);
     const std::optional<LinkPreview> preview = co_await fetch(url);
-    if (alive && preview)
+    if (guard.alive() && preview)
         emit previewReady(url);
 }
 

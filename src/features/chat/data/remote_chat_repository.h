@@ -3,6 +3,7 @@
 #include "core/api/http_client.h"
 #include "core/models/meeting_access.h"
 #include "core/models/team_meeting_records.h"
+#include "core/state/lifetime_guard.h"
 #include "features/chat/data/attachment_cache.h"
 #include "features/chat/data/chat_decoding.h"
 #include "features/chat/data/chat_repository.h"
@@ -171,7 +172,13 @@ signals:
     void memberCachesCleared();
 
 private:
+    // After an await: the repository went with its container while the request was on its way.
+    static void throwIfGone(const LifetimeGuard &guard);
     QCoro::Task<QList<ChatMessage>> fetchPage(QString channelId, QueryParams query);
+    // A list of messages under "messages" at `path`, with their authors resolved.
+    QCoro::Task<QList<ChatMessage>> messagesAt(QString path, QueryParams query, bool withQuotes);
+    // The "room" object of a channel's capabilities, or nothing when it could not be read.
+    QCoro::Task<std::optional<QJsonObject>> roomCapabilities(QString channelId);
     chat::ChatReader reader() const;
     QCoro::Task<> resoudre(QStringList ids);
     QCoro::Task<QList<QJsonObject>> tousLesMembres(QString channelId);

@@ -1,9 +1,9 @@
 #include "features/common/data/directory_cache.h"
 
 #include "core/api/api_failure.h"
+#include "core/state/lifetime_guard.h"
 #include "features/common/data/directory_repository.h"
 
-#include <QPointer>
 #include <QSet>
 
 namespace vesk {
@@ -47,11 +47,11 @@ QCoro::Task<QHash<QString, Person>> DirectoryCache::ensure(QStringList userIds)
         if (resolution && !pending.contains(resolution))
             pending.append(resolution);
     }
-    const QPointer<DirectoryCache> self(this);
+    const LifetimeGuard guard(this);
     // Each resolution wakes each of its callers once, however many end in the same turn.
     for (const std::shared_ptr<Resolution> &resolution : std::as_const(pending)) {
         co_await resolution->done.wait();
-        if (!self)
+        if (!guard.alive())
             co_return {};
     }
 
@@ -66,14 +66,14 @@ QCoro::Task<QHash<QString, Person>> DirectoryCache::ensure(QStringList userIds)
 
 QCoro::Task<> DirectoryCache::resoudre(QStringList userIds, std::shared_ptr<Resolution> resolution, quint64 generation)
 {
-    const QPointer<DirectoryCache> self(this);
+    const LifetimeGuard guard(this);
     QHash<QString, Person> found;
     try {
         found = co_await m_repository.resolve(userIds);
     } catch (...) {
         // The identifiers stay unknown; the next ensure asks for them again.
     }
-    if (self && generation == m_generation) {
+    if (guard.alive() && generation == m_generation) {
         store(found.values());
         for (const QString &id : std::as_const(userIds)) {
             if (m_inFlight.value(id) == resolution)
@@ -86,7 +86,7 @@ QCoro::Task<> DirectoryCache::resoudre(QStringList userIds, std::shared_ptr<Reso
 
 QCoro::Task<QList<Person>> DirectoryCache::searchOrFail(QString query, int limit)
 {
-    const QPointer<DirectoryCache> self(this);
+    const LifetimeGuard guard(this);
     const quint64 generation = m_generation;
     QList<Person> found;
     try {
@@ -96,7 +96,7 @@ QCoro::Task<QList<Person>> DirectoryCache::searchOrFail(QString query, int limit
     } catch (const std::exception &error) {
         throw ApiFailure(ApiFailureKind::malformed).withCause(QString::fromUtf8(error.what()));
     }
-    if (self && generation == m_generation)
+    if (guard.alive() && generation == m_generation)
         store(found);
     co_return found;
 }

@@ -1,5 +1,6 @@
 #include "meeting_screen_actions.h"
 
+#include "core/state/lifetime_guard.h"
 #include "features/meeting/application/meeting_cubit.h"
 #include "features/meeting/data/media_devices.h"
 
@@ -11,17 +12,19 @@ namespace {
 
 // Awaits the holder's operation and hands its outcome on while the actions still exist.
 template<typename T>
-QCoro::Task<> report(QPointer<MeetingScreenActions> self, QCoro::Task<T> task, std::function<void(const T &)> done)
+QCoro::Task<> report(const MeetingScreenActions *owner, QCoro::Task<T> task, std::function<void(const T &)> done)
 {
+    const LifetimeGuard guard(owner);
     const T outcome = co_await std::move(task);
-    if (self)
+    if (guard.alive())
         done(outcome);
 }
 
-QCoro::Task<> reportDone(QPointer<MeetingScreenActions> self, QCoro::Task<> task, std::function<void()> done)
+QCoro::Task<> reportDone(const MeetingScreenActions *owner, QCoro::Task<> task, std::function<void()> done)
 {
+    const LifetimeGuard guard(owner);
     co_await std::move(task);
-    if (self)
+    if (guard.alive())
         done();
 }
 

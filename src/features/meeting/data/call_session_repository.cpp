@@ -3,9 +3,9 @@
 #include "core/api/api_client.h"
 #include "core/api/api_path.h"
 #include "core/api/json_read.h"
+#include "core/state/lifetime_guard.h"
 
 #include <QJsonArray>
-#include <QPointer>
 
 namespace vesk::meeting {
 
@@ -140,7 +140,7 @@ RemoteCallSessionRepository::RemoteCallSessionRepository(ApiClient &api, QObject
 
 QCoro::Task<std::optional<QString>> RemoteCallSessionRepository::start(QString channelId, bool video)
 {
-    const QPointer<RemoteCallSessionRepository> self(this);
+    const LifetimeGuard guard(this);
     bool alreadyRunning = false;
     try {
         const QString path = requiredApiPath(u"/channels/%1/calls", {channelId});
@@ -154,7 +154,7 @@ QCoro::Task<std::optional<QString>> RemoteCallSessionRepository::start(QString c
         // Someone started the call between our look and our start: join theirs.
         alreadyRunning = failure.statusCode() == 409;
     }
-    if (!alreadyRunning || !self)
+    if (!alreadyRunning || !guard.alive())
         co_return std::nullopt;
     const std::optional<ActiveCall> running = co_await active(channelId);
     co_return running ? std::optional<QString>(running->id) : std::nullopt;

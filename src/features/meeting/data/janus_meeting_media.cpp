@@ -1,5 +1,6 @@
 #include "janus_meeting_media.h"
 
+#include "core/state/lifetime_guard.h"
 #include "media/vesk_janus/janus_videoroom_call.h"
 #include "media/vesk_janus/transport/gateway_http_client.h"
 #include "media/vesk_janus/transport/janus_error.h"
@@ -47,23 +48,23 @@ QCoro::Task<bool> JanusMeetingMedia::connect(CallMediaTicket ticket, bool video,
     const quint64 number = ++m_connectionNumber;
     if (m_gatewayAddress.isEmpty())
         co_return false;
-    QPointer<JanusMeetingMedia> self = this;
+    const LifetimeGuard guard(this);
     // GStreamer's first start (its registry scan) runs on the media worker, not here.
     co_await webrtc::prepareGStreamer();
-    if (!self || m_connectionNumber != number)
+    if (!guard.alive() || m_connectionNumber != number)
         co_return false;
     std::shared_ptr<webrtc::MediaCapture> capture = m_engine.capture;
     if (!capture) {
         // The device list starts off the UI thread.
         std::shared_ptr<webrtc::DeviceMonitor> devices = co_await webrtc::DeviceMonitor::sharedStarted();
-        if (!self || m_connectionNumber != number)
+        if (!guard.alive() || m_connectionNumber != number)
             co_return false;
         capture = std::make_shared<webrtc::PipelineMediaCapture>(webrtc::PipelineMediaCapture::Sources{}, devices);
     }
     if (m_call) {
         // One call at a time: a call that is still live is left before the next one starts.
         co_await leave();
-        if (!self)
+        if (!guard.alive())
             co_return false;
     }
     m_fault.reset();
@@ -106,14 +107,14 @@ QCoro::Task<bool> JanusMeetingMedia::connect(CallMediaTicket ticket, bool video,
 
     try {
         co_await call->join();
-        if (!self || m_call.get() != call)
+        if (!guard.alive() || m_call.get() != call)
             co_return false;
         co_await call->publishLocalMedia(video, audio);
-        if (!self || m_call.get() != call)
+        if (!guard.alive() || m_call.get() != call)
             co_return false;
         co_return true;
     } catch (const std::exception &failure) {
-        if (!self)
+        if (!guard.alive())
             co_return false;
         qCDebug(lcMeetingMedia).noquote() << QStringLiteral("JanusMeetingMedia.connect : échec média (url=%1) : %2")
                                                  .arg(m_gatewayAddress, janus::describeFailure(failure));
@@ -204,15 +205,15 @@ QCoro::Task<bool> JanusMeetingMedia::partager(std::optional<QString> sourceId)
 {
     if (!m_call)
         co_return false;
-    QPointer<JanusMeetingMedia> self = this;
+    const LifetimeGuard guard(this);
     try {
         co_await m_call->startScreenShare(sourceId);
     } catch (const std::exception &failure) {
-        if (self)
+        if (guard.alive())
             qCWarning(lcMeetingMedia).noquote() << "screen share failed:" << janus::describeFailure(failure);
         co_return false;
     }
-    co_return self &&localScreen() != nullptr;
+    co_return guard.alive() && localScreen() != nullptr;
 }
 
 QCoro::Task<> JanusMeetingMedia::arreterLePartage()

@@ -4,12 +4,12 @@
 #include "core/api/api_failure.h"
 #include "core/api/api_path.h"
 #include "core/api/json_read.h"
+#include "core/state/lifetime_guard.h"
 #include "features/calendar/data/calendar_repository.h"
 #include "features/calendar/data/meeting_store.h"
 #include "features/chat/data/chat_store.h"
 #include "features/chat/data/remote_chat_repository.h"
 
-#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -172,7 +172,7 @@ QCoro::Task<MeetingChannelResolution> RemoteMeetingChannelResolver::roadOf(
 
 QCoro::Task<MeetingChannelResolution> RemoteMeetingChannelResolver::unknownRoad(QString meetingId)
 {
-    const QPointer<RemoteMeetingChannelResolver> self(this);
+    const LifetimeGuard guard(this);
     bool tryCalendar = false;
     try {
         const QString path = requiredApiPath(u"/channels/%1", {meetingId});
@@ -184,20 +184,20 @@ QCoro::Task<MeetingChannelResolution> RemoteMeetingChannelResolver::unknownRoad(
             throw;
         tryCalendar = true;
     }
-    if (!tryCalendar || !self)
+    if (!tryCalendar || !guard.alive())
         co_return failed(MeetingChannelFailure::unavailable);
     co_return co_await calendarRoad(meetingId);
 }
 
 QCoro::Task<MeetingChannelResolution> RemoteMeetingChannelResolver::calendarRoad(QString meetingId)
 {
-    const QPointer<RemoteMeetingChannelResolver> self(this);
+    const LifetimeGuard guard(this);
     std::optional<MeetingLink> link;
     if (const std::optional<MeetingItem> known = m_meetings->find(meetingId))
         link = meetingLinkOf(*known);
     if (!link) {
         const MeetingItem fetched = co_await m_calendar.fetchMeeting(meetingId);
-        if (!self)
+        if (!guard.alive())
             co_return failed(MeetingChannelFailure::unavailable);
         link = meetingLinkOf(fetched);
     }
@@ -222,7 +222,7 @@ QCoro::Task<MeetingChannelResolution> RemoteMeetingChannelResolver::meetNowRoad(
 
 QCoro::Task<MeetingChannelResolution> RemoteMeetingChannelResolver::directCallRoad(MeetingTarget target)
 {
-    const QPointer<RemoteMeetingChannelResolver> self(this);
+    const LifetimeGuard guard(this);
     if (!target.meetingId.startsWith(kCallPrefix) || target.meetingId.size() == kCallPrefix.size())
         co_return failed(MeetingChannelFailure::noPeer);
     const QString peerId = target.meetingId.mid(kCallPrefix.size());
@@ -238,7 +238,7 @@ QCoro::Task<MeetingChannelResolution> RemoteMeetingChannelResolver::directCallRo
         const QueryParams query{
             {QStringLiteral("limit"), QString::number(pageSize)}, {QStringLiteral("page"), QString::number(page)}};
         const QJsonObject answer = co_await m_api.getJson(QStringLiteral("/channels"), query);
-        if (!self)
+        if (!guard.alive())
             co_return failed(MeetingChannelFailure::unavailable);
         const QJsonValue content = answer.value(QLatin1StringView("content"));
         if (!content.isArray() || content.toArray().isEmpty())

@@ -3,6 +3,7 @@
 #include "janus_error.h"
 
 #include "core/api/api_failure.h"
+#include "core/state/lifetime_guard.h"
 
 #include <QCoroTimer>
 #include <QDateTime>
@@ -77,7 +78,6 @@ LongPollHttpTransport::LongPollHttpTransport(std::unique_ptr<JanusHttpClient> re
 
 LongPollHttpTransport::~LongPollHttpTransport()
 {
-    *m_alive = false;
     for (auto &polling : m_polling)
         polling = false;
 }
@@ -131,10 +131,10 @@ QCoro::Task<qint64> LongPollHttpTransport::createSession()
 {
     OrderedJsonObject body;
     body.add(QStringLiteral("janus"), QStringLiteral("create")).add(QStringLiteral("transaction"), newTransaction());
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     const QJsonObject reply = co_await post(QStringLiteral("/"), withTransportToken(body));
     const qint64 sessionId = idFrom(reply, "create");
-    if (*alive && !m_streams.value(sessionId)) {
+    if (guard.alive() && !m_streams.value(sessionId)) {
         m_streams.insert(sessionId,
             new JanusEventStream(
                 sessionId, [this, sessionId] { startPoll(sessionId); }, this));
@@ -203,17 +203,17 @@ QCoro::Task<> LongPollHttpTransport::destroySession(qint64 sessionId)
 {
     m_polling.insert(sessionId, false);
     m_failures.remove(sessionId);
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     OrderedJsonObject body;
     body.add(QStringLiteral("janus"), QStringLiteral("destroy")).add(QStringLiteral("transaction"), newTransaction());
     try {
         co_await post(sessionPath(sessionId), withTransportToken(body));
     } catch (const std::exception &failure) {
-        if (*alive)
+        if (guard.alive())
             qCDebug(lcLongPollTransport).noquote()
                 << "Destroy session=" << sessionId << " ignored:" << redacted(describeFailure(failure));
     }
-    if (!*alive)
+    if (!guard.alive())
         co_return;
     if (const QPointer<JanusEventStream> stream = m_streams.take(sessionId)) {
         stream->close();
@@ -242,12 +242,13 @@ void LongPollHttpTransport::startPoll(qint64 sessionId)
 
 QCoro::Task<> LongPollHttpTransport::pollLoop(qint64 sessionId, quint64 generation)
 {
-    const std::shared_ptr<bool> alive = m_alive;
+    const LifetimeGuard guard(this);
     std::chrono::milliseconds pause = m_firstRetryDelay;
     // A loop whose session was stopped and started again while it waited leaves the polling
     // to the newer loop: one poll per session at a time.
-    const auto current
-        = [&] { return *alive && m_polling.value(sessionId) && m_pollGenerations.value(sessionId) == generation; };
+    const auto current = [&] {
+        return guard.alive() && m_polling.value(sessionId) && m_pollGenerations.value(sessionId) == generation;
+    };
     while (current()) {
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("maxev"), QString::number(pollBatch));
@@ -260,7 +261,7 @@ QCoro::Task<> LongPollHttpTransport::pollLoop(qint64 sessionId, quint64 generati
             waited.start();
             const QByteArray body = co_await m_pollClient->get(sessionPath(sessionId), query);
             // After dispose nothing is delivered: the poll in flight was only left to end.
-            if (!*alive || m_disposed)
+            if (!guard.alive() || m_disposed)
                 co_return;
             bool sessionGone = false;
             const QList<QJsonObject> events = eventsFrom(body);
@@ -277,7 +278,7 @@ QCoro::Task<> LongPollHttpTransport::pollLoop(qint64 sessionId, quint64 generati
                 }
                 if (const QPointer<JanusEventStream> stream = m_streams.value(sessionId))
                     stream->add(event);
-                if (!*alive)
+                if (!guard.alive())
                     co_return;
             }
             if (sessionGone) {
@@ -287,7 +288,7 @@ QCoro::Task<> LongPollHttpTransport::pollLoop(qint64 sessionId, quint64 generati
                 announceConnected();
             }
         } catch (const std::exception &failure) {
-            if (!*alive)
+            if (!guard.alive())
                 co_return;
             qCWarning(lcLongPollTransport).noquote()
                 << QStringLiteral("Long-poll session=%1 : %2").arg(sessionId).arg(redacted(describeFailure(failure)));
@@ -306,7 +307,7 @@ QCoro::Task<> LongPollHttpTransport::pollLoop(qint64 sessionId, quint64 generati
             continue;
         }
         co_await QCoro::sleepFor(pause);
-        if (!*alive)
+        if (!guard.alive())
             co_return;
         pause = std::min(pause * 2, m_retryCeiling);
     }

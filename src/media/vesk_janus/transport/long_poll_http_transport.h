@@ -71,7 +71,6 @@ private:
     std::chrono::milliseconds m_firstRetryDelay{1000};
     std::chrono::milliseconds m_retryCeiling{30000};
     quint64 m_nextGeneration = 1;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace vesk::janus
