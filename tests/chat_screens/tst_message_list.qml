@@ -208,6 +208,10 @@ TestCase {
         const page = testCase.openConversation("c-general", 1280, 480);
         const list = testCase.messageList(page);
         verify(list.count >= 8, list.count);
+        // The conversation's answers are in (its pinned banner shortens the list) before the
+        // member scrolls away from where it opened.
+        tryVerify(() => ChatScreensRig.nothingInFlight() && ChatScreensRig.roundTrip(), 5000);
+        ChatScreensRig.renderFrame(page);
         const row = Math.floor(list.count / 2);
         list.positionViewAtIndex(row, ListView.Center);
         ChatScreensRig.renderFrame(list);
