@@ -368,6 +368,31 @@ private slots:
         QCOMPARE(rig->page()->objectName(), QStringLiteral("SearchPage"));
     }
 
+    // The palette gives the keyboard back to what had it when it opened, whether it was closed
+    // or a search was picked; a member at the keyboard goes on from there.
+    void theSearchPaletteGivesTheKeyboardBack()
+    {
+        QQuickItem *held = rig->item(QStringLiteral("title-bar-search-button"));
+        QVERIFY(held);
+        held->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(rig->window->activeFocusItem(), held);
+
+        QTest::keyClick(rig->window, Qt::Key_E, Qt::ControlModifier);
+        QTRY_VERIFY(rig->paletteOpen());
+        QTRY_COMPARE(rig->window->activeFocusItem()->objectName(), QStringLiteral("searchInput"));
+        QTest::keyClick(rig->window, Qt::Key_Escape);
+        QTRY_VERIFY(!rig->paletteOpen());
+        QCOMPARE(rig->window->activeFocusItem(), held);
+
+        QTest::keyClick(rig->window, Qt::Key_E, Qt::ControlModifier);
+        QTRY_VERIFY(rig->paletteOpen());
+        typeText(QStringLiteral("plan"));
+        QTest::keyClick(rig->window, Qt::Key_Return);
+        QTRY_COMPARE(rig->router().location(), QStringLiteral("/search?q=plan"));
+        QTRY_VERIFY(!rig->paletteOpen());
+        QCOMPARE(rig->window->activeFocusItem(), held);
+    }
+
     void theHeaderAndTheTabBarNavigate()
     {
         rig->click(rig->item(QStringLiteral("headerNav-calendar")));
