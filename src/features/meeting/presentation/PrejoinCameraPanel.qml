@@ -43,18 +43,20 @@ Rectangle {
             // Top-left to bottom-right: a vertical gradient turned by 45 degrees over the square
             // that covers the area.
             Rectangle {
+                id: gradientFill
+
                 readonly property var stops: MeetingScreens.tileGradient(root.scenePalette,
                     FluentTheme.colors.avatarColors(MeetingScreens.personNameOf(root.cubit.state)).background)
                 readonly property real side: Math.hypot(parent.width, parent.height)
 
                 visible: root.cameraOn
                 anchors.centerIn: parent
-                width: side
-                height: side
+                width: gradientFill.side
+                height: gradientFill.side
                 rotation: -45
                 gradient: Gradient {
-                    GradientStop { position: 0; color: stops[0] }
-                    GradientStop { position: 1; color: stops[1] }
+                    GradientStop { position: 0; color: gradientFill.stops[0] }
+                    GradientStop { position: 1; color: gradientFill.stops[1] }
                 }
             }
 
