@@ -261,10 +261,9 @@ TestCase {
 
     function test_help() {
         const page = testCase.openPage(1280);
-        const body = testCase.named(page, "meeting-prejoin-body");
-        body.contentY = body.contentHeight - body.height;
-        MeetingScreensRig.renderFrame(page);
-        mouseClick(testCase.named(page, "meeting-prejoin-help"));
+        const help = testCase.named(page, "meeting-prejoin-help");
+        help.forceActiveFocus(Qt.TabFocusReason);
+        keyClick(Qt.Key_Space);
         const route = testCase.named(page, "meeting-prejoin-help-dialog");
         tryVerify(() => route.opened);
         const close = findChild(route.contentItem, "meeting-prejoin-help-close");

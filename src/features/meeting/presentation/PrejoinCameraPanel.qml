@@ -160,17 +160,18 @@ Rectangle {
                 text: root.chooseLabel
             }
 
-            Repeater {
-                model: [0, 1]
+            FluentMenuItem {
+                objectName: "meeting-prejoin-camera-0"
+                label: MeetingScreens.cameraLabel(L10n.current, 0)
+                checked: MeetingScreens.cameraDeviceOf(root.cubit.state) === 0
+                pressAction: () => MeetingScreens.chooseCameraDevice(root.cubit, 0)
+            }
 
-                FluentMenuItem {
-                    required property int modelData
-
-                    objectName: "meeting-prejoin-camera-" + modelData
-                    label: MeetingScreens.cameraLabel(L10n.current, modelData)
-                    checked: MeetingScreens.cameraDeviceOf(root.cubit.state) === modelData
-                    pressAction: () => MeetingScreens.chooseCameraDevice(root.cubit, modelData)
-                }
+            FluentMenuItem {
+                objectName: "meeting-prejoin-camera-1"
+                label: MeetingScreens.cameraLabel(L10n.current, 1)
+                checked: MeetingScreens.cameraDeviceOf(root.cubit.state) === 1
+                pressAction: () => MeetingScreens.chooseCameraDevice(root.cubit, 1)
             }
         }
     }
