@@ -300,6 +300,10 @@ TestCase {
         MeetingScreensRig.setDark(data.dark);
         const page = testCase.openPage(data.width, "?video=1");
         compare(page.scenePalette.dark, data.dark);
+        // The camera switch has slid to on.
+        const cameraSwitch = testCase.named(page, "meeting-prejoin-camera-switch");
+        const thumb = findChild(cameraSwitch, "switchThumb");
+        tryVerify(() => thumb.x === thumb.parent.width - 3 - thumb.width);
         MeetingScreensRig.renderFrame(page);
         verify(MeetingScreensRig.saveScreenshot(page, "prejoin-" + data.tag) !== "");
     }
