@@ -70,11 +70,8 @@ struct ShellRig : vesk::test::ContainerRig {
         root->start();
         AppScope::instance().install(root.get());
 
-        engine = std::make_unique<QQmlApplicationEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        vesk::test::failOnQmlWarnings(engine.get());
-        engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Vesk/App/Main.qml")));
-        window = qobject_cast<QQuickWindow *>(engine->rootObjects().value(0));
+        engine = mainWindowEngine();
+        window = mainWindow(*engine);
         if (!window)
             qFatal("the main window did not load");
         // The phone layout is below the desktop minimum width.

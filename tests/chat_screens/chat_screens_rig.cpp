@@ -290,6 +290,11 @@ void ChatScreensRig::refuseNext(const QString &method, const QString &pattern, i
         method.toLatin1(), pattern, {standin::Reply::failure(status, QString(), QStringLiteral("Refused"))});
 }
 
+void ChatScreensRig::dropNext(const QString &method, const QString &pattern, int times)
+{
+    m_parts->service.script(method.toLatin1(), pattern, QList<standin::Reply>(times, standin::Reply::dropped()));
+}
+
 QVariantMap ChatScreensRig::lastRequest(const QString &method, const QString &suffix) const
 {
     const QList<standin::Request> requests = m_parts->service.requests();

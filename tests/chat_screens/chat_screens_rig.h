@@ -80,6 +80,9 @@ public:
 
     // The next request of `method` to the stand-in path `pattern` fails with `status`.
     Q_INVOKABLE void refuseNext(const QString &method, const QString &pattern, int status);
+    // The next `times` requests of `method` to `pattern` have their connection closed unanswered
+    // (the client's network stack and HTTP layer send a request again after such a drop).
+    Q_INVOKABLE void dropNext(const QString &method, const QString &pattern, int times);
     // The last request of `method` to a path ending with `suffix`: {body (its JSON),
     // authorization (the header)}; empty when there was none.
     Q_INVOKABLE QVariantMap lastRequest(const QString &method, const QString &suffix) const;

@@ -404,8 +404,10 @@ TestCase {
         const entry = testCase.entryWithText(page, "That explains the full reloads.");
         const bubble = testCase.bubbleOf(entry);
         mousePress(bubble, 40, bubble.height / 2);
-        const route = findChild(testCase.messageList(page), "message-actions-sheet-route");
-        tryVerify(() => route.opened, 5000);
+        // The sheet is made when the long press opens it.
+        let route = null;
+        tryVerify(() => (route = findChild(testCase.messageList(page), "message-actions-sheet-route")) !== null
+            && route.opened, 5000);
         mouseRelease(bubble, 40, bubble.height / 2);
         ChatScreensRig.saveWindowScreenshot(page, "message-actions-sheet-600");
         const sheet = findChild(route.contentItem, "message-actions-sheet");
@@ -462,8 +464,9 @@ TestCase {
         // Until the late answer has been sent and whatever it causes has happened.
         tryVerify(() => ChatScreensRig.answersDueTo("/read-by") === 1, 10000);
         verify(ChatScreensRig.roundTrip());
+        // Never opened, so never made; or made by an earlier opening and closed.
         const route = findChild(testCase.messageList(page), "read-by-route");
-        verify(!route.visible);
+        verify(route === null || !route.visible);
     }
 
     function test_first_messages_on_their_way_data() {

@@ -3,9 +3,11 @@ import Vesk.Design
 import Vesk.L10n
 import Vesk.App
 
-// Asks before signing out. Confirming calls `signOutAction` (the window's sign-out by default:
-// the sign-in page at once, then the service, the member's data and the session; its outcome
-// comes as AppScope.signedOut, which SignOutNotice shows). Open it with `open()`.
+// Asks before signing out (`open()`). Only "Sign out" goes on; Cancel, the close button, Escape
+// and a click outside leave the session and the location as they are. Going on calls
+// `signOutAction` (the window's sign-out by default: the sign-in page at once, then the service,
+// the member's data and the session; its outcome comes as AppScope.signedOut, which
+// SignOutNotice shows).
 FluentDialogRoute {
     id: route
 
@@ -15,9 +17,10 @@ FluentDialogRoute {
 
     dialog: Component {
         FluentDialog {
+            objectName: "signOutDialog"
             title: L10n.french ? "Se déconnecter ?" : "Sign out?"
             closeLabel: L10n.french ? "Fermer" : "Close"
-            preferredWidth: 420
+            preferredWidth: 480
             actions: [
                 FluentButton {
                     objectName: "cancelSignOut"
@@ -25,17 +28,39 @@ FluentDialogRoute {
                     appearance: FluentButtonAppearance.Secondary
                     pressAction: () => FluentRoute.close(false)
                 },
-                FluentButton {
+                // The danger button: the same fill at rest, hovered and pressed.
+                FluentPressable {
+                    id: confirm
+
+                    readonly property string label: L10n.french ? "Se déconnecter" : "Sign out"
+
                     objectName: "confirmSignOut"
-                    label: L10n.french ? "Se déconnecter" : "Sign out"
-                    appearance: FluentButtonAppearance.Primary
-                    pressAction: () => FluentRoute.close(true)
+                    borderRadius: 6
+                    leftPadding: 12
+                    rightPadding: 12
+                    topPadding: 5
+                    bottomPadding: 5
+                    restBackground: FluentTheme.colors.dangerForeground
+                    hoverBackground: FluentTheme.colors.dangerForeground
+                    pressedBackground: FluentTheme.colors.dangerForeground
+                    semanticLabel: confirm.label
+                    tapAction: () => FluentRoute.close(true)
+                    contentItem: FluentText {
+                        text: confirm.label
+                        textStyle: FluentTypography.body1Strong
+                        color: "#FFFFFFFF"
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        height: 22
+                    }
                 }
             ]
 
             FluentText {
+                objectName: "signOutText"
                 width: parent.width
-                text: L10n.french ? "Vous serez déconnecté de QuenorVesk sur cet appareil." : "You will be signed out of QuenorVesk on this device."
+                text: L10n.french ? "Vous serez déconnecté de QuenorVesk sur cet appareil."
+                                  : "You will be signed out of QuenorVesk on this device."
                 textStyle: FluentTypography.body1
                 color: FluentTheme.colors.foreground1
                 wrapMode: Text.Wrap

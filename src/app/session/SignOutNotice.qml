@@ -2,45 +2,50 @@ import QtQuick
 import QtQuick.Layouts
 import Vesk.Design
 import Vesk.L10n
+import Vesk.App
 
 // The outcome of a sign-out, centred near the bottom of the window: whether the service was told
-// or only this device was signed out. It stays until its close button or four seconds, whichever
-// comes first. It fills the window, so it outlives the move to the sign-in page; its host
-// calls `show` with each sign-out's outcome.
+// or only this device was signed out, in the language of the moment it is shown. It goes after
+// four seconds or at its close button, whichever comes first; a second dismissal does nothing.
+// It fills the window, so it outlives the move to the sign-in page; its host calls `show` with
+// each sign-out's outcome.
 Item {
     id: root
 
-    // Set by AppScope.signedOut; null while there is nothing to say.
-    property var serviceNotified: null
+    // "" while there is nothing to say.
+    property string message: ""
     property int shownFor: 4000
+    readonly property bool counting: hideTimer.running
 
-    function show(notified) {
-        root.serviceNotified = notified;
+    function show(serviceNotified) {
+        root.message = ShellWording.signedOut(L10n.current, serviceNotified);
         hideTimer.restart();
     }
 
     function dismiss() {
         hideTimer.stop();
-        root.serviceNotified = null;
+        root.message = "";
     }
 
     objectName: "signOutNotice"
-    visible: root.serviceNotified !== null
+    visible: root.message !== ""
 
     Timer {
         id: hideTimer
 
         interval: root.shownFor
-        onTriggered: root.serviceNotified = null
+        onTriggered: root.dismiss()
     }
 
     Item {
-        objectName: "signOutCard"
+        objectName: "signed-out-banner"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 24
         width: Math.min(480, root.width - 32, row.implicitWidth + 24)
         height: row.implicitHeight + 16
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: root.message
 
         FluentShadow {
             anchors.fill: parent
@@ -70,10 +75,7 @@ Item {
             FluentText {
                 objectName: "signOutMessage"
                 Layout.fillWidth: true
-                text: root.serviceNotified === true
-                    ? (L10n.french ? "Vous êtes déconnecté de cet appareil." : "You have been signed out on this device.")
-                    : (L10n.french ? "Déconnexion locale effectuée ; le service n'a pas pu être prévenu."
-                                   : "Signed out locally; the service could not be notified.")
+                text: root.message
                 textStyle: FluentTypography.body1
                 color: FluentTheme.colors.foreground1
                 wrapMode: Text.Wrap
@@ -85,7 +87,7 @@ Item {
                 objectName: "closeSignOutNotice"
                 icon: 0xF369
                 size: 16
-                appearance: FluentButtonAppearance.Subtle
+                appearance: FluentButtonAppearance.Transparent
                 tooltip: L10n.french ? "Fermer" : "Close"
                 pressAction: () => root.dismiss()
             }

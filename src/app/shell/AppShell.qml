@@ -41,6 +41,15 @@ Rectangle {
         onActivated: ShellRequests.openSearchPalette()
     }
 
+    // Ctrl+N, as the keyboard shortcuts dialog says: the chat's new chat dialog.
+    Shortcut {
+        objectName: "newChatShortcut"
+        sequences: ["Ctrl+N"]
+        enabled: root.framed
+        context: Qt.WindowShortcut
+        onActivated: ShellRequests.openNewChat()
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0

@@ -49,7 +49,8 @@ Item {
         source: "IncomingCallBanner.qml"
     }
 
-    // The phone layout's profile sheet, with the status-message and sign-out dialogs it opens.
+    // The phone layout's profile sheet, with the status-message and sign-out dialogs it opens
+    // (the presence menu and the More list open those two from here as well).
     Loader {
         id: profileSheetHost
     }
@@ -115,6 +116,10 @@ Item {
 
         function onPresenceMenuRequested(anchor) {
             root.presenceMenu().openAt(anchor);
+        }
+
+        function onSignOutRequested() {
+            root.profileSheet().signOutDialog.open();
         }
 
         function onSearchPaletteRequested() {

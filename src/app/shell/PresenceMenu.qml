@@ -60,6 +60,7 @@ FluentMenu {
             spacing: 0
 
             FluentText {
+                objectName: "presenceMenuName"
                 Layout.fillWidth: true
                 text: root.shownName
                 textStyle: FluentTypography.body1Strong

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <utility>
 
 class QJSEngine;
 class QQmlEngine;
@@ -30,11 +31,26 @@ public:
     Q_INVOKABLE void openPresenceMenu(QQuickItem *anchor) { emit presenceMenuRequested(anchor); }
     // The quick search palette over the current screen.
     Q_INVOKABLE void openSearchPalette() { emit searchPaletteRequested(); }
+    // The application's about dialog (the settings' About section).
+    Q_INVOKABLE void openAppAbout() { emit appAboutRequested(); }
+    // The sign-out confirmation (the More list's "Sign out").
+    Q_INVOKABLE void openSignOut() { emit signOutRequested(); }
+    // The new chat dialog of the chat page, which takes the request (`takeNewChat`); from any
+    // other page the window first goes to the chat, whose page takes it once made.
+    Q_INVOKABLE void openNewChat();
+    // True once per request: the chat page that opens the dialog calls it.
+    Q_INVOKABLE bool takeNewChat() { return std::exchange(m_newChatPending, false); }
 
 signals:
     void profileRequested();
     void presenceMenuRequested(QQuickItem *anchor);
     void searchPaletteRequested();
+    void appAboutRequested();
+    void signOutRequested();
+    void newChatRequested();
+
+private:
+    bool m_newChatPending = false;
 };
 
 } // namespace vesk

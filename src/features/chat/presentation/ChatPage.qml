@@ -47,11 +47,13 @@ Rectangle {
     }
 
     function newChat() {
-        newChatDialog.show();
+        newChatHost.active = true;
+        newChatHost.dialog.show();
     }
 
     function showScheduledMessages() {
-        scheduledDialog.show();
+        scheduledHost.active = true;
+        scheduledHost.dialog.show();
     }
 
     function conversationMenu(anchor, conversationId) {
@@ -72,6 +74,9 @@ Rectangle {
         // The list is where the keyboard starts when no conversation is open.
         if (!root.phone && root.routeId === "")
             Qt.callLater(rail.focusList);
+        // Ctrl+N from another page led here.
+        if (ShellRequests.takeNewChat())
+            Qt.callLater(root.newChat);
     }
     Component.onDestruction: AppScope.setOpenConversation("")
 
@@ -84,6 +89,15 @@ Rectangle {
         else
             root.cubit.select(root.routeId);
         AppScope.setOpenConversation(root.routeId);
+    }
+
+    Connections {
+        target: ShellRequests
+
+        function onNewChatRequested() {
+            if (ShellRequests.takeNewChat())
+                root.newChat();
+        }
     }
 
     ChatScreenActions {
@@ -116,17 +130,28 @@ Rectangle {
         actions: screenActions
     }
 
-    ScheduledMessagesDialog {
-        id: scheduledDialog
+    // The page's dialogs are made the first time they open, then kept.
+    FluentLoader {
+        id: scheduledHost
 
-        cubit: root.cubit
+        readonly property ScheduledMessagesDialog dialog: scheduledHost.object as ScheduledMessagesDialog
+
+        active: false
+        component: ScheduledMessagesDialog {
+            cubit: root.cubit
+        }
     }
 
-    NewChatDialog {
-        id: newChatDialog
+    FluentLoader {
+        id: newChatHost
 
-        actions: screenActions
-        myId: AppScope.sessionCubit !== null ? AppScope.sessionCubit.state.userId : ""
+        readonly property NewChatDialog dialog: newChatHost.object as NewChatDialog
+
+        active: false
+        component: NewChatDialog {
+            actions: screenActions
+            myId: AppScope.sessionCubit !== null ? AppScope.sessionCubit.state.userId : ""
+        }
     }
 
     ColumnLayout {
@@ -267,7 +292,7 @@ Rectangle {
                     objectName: "mobile-chat-new"
                     icon: 0xF314
                     tooltip: L10n.french ? "Nouvelle conversation" : "New chat"
-                    pressAction: () => newChatDialog.show()
+                    pressAction: () => root.newChat()
                 }
             }
 
