@@ -10,8 +10,11 @@
 #include "core/auth/session.h"
 #include "core/platform/in_memory_secure_store.h"
 #include "core/settings/app_settings.h"
+#include "features/chat/application/chat_cubit.h"
+#include "features/chat/data/chat_store.h"
 #include "features/meeting/application/meeting_cubit.h"
 #include "features/meeting/data/meeting_stores.h"
+#include "features/meeting/window/call_window.h"
 #include "identity_endpoints.h"
 #include "sample_chat.h"
 #include "sample_data.h"
@@ -22,6 +25,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace vesk::test {
 
@@ -46,6 +50,8 @@ struct MeetingScreensRig::Parts {
     QTemporaryDir folder;
     std::unique_ptr<AppDependencies> container;
     std::unique_ptr<RootApplication> root;
+    // Loads Ada's conversations into the chat store, where meeting targets are looked up.
+    std::unique_ptr<ChatCubit> chatHolder;
 };
 
 MeetingScreensRig::MeetingScreensRig(QObject *parent) : QObject(parent), m_parts(std::make_unique<Parts>())
@@ -73,12 +79,21 @@ MeetingScreensRig::MeetingScreensRig(QObject *parent) : QObject(parent), m_parts
     parts.root = std::make_unique<RootApplication>(*parts.container, nullptr, false);
     parts.root->start();
     AppScope::instance().install(parts.root.get());
+    // As the desktop start-up does: leaving a meeting outside a call window opens its route here.
+    AppRouter *router = &parts.root->router();
+    meeting::CallWindowScope::instance().ouvrirLaRoute = [router](const QString &route) { router->go(route); };
     parts.root->router().go(QStringLiteral("/chat"));
+    parts.chatHolder.reset(parts.container->createChatCubit(std::nullopt, nullptr));
+    parts.chatHolder->reload();
+    if (!QTest::qWaitFor([] { return ChatStore::instance()->find(QStringLiteral("dm-ada-bo")).has_value(); }, 15000))
+        qFatal("the sample conversations did not load");
     connect(&parts.root->router(), &AppRouter::locationChanged, this, &MeetingScreensRig::changed);
 }
 
 MeetingScreensRig::~MeetingScreensRig()
 {
+    meeting::CallWindowScope::instance().ouvrirLaRoute = nullptr;
+    m_parts->chatHolder.reset();
     AppScope::instance().install(nullptr);
     m_parts->root.reset();
     m_parts->container.reset();

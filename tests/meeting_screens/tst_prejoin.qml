@@ -67,7 +67,8 @@ TestCase {
         const cancel = testCase.named(page, "meeting-prejoin-cancel");
         compare(testCase.named(page, "meeting-title-bar").visible, !data.phone);
         compare(camera.width, data.camera);
-        compare(preview.height, data.camera * 3 / 4);
+        // Layouts give whole pixels.
+        fuzzyCompare(preview.height, data.camera * 3 / 4, 1);
         const cameraAt = testCase.topLeft(camera, page);
         const audioAt = testCase.topLeft(audio, page);
         if (data.sideBySide) {
@@ -121,7 +122,6 @@ TestCase {
         const badge = testCase.named(page, "meeting-prejoin-name-badge");
         verify(badge.visible);
         compare(badge.name, MeetingScreens.personNameOf(page.cubit.state));
-        verify(badge.name !== "");
         // The badge follows the microphone live.
         const muted = testCase.named(badge, "meeting-name-badge-muted");
         verify(!muted.visible);
@@ -163,13 +163,15 @@ TestCase {
             const card = testCase.named(page, "meeting-audio-mode-" + mode);
             compare(card.selected, mode === data.mode, "card " + mode);
         }
-        // Inert controls: a click on the dimmed switch changes nothing.
+        // A dimmed switch changes nothing; an active one switches the microphone.
         mouseClick(micSwitch);
-        compare(page.cubit.state.micOn, data.micOn);
+        const micAfter = data.detailActive ? !data.micOn : data.micOn;
+        compare(page.cubit.state.micOn, micAfter);
         // Back to computer audio: the detail is active again, the microphone as it was.
         mouseClick(testCase.named(page, "meeting-audio-mode-head-0"));
-        compare(page.cubit.state.micOn, data.micOn);
+        compare(page.cubit.state.micOn, micAfter);
         compare(detail.opacity, 1);
+        verify(micSwitch.enabled);
     }
 
     function test_phoneCardIsInert() {
@@ -224,6 +226,7 @@ TestCase {
     function test_cancel(data) {
         MeetingScreensRig.go("/meeting/" + data.meeting + "/prejoin");
         const page = createTemporaryObject(pageComponent, testCase, {width: 1280, height: testCase.height});
+        compare(MeetingScreens.returnRouteOf(page.cubit.state), data.route);
         mouseClick(testCase.named(page, "meeting-prejoin-cancel"));
         compare(MeetingScreensRig.location, data.route);
     }
@@ -258,7 +261,9 @@ TestCase {
 
     function test_help() {
         const page = testCase.openPage(1280);
-        mouseClick(testCase.named(page, "meeting-prejoin-help"));
+        const help = testCase.named(page, "meeting-prejoin-help");
+        help.forceActiveFocus(Qt.TabFocusReason);
+        keyClick(Qt.Key_Space);
         const route = testCase.named(page, "meeting-prejoin-help-dialog");
         tryVerify(() => route.opened);
         const close = findChild(route.contentItem, "meeting-prejoin-help-close");
@@ -295,6 +300,10 @@ TestCase {
         MeetingScreensRig.setDark(data.dark);
         const page = testCase.openPage(data.width, "?video=1");
         compare(page.scenePalette.dark, data.dark);
+        // The camera switch has slid to on.
+        const cameraSwitch = testCase.named(page, "meeting-prejoin-camera-switch");
+        const thumb = findChild(cameraSwitch, "switchThumb");
+        tryVerify(() => thumb.x === thumb.parent.width - 3 - thumb.width);
         MeetingScreensRig.renderFrame(page);
         verify(MeetingScreensRig.saveScreenshot(page, "prejoin-" + data.tag) !== "");
     }

@@ -43,18 +43,20 @@ Rectangle {
             // Top-left to bottom-right: a vertical gradient turned by 45 degrees over the square
             // that covers the area.
             Rectangle {
+                id: gradientFill
+
                 readonly property var stops: MeetingScreens.tileGradient(root.scenePalette,
                     FluentTheme.colors.avatarColors(MeetingScreens.personNameOf(root.cubit.state)).background)
                 readonly property real side: Math.hypot(parent.width, parent.height)
 
                 visible: root.cameraOn
                 anchors.centerIn: parent
-                width: side
-                height: side
+                width: gradientFill.side
+                height: gradientFill.side
                 rotation: -45
                 gradient: Gradient {
-                    GradientStop { position: 0; color: stops[0] }
-                    GradientStop { position: 1; color: stops[1] }
+                    GradientStop { position: 0; color: gradientFill.stops[0] }
+                    GradientStop { position: 1; color: gradientFill.stops[1] }
                 }
             }
 
@@ -158,17 +160,18 @@ Rectangle {
                 text: root.chooseLabel
             }
 
-            Repeater {
-                model: [0, 1]
+            FluentMenuItem {
+                objectName: "meeting-prejoin-camera-0"
+                label: MeetingScreens.cameraLabel(L10n.current, 0)
+                checked: MeetingScreens.cameraDeviceOf(root.cubit.state) === 0
+                pressAction: () => MeetingScreens.chooseCameraDevice(root.cubit, 0)
+            }
 
-                FluentMenuItem {
-                    required property int modelData
-
-                    objectName: "meeting-prejoin-camera-" + modelData
-                    label: MeetingScreens.cameraLabel(L10n.current, modelData)
-                    checked: MeetingScreens.cameraDeviceOf(root.cubit.state) === modelData
-                    pressAction: () => MeetingScreens.chooseCameraDevice(root.cubit, modelData)
-                }
+            FluentMenuItem {
+                objectName: "meeting-prejoin-camera-1"
+                label: MeetingScreens.cameraLabel(L10n.current, 1)
+                checked: MeetingScreens.cameraDeviceOf(root.cubit.state) === 1
+                pressAction: () => MeetingScreens.chooseCameraDevice(root.cubit, 1)
             }
         }
     }

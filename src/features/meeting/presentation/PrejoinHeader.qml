@@ -18,7 +18,6 @@ ColumnLayout {
         objectName: "meeting-brand-mark"
         Layout.alignment: Qt.AlignHCenter
         glyph: 0xF84D
-        filled: true
         size: 32
         color: FluentTheme.colors.brandForeground1
     }
