@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
-import Vesk.Design
 import Vesk.L10n
 import Vesk.Meeting
 

@@ -16,6 +16,7 @@ Flickable {
     required property meetingPalette scenePalette
     required property var joinAction
     required property var cancelAction
+    readonly property string helpLabel: L10n.french ? "Avez-vous besoin d'aide ?" : "Need help?"
 
     objectName: "meeting-prejoin-body"
     contentWidth: width
@@ -106,7 +107,7 @@ Flickable {
             Layout.alignment: Qt.AlignHCenter
             borderRadius: 6
             padding: 4
-            semanticLabel: helpText.text
+            semanticLabel: root.helpLabel
             accessibleRole: Accessible.Link
             tapAction: () => helpRoute.open()
             hoverBackground: FluentTheme.colors.subtleBackgroundHover
@@ -116,9 +117,7 @@ Flickable {
             }
 
             contentItem: FluentText {
-                id: helpText
-
-                text: L10n.french ? "Avez-vous besoin d'aide ?" : "Need help?"
+                text: root.helpLabel
                 textStyle: FluentTypography.body1
                 color: FluentTheme.colors.linkForeground
             }
