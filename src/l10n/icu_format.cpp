@@ -118,6 +118,22 @@ QString formatInteger(const QString &localeTag, qint64 count)
     return U_FAILURE(status) ? QString::number(count) : fromIcu(text);
 }
 
+namespace {
+
+// `moment` by an ICU date pattern in `locale`; empty when ICU cannot format it.
+QString formatWith(const QDateTime &moment, const icu::UnicodeString &pattern, const icu::Locale &locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::SimpleDateFormat format(pattern, locale, status);
+    if (U_FAILURE(status))
+        return {};
+    icu::UnicodeString text;
+    format.format(UDate(moment.toMSecsSinceEpoch()), text);
+    return fromIcu(text);
+}
+
+} // namespace
+
 QString formatSkeleton(const QDateTime &moment, const QString &skeleton, const QString &localeTag)
 {
     const icu::Locale locale = icuLocale(localeTag);
@@ -129,12 +145,12 @@ QString formatSkeleton(const QDateTime &moment, const QString &skeleton, const Q
     const icu::UnicodeString pattern = generator->getBestPattern(toIcu(skeleton), status);
     if (U_FAILURE(status))
         return {};
-    icu::SimpleDateFormat format(pattern, locale, status);
-    if (U_FAILURE(status))
-        return {};
-    icu::UnicodeString text;
-    format.format(UDate(moment.toMSecsSinceEpoch()), text);
-    return fromIcu(text);
+    return formatWith(moment, pattern, locale);
+}
+
+QString formatPattern(const QDateTime &moment, const QString &pattern, const QString &localeTag)
+{
+    return formatWith(moment, toIcu(pattern), icuLocale(localeTag));
 }
 
 } // namespace vesk::icu_format

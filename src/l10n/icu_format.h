@@ -21,4 +21,8 @@ QString formatInteger(const QString &localeTag, qint64 count);
 // `localeTag` writes it.
 QString formatSkeleton(const QDateTime &moment, const QString &skeleton, const QString &localeTag);
 
+// `moment` in local time, by the fixed date pattern `pattern` ("EEEE d MMM") with the words of
+// `localeTag`; empty when it cannot be formatted.
+QString formatPattern(const QDateTime &moment, const QString &pattern, const QString &localeTag);
+
 } // namespace vesk::icu_format

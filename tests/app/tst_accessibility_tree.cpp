@@ -277,6 +277,19 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             !m_service.requestsTo("POST", u"/api/v1/channels/mt-northwind/messages"_s).isEmpty(), kPageMs);
         QTRY_VERIFY_WITH_TIMEOUT(m_reader.read(composer->service, composer->path).text.isEmpty(), kPageMs);
+        // The conversation is read message by message: the one just sent says who wrote it and
+        // what, and so do the others'.
+        const auto saying = [](const QList<AtSpiNode> &nodes, const QString &words) {
+            for (const AtSpiNode &node : nodes) {
+                if (node.role == u"list item"_s && showing(node) && node.name.contains(words))
+                    return &node;
+            }
+            return static_cast<const AtSpiNode *>(nullptr);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(saying((found = walk()).nodes, text) != nullptr, kPageMs);
+        QVERIFY2(saying(found.nodes, text)->name.startsWith(u"Ada Lovelace, "_s),
+            qPrintable(saying(found.nodes, text)->name));
+        QVERIFY(saying(found.nodes, u"Lou Fontaine, "_s));
     }
 
     // A dialog over the chat page: named by its title, its controls named, its barrier read as

@@ -4,6 +4,7 @@
 #include "app/di/scheduled_message_failure_registry.h"
 #include "core/audio/ringtone.h"
 #include "core/settings/app_settings.h"
+#include "core/settings/notification_settings.h"
 #include "features/chat/data/chat_store.h"
 #include "test_main.h"
 
@@ -180,8 +181,9 @@ private slots:
         QFETCH(QString, open);
         QFETCH(bool, immediate);
         QFETCH(QString, title);
-        NotificationSettingsStore::instance().replace(
-            NotificationSettings{immediate ? NotificationFrequency::immediate : NotificationFrequency::hourly});
+        NotificationSettings notifications;
+        notifications.frequency = immediate ? NotificationFrequency::immediate : NotificationFrequency::hourly;
+        NotificationSettingsStore::instance().replace(notifications);
         IncomingMessageRegistry registry([this] { return me; });
         if (!open.isEmpty())
             registry.setOpenConversationId(open);

@@ -12,8 +12,6 @@
 #include "chat_endpoints.h"
 #include "container_rig.h"
 #include "core/desktop/deep_link.h"
-#include "sample_chat.h"
-#include "sample_data.h"
 #include "test_main.h"
 
 #include <QQmlApplicationEngine>
@@ -58,12 +56,10 @@ private slots:
 
         vesk::test::ContainerRig rig;
         ChatEndpoints chat{rig.service, *rig.identity};
-        const QString sample = qEnvironmentVariable("VESK_SOURCE_DIR") + QStringLiteral("/tests/support/sample");
         QString problem;
-        QVERIFY2(loadSampleData(rig.service, sample, &problem), qPrintable(problem));
-        QVERIFY2(loadSampleChat(chat, rig.service, sample, &problem), qPrintable(problem));
+        QVERIFY2(rig.loadSampleWorld(chat, &problem), qPrintable(problem));
         if (stored)
-            rig.secrets->values.insert(secure_keys::refreshToken, rig.identity->signIn(QStringLiteral("u-ada")).second);
+            rig.storeRefreshTokenOf(QStringLiteral("u-ada"));
         if (noted)
             rig.noteStoredSession();
         // The keyring answers later, as the real one does.
@@ -81,11 +77,8 @@ private slots:
         connect(&root->router(), &AppRouter::locationChanged, this, [&] { pagesShown << root->router().page(); });
         root->start();
         AppScope::instance().install(root.get());
-        auto engine = std::make_unique<QQmlApplicationEngine>();
-        vesk::test::failOnQmlWarnings(engine.get());
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Vesk/App/Main.qml")));
-        auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().value(0));
+        std::unique_ptr<QQmlApplicationEngine> engine = vesk::test::ContainerRig::mainWindowEngine();
+        QQuickWindow *window = vesk::test::ContainerRig::mainWindow(*engine);
         QVERIFY(window);
         root->ouvrirLeLien();
 

@@ -70,11 +70,8 @@ struct ShellRig : vesk::test::ContainerRig {
         root->start();
         AppScope::instance().install(root.get());
 
-        engine = std::make_unique<QQmlApplicationEngine>();
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        vesk::test::failOnQmlWarnings(engine.get());
-        engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Vesk/App/Main.qml")));
-        window = qobject_cast<QQuickWindow *>(engine->rootObjects().value(0));
+        engine = mainWindowEngine();
+        window = mainWindow(*engine);
         if (!window)
             qFatal("the main window did not load");
         // The phone layout is below the desktop minimum width.
@@ -369,6 +366,31 @@ private slots:
         QTRY_COMPARE(rig->router().location(), QStringLiteral("/search?q=budget%20q3"));
         QTRY_VERIFY(!rig->paletteOpen());
         QCOMPARE(rig->page()->objectName(), QStringLiteral("SearchPage"));
+    }
+
+    // The palette gives the keyboard back to what had it when it opened, whether it was closed
+    // or a search was picked; a member at the keyboard goes on from there.
+    void theSearchPaletteGivesTheKeyboardBack()
+    {
+        QQuickItem *held = rig->item(QStringLiteral("title-bar-search-button"));
+        QVERIFY(held);
+        held->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(rig->window->activeFocusItem(), held);
+
+        QTest::keyClick(rig->window, Qt::Key_E, Qt::ControlModifier);
+        QTRY_VERIFY(rig->paletteOpen());
+        QTRY_COMPARE(rig->window->activeFocusItem()->objectName(), QStringLiteral("searchInput"));
+        QTest::keyClick(rig->window, Qt::Key_Escape);
+        QTRY_VERIFY(!rig->paletteOpen());
+        QCOMPARE(rig->window->activeFocusItem(), held);
+
+        QTest::keyClick(rig->window, Qt::Key_E, Qt::ControlModifier);
+        QTRY_VERIFY(rig->paletteOpen());
+        typeText(QStringLiteral("plan"));
+        QTest::keyClick(rig->window, Qt::Key_Return);
+        QTRY_COMPARE(rig->router().location(), QStringLiteral("/search?q=plan"));
+        QTRY_VERIFY(!rig->paletteOpen());
+        QCOMPARE(rig->window->activeFocusItem(), held);
     }
 
     void theHeaderAndTheTabBarNavigate()

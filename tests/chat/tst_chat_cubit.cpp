@@ -12,6 +12,7 @@
 #include "core/api/api_failure.h"
 #include "core/async/completion.h"
 #include "features/chat/application/chat_cubit.h"
+#include "features/chat/application/chat_list_models.h"
 #include "features/chat/data/chat_store.h"
 #include "features/chat/data/send_queue.h"
 #include "features/chat/presentation/chat_screen_support.h"
@@ -28,6 +29,7 @@
 using namespace vesk;
 using namespace vesk::standin;
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 using vesk::test::await;
 using vesk::test::ChatRig;
 using vesk::test::FakeClock;
@@ -205,6 +207,29 @@ private slots:
 
     // Whichever of the live echo and the service's answer comes first replaces the optimistic copy;
     // the other finds its message in place. One message either way, never two.
+    // The rail shows a preview's first line, and no more of a very long one than a row can show.
+    void aRailRowShowsThePreviewsFirstLine_data()
+    {
+        QTest::addColumn<QString>("preview");
+        QTest::addColumn<QString>("shown");
+        const QString longLine = QString(250, u'a');
+        QTest::newRow("one short line") << u"You: hi"_s << u"You: hi"_s;
+        QTest::newRow("several lines") << u"First line\nsecond line"_s << u"First line"_s;
+        QTest::newRow("carriage return") << u"First\r\nsecond"_s << u"First"_s;
+        QTest::newRow("line separator") << u"First\u2028second"_s << u"First"_s;
+        QTest::newRow("a long line") << longLine << longLine.left(200);
+        QTest::newRow("a long line, a pair across the cut")
+            << QString(199, u'a') + u"😀"_s + longLine << QString(199, u'a');
+        QTest::newRow("empty") << QString() << QString();
+    }
+
+    void aRailRowShowsThePreviewsFirstLine()
+    {
+        QFETCH(QString, preview);
+        QFETCH(QString, shown);
+        QCOMPARE(previewLine(preview), shown);
+    }
+
     void echoAndAnswerInEitherOrder_data()
     {
         QTest::addColumn<QString>("order");

@@ -503,8 +503,8 @@ TestCase {
             entry = list.currentItem;
         }
         compare(entry.model.text, "That explains the full reloads.");
-        const route = findChild(list, "message-actions-sheet-route");
         keyClick(Qt.Key_Return);
+        const route = findChild(list, "message-actions-sheet-route");
         tryVerify(() => route.opened, 5000);
         // The sheet's first stop is the first quick reaction.
         keyClick(Qt.Key_Tab);

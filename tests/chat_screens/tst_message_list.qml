@@ -208,6 +208,10 @@ TestCase {
         const page = testCase.openConversation("c-general", 1280, 480);
         const list = testCase.messageList(page);
         verify(list.count >= 8, list.count);
+        // The conversation's answers are in (its pinned banner shortens the list) before the
+        // member scrolls away from where it opened.
+        tryVerify(() => ChatScreensRig.nothingInFlight() && ChatScreensRig.roundTrip(), 5000);
+        ChatScreensRig.renderFrame(page);
         const row = Math.floor(list.count / 2);
         list.positionViewAtIndex(row, ListView.Center);
         ChatScreensRig.renderFrame(list);
@@ -404,8 +408,10 @@ TestCase {
         const entry = testCase.entryWithText(page, "That explains the full reloads.");
         const bubble = testCase.bubbleOf(entry);
         mousePress(bubble, 40, bubble.height / 2);
-        const route = findChild(testCase.messageList(page), "message-actions-sheet-route");
-        tryVerify(() => route.opened, 5000);
+        // The sheet is made when the long press opens it.
+        let route = null;
+        tryVerify(() => (route = findChild(testCase.messageList(page), "message-actions-sheet-route")) !== null
+            && route.opened, 5000);
         mouseRelease(bubble, 40, bubble.height / 2);
         ChatScreensRig.saveWindowScreenshot(page, "message-actions-sheet-600");
         const sheet = findChild(route.contentItem, "message-actions-sheet");
@@ -462,8 +468,9 @@ TestCase {
         // Until the late answer has been sent and whatever it causes has happened.
         tryVerify(() => ChatScreensRig.answersDueTo("/read-by") === 1, 10000);
         verify(ChatScreensRig.roundTrip());
+        // Never opened, so never made; or made by an earlier opening and closed.
         const route = findChild(testCase.messageList(page), "read-by-route");
-        verify(!route.visible);
+        verify(route === null || !route.visible);
     }
 
     function test_first_messages_on_their_way_data() {
@@ -513,7 +520,7 @@ TestCase {
         const scrollUp = () => {
             list.positionViewAtEnd();
             ChatScreensRig.renderFrame(list);
-            verify(!testCase.rowInView(list, 0, false));
+            verify(!testCase.rowInView(list, 0, false), "scrolled up: " + testCase.where(list, 0) + " " + list.contentY);
         };
         const opens = (id, unread) => {
             ChatScreensRig.go("/chat/" + id);
@@ -525,14 +532,18 @@ TestCase {
             if (unread !== null)
                 compare(divider >= 0, unread, id + " has unread messages");
             if (divider >= 0) {
-                // The first unread message, wholly in view; the newest too when both fit.
-                // In view: what the conversation's later answers change around it (names, banners)
-                // may still move it by a line or two.
+                // The first unread message, wholly in view; the newest too when both fit. When
+                // the newest end does not show it, the first unread stands exactly at the view's
+                // top, however late the conversation's answers (banners, names) come.
                 tryVerify(() => {
                     const entry = list.itemAtIndex(divider);
                     return entry !== null && entry.y + entry.height > list.contentY + entry.height / 2
                         && entry.y < list.contentY + list.height;
                 }, 5000, id + " opens on its first unread: " + testCase.where(list, divider));
+                const entry = list.itemAtIndex(divider);
+                const atNewestEnd = Math.abs(list.contentY - list.newestEndY()) <= 1;
+                verify(atNewestEnd || Math.abs(entry.y - list.contentY) <= 1,
+                       id + " opens exactly on its first unread: " + testCase.where(list, divider));
                 const newestFits = list.itemAtIndex(0) !== null
                     && list.itemAtIndex(0).y + list.itemAtIndex(0).height - list.itemAtIndex(divider).y <= list.height;
                 verify(!newestFits || testCase.rowInView(list, 0, true));
@@ -565,6 +576,115 @@ TestCase {
         ChatScreensRig.renderFrame(list);
         fuzzyCompare(list.contentY, moved, 1);
         ChatScreensRig.slowAnswers(0);
+    }
+
+    // The row of the list's entry that holds `item`, or -1 when it stands outside the entries.
+    function rowHolding(list, item) {
+        for (let at = item; at !== null; at = at.parent) {
+            if (at.parent === list.contentItem)
+                return at.index !== undefined ? at.index : -1;
+        }
+        return -1;
+    }
+
+    function test_tab_walks_the_messages_in_reading_order_data() {
+        return [
+            {tag: "Tab from the list", forward: true},
+            {tag: "Shift+Tab from the composer", forward: false},
+        ];
+    }
+
+    // Tab and Shift+Tab walk the controls of the messages in reading order, top to bottom, each
+    // one scrolled into view as it takes the keyboard; going up, the walk reaches messages that
+    // were out of sight, up to the oldest.
+    function test_tab_walks_the_messages_in_reading_order(data) {
+        // Every message of the conversation carries a reaction: an add-reaction chip too.
+        let page = testCase.openConversation("c-general", 1280, 360);
+        let list = testCase.messageList(page);
+        for (let row = 0; row < list.count; ++row) {
+            const id = list.thread.actionableIdAt(row);
+            if (id !== "")
+                ChatScreensRig.addReaction(id, "🎉", "u-bo");
+        }
+        ChatScreensRig.go("/chat/dm-ada-bo");
+        tryVerify(() => page.cubit.state.selectedId === "dm-ada-bo" && list.count > 0, 5000);
+        ChatScreensRig.go("/chat/c-general");
+        tryVerify(() => page.cubit.state.selectedId === "c-general" && list.count > 0
+                  && !page.cubit.state.selectedLoading && ChatScreensRig.nothingInFlight(), 10000);
+        verify(ChatScreensRig.roundTrip());
+        ChatScreensRig.renderFrame(page);
+        const oldest = list.count - 1;
+        let withReactions = 0;
+        for (let row = 0; row < list.count; ++row)
+            withReactions += list.thread.actionableIdAt(row) !== "" ? 1 : 0;
+        list.showNewest();
+        ChatScreensRig.renderFrame(page);
+        verify(testCase.rowInView(list, 0, true));
+        verify(list.itemAtIndex(oldest) === null || !testCase.rowInView(list, oldest, false),
+               "the oldest message starts out of sight");
+
+        if (data.forward)
+            list.forceActiveFocus();
+        else
+            findChild(page, "chat-composer-editor").forceActiveFocus();
+        const rows = [];
+        let last = page.Window.activeFocusItem;
+        for (let step = 0; step < 4 * list.count + 8; ++step) {
+            if (data.forward)
+                keyClick(Qt.Key_Tab);
+            else
+                keyClick(Qt.Key_Backtab, Qt.ShiftModifier);
+            const focused = page.Window.activeFocusItem;
+            verify(focused !== null && focused !== last, "Tab " + (step + 1) + " moved the keyboard");
+            last = focused;
+            const row = testCase.rowHolding(list, focused);
+            if (row < 0)
+                break;
+            ChatScreensRig.renderFrame(list);
+            const box = focused.mapToItem(list, 0, 0, focused.width, focused.height);
+            verify(box.y >= 0 && box.y + box.height <= list.height,
+                   "step " + (step + 1) + ", row " + row + ": in view at " + JSON.stringify(box));
+            rows.push(row);
+        }
+        verify(rows.length > 0, "the walk went through the messages");
+        for (let i = 1; i < rows.length; ++i) {
+            // Bottom to top: reading down is going to lower rows.
+            verify(data.forward ? rows[i] <= rows[i - 1] : rows[i] >= rows[i - 1],
+                   "reading order: rows " + JSON.stringify(rows));
+        }
+        compare(rows[data.forward ? rows.length - 1 : 0], 0, "the newest message's controls are reached");
+        if (!data.forward) {
+            compare(rows[rows.length - 1], oldest, "up to the oldest message");
+            compare(new Set(rows).size, withReactions, "every message's controls: " + JSON.stringify(rows));
+        }
+    }
+
+    function test_image_caption_follows_its_script_data() {
+        return [
+            {tag: "Arabic", name: "مخطط المشروع.png", alignment: Text.AlignRight},
+            {tag: "Latin", name: "plan.png", alignment: Text.AlignLeft},
+        ];
+    }
+
+    // An image's caption reads from the edge its script starts at, as message texts do: an
+    // Arabic name stands at the right.
+    function test_image_caption_follows_its_script(data) {
+        const id = ChatScreensRig.addFiles("dm-ada-bo", "u-bo", "", [{name: data.name, mime: "image/png", sizeBytes: 2048}]);
+        const page = testCase.openConversation("dm-ada-bo", 900);
+        const entry = testCase.entryOf(page, id);
+        verify(entry !== null);
+        const caption = findChild(entry, "attachment-caption");
+        verify(caption !== null);
+        compare(caption.effectiveHorizontalAlignment, data.alignment);
+        ChatScreensRig.renderFrame(page);
+        const box = caption.mapToItem(entry, 0, 0, caption.width, caption.height);
+        const painted = data.alignment === Text.AlignRight ? box.x + box.width - caption.contentWidth : box.x;
+        const thumbnail = findChild(entry, "attachment-thumbnail");
+        const frame = thumbnail.mapToItem(entry, 0, 0, thumbnail.width, thumbnail.height);
+        if (data.alignment === Text.AlignRight)
+            verify(painted + caption.contentWidth >= frame.x + frame.width - 12, "at the right edge");
+        else
+            verify(painted <= frame.x + 40, "at the left edge, after the icon");
     }
 
     // Where the entry of `row` stands against the list's view, for failure messages.
@@ -651,6 +771,9 @@ TestCase {
         } else {
             const corner = bubble.mapToItem(list, bubble.width, 0);
             fuzzyCompare(barBox.x + barBox.width, corner.x, 1);
+            // A bubble as wide as the entry allows: the bar over its top edge, its text clear.
+            verify(barBox.y + barBox.height <= textBox.y,
+                   "the bar " + JSON.stringify(barBox) + " covers the text's first line " + JSON.stringify(textBox));
         }
         ChatScreensRig.renderFrame(page);
         ChatScreensRig.saveScreenshot(page, "message-hover-" + data.tag.replace(/ /g, "-"));

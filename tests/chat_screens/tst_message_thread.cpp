@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 
 using namespace vesk;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -258,6 +259,71 @@ private slots:
         QCOMPARE(thread::goToContentY(entryY, entryHeight, 500, minY, maxY), expected);
     }
 
+    void revealPosition_data()
+    {
+        QTest::addColumn<double>("top");
+        QTest::addColumn<double>("bottom");
+        QTest::addColumn<double>("expected");
+        // The view shows [-1000, -500) of content it may scroll from -3000 to -200; 8 to spare.
+        QTest::newRow("already in view") << -900.0 << -870.0 << -1000.0;
+        QTest::newRow("touching the top edge") << -1000.0 << -970.0 << -1000.0;
+        QTest::newRow("above") << -1200.0 << -1170.0 << -1208.0;
+        QTest::newRow("below") << -480.0 << -450.0 << -1000.0 + (-450 + 8 - (-500));
+        QTest::newRow("below, taller than the view") << -480.0 << 200.0 << -488.0;
+        QTest::newRow("above the content's start") << -3000.0 << -2970.0 << -3000.0;
+    }
+
+    void revealPosition()
+    {
+        QFETCH(double, top);
+        QFETCH(double, bottom);
+        QFETCH(double, expected);
+        QCOMPARE(thread::revealContentY(top, bottom, -1000, 500, 8, -3000, -200), expected);
+    }
+
+    void spokenLines_data()
+    {
+        QTest::addColumn<bool>("french");
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("text") << false << "Bo Marsh"
+                              << "  Coffee later?\n"
+                              << false << QStringList() << "Bo Marsh, 9:40 AM: Coffee later?";
+        QTest::newRow("text and files") << false << "Bo Marsh"
+                                        << "Notes" << false << QStringList{"a.pdf", "b.png"}
+                                        << "Bo Marsh, 9:40 AM: Notes, a.pdf, b.png";
+        QTest::newRow("files alone") << false << "Bo Marsh"
+                                     << " " << false << QStringList{"a.pdf"} << "Bo Marsh, 9:40 AM: a.pdf";
+        QTest::newRow("deleted") << false << "Bo Marsh"
+                                 << "" << true << QStringList() << "Bo Marsh, 9:40 AM: Deleted message";
+        QTest::newRow("supprimé") << true << "Bo Marsh"
+                                  << "" << true << QStringList() << "Bo Marsh, 9:40 AM: Message supprimé";
+        QTest::newRow("no name") << false << ""
+                                 << "Hi" << false << QStringList() << "Unknown user, 9:40 AM: Hi";
+        QTest::newRow("sans nom") << true << ""
+                                  << "Salut" << false << QStringList() << "Utilisateur inconnu, 9:40 AM: Salut";
+        QTest::newRow("nothing said") << false << "Bo Marsh"
+                                      << "" << false << QStringList() << "Bo Marsh, 9:40 AM";
+    }
+
+    void spokenLines()
+    {
+        QFETCH(bool, french);
+        QFETCH(QString, sender);
+        QFETCH(QString, text);
+        QFETCH(bool, deleted);
+        QFETCH(QStringList, files);
+        QFETCH(QString, expected);
+        QCOMPARE(thread::spokenLine(french, sender, u"9:40 AM"_s, text, deleted, files), expected);
+        QVariantList attachments;
+        for (const QString &name : files)
+            attachments << QVariantMap{{u"name"_s, name}, {u"fileRef"_s, u"f-"_s + name}};
+        QCOMPARE(MessageTexts().spokenLine(french, sender, u"9:40 AM"_s, text, deleted, attachments), expected);
+    }
+
     void popover_data()
     {
         QTest::addColumn<QRectF>("anchor");
@@ -298,13 +364,16 @@ private slots:
             << false << 38.0 << 138.0 << 18.0 << -500.0 << 500.0 << QPointF(146, 18);
         QTest::newRow("someone else's, just room")
             << false << 38.0 << 572.0 << 0.0 << -500.0 << 500.0 << QPointF(580, 0);
-        QTest::newRow("someone else's wide bubble: the entry's corner")
-            << false << 38.0 << 573.0 << 18.0 << -500.0 << 500.0 << QPointF(580, 0);
+        // A wide bubble: the entry's corner, the bar's bottom 2 above the text (8 into the bubble).
+        QTest::newRow("someone else's wide bubble: the entry's corner, clear of the text")
+            << false << 38.0 << 573.0 << 18.0 << -500.0 << 500.0 << QPointF(580, -8);
         QTest::newRow("before my short bubble")
             << true << 700.0 << 800.0 << 18.0 << -500.0 << 500.0 << QPointF(472, 18);
         QTest::newRow("mine, just room") << true << 228.0 << 800.0 << 0.0 << -500.0 << 500.0 << QPointF(0, 0);
-        QTest::newRow("my wide bubble: the entry's corner")
-            << true << 227.0 << 800.0 << 0.0 << -500.0 << 500.0 << QPointF(580, 0);
+        QTest::newRow("my wide bubble: the entry's corner, clear of the text")
+            << true << 227.0 << 800.0 << 0.0 << -500.0 << 500.0 << QPointF(580, -26);
+        QTest::newRow("a wide bubble far down its entry: the corner")
+            << false << 38.0 << 573.0 << 40.0 << -500.0 << 500.0 << QPointF(580, 0);
         // The view's edges: the bar never stands where the list does not show it.
         QTest::newRow("beside, the content's top out of view: moved down into it")
             << false << 38.0 << 138.0 << 18.0 << 25.0 << 500.0 << QPointF(146, 25);
@@ -316,8 +385,8 @@ private slots:
             << true << 227.0 << 800.0 << 0.0 << 50.0 << 500.0 << QPointF(580, 28);
     }
 
-    // The hover bar covers no part of the message's content when there is room beside it, stands
-    // inside its entry, and in the view.
+    // The hover bar covers no part of the message's content when there is room beside it, none of
+    // its text otherwise, and stands in the view.
     void hoverBar()
     {
         QFETCH(bool, mine);

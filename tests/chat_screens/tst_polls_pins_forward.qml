@@ -406,8 +406,10 @@ TestCase {
         const bubble = findChild(entry, "message-" + entry.messageId);
         if (phone) {
             mousePress(bubble, 40, bubble.height / 2);
-            const sheetRoute = findChild(testCase.messageList(page), "message-actions-sheet-route");
-            tryVerify(() => sheetRoute.opened, 5000);
+            // The sheet is made when the long press opens it.
+            let sheetRoute = null;
+            tryVerify(() => (sheetRoute = findChild(testCase.messageList(page), "message-actions-sheet-route")) !== null
+                && sheetRoute.opened, 5000);
             mouseRelease(bubble, 40, bubble.height / 2);
             const sheet = findChild(sheetRoute.contentItem, "message-actions-sheet");
             const forwardEntry = findChild(sheet, "message-menu-forward");

@@ -1,3 +1,4 @@
+#include "await.h"
 #include "core/audio/ringtone.h"
 #include "core/desktop/desktop_shell_bootstrap.h"
 #include "core/desktop/desktop_shell_hooks.h"
@@ -46,7 +47,7 @@ public:
     void showWindow() override { calls << QStringLiteral("show"); }
     void hideWindow() override { calls << QStringLiteral("hide"); }
     void setLaunchAtStartup(bool enabled) override { calls << QStringLiteral("launchAtStartup %1").arg(enabled); }
-    bool launchAtStartupEnabled() override { return true; }
+    QCoro::Task<bool> launchAtStartupEnabled() override { co_return true; }
     void flashTaskbar() override { calls << QStringLiteral("flash"); }
     void stopFlash() override { calls << QStringLiteral("stopFlash"); }
 
@@ -243,7 +244,7 @@ private slots:
         fixture.integration.flashTaskbar();
         emit fixture.hooks->windowFocused();
         fixture.integration.setLaunchAtStartup(true);
-        QVERIFY(fixture.integration.launchAtStartupEnabled());
+        QVERIFY(test::await(fixture.integration.launchAtStartupEnabled()));
         QCOMPARE(fixture.hooks->take(),
             (QStringList{QStringLiteral("show"), QStringLiteral("quit"), QStringLiteral("flash"),
                 QStringLiteral("stopFlash"), QStringLiteral("launchAtStartup 1")}));
@@ -316,12 +317,12 @@ private slots:
         NativeDesktopShellHooks hooks(&window, offlineBus());
         hooks.setAutostartEntry(
             AutostartEntry(QStringLiteral("QuenorVesk"), QStringLiteral("/opt/q/quenorvesk"), config.path()));
-        QVERIFY(!hooks.launchAtStartupEnabled());
+        QVERIFY(!test::await(hooks.launchAtStartupEnabled()));
         hooks.setLaunchAtStartup(true);
-        QVERIFY(hooks.launchAtStartupEnabled());
+        QVERIFY(test::await(hooks.launchAtStartupEnabled()));
         QVERIFY(QFile::exists(config.filePath(QStringLiteral("quenorvesk.desktop"))));
         hooks.setLaunchAtStartup(false);
-        QVERIFY(!hooks.launchAtStartupEnabled());
+        QVERIFY(!test::await(hooks.launchAtStartupEnabled()));
     }
 
     void ringtoneChoiceSurvivesARestart()

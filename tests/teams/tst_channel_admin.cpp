@@ -2,54 +2,19 @@
 // does, the readers' edge cases, refusals as false or nothing, and no password or webhook secret
 // in any log line.
 #include "await.h"
+#include "log_capture.h"
 #include "teams_rig.h"
 #include "test_main.h"
 
 #include <QJsonArray>
-#include <QMutex>
 
 using namespace vesk;
 using namespace vesk::standin;
 using namespace std::chrono_literals;
 using vesk::test::await;
 using vesk::test::bodyOf;
+using vesk::test::LogCapture;
 using vesk::test::TeamsRig;
-
-namespace {
-
-// Every log line while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        s_lines = &m_lines;
-        m_previous = qInstallMessageHandler(&LogCapture::handle);
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
-    }
-    QStringList lines() const
-    {
-        QMutexLocker lock(&s_mutex);
-        return m_lines;
-    }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &context, const QString &message)
-    {
-        QMutexLocker lock(&s_mutex);
-        if (s_lines)
-            s_lines->append(QString::fromUtf8(context.category ? context.category : "") + QLatin1Char(' ') + message);
-    }
-    static inline QStringList *s_lines = nullptr;
-    static inline QMutex s_mutex;
-    QStringList m_lines;
-    QtMessageHandler m_previous = nullptr;
-};
-
-} // namespace
 
 class TestChannelAdmin : public QObject {
     Q_OBJECT

@@ -42,6 +42,7 @@
 #include "features/common/data/dnd_repository.h"
 #include "features/common/data/presence_repository.h"
 #include "features/meeting/application/meeting_cubit.h"
+#include "features/meeting/application/meeting_self.h"
 #include "features/meeting/data/loaded_meeting_media.h"
 #include "features/meeting/data/meeting_services.h"
 #include "features/teams/application/teams_cubit.h"
@@ -299,7 +300,7 @@ TeamsCubit *AppDependencies::createTeamsCubit(
 meeting::MeetingCubit *AppDependencies::createMeetingCubit(const QString &meetingId, bool inMeeting, QObject *parent)
 {
     const QString me = m_session->userId();
-    const Person person = signedInPerson();
+    const Person person = meeting::moiDeLaReunion(m_session->token(), signedInPerson());
     meeting::MeetingCubit::Options options;
     options.resolveTarget = [me](const QString &id) {
         return meeting::MeetingTarget::resolve(id, *ChatStore::instance(), *MeetingStore::instance(), me);

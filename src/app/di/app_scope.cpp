@@ -6,6 +6,7 @@
 #include "app/di/dnd_registry.h"
 #include "app/di/incoming_call_registry.h"
 #include "app/di/incoming_message_registry.h"
+#include "app/di/more_repositories.h"
 #include "app/router/app_router.h"
 #include "app/session/profile_actions.h"
 #include "app/session/session_cubit.h"
@@ -23,7 +24,12 @@
 #include "features/chat/data/link_preview_repository.h"
 #include "features/chat/data/remote_chat_repository.h"
 #include "features/meeting/application/meeting_cubit.h"
+#include "features/meeting/data/loaded_meeting_media.h"
+#include "features/meeting/presentation/turn_check.h"
 #include "features/meeting/window/call_window.h"
+#include "features/more/application/apps_cubit.h"
+#include "features/more/application/bots_cubit.h"
+#include "features/more/application/organisations_cubit.h"
 #include "features/more/application/saved_messages_cubit.h"
 #include "features/teams/application/teams_cubit.h"
 
@@ -70,11 +76,45 @@ meeting::MeetingCubit *AppScope::createMeetingCubit(QObject *owner, const QStrin
     return cubit;
 }
 
+BotsCubit *AppScope::createBotsCubit(QObject *owner)
+{
+    auto *cubit = new BotsCubit(botsRepositoryFor(m_root ? &m_root->dependencies() : nullptr), owner);
+    QQmlEngine::setObjectOwnership(cubit, QQmlEngine::CppOwnership);
+    cubit->load();
+    return cubit;
+}
+
+AppsCubit *AppScope::createAppsCubit(QObject *owner)
+{
+    auto *cubit = new AppsCubit(appsRepositoryFor(m_root ? &m_root->dependencies() : nullptr), owner);
+    QQmlEngine::setObjectOwnership(cubit, QQmlEngine::CppOwnership);
+    cubit->load();
+    return cubit;
+}
+
+OrganisationsCubit *AppScope::createOrganisationsCubit(QObject *owner)
+{
+    auto *cubit = new OrganisationsCubit(organisationsRepositoryFor(m_root ? &m_root->dependencies() : nullptr), owner);
+    QQmlEngine::setObjectOwnership(cubit, QQmlEngine::CppOwnership);
+    cubit->load();
+    return cubit;
+}
+
 SavedMessagesCubit *AppScope::createSavedMessagesCubit(QObject *owner)
 {
     auto *cubit = new SavedMessagesCubit(ChatStore::instance(), chatRepository(), owner);
     QQmlEngine::setObjectOwnership(cubit, QQmlEngine::CppOwnership);
     return cubit;
+}
+
+meeting::TurnCheck *AppScope::createTurnCheck(QObject *owner)
+{
+    if (!m_root)
+        return nullptr;
+    ApiClient *api = &m_root->dependencies().apiClient();
+    auto *check = new meeting::TurnCheck([api] { return meeting::loadTurnProbe(api); }, owner);
+    QQmlEngine::setObjectOwnership(check, QQmlEngine::CppOwnership);
+    return check;
 }
 
 AppScope::AppScope(QObject *parent) : QObject(parent) { }

@@ -10,9 +10,13 @@ namespace vesk {
 
 namespace meeting {
 class MeetingCubit;
-}
+class TurnCheck;
+} // namespace meeting
 
 class AppRouter;
+class AppsCubit;
+class BotsCubit;
+class OrganisationsCubit;
 class BadgeCounts;
 class ChatCubit;
 class TeamsCubit;
@@ -49,7 +53,11 @@ class AppScope : public QObject {
     Q_MOC_INCLUDE("features/chat/application/chat_cubit.h")
     Q_MOC_INCLUDE("features/teams/application/teams_cubit.h")
     Q_MOC_INCLUDE("features/meeting/application/meeting_cubit.h")
+    Q_MOC_INCLUDE("features/more/application/bots_cubit.h")
+    Q_MOC_INCLUDE("features/more/application/apps_cubit.h")
+    Q_MOC_INCLUDE("features/more/application/organisations_cubit.h")
     Q_MOC_INCLUDE("features/more/application/saved_messages_cubit.h")
+    Q_MOC_INCLUDE("features/meeting/presentation/turn_check.h")
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool available READ available NOTIFY installed)
@@ -105,9 +113,16 @@ public:
     // for the in-meeting page (joins through every service), false for the pre-join page.
     Q_INVOKABLE vesk::meeting::MeetingCubit *createMeetingCubit(
         QObject *owner, const QString &meetingId, bool inMeeting);
+    // The More area's holders for the page `owner`, destroyed with it, loading at once; over the
+    // service's repositories with a container, over the empty ones without.
+    Q_INVOKABLE vesk::BotsCubit *createBotsCubit(QObject *owner);
+    Q_INVOKABLE vesk::AppsCubit *createAppsCubit(QObject *owner);
+    Q_INVOKABLE vesk::OrganisationsCubit *createOrganisationsCubit(QObject *owner);
     // The saved messages dialog's holder for `owner`, destroyed with it, over the chat store of
     // this moment; its unsaves reach the service when a container is installed.
     Q_INVOKABLE vesk::SavedMessagesCubit *createSavedMessagesCubit(QObject *owner);
+    // The relay test of the pre-join page `owner`, destroyed with it; null without a container.
+    Q_INVOKABLE vesk::meeting::TurnCheck *createTurnCheck(QObject *owner);
     // What follows a successful sign-in: identity, device provisioning, live events, "/chat".
     Q_INVOKABLE void completeSignIn();
     // Chooses a presence; choosing anything but do-not-disturb lifts a running period.

@@ -1,7 +1,7 @@
 #include "app/di/incoming_message_registry.h"
 
 #include "core/api/json_read.h"
-#include "core/settings/app_settings.h"
+#include "core/settings/notification_settings.h"
 #include "core/text/text_cut.h"
 #include "features/chat/application/chat_cubit.h"
 #include "features/chat/data/chat_store.h"

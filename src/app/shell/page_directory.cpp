@@ -70,4 +70,9 @@ QUrl PageDirectory::searchPaletteUrl()
     return QUrl(QStringLiteral("qrc:/qt/qml/Vesk/Search/SearchPalette.qml"));
 }
 
+QUrl PageDirectory::aboutDialogUrl()
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Vesk/More/AboutDialogRoute.qml"));
+}
+
 } // namespace vesk

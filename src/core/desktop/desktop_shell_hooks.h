@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 
@@ -32,8 +33,9 @@ public:
     virtual void showWindow() = 0;
     virtual void hideWindow() = 0;
     virtual void setLaunchAtStartup(bool enabled) = 0;
-    // False when the facility fails.
-    virtual bool launchAtStartupEnabled() = 0;
+    // Asks the desktop whether this executable is registered; false when the facility fails.
+    // The answer may come later: the user can change the choice meanwhile.
+    virtual QCoro::Task<bool> launchAtStartupEnabled() = 0;
     // Asks for the user's attention until the window is activated.
     virtual void flashTaskbar() = 0;
     virtual void stopFlash() = 0;

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <optional>
+
 namespace vesk {
 
 namespace {
@@ -97,12 +99,24 @@ void DesktopShellIntegration::onCloseRequested()
 
 void DesktopShellIntegration::setLaunchAtStartup(bool enabled)
 {
-    m_hooks->setLaunchAtStartup(enabled);
+    try {
+        m_hooks->setLaunchAtStartup(enabled);
+    } catch (const std::exception &) {
+        // The choice stays in the settings; the desktop keeps what it had.
+    }
 }
 
-bool DesktopShellIntegration::launchAtStartupEnabled()
+QCoro::Task<bool> DesktopShellIntegration::launchAtStartupEnabled()
 {
-    return m_hooks->launchAtStartupEnabled();
+    // The hooks go with this object: take them now, not after the wait.
+    QCoro::Task<bool> query = m_hooks->launchAtStartupEnabled();
+    std::optional<bool> enabled;
+    try {
+        enabled = co_await std::move(query);
+    } catch (const std::exception &) {
+        enabled = false;
+    }
+    co_return enabled.value_or(false);
 }
 
 void DesktopShellIntegration::flashTaskbar()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QMetaMethod>
 #include <QObject>
 #include <QPointer>
@@ -47,8 +48,10 @@ public:
     void ensureInitialized(const QString &openLabel, const QString &quitLabel);
     [[nodiscard]] bool isInitialized() const { return m_initialized; }
 
+    // Registers or unregisters this executable for launch at sign-in; failures are swallowed.
     void setLaunchAtStartup(bool enabled);
-    bool launchAtStartupEnabled();
+    // Whether it is registered; false when the query fails.
+    QCoro::Task<bool> launchAtStartupEnabled();
     // Asks for attention (a ringing call); only once initialised.
     void flashTaskbar();
 

@@ -145,9 +145,11 @@ void NativeDesktopShellHooks::setLaunchAtStartup(bool enabled)
     autostart().setEnabled(enabled);
 }
 
-bool NativeDesktopShellHooks::launchAtStartupEnabled()
+QCoro::Task<bool> NativeDesktopShellHooks::launchAtStartupEnabled()
 {
-    return autostart().isEnabled();
+    // A small file of the user's own: read at once.
+    const bool enabled = autostart().isEnabled();
+    co_return enabled;
 }
 
 void NativeDesktopShellHooks::flashTaskbar()

@@ -43,7 +43,7 @@ public:
     void showWindow() override;
     void hideWindow() override;
     void setLaunchAtStartup(bool enabled) override;
-    bool launchAtStartupEnabled() override;
+    QCoro::Task<bool> launchAtStartupEnabled() override;
     void flashTaskbar() override;
     void stopFlash() override;
 

@@ -1,24 +1,27 @@
 #include "core/settings/app_settings.h"
 
+#include "core/settings/settings_fields.h"
+
 namespace vesk {
 
-QString ringtoneName(Ringtone ringtone)
+QString AppSettings::organisationAmong(const QStringList &names) const
 {
-    switch (ringtone) {
-    case Ringtone::standard: return QStringLiteral("standard");
-    case Ringtone::calm: return QStringLiteral("calm");
-    case Ringtone::urgent: return QStringLiteral("urgent");
-    }
-    return QStringLiteral("standard");
+    if (organisation && names.contains(*organisation))
+        return *organisation;
+    return names.value(0);
 }
 
-std::optional<Ringtone> ringtoneFromName(const QString &name)
+AppSettings AppSettings::withField(const QString &field, const QVariant &value) const
 {
-    for (const Ringtone ringtone : {Ringtone::standard, Ringtone::calm, Ringtone::urgent}) {
-        if (ringtoneName(ringtone) == name)
-            return ringtone;
+    AppSettings copy = *this;
+    if (field == QStringLiteral("organisation")) {
+        const QString name = value.toString();
+        if (!name.isEmpty())
+            copy.organisation = name;
+        return copy;
     }
-    return std::nullopt;
+    writeSettingsField(staticMetaObject, &copy, field, value);
+    return copy;
 }
 
 } // namespace vesk

@@ -15,6 +15,8 @@ ColumnLayout {
     property var changeAction: null
     // A field label above, also the accessibility label.
     property string label: ""
+    // The accessibility label of a drop-down without a field label (its row names it otherwise).
+    property string spokenLabel: ""
     // The control's width: negative for its content's width, Infinity to fill the row.
     property real fieldWidth: -1
     // A glyph of the regular face before the text; 0: none.
@@ -38,7 +40,8 @@ ColumnLayout {
         Layout.preferredWidth: root.fieldWidth >= 0 && root.fieldWidth !== Infinity ? root.fieldWidth : -1
         tapAction: root.interactive ? () => menu.openFor(field) : null
         // Without a field label, the choice it shows names it.
-        semanticLabel: root.label !== "" ? root.label : root.labelOf.call(null, root.value)
+        semanticLabel: root.label !== "" ? root.label
+            : root.spokenLabel !== "" ? root.spokenLabel : root.labelOf.call(null, root.value)
         accessibleRole: Accessible.ComboBox
         accessibleExpandable: true
         accessibleExpanded: menu.visible

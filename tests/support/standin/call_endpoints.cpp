@@ -164,6 +164,11 @@ void CallEndpoints::endCall(CallRecord &call)
 
 void CallEndpoints::registerCalls()
 {
+    // The relays a member may test before a call: those of the tickets (`turnUrls`), none without.
+    on("GET", QStringLiteral("/vesk/turn-credentials"), [this](const Request &, const QString &) {
+        return Reply::json(QJsonObject{{QStringLiteral("urls"), QJsonArray::fromStringList(turnUrls)},
+            {QStringLiteral("username"), turnUser}, {QStringLiteral("credential"), turnPassword}});
+    });
     // The channel itself, for a meeting route that names a channel this client has not listed.
     on("GET", QStringLiteral("/channels/:c"), [this](const Request &request, const QString &user) {
         const ChatChannel *channel = m_chat.channel(request.params.value(QStringLiteral("c")));

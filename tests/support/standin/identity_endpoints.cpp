@@ -37,13 +37,18 @@ QByteArray digestOf(const QString &refreshToken)
     return QCryptographicHash::hash(refreshToken.toUtf8(), QCryptographicHash::Sha256).toHex();
 }
 
-QString userOfToken(const QString &token)
+QString claimOfToken(const QString &token, const QString &claim)
 {
     const QStringList parts = token.split(QLatin1Char('.'));
     if (parts.size() < 2)
         return {};
     const QByteArray payload = QByteArray::fromBase64(parts.at(1).toLatin1(), QByteArray::Base64UrlEncoding);
-    return QJsonDocument::fromJson(payload).object().value(QStringLiteral("sub")).toString();
+    return QJsonDocument::fromJson(payload).object().value(claim).toString();
+}
+
+QString userOfToken(const QString &token)
+{
+    return claimOfToken(token, QStringLiteral("sub"));
 }
 
 } // namespace
@@ -214,6 +219,7 @@ QString IdentityEndpoints::newAccessToken(const QString &userId, qint64 lifetime
 {
     const QString token = unsignedToken(
         QJsonObject{{QStringLiteral("sub"), userId}, {QStringLiteral("jti"), QStringLiteral("a%1").arg(++m_counter)},
+            {QStringLiteral("workspace_id"), workspaceOf(userId)},
             {QStringLiteral("exp"), double(QDateTime::currentSecsSinceEpoch() + lifetimeSeconds)}});
     accessTokens.insert(token);
     return token;
@@ -235,6 +241,20 @@ std::pair<QString, QString> IdentityEndpoints::issueAppToken(const QString &user
     appTokens.insert(id, token);
     appTokenUsers.insert(token, userId);
     return {id, token};
+}
+
+QString IdentityEndpoints::workspaceOf(const QString &userId) const
+{
+    return workspaces.value(userId, defaultWorkspace);
+}
+
+QString IdentityEndpoints::bearerWorkspace(const Request &request) const
+{
+    const QByteArray header = request.header("authorization");
+    if (!header.startsWith("Bearer "))
+        return {};
+    const QString token = QString::fromLatin1(header.mid(7));
+    return accessTokens.contains(token) ? claimOfToken(token, QStringLiteral("workspace_id")) : QString();
 }
 
 QString IdentityEndpoints::bearerUser(const Request &request) const

@@ -22,7 +22,12 @@ public:
     // A new app token for `userId`, as if created earlier; answers {id, token}.
     std::pair<QString, QString> issueAppToken(const QString &userId);
 
+    // A member's access token, carrying the workspace claim ("workspace_id") of the member.
     QString newAccessToken(const QString &userId, qint64 lifetimeSeconds = 3600);
+    // The workspace a member belongs to: `workspaces`, else `defaultWorkspace`.
+    QString workspaceOf(const QString &userId) const;
+    // The workspace claim of a request's bearer token; empty without an issued token.
+    QString bearerWorkspace(const Request &request) const;
 
     // Keeps the sessions in the file at `path` across restarts of the program, as a real service
     // keeps them, so a client that stored its refresh token starts signed in. Only the tokens'
@@ -55,6 +60,8 @@ public:
     std::chrono::milliseconds loginDelay{0}; // how long a sign-in takes to answer
 
     QSet<QString> accessTokens; // accepted as bearer tokens
+    QString defaultWorkspace = QStringLiteral("ws-quenor");
+    QHash<QString, QString> workspaces; // user -> workspace, where not the default one
     QHash<QString, QString> refreshTokens; // refresh token -> user
     QHash<QString, QString> appTokens; // id -> token, live ones only
     QHash<QString, QString> appTokenUsers; // token -> user

@@ -4,6 +4,7 @@
 #include "call_endpoints.h"
 #include "chat_endpoints.h"
 #include "identity_endpoints.h"
+#include "more_endpoints.h"
 #include "sample_chat.h"
 #include "sample_data.h"
 #include "sample_teams.h"
@@ -53,6 +54,8 @@ int main(int argc, char *argv[])
     vesk::standin::ChatEndpoints chat(service, identity);
     vesk::standin::CallEndpoints calls(service, identity, chat);
     vesk::standin::TeamsEndpoints teams(service, identity, chat);
+    vesk::standin::MoreEndpoints more(service, identity);
+    more.seedSample();
     QString problem;
     if ((parser.isSet(sessionsOption) && !identity.keepSessionsIn(parser.value(sessionsOption), &problem))
         || !vesk::standin::loadSampleData(service, parser.value(dataOption), &problem)

@@ -1,6 +1,25 @@
 #include "features/chat/application/chat_list_models.h"
 
+#include <algorithm>
+
 namespace vesk {
+
+QString previewLine(const QString &preview)
+{
+    constexpr qsizetype kLongest = 200;
+    qsizetype end = std::min(preview.size(), kLongest);
+    for (qsizetype i = 0; i < end; ++i) {
+        const char16_t c = preview.at(i).unicode();
+        if (c == u'\n' || c == u'\r' || c == u'\u2028' || c == u'\u2029') {
+            end = i;
+            break;
+        }
+    }
+    // Never half of a character written with two units.
+    if (end == kLongest && end < preview.size() && preview.at(end - 1).isHighSurrogate())
+        --end;
+    return end == preview.size() ? preview : preview.left(end);
+}
 
 QHash<int, QByteArray> ConversationListModel::roleNames() const
 {
@@ -17,7 +36,7 @@ QVariant ConversationListModel::roleData(const ConversationRow &row, int role) c
     case IdRole: return c.id;
     case NameRole: return c.name;
     case KindRole: return QVariant::fromValue(c.kind);
-    case PreviewRole: return c.preview;
+    case PreviewRole: return previewLine(c.preview);
     case TimeLabelRole: return c.timeLabel;
     case UnreadRole: return c.unread;
     case UnreadCountRole: return c.unreadCount;

@@ -16,6 +16,11 @@ struct ConversationRow {
     friend bool operator==(const ConversationRow &, const ConversationRow &) = default;
 };
 
+// What a rail row shows of a conversation's preview: its first line, at most 200 characters (a
+// row shows a few dozen and cuts the rest), so that a very long last message is never laid out
+// whole to show its start. The state keeps the whole preview, which the rail's filter reads.
+QString previewLine(const QString &preview);
+
 // The rail: the pinned conversations, then the recent ones (both filtered), then the hidden ones.
 class ConversationListModel : public KeyedListModel<ConversationRow> {
     Q_OBJECT

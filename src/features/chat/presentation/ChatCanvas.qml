@@ -129,17 +129,38 @@ Rectangle {
         cubit: root.cubit
     }
 
-    PollsDialog {
-        id: pollsDialog
-
-        cubit: root.cubit
-        conversationId: root.conversationId
+    function openPolls() {
+        pollsHost.active = true;
+        pollsHost.dialog.show();
     }
 
-    ForwardMessageDialog {
-        id: forwardDialog
+    function openForward(messageId) {
+        forwardHost.active = true;
+        forwardHost.dialog.show(messageId);
+    }
 
-        cubit: root.cubit
+    // The dialogs are made the first time they open, then kept.
+    FluentLoader {
+        id: pollsHost
+
+        readonly property PollsDialog dialog: pollsHost.object as PollsDialog
+
+        active: false
+        component: PollsDialog {
+            cubit: root.cubit
+            conversationId: root.conversationId
+        }
+    }
+
+    FluentLoader {
+        id: forwardHost
+
+        readonly property ForwardMessageDialog dialog: forwardHost.object as ForwardMessageDialog
+
+        active: false
+        component: ForwardMessageDialog {
+            cubit: root.cubit
+        }
     }
 
     ColumnLayout {
@@ -196,7 +217,7 @@ Rectangle {
                 page: root.page
                 emojis: emojiLookup
                 lastReadId: root.conversation !== null ? root.conversation.lastReadMessageId : ""
-                forwardAction: messageId => forwardDialog.show(messageId)
+                forwardAction: messageId => root.openForward(messageId)
                 composerFocusAction: () => composer.focusEditor()
                 openThreadAction: sidePanels.threadsAvailable ? messageId => sidePanels.openThread(messageId) : null
             }
@@ -242,7 +263,7 @@ Rectangle {
                 submitAction: submission => root.submit(submission)
                 sendLaterAction: root.cubit !== null && root.cubit.remindersDisponibles
                     ? text => root.actions.scheduleLater(text) : null
-                openPollsAction: root.cubit !== null && root.cubit.remindersDisponibles ? () => pollsDialog.show() : null
+                openPollsAction: root.cubit !== null && root.cubit.remindersDisponibles ? () => root.openPolls() : null
                 replyQuote: root.replyQuote
                 cancelReplyAction: () => root.cancelReply()
                 actions: root.actions

@@ -28,13 +28,15 @@ Item {
         if (!root.available || messageId === "")
             return;
         mediaReactionsState.load(messageId);
-        reactionsRoute.open();
+        reactionsHost.active = true;
+        reactionsHost.route.open();
     }
     function openDrafts() {
         if (!root.available)
             return;
         mediaDraftsState.load();
-        draftsRoute.open();
+        draftsHost.active = true;
+        draftsHost.route.open();
     }
 
     AttachmentViewerState {
@@ -67,32 +69,43 @@ Item {
         }
     }
 
-    FluentDialogRoute {
-        id: reactionsRoute
+    // Who reacted and the drafts: made the first time they open, then kept.
+    FluentLoader {
+        id: reactionsHost
 
-        objectName: "reaction-details-route"
-        dialog: Component {
-            ReactionDetailsDialog {
-                detailsState: mediaReactionsState
+        readonly property FluentDialogRoute route: reactionsHost.object as FluentDialogRoute
+
+        active: false
+        component: FluentDialogRoute {
+            objectName: "reaction-details-route"
+            dialog: Component {
+                ReactionDetailsDialog {
+                    detailsState: mediaReactionsState
+                }
             }
         }
     }
 
-    FluentDialogRoute {
-        id: draftsRoute
+    FluentLoader {
+        id: draftsHost
 
-        objectName: "drafts-route"
-        onFinished: result => {
-            if (typeof result !== "string")
-                return;
-            if (root.openAction !== null)
-                root.openAction.call(null, result);
-            else if (AppScope.router !== null)
-                AppScope.go("/chat/" + encodeURIComponent(result));
-        }
-        dialog: Component {
-            DraftsDialog {
-                draftsState: mediaDraftsState
+        readonly property FluentDialogRoute route: draftsHost.object as FluentDialogRoute
+
+        active: false
+        component: FluentDialogRoute {
+            objectName: "drafts-route"
+            onFinished: result => {
+                if (typeof result !== "string")
+                    return;
+                if (root.openAction !== null)
+                    root.openAction.call(null, result);
+                else if (AppScope.router !== null)
+                    AppScope.go("/chat/" + encodeURIComponent(result));
+            }
+            dialog: Component {
+                DraftsDialog {
+                    draftsState: mediaDraftsState
+                }
             }
         }
     }

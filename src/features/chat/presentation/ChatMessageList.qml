@@ -118,6 +118,8 @@ ListView {
         root.settledHeight = root.height;
         if (root.showsNewest && !root.moving && !scroll.running && root.contentHeight > root.height)
             root.contentY = root.newestEndY();
+        // A conversation opened on its first unread stays on it when a banner comes late.
+        opening.viewResized();
     }
 
     // Gives the list the keyboard with message `id` current (a search result gone to).
@@ -150,6 +152,13 @@ ListView {
             if (entry !== null)
                 root.contentY = Math.max(root.originY - root.topMargin, entry.y);
         }
+    }
+
+    // Tab walks the entries top to bottom, and what takes the keyboard in an entry comes into
+    // view, so the walk goes on into entries that were out of sight.
+    ListKeyboardWalk {
+        view: root
+        onRevealed: opening.release()
     }
 
     MessageListOpening {
@@ -251,6 +260,17 @@ ListView {
         objectName: "entry-" + entry.messageId
         width: ListView.view.width
         implicitHeight: column.implicitHeight
+        // A screen reader reads the conversation row by row: who, when and what, or the system
+        // line's sentence; the current row is where the keyboard is while the list has it.
+        Accessible.role: Accessible.ListItem
+        // Made only while an assistive technology listens: a long text's line is as long as it.
+        Accessible.name: !FluentAccessibility.active ? ""
+            : entry.system
+            ? MessageTexts.systemLine(L10n.french, entry.model.authorName, entry.systemType, entry.model.systemTarget)
+            : MessageTexts.spokenLine(L10n.french, entry.model.authorName, entry.model.timeLabel, entry.model.text,
+                entry.model.deleted, entry.model.attachments)
+        Accessible.focusable: true
+        Accessible.focused: root.activeFocus && entry.ListView.isCurrentItem
         // What the pointer finds on the hover bar, the keyboard finds here: Enter, the menu key
         // or Shift+F10 opens the message's actions (reactions, reply and the menu's entries).
         Keys.onPressed: event => {

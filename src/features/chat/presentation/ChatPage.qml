@@ -47,11 +47,13 @@ Rectangle {
     }
 
     function newChat() {
-        newChatDialog.show();
+        newChatHost.active = true;
+        newChatHost.dialog.show();
     }
 
     function showScheduledMessages() {
-        scheduledDialog.show();
+        scheduledHost.active = true;
+        scheduledHost.dialog.show();
     }
 
     function conversationMenu(anchor, conversationId) {
@@ -128,17 +130,28 @@ Rectangle {
         actions: screenActions
     }
 
-    ScheduledMessagesDialog {
-        id: scheduledDialog
+    // The page's dialogs are made the first time they open, then kept.
+    FluentLoader {
+        id: scheduledHost
 
-        cubit: root.cubit
+        readonly property ScheduledMessagesDialog dialog: scheduledHost.object as ScheduledMessagesDialog
+
+        active: false
+        component: ScheduledMessagesDialog {
+            cubit: root.cubit
+        }
     }
 
-    NewChatDialog {
-        id: newChatDialog
+    FluentLoader {
+        id: newChatHost
 
-        actions: screenActions
-        myId: AppScope.sessionCubit !== null ? AppScope.sessionCubit.state.userId : ""
+        readonly property NewChatDialog dialog: newChatHost.object as NewChatDialog
+
+        active: false
+        component: NewChatDialog {
+            actions: screenActions
+            myId: AppScope.sessionCubit !== null ? AppScope.sessionCubit.state.userId : ""
+        }
     }
 
     ColumnLayout {
@@ -279,7 +292,7 @@ Rectangle {
                     objectName: "mobile-chat-new"
                     icon: 0xF314
                     tooltip: L10n.french ? "Nouvelle conversation" : "New chat"
-                    pressAction: () => newChatDialog.show()
+                    pressAction: () => root.newChat()
                 }
             }
 

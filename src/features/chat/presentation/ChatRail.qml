@@ -180,6 +180,9 @@ Rectangle {
                 highlightFollowsCurrentItem: false
                 currentIndex: -1
                 reuseItems: true
+                // Only the rows in view are made (about thirty objects each); scrolling takes rows
+                // from the reuse pool.
+                cacheBuffer: 0
                 boundsBehavior: Flickable.StopAtBounds
                 // The list itself (or its current row, which the view gives the focus to), not a
                 // section header in it, has the keyboard: its cursor shows.

@@ -336,7 +336,10 @@ Item {
                     objectName: "composer-attach"
                     icon: 0xF1A9
                     tooltip: L10n.french ? "Joindre" : "Attach"
-                    pressAction: () => attachDialog.show()
+                    pressAction: () => {
+                        attachHost.active = true;
+                        attachHost.dialog.show();
+                    }
                 }
 
                 FluentIconButton {
@@ -454,15 +457,24 @@ Item {
             lookup: root.emojiLookup
             standardAction: () => emojiGrid.openFor(emojiButton)
             pickAction: code => root.insert(":" + code + ": ")
-            manageAction: () => emojiManager.show()
+            manageAction: () => {
+                emojiManagerHost.active = true;
+                emojiManagerHost.dialog.show();
+            }
         }
     }
 
-    CustomEmojiManager {
-        id: emojiManager
+    // The dialogs are made the first time they open, then kept.
+    FluentLoader {
+        id: emojiManagerHost
 
-        lookup: root.emojiLookup
-        host: root.host
+        readonly property CustomEmojiManager dialog: emojiManagerHost.object as CustomEmojiManager
+
+        active: false
+        component: CustomEmojiManager {
+            lookup: root.emojiLookup
+            host: root.host
+        }
     }
 
     FluentMenuHost {
@@ -491,14 +503,19 @@ Item {
         }
     }
 
-    AttachDialog {
-        id: attachDialog
+    FluentLoader {
+        id: attachHost
 
-        host: root.host
-        onFinished: result => {
-            if (result !== undefined && result !== null)
-                composerModel.addAttachmentRow(result);
-            root.focusEditor();
+        readonly property AttachDialog dialog: attachHost.object as AttachDialog
+
+        active: false
+        component: AttachDialog {
+            host: root.host
+            onFinished: result => {
+                if (result !== undefined && result !== null)
+                    composerModel.addAttachmentRow(result);
+                root.focusEditor();
+            }
         }
     }
 

@@ -18,6 +18,9 @@ Item {
     property ChatScreenActions actions: null
     // The conversation the menu was opened for, as it was then.
     property var conversation: null
+    // What the phone's undo sheet says, and the conversation it can show again.
+    property string hiddenMessage: ""
+    property string hiddenId: ""
 
     readonly property Item overlay: T.Overlay.overlay
     readonly property bool phone: root.page !== null && root.page.phone
@@ -39,9 +42,10 @@ Item {
             root.page.back();
         const message = ChatTexts.hiddenMessage(L10n.french, root.name);
         if (root.phone) {
-            hiddenSheet.message = message;
-            hiddenSheet.conversationId = id;
-            hiddenSheet.open();
+            root.hiddenMessage = message;
+            root.hiddenId = id;
+            hiddenSheetHost.active = true;
+            hiddenSheetHost.sheet.open();
         } else {
             // Laid over the whole window: it outlives a change of page for its 4 seconds, and
             // so does its undo, which needs no page.
@@ -107,113 +111,124 @@ Item {
                 danger: true
                 icon: 0xE568
                 label: L10n.french ? "Quitter" : "Leave"
-                pressAction: () => leaveDialog.open()
+                pressAction: () => {
+                    leaveDialogHost.active = true;
+                    leaveDialogHost.dialog.open();
+                }
             }
         }
     }
 
-    FluentDialogRoute {
-        id: leaveDialog
+    // The confirmation and the phone's undo sheet are made the first time they open, then kept.
+    FluentLoader {
+        id: leaveDialogHost
 
-        objectName: "leave-dialog"
-        onFinished: result => {
-            if (result === true)
-                root.actions.leave(root.conversation.id);
+        readonly property FluentDialogRoute dialog: leaveDialogHost.object as FluentDialogRoute
+
+        active: false
+        component: FluentDialogRoute {
+            objectName: "leave-dialog"
+            onFinished: result => {
+                if (result === true)
+                    root.actions.leave(root.conversation.id);
+            }
+            dialog: Component {
+                FluentDialog {
+                    title: L10n.french ? "Quitter la conversation" : "Leave conversation"
+                    preferredWidth: 480
+                    closeLabel: L10n.french ? "Fermer" : "Close"
+                    actions: [
+                        FluentButton {
+                            objectName: "leave-cancel"
+                            label: L10n.french ? "Annuler" : "Cancel"
+                            appearance: FluentButtonAppearance.Secondary
+                            pressAction: () => FluentRoute.close(false)
+                        },
+                        FluentPressable {
+                            objectName: "leave-confirm"
+                            borderRadius: 6
+                            leftPadding: 12
+                            rightPadding: 12
+                            topPadding: 5
+                            bottomPadding: 5
+                            restBackground: FluentTheme.colors.dangerForeground
+                            hoverBackground: Qt.alpha(FluentTheme.colors.dangerForeground, 0.88)
+                            pressedBackground: Qt.alpha(FluentTheme.colors.dangerForeground, 0.76)
+                            semanticLabel: L10n.french ? "Quitter" : "Leave"
+                            tapAction: () => FluentRoute.close(true)
+                            contentItem: FluentText {
+                                text: L10n.french ? "Quitter" : "Leave"
+                                textStyle: FluentTypography.body1Strong
+                                color: "#FFFFFFFF"
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                                height: 22
+                            }
+                        }
+                    ]
+
+                    FluentText {
+                        objectName: "leave-message"
+                        width: parent ? parent.width : 0
+                        text: ChatTexts.leaveMessage(L10n.french, root.name)
+                        textStyle: FluentTypography.body1
+                        color: FluentTheme.colors.foreground1
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
         }
-        dialog: Component {
-            FluentDialog {
-                title: L10n.french ? "Quitter la conversation" : "Leave conversation"
-                preferredWidth: 480
-                closeLabel: L10n.french ? "Fermer" : "Close"
-                actions: [
-                    FluentButton {
-                        objectName: "leave-cancel"
-                        label: L10n.french ? "Annuler" : "Cancel"
-                        appearance: FluentButtonAppearance.Secondary
-                        pressAction: () => FluentRoute.close(false)
-                    },
-                    FluentPressable {
-                        objectName: "leave-confirm"
-                        borderRadius: 6
-                        leftPadding: 12
-                        rightPadding: 12
-                        topPadding: 5
-                        bottomPadding: 5
-                        restBackground: FluentTheme.colors.dangerForeground
-                        hoverBackground: Qt.alpha(FluentTheme.colors.dangerForeground, 0.88)
-                        pressedBackground: Qt.alpha(FluentTheme.colors.dangerForeground, 0.76)
-                        semanticLabel: L10n.french ? "Quitter" : "Leave"
-                        tapAction: () => FluentRoute.close(true)
-                        contentItem: FluentText {
-                            text: L10n.french ? "Quitter" : "Leave"
-                            textStyle: FluentTypography.body1Strong
-                            color: "#FFFFFFFF"
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            height: 22
+    }
+
+    FluentLoader {
+        id: hiddenSheetHost
+
+        readonly property FluentBottomSheetRoute sheet: hiddenSheetHost.object as FluentBottomSheetRoute
+
+        active: false
+        component: FluentBottomSheetRoute {
+            objectName: "hidden-sheet-route"
+            sheet: Component {
+                ColumnLayout {
+                    objectName: "hidden-sheet"
+                    spacing: 16
+
+                    FluentText {
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 16
+                        Layout.rightMargin: 16
+                        text: root.hiddenMessage
+                        textStyle: FluentTypography.body1
+                        color: FluentTheme.colors.foreground1
+                        wrapMode: Text.Wrap
+                    }
+
+                    RowLayout {
+                        Layout.alignment: Qt.AlignRight
+                        Layout.rightMargin: 16
+                        Layout.bottomMargin: 16
+                        spacing: 8
+
+                        FluentButton {
+                            objectName: "hidden-sheet-close"
+                            label: L10n.french ? "Fermer" : "Close"
+                            appearance: FluentButtonAppearance.Secondary
+                            pressAction: () => FluentRoute.close(false)
+                        }
+                        FluentButton {
+                            objectName: "hidden-sheet-undo"
+                            label: L10n.french ? "Annuler" : "Undo"
+                            icon: 0xF199
+                            appearance: FluentButtonAppearance.Primary
+                            pressAction: () => FluentRoute.close(true)
                         }
                     }
-                ]
-
-                FluentText {
-                    objectName: "leave-message"
-                    width: parent ? parent.width : 0
-                    text: ChatTexts.leaveMessage(L10n.french, root.name)
-                    textStyle: FluentTypography.body1
-                    color: FluentTheme.colors.foreground1
-                    wrapMode: Text.Wrap
                 }
             }
-        }
-    }
-
-    FluentBottomSheetRoute {
-        id: hiddenSheet
-
-        property string message: ""
-        property string conversationId: ""
-
-        objectName: "hidden-sheet-route"
-        sheet: Component {
-            ColumnLayout {
-                objectName: "hidden-sheet"
-                spacing: 16
-
-                FluentText {
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 16
-                    Layout.rightMargin: 16
-                    text: hiddenSheet.message
-                    textStyle: FluentTypography.body1
-                    color: FluentTheme.colors.foreground1
-                    wrapMode: Text.Wrap
-                }
-
-                RowLayout {
-                    Layout.alignment: Qt.AlignRight
-                    Layout.rightMargin: 16
-                    Layout.bottomMargin: 16
-                    spacing: 8
-
-                    FluentButton {
-                        objectName: "hidden-sheet-close"
-                        label: L10n.french ? "Fermer" : "Close"
-                        appearance: FluentButtonAppearance.Secondary
-                        pressAction: () => FluentRoute.close(false)
-                    }
-                    FluentButton {
-                        objectName: "hidden-sheet-undo"
-                        label: L10n.french ? "Annuler" : "Undo"
-                        icon: 0xF199
-                        appearance: FluentButtonAppearance.Primary
-                        pressAction: () => FluentRoute.close(true)
-                    }
-                }
+            onFinished: result => {
+                if (result === true && root.cubit !== null)
+                    root.cubit.unhide(root.hiddenId);
             }
-        }
-        onFinished: result => {
-            if (result === true && root.cubit !== null)
-                root.cubit.unhide(hiddenSheet.conversationId);
         }
     }
 }

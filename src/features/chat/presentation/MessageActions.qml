@@ -27,6 +27,10 @@ Item {
     readonly property var reminders: root.cubit !== null ? root.cubit.state.reminders : []
     // The message the open menu or sheet is about.
     property var current: null
+    // The message being edited, and what the read-by dialog shows.
+    property var editing: null
+    property int readByBody: ChatThreadHost.Panne
+    property var readByReaders: []
     // The message the quick reactions are offered for.
     property string reactingTo: ""
     // The attachment viewer and the reactions dialog (they need the service's repository).
@@ -47,8 +51,9 @@ Item {
         clipboard.copyText(text);
     }
     function edit(message) {
-        editRoute.message = message;
-        editRoute.open();
+        root.editing = message;
+        editHost.active = true;
+        editHost.route.open();
     }
     function remove(messageId) {
         root.cubit.deleteMessage(messageId);
@@ -75,7 +80,8 @@ Item {
     }
     function openSheet(message) {
         root.current = message;
-        sheet.open();
+        sheetHost.active = true;
+        sheetHost.sheet.open();
     }
 
     ChatScreenActions {
@@ -92,9 +98,10 @@ Item {
         target: root.host
 
         function onReadByReady(messageId, body, readers) {
-            readByRoute.body = body;
-            readByRoute.readers = readers;
-            readByRoute.open();
+            root.readByBody = body;
+            root.readByReaders = readers;
+            readByHost.active = true;
+            readByHost.route.open();
         }
     }
 
@@ -141,116 +148,129 @@ Item {
         }
     }
 
-    FluentBottomSheetRoute {
-        id: sheet
+    // The sheet and the dialogs are made the first time they open, then kept.
+    FluentLoader {
+        id: sheetHost
 
-        objectName: "message-actions-sheet-route"
-        title: L10n.french ? "Actions du message" : "Message actions"
-        sheet: Component {
-            ColumnLayout {
-                objectName: "message-actions-sheet"
-                spacing: 0
+        readonly property FluentBottomSheetRoute sheet: sheetHost.object as FluentBottomSheetRoute
 
-                Row {
-                    spacing: 8
-                    Layout.leftMargin: 8
+        active: false
+        component: FluentBottomSheetRoute {
+            id: sheet
 
-                    Repeater {
-                        model: root.quickReactions
+            objectName: "message-actions-sheet-route"
+            title: L10n.french ? "Actions du message" : "Message actions"
+            sheet: Component {
+                ColumnLayout {
+                    objectName: "message-actions-sheet"
+                    spacing: 0
 
-                        QuickReactionButton {
-                            required property string modelData
+                    Row {
+                        spacing: 8
+                        Layout.leftMargin: 8
 
-                            emoji: modelData
-                            pressAction: () => {
-                                const id = root.current.id;
-                                sheet.close();
-                                root.react(id, modelData);
+                        Repeater {
+                            model: root.quickReactions
+
+                            QuickReactionButton {
+                                required property string modelData
+
+                                emoji: modelData
+                                pressAction: () => {
+                                    const id = root.current.id;
+                                    sheet.close();
+                                    root.react(id, modelData);
+                                }
                             }
                         }
                     }
-                }
 
-                FluentMenuDivider {}
+                    FluentMenuDivider {}
 
-                FluentMenuItem {
-                    objectName: "message-menu-reply"
-                    icon: 0xF177
-                    label: L10n.french ? "Répondre" : "Reply"
-                    pressAction: () => root.reply(root.current.id)
-                }
-
-                MessageMenuEntries {
-                    actions: root
-                    message: root.current
-                }
-
-                Item {
-                    implicitHeight: 8
-                }
-            }
-        }
-    }
-
-    FluentDialogRoute {
-        id: editRoute
-
-        property var message: null
-
-        objectName: "edit-message-route"
-        onFinished: result => {
-            if (typeof result === "string" && editRoute.message !== null)
-                root.cubit.editMessage(editRoute.message.id, result);
-            root.focusComposer();
-        }
-        dialog: Component {
-            FluentDialog {
-                objectName: "edit-message-dialog"
-                title: L10n.french ? "Modifier" : "Edit"
-                preferredWidth: 480
-                closeLabel: L10n.french ? "Fermer" : "Close"
-                actions: [
-                    FluentButton {
-                        objectName: "edit-cancel"
-                        label: L10n.french ? "Annuler" : "Cancel"
-                        appearance: FluentButtonAppearance.Secondary
-                        pressAction: () => FluentRoute.close(undefined)
-                    },
-                    FluentButton {
-                        objectName: "edit-save"
-                        label: L10n.french ? "Enregistrer" : "Save"
-                        appearance: FluentButtonAppearance.Primary
-                        pressAction: () => FluentRoute.close(editInput.text)
+                    FluentMenuItem {
+                        objectName: "message-menu-reply"
+                        icon: 0xF177
+                        label: L10n.french ? "Répondre" : "Reply"
+                        pressAction: () => root.reply(root.current.id)
                     }
-                ]
 
-                FluentTextInput {
-                    id: editInput
+                    MessageMenuEntries {
+                        actions: root
+                        message: root.current
+                    }
 
-                    objectName: "edit-input"
-                    width: parent ? parent.width : 0
-                    text: editRoute.message !== null ? editRoute.message.text : ""
-                    hint: L10n.french ? "Taper un message" : "Type a message"
-                    minLines: 2
-                    maxLines: 4
-                    autofocus: true
-                    submitAction: text => FluentRoute.close(text)
+                    Item {
+                        implicitHeight: 8
+                    }
                 }
             }
         }
     }
 
-    FluentDialogRoute {
-        id: readByRoute
+    FluentLoader {
+        id: editHost
 
-        property int body: ChatThreadHost.Panne
-        property var readers: []
+        readonly property FluentDialogRoute route: editHost.object as FluentDialogRoute
 
-        objectName: "read-by-route"
-        dialog: Component {
-            ReadByDialog {
-                body: readByRoute.body
-                readers: readByRoute.readers
+        active: false
+        component: FluentDialogRoute {
+            objectName: "edit-message-route"
+            onFinished: result => {
+                if (typeof result === "string" && root.editing !== null)
+                    root.cubit.editMessage(root.editing.id, result);
+                root.focusComposer();
+            }
+            dialog: Component {
+                FluentDialog {
+                    objectName: "edit-message-dialog"
+                    title: L10n.french ? "Modifier" : "Edit"
+                    preferredWidth: 480
+                    closeLabel: L10n.french ? "Fermer" : "Close"
+                    actions: [
+                        FluentButton {
+                            objectName: "edit-cancel"
+                            label: L10n.french ? "Annuler" : "Cancel"
+                            appearance: FluentButtonAppearance.Secondary
+                            pressAction: () => FluentRoute.close(undefined)
+                        },
+                        FluentButton {
+                            objectName: "edit-save"
+                            label: L10n.french ? "Enregistrer" : "Save"
+                            appearance: FluentButtonAppearance.Primary
+                            pressAction: () => FluentRoute.close(editInput.text)
+                        }
+                    ]
+
+                    FluentTextInput {
+                        id: editInput
+
+                        objectName: "edit-input"
+                        width: parent ? parent.width : 0
+                        text: root.editing !== null ? root.editing.text : ""
+                        hint: L10n.french ? "Taper un message" : "Type a message"
+                        minLines: 2
+                        maxLines: 4
+                        autofocus: true
+                        submitAction: text => FluentRoute.close(text)
+                    }
+                }
+            }
+        }
+    }
+
+    FluentLoader {
+        id: readByHost
+
+        readonly property FluentDialogRoute route: readByHost.object as FluentDialogRoute
+
+        active: false
+        component: FluentDialogRoute {
+            objectName: "read-by-route"
+            dialog: Component {
+                ReadByDialog {
+                    body: root.readByBody
+                    readers: root.readByReaders
+                }
             }
         }
     }

@@ -99,6 +99,7 @@ Item {
                 }
 
                 FluentText {
+                    objectName: "attachment-caption"
                     Layout.fillWidth: true
                     text: ChatTexts.fileName(root.name)
                     textStyle: FluentTypography.caption1

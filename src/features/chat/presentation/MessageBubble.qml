@@ -46,7 +46,8 @@ Item {
     readonly property bool mine: root.message !== null && root.message.mine
     readonly property string messageId: root.message !== null ? root.message.id : ""
     readonly property string text: root.message !== null ? root.message.text : ""
-    readonly property bool hasText: root.text.trim() !== ""
+    // Asked of C++: trimming in JavaScript would copy a very long text whole.
+    readonly property bool hasText: MessageTexts.hasText(root.text)
     readonly property bool deleted: root.message !== null && root.message.deleted
     readonly property var quote: root.message !== null && root.message.replyTo !== undefined
         && root.message.replyTo.messageId !== undefined ? root.message.replyTo : null

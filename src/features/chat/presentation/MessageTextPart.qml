@@ -4,7 +4,7 @@ import Vesk.Chat
 import Vesk.Design
 
 // One part of a message's formatted text in a text edit of its own (a long text is shown in
-// several, see MessageTextLayout): the rich text, the code boxes painted under it from the
+// several, see MessageTextLayout): the rich text, the code boxes drawn under it from the
 // edit's own layout, selection, and the keys and clicks that copy or open the menu, which the
 // whole text handles (`copyAction`, `menuAction`).
 Item {
@@ -61,8 +61,23 @@ Item {
         document: editor.textDocument
         spans: textLayout.codeSpans
         maxLines: Math.max(0, root.maxLines)
-        fill: FluentTheme.colors.background3
-        stroke: FluentTheme.colors.stroke2
+
+        Repeater {
+            model: overlay.boxes
+
+            Rectangle {
+                required property rect modelData
+
+                x: modelData.x
+                y: modelData.y
+                width: modelData.width
+                height: modelData.height
+                radius: 3
+                color: FluentTheme.colors.background3
+                border.width: 1
+                border.color: FluentTheme.colors.stroke2
+            }
+        }
     }
 
     TextEdit {

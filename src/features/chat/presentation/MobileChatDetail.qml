@@ -91,17 +91,38 @@ Rectangle {
         cubit: root.cubit
     }
 
-    PollsDialog {
-        id: pollsDialog
-
-        cubit: root.cubit
-        conversationId: root.conversationId
+    function openPolls() {
+        pollsHost.active = true;
+        pollsHost.dialog.show();
     }
 
-    ForwardMessageDialog {
-        id: forwardDialog
+    function openForward(messageId) {
+        forwardHost.active = true;
+        forwardHost.dialog.show(messageId);
+    }
 
-        cubit: root.cubit
+    // The dialogs are made the first time they open, then kept.
+    FluentLoader {
+        id: pollsHost
+
+        readonly property PollsDialog dialog: pollsHost.object as PollsDialog
+
+        active: false
+        component: PollsDialog {
+            cubit: root.cubit
+            conversationId: root.conversationId
+        }
+    }
+
+    FluentLoader {
+        id: forwardHost
+
+        readonly property ForwardMessageDialog dialog: forwardHost.object as ForwardMessageDialog
+
+        active: false
+        component: ForwardMessageDialog {
+            cubit: root.cubit
+        }
     }
     color: FluentTheme.colors.background1
 
@@ -219,7 +240,7 @@ Rectangle {
             verticalInset: 12
             phone: true
             lastReadId: root.conversation !== null ? root.conversation.lastReadMessageId : ""
-            forwardAction: messageId => forwardDialog.show(messageId)
+            forwardAction: messageId => root.openForward(messageId)
             composerFocusAction: () => composer.focusEditor()
         }
 
@@ -257,7 +278,7 @@ Rectangle {
             }
             sendLaterAction: root.cubit !== null && root.cubit.remindersDisponibles
                 ? text => root.actions.scheduleLater(text) : null
-            openPollsAction: root.cubit !== null && root.cubit.remindersDisponibles ? () => pollsDialog.show() : null
+            openPollsAction: root.cubit !== null && root.cubit.remindersDisponibles ? () => root.openPolls() : null
             replyQuote: root.replyQuote
             cancelReplyAction: () => root.cancelReply()
             actions: root.actions

@@ -41,6 +41,7 @@ void MessageListOpening::setConversationId(const QString &id)
         return;
     m_conversationId = id;
     m_anchorId.clear();
+    m_kept = false;
     emit conversationIdChanged();
     setHolding(!id.isEmpty());
     if (m_holding)
@@ -59,6 +60,7 @@ void MessageListOpening::setLoading(bool loading)
 
 void MessageListOpening::release()
 {
+    m_kept = false;
     setHolding(false);
 }
 
@@ -84,7 +86,7 @@ void MessageListOpening::placeSoon()
 
 void MessageListOpening::place()
 {
-    if (!m_holding || !m_thread)
+    if ((!m_holding && !m_kept) || !m_thread)
         return;
     if (m_anchorId.isEmpty())
         m_anchorId = m_thread->dividerBeforeId();
@@ -94,10 +96,13 @@ void MessageListOpening::place()
     // The messages are in: once a turn goes by without them changing (the entries lay
     // themselves out over a turn or two), the list moves only as the member and the messages
     // move it.
-    if (!m_loading && m_thread->rowCount() > 0) {
+    if (m_holding && !m_loading && m_thread->rowCount() > 0) {
         QTimer::singleShot(0, this, [this] {
-            if (!m_changed && !m_placePending)
+            if (m_holding && !m_changed && !m_placePending) {
+                // The newest end keeps itself (the list stays on it as its view changes size).
+                m_kept = !m_anchorId.isEmpty();
                 setHolding(false);
+            }
         });
     }
 }
@@ -105,6 +110,12 @@ void MessageListOpening::place()
 void MessageListOpening::placeAgain()
 {
     if (m_holding)
+        placeSoon();
+}
+
+void MessageListOpening::viewResized()
+{
+    if (m_holding || m_kept)
         placeSoon();
 }
 

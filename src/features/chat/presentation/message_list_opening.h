@@ -13,7 +13,8 @@ class MessageThreadModel;
 // one (the "New messages" divider), else on the newest, whatever the list showed before. It asks
 // again as the messages come (a first page may come late) and as they lay themselves out, until
 // they stay still for a turn of the event loop or the list is moved by anything else (the
-// member, going to a message).
+// member, going to a message). Once still on a first unread message, the list keeps it at its
+// top when its view changes size (a banner that comes late above it), until the member moves it.
 class MessageListOpening : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -39,6 +40,9 @@ public:
     Q_INVOKABLE void release();
     // The list's content changed size: the place is asked for again while holding.
     Q_INVOKABLE void placeAgain();
+    // The list's view changed size: the place is asked for again while holding, and after, until
+    // the member moves the list.
+    Q_INVOKABLE void viewResized();
 
 signals:
     void threadChanged();
@@ -61,6 +65,8 @@ private:
     QString m_anchorId;
     bool m_loading = false;
     bool m_holding = false;
+    // Put on the first unread and still since: a change of the view's size puts it back.
+    bool m_kept = false;
     bool m_placePending = false;
     // Something changed since the list was last put in place.
     bool m_changed = false;

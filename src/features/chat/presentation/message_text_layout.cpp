@@ -9,7 +9,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -408,7 +407,7 @@ void MessageTextLayout::copy(const QString &text) const
         clipboard->setText(text);
 }
 
-MessageTextOverlay::MessageTextOverlay(QQuickItem *parent) : QQuickPaintedItem(parent)
+MessageTextOverlay::MessageTextOverlay(QQuickItem *parent) : QQuickItem(parent)
 {
     connect(this, &QQuickItem::widthChanged, this, &MessageTextOverlay::relayoutSoon);
 }
@@ -453,22 +452,13 @@ void MessageTextOverlay::setMaxLines(int lines)
     relayoutSoon();
 }
 
-void MessageTextOverlay::setFill(const QColor &color)
+QVariantList MessageTextOverlay::boxes() const
 {
-    if (m_fill == color)
-        return;
-    m_fill = color;
-    emit looksChanged();
-    update();
-}
-
-void MessageTextOverlay::setStroke(const QColor &color)
-{
-    if (m_stroke == color)
-        return;
-    m_stroke = color;
-    emit looksChanged();
-    update();
+    QVariantList out;
+    out.reserve(m_boxes.size());
+    for (const QRectF &box : m_boxes)
+        out.append(box);
+    return out;
 }
 
 // The view lays its text out after the changes that tell us; look once it has.
@@ -544,16 +534,6 @@ void MessageTextOverlay::relayout()
         return;
     m_boxes = boxes;
     emit boxesChanged();
-    update();
-}
-
-void MessageTextOverlay::paint(QPainter *painter)
-{
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QPen(m_stroke, 1));
-    painter->setBrush(m_fill);
-    for (const QRectF &box : std::as_const(m_boxes))
-        painter->drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
 }
 
 } // namespace vesk

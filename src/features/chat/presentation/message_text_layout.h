@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -164,16 +164,17 @@ private:
     mutable QHash<QString, QImage> m_pictures; // resource name -> picture in the document
 };
 
-// What a message text needs of its view's own text layout: it paints the boxes of code runs
-// under the text (a fill and a thin border around each line a run takes) and measures the
-// height of the first `maxLines` lines, where a cut text ends.
-class MessageTextOverlay : public QQuickPaintedItem {
+// What a message text needs of its view's own text layout: where the boxes of code runs stand
+// under the text (one around each line a run takes), which the view draws as rectangles, and
+// the height of the first `maxLines` lines, where a cut text ends. It paints nothing itself: a
+// painted item as large as a long text's part costs a picture of that size at every change.
+class MessageTextOverlay : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QQuickTextDocument *document READ document WRITE setDocument NOTIFY documentChanged)
     Q_PROPERTY(QVariantList spans READ spans WRITE setSpans NOTIFY spansChanged)
-    Q_PROPERTY(QColor fill MEMBER m_fill WRITE setFill NOTIFY looksChanged)
-    Q_PROPERTY(QColor stroke MEMBER m_stroke WRITE setStroke NOTIFY looksChanged)
+    // The boxes (rectangles in this item's coordinates), and how many.
+    Q_PROPERTY(QVariantList boxes READ boxes NOTIFY boxesChanged)
     Q_PROPERTY(int boxCount READ boxCount NOTIFY boxesChanged)
     // 0: no limit.
     Q_PROPERTY(int maxLines READ maxLines WRITE setMaxLines NOTIFY maxLinesChanged)
@@ -187,20 +188,16 @@ public:
     void setDocument(QQuickTextDocument *document);
     QVariantList spans() const { return m_spans; }
     void setSpans(const QVariantList &spans);
-    void setFill(const QColor &color);
-    void setStroke(const QColor &color);
+    QVariantList boxes() const;
     int boxCount() const { return int(m_boxes.size()); }
     int maxLines() const { return m_maxLines; }
     void setMaxLines(int lines);
     qreal cutHeight() const { return m_cutHeight; }
     bool isCut() const { return m_cut; }
 
-    void paint(QPainter *painter) override;
-
 signals:
     void documentChanged();
     void spansChanged();
-    void looksChanged();
     void boxesChanged();
     void maxLinesChanged();
     void cutHeightChanged();
@@ -212,8 +209,6 @@ private:
     QPointer<QQuickTextDocument> m_document;
     QList<QMetaObject::Connection> m_connections;
     QVariantList m_spans;
-    QColor m_fill;
-    QColor m_stroke;
     QList<QRectF> m_boxes;
     int m_maxLines = 0;
     qreal m_cutHeight = 0;

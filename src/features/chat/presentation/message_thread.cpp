@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 namespace vesk {
@@ -101,6 +102,25 @@ QString readersCount(bool french, int readers)
         + (one ? QStringLiteral(" person read this message") : QStringLiteral(" people read this message"));
 }
 
+QString spokenLine(bool french, const QString &sender, const QString &time, const QString &text, bool deleted,
+    const QStringList &fileNames)
+{
+    QString line = !sender.isEmpty() ? sender
+        : french                     ? QStringLiteral("Utilisateur inconnu")
+                                     : QStringLiteral("Unknown user");
+    if (!time.isEmpty())
+        line += QStringLiteral(", ") + time;
+    QStringList said;
+    if (deleted)
+        said << (french ? QStringLiteral("Message supprimé") : QStringLiteral("Deleted message"));
+    else if (const QString trimmed = text.trimmed(); !trimmed.isEmpty())
+        said << trimmed;
+    said << fileNames;
+    if (!said.isEmpty())
+        line += QStringLiteral(": ") + said.join(QStringLiteral(", "));
+    return line;
+}
+
 double bubbleMaxWidth(double available, double horizontalPadding)
 {
     return std::clamp((available - horizontalPadding - 32 - 6) * 0.7, 0.0, 560.0);
@@ -110,6 +130,17 @@ double goToContentY(double entryY, double entryHeight, double viewportHeight, do
 {
     const double target = entryY + entryHeight - viewportHeight + 0.3 * (viewportHeight - entryHeight);
     return std::max(minY, std::min(target, maxY));
+}
+
+double revealContentY(
+    double top, double bottom, double contentY, double viewportHeight, double margin, double minY, double maxY)
+{
+    double next = contentY;
+    if (top < contentY)
+        next = top - margin;
+    else if (bottom > contentY + viewportHeight)
+        next = std::min(bottom + margin - viewportHeight, top - margin);
+    return std::max(minY, std::min(next, std::max(minY, maxY)));
 }
 
 PlaceholderArt placeholderArt(const QString &name)
@@ -129,16 +160,20 @@ PlaceholderArt placeholderArt(const QString &name)
 QPointF hoverBarPlacement(const HoverBarRoom &room, QSizeF bar)
 {
     constexpr double gap = 8;
+    // The bubble's text starts this far below its top edge; the bar keeps this much off it.
+    constexpr double kBubbleTextInset = 8;
+    constexpr double kTextClearance = 2;
     if (const bool after = !room.mine && room.contentRight + gap + bar.width() <= room.entryWidth;
         after || (room.mine && room.contentLeft - gap - bar.width() >= 0)) {
         const double lowest = std::max(room.viewTop, room.viewBottom - bar.height());
         return {after ? room.contentRight + gap : room.contentLeft - gap - bar.width(),
             std::clamp(room.contentTop, room.viewTop, lowest)};
     }
-    // Else the entry's top right corner, moved down into view when the entry's top is out of it:
-    // inside the entry, whose pointer tracking and clicks it shares (a bar over a neighbour
-    // lost its clicks).
-    const double top = std::clamp(0.0, room.viewTop, std::max(room.viewTop, room.viewBottom - bar.height()));
+    // Else the entry's top right corner, raised until its bottom stands over the bubble's top edge
+    // (in the bubble's padding), clear of the first line of text: over the run's header or the
+    // space above the entry instead. Moved down into view when that is out of it.
+    const double clearOfText = std::min(0.0, room.contentTop + kBubbleTextInset - kTextClearance - bar.height());
+    const double top = std::clamp(clearOfText, room.viewTop, std::max(room.viewTop, room.viewBottom - bar.height()));
     return {
         std::max(0.0, room.entryWidth - bar.width()), std::min(top, std::max(0.0, room.entryHeight - bar.height()))};
 }
@@ -424,6 +459,22 @@ QString MessageTexts::sizeText(bool french, double bytes) const
 QString MessageTexts::readersCount(bool french, int readers) const
 {
     return thread::readersCount(french, readers);
+}
+
+bool MessageTexts::hasText(const QString &text) const
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); });
+}
+
+QString MessageTexts::spokenLine(bool french, const QString &sender, const QString &time, const QString &text,
+    bool deleted, const QVariantList &attachments) const
+{
+    QStringList names;
+    for (const QVariant &attachment : attachments) {
+        if (const QString name = attachment.toMap().value(QStringLiteral("name")).toString(); !name.isEmpty())
+            names << name;
+    }
+    return thread::spokenLine(french, sender, time, text, deleted, names);
 }
 
 double MessageTexts::bubbleMaxWidth(double available, double horizontalPadding) const

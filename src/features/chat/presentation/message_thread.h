@@ -38,6 +38,12 @@ std::optional<QString> tailleLisible(bool french, std::optional<qint64> bytes);
 // "1 person read this message", "3 people read this message".
 QString readersCount(bool french, int readers);
 
+// What a screen reader says of a message: "Bo Marsh, 9:40 AM: the text", its files' names after
+// the text, "Deleted message" for a deleted one's text, "Unknown user" for an author without
+// a name.
+QString spokenLine(bool french, const QString &sender, const QString &time, const QString &text, bool deleted,
+    const QStringList &fileNames);
+
 // The widest a bubble may be in a list of `available` width with `horizontalPadding` in all.
 double bubbleMaxWidth(double available, double horizontalPadding);
 
@@ -45,6 +51,13 @@ double bubbleMaxWidth(double available, double horizontalPadding);
 // coordinates) of height `entryHeight` has its bottom 0.3 of the free height above the
 // viewport's bottom, kept within [minY, maxY].
 double goToContentY(double entryY, double entryHeight, double viewportHeight, double minY, double maxY);
+
+// Where a list's content must stand (contentY, now `contentY`) so that the span [top, bottom] of
+// its content, which took the keyboard, is in a viewport of `viewportHeight` with `margin` to
+// spare: unchanged when it is already, else moved as little as it takes (its top kept in view
+// when it is taller than the view), kept within [minY, maxY].
+double revealContentY(
+    double top, double bottom, double contentY, double viewportHeight, double margin, double minY, double maxY);
 
 // What the hover bar of a message keeps clear of, in the coordinates of the message's entry:
 // the content spanning [contentLeft, contentRight] across from `contentTop` down, the entry's
@@ -64,7 +77,8 @@ struct HoverBarRoom {
 // Where the hover bar of `bar` size stands in a message's entry: beside the content at its top,
 // after someone else's or before mine, when the entry has room for it across, covering none of
 // it (moved into view when the content's top is out of view); else at the entry's top right
-// corner, inside the entry and in view.
+// corner, raised over the bubble's top edge so that it leaves the first line of text clear, in
+// view (lower only when the view's top edge cuts it).
 QPointF hoverBarPlacement(const HoverBarRoom &room, QSizeF bar);
 
 // The placeholder art of an image attachment, derived from its name alone.
@@ -195,6 +209,11 @@ public:
     // "" without a size (a negative one).
     Q_INVOKABLE QString sizeText(bool french, double bytes) const;
     Q_INVOKABLE QString readersCount(bool french, int readers) const;
+    // The text holds something besides white space (looked at up to its first such character).
+    Q_INVOKABLE bool hasText(const QString &text) const;
+    // `attachments`: the message's attachments role ({name, ...} each).
+    Q_INVOKABLE QString spokenLine(bool french, const QString &sender, const QString &time, const QString &text,
+        bool deleted, const QVariantList &attachments) const;
     // The first link of a message's text to preview ("https://" put before "www."), or "".
     Q_INVOKABLE QString linkIn(const QString &text) const;
     Q_INVOKABLE double bubbleMaxWidth(double available, double horizontalPadding) const;

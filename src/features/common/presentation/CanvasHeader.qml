@@ -26,7 +26,7 @@ Item {
             objectName: "canvasTitle"
             Layout.alignment: Qt.AlignVCenter
             Layout.fillWidth: root.tabs === null
-            Layout.maximumWidth: implicitWidth
+            Layout.maximumWidth: Math.ceil(implicitWidth)
             text: root.title
             textStyle: FluentTypography.headerTitle
             color: FluentTheme.colors.foreground1

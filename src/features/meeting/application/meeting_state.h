@@ -132,7 +132,7 @@ public:
     QList<ChatMessage> chatMessages;
     bool hasUnreadChat = false;
     bool captionsOn = false;
-    CaptionLanguage captionLanguage = CaptionLanguage::english;
+    CaptionLanguage captionLanguage = CaptionLanguage::french;
     bool recording = false;
     bool recordingPaused = false;
     std::optional<int> videoSubstream;

@@ -10,6 +10,7 @@ namespace {
 using MakeMedia = MeetingMedia *(*)(const QString &gatewayAddress);
 using MakePermissions = MediaPermissionGate *(*)();
 using MakeDevices = MediaDeviceEnumerator *(*)();
+using MakeTurnProbe = TurnProbe *(*)(ApiClient *api);
 
 // One of the module's entries, or null (logged) when the module is missing or lacks it.
 QFunctionPointer resolveInModule(const char *entry)
@@ -211,6 +212,12 @@ QCoro::Task<> LoadedMediaAccess::selectAudioOutput(QString deviceId)
 {
     MediaDeviceEnumerator *enumerator = devices();
     return enumerator ? enumerator->selectAudioOutput(std::move(deviceId)) : nothing();
+}
+
+std::unique_ptr<TurnProbe> loadTurnProbe(ApiClient *api)
+{
+    const auto make = reinterpret_cast<MakeTurnProbe>(resolveInModule("vesk_make_turn_probe"));
+    return std::unique_ptr<TurnProbe>(make ? make(api) : nullptr);
 }
 
 } // namespace vesk::meeting

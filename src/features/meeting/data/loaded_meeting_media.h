@@ -2,9 +2,14 @@
 
 #include "media_devices.h"
 #include "meeting_media.h"
+#include "turn_probe.h"
 
 #include <functional>
 #include <memory>
+
+namespace vesk {
+class ApiClient;
+}
 
 namespace vesk::meeting {
 
@@ -80,5 +85,8 @@ private:
     std::unique_ptr<MediaPermissionGate> m_permissions;
     std::unique_ptr<MediaDeviceEnumerator> m_devices;
 };
+
+// The module's relay test over `api`; null when the module cannot be loaded.
+std::unique_ptr<TurnProbe> loadTurnProbe(ApiClient *api);
 
 } // namespace vesk::meeting

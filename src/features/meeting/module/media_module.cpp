@@ -1,8 +1,9 @@
 // The meeting media module: the media engine over GStreamer and the gateway client, loaded by
 // LoadedMeetingMedia when a meeting starts. Its entries make the meeting's media, the camera and
-// microphone access check and the device list.
+// microphone access check, the device list and the relay test.
 #include "features/meeting/data/janus_meeting_media.h"
 #include "features/meeting/data/media_devices.h"
+#include "features/meeting/data/turn_preflight.h"
 
 extern "C" Q_DECL_EXPORT vesk::meeting::MeetingMedia *vesk_make_meeting_media(const QString &gatewayAddress)
 {
@@ -17,4 +18,9 @@ extern "C" Q_DECL_EXPORT vesk::meeting::MediaPermissionGate *vesk_make_permissio
 extern "C" Q_DECL_EXPORT vesk::meeting::MediaDeviceEnumerator *vesk_make_device_enumerator()
 {
     return new vesk::meeting::WebRtcDeviceEnumerator();
+}
+
+extern "C" Q_DECL_EXPORT vesk::meeting::TurnProbe *vesk_make_turn_probe(vesk::ApiClient *api)
+{
+    return new vesk::meeting::TurnPreflight(api);
 }

@@ -104,7 +104,9 @@ public:
     std::function<void(const QString &)> ouvrirLaRoute;
 
 private:
-    using QObject::QObject;
+    // Private, so QML takes `instance()` through `create`: an inherited constructor would be
+    // public, and the engine would make a second scope that nothing sets up.
+    CallWindowScope() = default;
     bool m_active = false;
 };
 

@@ -1,19 +1,56 @@
 import QtQuick
+import QtQuick.Layouts
 import Vesk.App
+import Vesk.Common
+import Vesk.Design
 import Vesk.L10n
 
-// Page of "/more" and, with params.apps, of "/apps". Until the feature arrives it
-// shows its empty state.
-PlaceholderPage {
+// Page of "/more" (the More list) and of "/apps" (params.apps: the installed apps alone).
+Rectangle {
     id: root
 
-    readonly property bool apps: root.params.apps === true
+    readonly property var params: AppScope.router !== null ? AppScope.router.params : ({})
+    property bool showApps: root.params.apps === true
+    readonly property bool phone: Breakpoints.isPhone(root.width)
 
     objectName: "MorePage"
-    icon: root.apps ? 0xF134 : 0xE825
-    title: root.apps ? (L10n.french ? "Applications" : "Apps") : (L10n.french ? "Plus" : "More")
-    message: root.apps
-        ? (L10n.french ? "Vos applications installées apparaîtront ici." : "Your installed apps will appear here.")
-        : (L10n.french ? "Les paramètres, les bots, les applications et les organisations apparaîtront ici."
-                       : "Settings, bots, apps and organizations will appear here.")
+    color: FluentTheme.colors.background1
+
+    Loader {
+        objectName: "appsViewHost"
+        anchors.fill: parent
+        active: root.showApps
+        source: "AppsView.qml"
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        visible: !root.showApps
+        spacing: 0
+
+        MobileTopBar {
+            objectName: "moreTopBar"
+            visible: root.phone
+            Layout.fillWidth: true
+            title: L10n.french ? "Plus" : "More"
+            showAvatar: false
+            showDivider: true
+        }
+
+        CanvasHeader {
+            objectName: "moreHeader"
+            visible: !root.phone
+            title: L10n.french ? "Plus" : "More"
+        }
+
+        MoreList {
+            objectName: "moreList"
+            active: !root.showApps
+            phone: root.phone
+            Layout.fillWidth: !root.phone ? false : true
+            Layout.preferredWidth: root.phone ? -1 : Math.min(480, root.width)
+            Layout.fillHeight: true
+            Layout.alignment: Qt.AlignLeft | Qt.AlignTop
+        }
+    }
 }

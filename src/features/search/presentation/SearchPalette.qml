@@ -5,7 +5,8 @@ import Vesk.L10n
 
 // The quick search palette: a modal field over the current screen. Enter hands the typed text
 // to `submitAction` and closes; Escape or a click outside closes without searching. It opens
-// as soon as it is made and calls `closeAction` once it has closed.
+// as soon as it is made and calls `closeAction` once it has closed. Either way the keyboard goes
+// back to where it was when the palette opened.
 Item {
     id: root
 
@@ -27,7 +28,12 @@ Item {
         padding: 12
         closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
         Component.onCompleted: popup.open()
-        onClosed: if (root.closeAction !== null) root.closeAction.call(null)
+        onAboutToShow: focusReturn.remember()
+        onClosed: {
+            focusReturn.giveBack();
+            if (root.closeAction !== null)
+                root.closeAction.call(null);
+        }
 
         T.Overlay.modal: Rectangle {
             color: FluentTheme.colors.scrim
@@ -49,11 +55,19 @@ Item {
             }
         }
 
+        FluentFocusReturn {
+            id: focusReturn
+
+            popup: popup
+        }
+
         contentItem: FluentSearchField {
             objectName: "searchPaletteField"
             hint: L10n.french ? "Rechercher" : "Search"
             autofocus: true
             submitAction: text => {
+                // Before closing: Qt Quick takes the keyboard from a pop-up that has it as it closes.
+                focusReturn.giveBack();
                 popup.close();
                 if (root.submitAction !== null)
                     root.submitAction.call(null, text);

@@ -1,0 +1,10 @@
+#include "features/more/data/aucune_organisation.h"
+
+namespace vesk {
+
+QCoro::Task<QStringList> AucuneOrganisation::fetchOrganisationNames()
+{
+    co_return QStringList();
+}
+
+} // namespace vesk

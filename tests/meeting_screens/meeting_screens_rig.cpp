@@ -1,0 +1,198 @@
+#include "meeting_screens_rig.h"
+
+#include "app/di/app_dependencies.h"
+#include "app/di/app_scope.h"
+#include "app/router/app_router.h"
+#include "app/shell/root_application.h"
+#include "app/theme/theme_cubit.h"
+#include "call_endpoints.h"
+#include "chat_endpoints.h"
+#include "core/auth/session.h"
+#include "core/platform/in_memory_secure_store.h"
+#include "core/settings/app_settings.h"
+#include "features/chat/application/chat_cubit.h"
+#include "features/chat/data/chat_store.h"
+#include "features/meeting/application/meeting_cubit.h"
+#include "features/meeting/data/meeting_stores.h"
+#include "features/meeting/window/call_window.h"
+#include "identity_endpoints.h"
+#include "sample_chat.h"
+#include "sample_data.h"
+#include "screenshot.h"
+#include "standin_service.h"
+
+#include <QJSEngine>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace vesk::test {
+
+namespace {
+
+MeetingScreensRig *g_rig = nullptr;
+
+QVariantMap choicesOf(const meeting::MeetingState &state)
+{
+    return {{QStringLiteral("micOn"), state.micOn}, {QStringLiteral("cameraOn"), state.cameraOn},
+        {QStringLiteral("audioMode"), int(state.audioMode)}, {QStringLiteral("audioDevice"), int(state.audioDevice)},
+        {QStringLiteral("micDevice"), int(state.micDevice)}, {QStringLiteral("cameraDevice"), int(state.cameraDevice)}};
+}
+
+} // namespace
+
+struct MeetingScreensRig::Parts {
+    standin::StandInService service;
+    std::unique_ptr<standin::IdentityEndpoints> identity;
+    std::unique_ptr<standin::ChatEndpoints> chat;
+    std::unique_ptr<standin::CallEndpoints> calls;
+    QTemporaryDir folder;
+    std::unique_ptr<AppDependencies> container;
+    std::unique_ptr<RootApplication> root;
+    // Loads Ada's conversations into the chat store, where meeting targets are looked up.
+    std::unique_ptr<ChatCubit> chatHolder;
+};
+
+MeetingScreensRig::MeetingScreensRig(QObject *parent) : QObject(parent), m_parts(std::make_unique<Parts>())
+{
+    Parts &parts = *m_parts;
+    if (!parts.service.start())
+        qFatal("the stand-in could not listen");
+    parts.identity = std::make_unique<standin::IdentityEndpoints>(parts.service);
+    parts.chat = std::make_unique<standin::ChatEndpoints>(parts.service, *parts.identity);
+    const QString sample = qEnvironmentVariable("VESK_SOURCE_DIR") + QStringLiteral("/tests/support/sample");
+    QString problem;
+    if (!standin::loadSampleData(parts.service, sample, &problem)
+        || !standin::loadSampleAccounts(*parts.identity, sample, &problem)
+        || !standin::loadSampleChat(*parts.chat, parts.service, sample, &problem))
+        qFatal("sample data: %s", qPrintable(problem));
+    parts.calls = std::make_unique<standin::CallEndpoints>(parts.service, *parts.identity, *parts.chat);
+
+    qputenv("VESK_API_BASE_URL", parts.service.apiBaseUrl().toString().toUtf8());
+    parts.container = AppDependencies::fromEnvironment(
+        AppDependencies::Options{false, std::make_shared<InMemorySecureStore>(), parts.folder.path()});
+    qunsetenv("VESK_API_BASE_URL");
+    const auto [access, refresh] = parts.identity->signIn(QStringLiteral("u-ada"));
+    parts.container->session().openWith(access, refresh);
+    parts.container->demarrerPourLeMembre();
+    parts.root = std::make_unique<RootApplication>(*parts.container, nullptr, false);
+    parts.root->start();
+    AppScope::instance().install(parts.root.get());
+    // As the desktop start-up does: leaving a meeting outside a call window opens its route here.
+    AppRouter *router = &parts.root->router();
+    meeting::CallWindowScope::instance().ouvrirLaRoute = [router](const QString &route) { router->go(route); };
+    parts.root->router().go(QStringLiteral("/chat"));
+    parts.chatHolder.reset(parts.container->createChatCubit(std::nullopt, nullptr));
+    parts.chatHolder->reload();
+    if (!QTest::qWaitFor([] { return ChatStore::instance()->find(QStringLiteral("dm-ada-bo")).has_value(); }, 15000))
+        qFatal("the sample conversations did not load");
+    connect(&parts.root->router(), &AppRouter::locationChanged, this, &MeetingScreensRig::changed);
+}
+
+MeetingScreensRig::~MeetingScreensRig()
+{
+    meeting::CallWindowScope::instance().ouvrirLaRoute = nullptr;
+    m_parts->chatHolder.reset();
+    AppScope::instance().install(nullptr);
+    m_parts->root.reset();
+    m_parts->container.reset();
+}
+
+void MeetingScreensRig::start()
+{
+    if (!g_rig)
+        g_rig = new MeetingScreensRig(nullptr);
+}
+
+void MeetingScreensRig::stop()
+{
+    delete g_rig;
+    g_rig = nullptr;
+}
+
+MeetingScreensRig *MeetingScreensRig::create(QQmlEngine *, QJSEngine *)
+{
+    start();
+    QJSEngine::setObjectOwnership(g_rig, QJSEngine::CppOwnership);
+    return g_rig;
+}
+
+QString MeetingScreensRig::location() const
+{
+    return m_parts->root->router().location();
+}
+
+void MeetingScreensRig::reset()
+{
+    meeting::MeetingSessionStore::shared().save(meeting::MeetingSessionStore::Choices{});
+    AppSettingsStore &settings = AppSettingsStore::instance();
+    settings.replace(
+        settings.settings().withMicrophone(MicrophoneDevice::defaultDevice).withCamera(CameraDevice::defaultDevice));
+    m_parts->service.clearRequests();
+    m_parts->root->themeCubit().setDarkMode(false);
+    m_parts->root->themeCubit().setLocaleTag(QStringLiteral("en"));
+    m_parts->root->router().go(QStringLiteral("/chat"));
+}
+
+void MeetingScreensRig::go(const QString &location)
+{
+    m_parts->root->router().go(location);
+}
+
+void MeetingScreensRig::setDark(bool dark)
+{
+    m_parts->root->themeCubit().setDarkMode(dark);
+}
+
+void MeetingScreensRig::setFrench(bool french)
+{
+    m_parts->root->themeCubit().setLocaleTag(french ? QStringLiteral("fr") : QStringLiteral("en"));
+}
+
+QString MeetingScreensRig::saveScreenshot(QQuickItem *item, const QString &name) const
+{
+    return item ? test::saveScreenshot(item, name) : QString();
+}
+
+QString MeetingScreensRig::saveWindowScreenshot(QQuickItem *item, const QString &name) const
+{
+    return item && item->window() ? test::saveScreenshot(item->window(), name) : QString();
+}
+
+bool MeetingScreensRig::renderFrame(QQuickItem *item)
+{
+    QQuickWindow *window = item != nullptr ? item->window() : nullptr;
+    if (window == nullptr)
+        return false;
+    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    window->update();
+    return swapped.wait(5000);
+}
+
+QVariantMap MeetingScreensRig::sessionChoices() const
+{
+    const meeting::MeetingSessionStore &store = meeting::MeetingSessionStore::shared();
+    return {{QStringLiteral("micOn"), store.micOn}, {QStringLiteral("cameraOn"), store.cameraOn},
+        {QStringLiteral("audioMode"), int(store.audioMode)}, {QStringLiteral("audioDevice"), int(store.audioDevice)}};
+}
+
+QVariantMap MeetingScreensRig::servedChoices(const QString &meetingId)
+{
+    std::unique_ptr<meeting::MeetingCubit> served(m_parts->container->createMeetingCubit(meetingId, true, nullptr));
+    const QVariantMap choices = choicesOf(served->state());
+    served->close();
+    return choices;
+}
+
+int MeetingScreensRig::requestsTo(const QString &method, const QString &suffix) const
+{
+    int count = 0;
+    for (const standin::Request &request : m_parts->service.requests()) {
+        if (request.method == method.toUtf8() && request.path.endsWith(suffix))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace vesk::test

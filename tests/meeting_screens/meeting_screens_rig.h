@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QQuickItem>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace vesk::test {
+
+// The meeting screens as a member meets them, for Qt Quick tests: the stand-in with its sample
+// chat and its call service, a container signed in as Ada over it, and a root application
+// installed in AppScope. QML opens locations and reads what the screens left behind.
+class MeetingScreensRig : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString location READ location NOTIFY changed)
+public:
+    explicit MeetingScreensRig(QObject *parent);
+    ~MeetingScreensRig() override;
+    static MeetingScreensRig *create(QQmlEngine *, QJSEngine *);
+
+    static void start();
+    static void stop();
+
+    QString location() const;
+
+    // "/chat", light, English, and the media choices of a fresh process.
+    Q_INVOKABLE void reset();
+    Q_INVOKABLE void go(const QString &location);
+    Q_INVOKABLE void setDark(bool dark);
+    Q_INVOKABLE void setFrench(bool french);
+    Q_INVOKABLE QString saveScreenshot(QQuickItem *item, const QString &name) const;
+    Q_INVOKABLE QString saveWindowScreenshot(QQuickItem *item, const QString &name) const;
+    // Draws a new frame of the item's window and waits for it (up to five seconds).
+    Q_INVOKABLE bool renderFrame(QQuickItem *item);
+
+    // What Join now left for the in-meeting page: {micOn, cameraOn, audioMode, audioDevice}.
+    Q_INVOKABLE QVariantMap sessionChoices() const;
+    // The first state of the served holder the in-meeting page makes for `meetingId`:
+    // {micOn, cameraOn, audioMode, audioDevice, micDevice, cameraDevice}.
+    Q_INVOKABLE QVariantMap servedChoices(const QString &meetingId);
+    // Requests of `method` to a path ending with `suffix`.
+    Q_INVOKABLE int requestsTo(const QString &method, const QString &suffix) const;
+
+signals:
+    void changed();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
+
+} // namespace vesk::test
