@@ -2,7 +2,7 @@ import QtQuick
 import Vesk.L10n
 
 // The application's about dialog (`open()`): its version and what it is.
-InfoDialogRoute {
+HelpTextDialogRoute {
     objectName: "aboutDialog"
     title: L10n.french ? "À propos" : "About"
     heading: "Version 1.0.1"

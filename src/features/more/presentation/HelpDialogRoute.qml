@@ -111,7 +111,7 @@ Item {
         id: shortcutsRoute
     }
 
-    InfoDialogRoute {
+    HelpTextDialogRoute {
         id: whatsNewRoute
 
         title: L10n.french ? "Nouveautés" : "What's new"
@@ -121,7 +121,7 @@ Item {
             : "This release brings a new shell, new components and full dark mode. A detailed changelog will ship with the first release."
     }
 
-    InfoDialogRoute {
+    HelpTextDialogRoute {
         id: reportRoute
 
         title: L10n.french ? "Signaler un problème" : "Report a problem"
