@@ -45,9 +45,8 @@ TestCase {
     }
 
     function cubitOf(page) {
-        const settings = findChild(page, "settingsCubit");
-        verify(settings !== null);
-        return settings;
+        verify(page.cubit !== null);
+        return page.cubit;
     }
 
     function snapshot(page) {
