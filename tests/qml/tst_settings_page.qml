@@ -45,9 +45,8 @@ TestCase {
     }
 
     function cubitOf(page) {
-        const settings = findChild(page, "settingsCubit");
-        verify(settings !== null);
-        return settings;
+        verify(page.cubit !== null);
+        return page.cubit;
     }
 
     function snapshot(page) {
@@ -379,14 +378,19 @@ TestCase {
         compare(findChild(findChild(page, "settings-about-version"), "settingsRowLabel").text, "Version 1.0.1");
     }
 
-    // The accounts card without organisations holds the two switches only.
+    // Signed out, the organisations' load fails: the banner with its Retry stands above a card
+    // that holds the two switches only.
     function test_accountsWithoutOrganisations() {
         const page = testCase.openPage(1280, "accounts");
+        const banner = findChild(page, "settings-organisations-failure-banner");
+        tryVerify(() => banner.visible);
+        compare(banner.actionLabel, "Retry");
+        verify(banner.message !== "");
         verify(!findChild(page, "settings-organisation").visible);
-        verify(!findChild(page, "settings-organisations-failure-banner").visible);
         verify(findChild(page, "settings-auto-switch-organisation").visible);
         verify(!findChild(page, "settings-auto-switch-organisation").divider);
         verify(findChild(page, "settings-share-presence").divider);
+        SignInRig.saveScreenshot(page, "settings-1280-light-accounts-failed");
     }
 
     // From the keyboard: the arrows walk the navigation, Enter opens, a switch toggles with

@@ -17,7 +17,7 @@ Rectangle {
     // The entry that has (or last had) the keyboard.
     property int focusedSection: root.current
     readonly property int notificationsSection: SettingsSections.fromName("notifications")
-    readonly property Item notificationsEntry: firstEntries.count > 3 ? firstEntries.itemAt(3) : null
+    readonly property SettingsNavEntry notificationsEntry: firstEntries.count > 3 ? firstEntries.itemAt(3) as SettingsNavEntry : null
 
     function entryFor(section) {
         return section < 5 ? firstEntries.itemAt(section) : section < 10 ? secondEntries.itemAt(section - 5) : aboutEntry;

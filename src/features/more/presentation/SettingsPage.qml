@@ -55,33 +55,33 @@ Rectangle {
     Component.onCompleted: root.selected = SettingsSections.fromName(root.sectionName)
     Keys.onEscapePressed: event => root.onEscape(event)
 
-    SettingsCubit {
-        id: cubit
+    // The page's state holder; it reads the launch-at-sign-in registration back at once.
+    readonly property SettingsCubit cubit: SettingsCubit {
+        id: holder
 
-        objectName: "settingsCubit"
-        Component.onCompleted: cubit.relire()
+        Component.onCompleted: holder.relire()
     }
 
-    Component { id: general; GeneralSection { settings: cubit } }
-    Component { id: accounts; AccountsSection { settings: cubit } }
-    Component { id: privacy; PrivacySection { settings: cubit } }
+    Component { id: general; GeneralSection { settings: root.cubit } }
+    Component { id: accounts; AccountsSection { settings: root.cubit } }
+    Component { id: privacy; PrivacySection { settings: root.cubit } }
     Component {
         id: notifications
 
         NotificationsSection {
-            settings: cubit
+            settings: root.cubit
             catalogue: root.catalogue
             openApp: appId => root.openApp = appId
         }
     }
-    Component { id: appearance; AppearanceSection { settings: cubit } }
-    Component { id: calls; CallsSection { settings: cubit } }
-    Component { id: captions; CaptionsSection { settings: cubit } }
-    Component { id: devices; DevicesSection { settings: cubit } }
-    Component { id: files; FilesSection { settings: cubit } }
-    Component { id: appPermissions; AppPermissionsSection { settings: cubit } }
-    Component { id: about; AboutSection { settings: cubit } }
-    Component { id: appAlerts; NotificationsAppSubPage { settings: cubit; appId: root.openApp } }
+    Component { id: appearance; AppearanceSection { settings: root.cubit } }
+    Component { id: calls; CallsSection { settings: root.cubit } }
+    Component { id: captions; CaptionsSection { settings: root.cubit } }
+    Component { id: devices; DevicesSection { settings: root.cubit } }
+    Component { id: files; FilesSection { settings: root.cubit } }
+    Component { id: appPermissions; AppPermissionsSection { settings: root.cubit } }
+    Component { id: about; AboutSection { settings: root.cubit } }
+    Component { id: appAlerts; NotificationsAppSubPage { settings: root.cubit; appId: root.openApp } }
 
     // Wide windows: the navigation beside the heading and the section.
     RowLayout {
@@ -98,7 +98,7 @@ Rectangle {
             Layout.preferredWidth: 190
             current: root.shown
             selectAction: section => root.select(section)
-            resetNotifications: () => cubit.resetNotifications()
+            resetNotifications: () => root.cubit.resetNotifications()
         }
 
         ColumnLayout {
@@ -221,8 +221,8 @@ Rectangle {
             // The row that has (or last had) the keyboard.
             property int focusedSection: 0
 
-            Keys.onUpPressed: rows.itemAt(SettingsSections.step(list.focusedSection, -1)).pressable.forceActiveFocus(Qt.TabFocusReason)
-            Keys.onDownPressed: rows.itemAt(SettingsSections.step(list.focusedSection, 1)).pressable.forceActiveFocus(Qt.TabFocusReason)
+            Keys.onUpPressed: (rows.itemAt(SettingsSections.step(list.focusedSection, -1)) as SettingsRow).pressable.forceActiveFocus(Qt.TabFocusReason)
+            Keys.onDownPressed: (rows.itemAt(SettingsSections.step(list.focusedSection, 1)) as SettingsRow).pressable.forceActiveFocus(Qt.TabFocusReason)
 
             Repeater {
                 id: rows
