@@ -97,14 +97,6 @@ Item {
         anchors.fill: parent
     }
 
-    // The about dialog the settings' About section asks for, made the first time.
-    Loader {
-        id: aboutDialogHost
-
-        objectName: "aboutDialogHost"
-        onLoaded: (item as FluentDialogRoute).open()
-    }
-
     Connections {
         target: AppScope
 
@@ -128,13 +120,6 @@ Item {
 
         function onSignOutRequested() {
             root.profileSheet().signOutDialog.open();
-        }
-
-        function onAppAboutRequested() {
-            if (aboutDialogHost.status === Loader.Ready)
-                (aboutDialogHost.item as FluentDialogRoute).open();
-            else
-                aboutDialogHost.source = PageDirectory.aboutDialogUrl();
         }
 
         function onSearchPaletteRequested() {

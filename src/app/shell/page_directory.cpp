@@ -70,9 +70,4 @@ QUrl PageDirectory::searchPaletteUrl()
     return QUrl(QStringLiteral("qrc:/qt/qml/Vesk/Search/SearchPalette.qml"));
 }
 
-QUrl PageDirectory::aboutDialogUrl()
-{
-    return QUrl(QStringLiteral("qrc:/qt/qml/Vesk/More/AboutDialogRoute.qml"));
-}
-
 } // namespace vesk

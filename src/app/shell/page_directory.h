@@ -28,8 +28,6 @@ public:
     Q_INVOKABLE static QUrl url(const QString &page);
     // The quick search palette of the search feature.
     Q_INVOKABLE static QUrl searchPaletteUrl();
-    // The application's about dialog of the More area.
-    Q_INVOKABLE static QUrl aboutDialogUrl();
 };
 
 } // namespace vesk
