@@ -3,9 +3,9 @@
 // each page a member reaches. Every showing object a member can act on must say what it is and
 // what it is called, and the page's text fields must be in the tree. The member signs in with
 // the keyboard alone, which also walks the Tab order of the sign-in page, opens a conversation
-// through the tree, walks the chat page's Tab order, sends a message with the keyboard and opens
-// the new chat dialog, whose Tab order is walked too. Each page's listing is printed, so a
-// failure shows what was found. Each new page adds its step here.
+// through the tree, walks the chat page's Tab order, sends a message with the keyboard, opens
+// the new chat dialog, whose Tab order is walked too, then the More and settings pages. Each
+// page's listing is printed, so a failure shows what was found. Each new page adds its step here.
 #include "atspi_reader.h"
 #include "test_main.h"
 
@@ -321,8 +321,41 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(find(walk().nodes, u"dialog"_s, u"Nouvelle conversation"_s) == nullptr, kPageMs);
     }
 
+    // The More page and the settings page it leads to: every showing control named and roled.
+    void morePageAndSettings()
+    {
+        AtSpiWalk found = walk();
+        const AtSpiNode *more = control(found.nodes, u"Plus"_s);
+        QVERIFY(more);
+        QVERIFY(m_reader.doAction(*more, u"Press"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(control((found = walk()).nodes, u"Paramètres"_s) != nullptr
+                && control(found.nodes, u"Se déconnecter"_s) != nullptr,
+            kPageMs);
+        QStringList problems = listedProblems("more page", found);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        QVERIFY(control(found.nodes, u"Intégrations"_s));
+        QVERIFY(control(found.nodes, u"Mode sombre"_s));
+
+        QVERIFY(m_reader.doAction(*control(found.nodes, u"Paramètres"_s), u"Press"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(control((found = walk()).nodes, u"Général"_s) != nullptr
+                && control(found.nodes, u"Notifications"_s) != nullptr,
+            kPageMs);
+        problems = listedProblems("settings page", found);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
 private:
     AtSpiWalk walk() { return m_root ? m_reader.walk(*m_root) : AtSpiWalk{}; }
+
+    // The first showing control named `name`, whatever its role.
+    static const AtSpiNode *control(const QList<AtSpiNode> &nodes, const QString &name)
+    {
+        for (const AtSpiNode &node : nodes) {
+            if (node.name == name && showing(node) && kControlRoles.contains(node.role))
+                return &node;
+        }
+        return nullptr;
+    }
 
     bool focusWindow()
     {

@@ -69,7 +69,9 @@ TestCase {
         const page = findChild(content, "ChatPage");
         keyClick(Qt.Key_N, Qt.ControlModifier | Qt.ShiftModifier);
         verify(ChatScreensRig.roundTrip());
-        verify(!findChild(page, "new-chat-dialog").visible);
+        // The dialog is made the first time it opens: never made is not opened either.
+        const dialog = findChild(page, "new-chat-dialog");
+        verify(dialog === null || !dialog.visible);
 
         ChatScreensRig.signOut();
         tryCompare(ChatScreensRig, "location", "/login");
