@@ -17,7 +17,8 @@ Rectangle {
     // The entry that has (or last had) the keyboard.
     property int focusedSection: root.current
     readonly property int notificationsSection: SettingsSections.fromName("notifications")
-    readonly property SettingsNavEntry notificationsEntry: firstEntries.count > 3 ? firstEntries.itemAt(3) as SettingsNavEntry : null
+    // The Notifications entry, which carries the options button; set by the entry once made.
+    property SettingsNavEntry notificationsEntry: null
 
     function entryFor(section) {
         return section < 5 ? firstEntries.itemAt(section) : section < 10 ? secondEntries.itemAt(section - 5) : aboutEntry;
@@ -82,6 +83,7 @@ Rectangle {
                         selectAction: root.selectAction
                         onActiveFocusChanged: if (entry.activeFocus) root.focusedSection = entry.section
                         trailing: entry.modelData === root.notificationsSection ? optionsButton : null
+                        Component.onCompleted: if (entry.modelData === root.notificationsSection) root.notificationsEntry = entry
                     }
                 }
 
