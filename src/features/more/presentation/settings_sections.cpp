@@ -94,13 +94,13 @@ int SettingsSections::icon(int section)
     return 0;
 }
 
-QList<int> SettingsSections::navigationFirst()
+QVariantList SettingsSections::navigationFirst()
 {
     return {int(SettingsSection::general), int(SettingsSection::accounts), int(SettingsSection::privacy),
         int(SettingsSection::notifications), int(SettingsSection::appearance)};
 }
 
-QList<int> SettingsSections::navigationSecond()
+QVariantList SettingsSections::navigationSecond()
 {
     return {int(SettingsSection::calls), int(SettingsSection::captions), int(SettingsSection::devices),
         int(SettingsSection::files), int(SettingsSection::appPermissions)};

@@ -54,8 +54,9 @@ public:
     // One glyph per section, the same in the navigation and the phone list.
     Q_INVOKABLE static int icon(int section);
     // The navigation's scrolling entries, before and after its divider; `about` sits alone below.
-    Q_INVOKABLE static QList<int> navigationFirst();
-    Q_INVOKABLE static QList<int> navigationSecond();
+    // A variant list: the compiled bindings of Qt 6.4 hand a QList<int> to a Repeater as no rows.
+    Q_INVOKABLE static QVariantList navigationFirst();
+    Q_INVOKABLE static QVariantList navigationSecond();
     // The section `delta` places after `section` in the declared order, kept within it (the
     // arrows of the navigation and of the phone's list).
     Q_INVOKABLE static int step(int section, int delta);
