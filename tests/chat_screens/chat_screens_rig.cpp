@@ -18,6 +18,7 @@
 #include "sample_data.h"
 #include "sample_images.h"
 #include "screenshot.h"
+#include "signed_in_shell.h"
 #include "standin_service.h"
 
 #include <QClipboard>
@@ -89,16 +90,9 @@ ChatScreensRig::ChatScreensRig(QObject *parent) : QObject(parent), m_parts(std::
                 {QStringLiteral("meta"), QJsonObject{{QStringLiteral("errorCode"), parts.refusalCode}}}});
     };
 
-    qputenv("VESK_API_BASE_URL", parts.service.apiBaseUrl().toString().toUtf8());
-    parts.container = AppDependencies::fromEnvironment(
-        AppDependencies::Options{false, std::make_shared<InMemorySecureStore>(), parts.folder.path()});
-    qunsetenv("VESK_API_BASE_URL");
-    const auto [access, refresh] = parts.identity->signIn(kAda);
-    parts.container->session().openWith(access, refresh);
-    parts.container->demarrerPourLeMembre();
-    parts.root = std::make_unique<RootApplication>(*parts.container, nullptr, false);
-    parts.root->start();
-    AppScope::instance().install(parts.root.get());
+    SignedInShell shell = openSignedInShell(parts.service, *parts.identity, parts.folder.path(), kAda);
+    parts.container = std::move(shell.container);
+    parts.root = std::move(shell.root);
     parts.root->router().go(QStringLiteral("/chat"));
     connect(&parts.root->router(), &AppRouter::locationChanged, this, &ChatScreensRig::changed);
 }

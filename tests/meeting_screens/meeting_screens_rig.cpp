@@ -19,6 +19,7 @@
 #include "sample_chat.h"
 #include "sample_data.h"
 #include "screenshot.h"
+#include "signed_in_shell.h"
 #include "standin_service.h"
 
 #include <QJSEngine>
@@ -69,16 +70,10 @@ MeetingScreensRig::MeetingScreensRig(QObject *parent) : QObject(parent), m_parts
         qFatal("sample data: %s", qPrintable(problem));
     parts.calls = std::make_unique<standin::CallEndpoints>(parts.service, *parts.identity, *parts.chat);
 
-    qputenv("VESK_API_BASE_URL", parts.service.apiBaseUrl().toString().toUtf8());
-    parts.container = AppDependencies::fromEnvironment(
-        AppDependencies::Options{false, std::make_shared<InMemorySecureStore>(), parts.folder.path()});
-    qunsetenv("VESK_API_BASE_URL");
-    const auto [access, refresh] = parts.identity->signIn(QStringLiteral("u-ada"));
-    parts.container->session().openWith(access, refresh);
-    parts.container->demarrerPourLeMembre();
-    parts.root = std::make_unique<RootApplication>(*parts.container, nullptr, false);
-    parts.root->start();
-    AppScope::instance().install(parts.root.get());
+    SignedInShell shell
+        = openSignedInShell(parts.service, *parts.identity, parts.folder.path(), QStringLiteral("u-ada"));
+    parts.container = std::move(shell.container);
+    parts.root = std::move(shell.root);
     // As the desktop start-up does: leaving a meeting outside a call window opens its route here.
     AppRouter *router = &parts.root->router();
     meeting::CallWindowScope::instance().ouvrirLaRoute = [router](const QString &route) { router->go(route); };

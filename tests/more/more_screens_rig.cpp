@@ -15,6 +15,7 @@
 #include "sample_chat.h"
 #include "sample_data.h"
 #include "screenshot.h"
+#include "signed_in_shell.h"
 #include "standin_service.h"
 
 #include <QClipboard>
@@ -59,16 +60,10 @@ MoreScreensRig::MoreScreensRig(QObject *parent) : QObject(parent), m_parts(std::
         || !standin::loadSampleChat(*parts.chat, parts.service, sample, &problem))
         qFatal("sample data: %s", qPrintable(problem));
 
-    qputenv("VESK_API_BASE_URL", parts.service.apiBaseUrl().toString().toUtf8());
-    parts.container = AppDependencies::fromEnvironment(
-        AppDependencies::Options{false, std::make_shared<InMemorySecureStore>(), parts.folder.path(), {}});
-    qunsetenv("VESK_API_BASE_URL");
-    const auto [access, refresh] = parts.identity->signIn(QStringLiteral("u-ada"));
-    parts.container->session().openWith(access, refresh);
-    parts.container->demarrerPourLeMembre();
-    parts.root = std::make_unique<RootApplication>(*parts.container, nullptr, false);
-    parts.root->start();
-    AppScope::instance().install(parts.root.get());
+    SignedInShell shell
+        = openSignedInShell(parts.service, *parts.identity, parts.folder.path(), QStringLiteral("u-ada"));
+    parts.container = std::move(shell.container);
+    parts.root = std::move(shell.root);
     parts.root->router().go(QStringLiteral("/more"));
     connect(&parts.root->router(), &AppRouter::locationChanged, this, &MoreScreensRig::changed);
 }
