@@ -175,6 +175,31 @@ private slots:
         QVERIFY(!connect.contains("content-length")); // no body, no length
     }
 
+    void readFramesSurviveTheirOwnEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::newRow("stray carriage returns after the command") << raw("MESSAGE\r\r\n\nbody\0");
+        QTest::newRow("stray carriage returns after a CONNECT header") << raw("CONNECT\nhost:a\r\r\r\n\n\0");
+        QTest::newRow("escaped carriage return ending a header") << raw("MESSAGE\nk:a\\r\r\n\n\0");
+        QTest::newRow("carriage return inside a CONNECTED header") << raw("CONNECTED\nserver:a\rb\n\n\0");
+    }
+
+    void readFramesSurviveTheirOwnEncoding()
+    {
+        QFETCH(QByteArray, stream);
+        QList<StompFrame> frames;
+        QVERIFY(StompDecoder().feed(stream, frames));
+        QCOMPARE(frames.size(), 1);
+        QList<StompFrame> again;
+        QVERIFY(StompDecoder().feed(frames.first().encode(), again));
+        QCOMPARE(again.size(), 1);
+        QCOMPARE(again.first().command, frames.first().command);
+        QCOMPARE(again.first().header("host"), frames.first().header("host"));
+        QCOMPARE(again.first().header("k"), frames.first().header("k"));
+        QCOMPARE(again.first().header("server"), frames.first().header("server"));
+        QCOMPARE(again.first().body, frames.first().body);
+    }
+
     void refusesMalformedStreams_data()
     {
         QTest::addColumn<QByteArray>("stream");

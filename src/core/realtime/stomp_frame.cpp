@@ -50,9 +50,13 @@ QByteArray unescaped(QByteArrayView value)
     return out;
 }
 
+// A line ends at LF; any carriage returns just before it belong to the line end. Keeping a stray
+// one in the command or an unescaped CONNECT header would give a frame that re-encodes as another.
 QByteArrayView withoutCarriageReturn(QByteArrayView line)
 {
-    return line.endsWith('\r') ? line.chopped(1) : line;
+    while (line.endsWith('\r'))
+        line.chop(1);
+    return line;
 }
 
 } // namespace
