@@ -110,7 +110,7 @@ TestCase {
     // channel is selected and the team expanded. An unknown team selects nothing.
     function test_teamQuery_data() {
         return [
-            {tag: "known", team: "t-design", expected: "tc-design-critique"},
+            {tag: "known", team: "t-design", expected: "first"},
             {tag: "unknown", team: "t-nowhere", expected: ""},
         ];
     }
@@ -119,8 +119,14 @@ TestCase {
         TeamsScreensRig.go("/teams?team=" + data.team);
         const page = testCase.openPage(1280);
         if (data.expected !== "") {
-            tryCompare(page.cubit.state, "selectedChannelId", data.expected, 5000);
-            verify(testCase.railRow(page, "channel-row-" + data.expected).selected);
+            tryVerify(() => page.cubit.state.selectedChannelId !== "", 5000);
+            // The team's first channel in the rail, selected there.
+            const list = findChild(page, "teams-rail-list");
+            const teamRow = testCase.railRow(page, "team-row-" + data.team);
+            verify(teamRow !== null && teamRow.expanded);
+            const first = list.itemAtIndex(teamRow.index + 1);
+            compare(first.objectName, "channel-row-" + page.cubit.state.selectedChannelId);
+            verify(first.selected);
         } else {
             verify(TeamsScreensRig.nothingInFlight());
             compare(page.cubit.state.selectedChannelId, "");
@@ -206,9 +212,12 @@ TestCase {
     function test_meetings() {
         let page = testCase.openPage(1280);
         testCase.openChannel(page, "tc-product-general");
-        const video = findChild(page, "channel-header-video");
-        mouseClick(findChild(video, "splitMain"));
+        mouseClick(findChild(findChild(page, "channel-header-video"), "splitMain"));
         tryCompare(TeamsScreensRig, "location", "/meeting/tc-product-general/prejoin");
+        // Back on the channel (the page follows the route that left it).
+        TeamsScreensRig.go("/teams/tc-product-general");
+        tryVerify(() => page.hasSelection && findChild(page, "channel-header-video") !== null, 5000);
+        const video = findChild(page, "channel-header-video");
         mouseClick(video.menuPart);
         const menu = findChild(page.Window.contentItem, "call-options-menu");
         tryVerify(() => menu !== null && menu.opened);

@@ -15,17 +15,11 @@ Flow {
     // Called with the add chip and the message id: it offers the quick reactions there.
     property var pickAction: null
 
-    // How far the chips reach across, told after each layout (for a row aligned to the right).
-    property real usedWidth: 0
+    // How far the chips reach across (for a row aligned to the right).
+    readonly property real usedWidth: root.childrenRect.width
 
     objectName: "reactions-" + root.messageId
     spacing: 4
-    onPositioningComplete: {
-        let right = 0;
-        for (const child of root.children)
-            right = Math.max(right, child.x + child.width);
-        root.usedWidth = right;
-    }
 
     Repeater {
         model: root.reactions
