@@ -27,9 +27,10 @@ TestCase {
     }
 
     // The page at 1280 pixels (the side chat open) on the channel.
-    function openChannel(channelId, count) {
+    function openChannel(channelId, count, width) {
         TeamsScreensRig.go("/teams/" + channelId);
-        const page = createTemporaryObject(pageComponent, testCase, {width: testCase.width, height: testCase.height});
+        const page = createTemporaryObject(pageComponent, testCase,
+            {width: width ?? testCase.width, height: testCase.height});
         verify(page !== null);
         tryVerify(() => page.cubit !== null && page.hasSelection, 5000);
         tryVerify(() => findChild(page, "channel-posts-list") !== null && findChild(page, "channel-posts-list").count === count,
@@ -150,9 +151,9 @@ TestCase {
         const again = testCase.card(page, answered);
         TeamsScreensRig.refuseNextLate("POST", "/api/v1/messages/:m/reactions", 500, 1500);
         mouseClick(findChild(again, "add-reaction-chip"));
-        const menu = findChild(page.Window.contentItem, "quick-reaction-menu");
+        const menu = findChild(findChild(page, "channel-posts"), "quick-reaction-menu");
         tryVerify(() => menu !== null && menu.opened);
-        mouseClick(findChild(menu, "quick-reaction-👍"));
+        mouseClick(findChild(menu.contentItem, "quick-reaction-👍"));
         // At once, before the service answers.
         verify(findChild(again, "reaction-👍") !== null);
         tryVerify(() => findChild(again, "reaction-👍") === null, 5000);
@@ -193,12 +194,15 @@ TestCase {
         compare(findChild(last, "side-chat-my-bubble").width, 219);
     }
 
-    // The side chat starts at its top, goes to its end when a message is added, and stays where
-    // it is for a reaction.
+    // Shown with its messages already there, the side chat starts at its top; it goes to its
+    // end when a message is added, and stays where it is for a reaction.
     function test_sideChatJumps() {
-        const page = testCase.openChannel("tc-design-inspiration", 40);
+        const page = testCase.openChannel("tc-design-inspiration", 40, 1279);
+        compare(page.cubit.state.sideChatOpen, false);
+        mouseClick(findChild(page, "channel-header-side-chat"));
         const thread = findChild(page, "side-chat-thread");
-        tryCompare(thread, "count", 40);
+        tryVerify(() => thread.visible && thread.count === 40);
+        TeamsScreensRig.renderFrame(page);
         verify(thread.atYBeginning);
         const composer = findChild(page, "side-chat-composer");
         const editor = findChild(composer, "chat-composer-editor");
@@ -245,8 +249,9 @@ TestCase {
         const page = testCase.openChannel("tc-design-inspiration", 40);
         const list = findChild(page, "channel-posts-list");
         let made = 0;
-        for (const child of list.contentItem.children) {
-            if (child.visible && child.objectName === "post-entry")
+        const children = list.contentItem.children;
+        for (let i = 0; i < children.length; ++i) {
+            if (children[i].visible && children[i].objectName === "post-entry")
                 ++made;
         }
         verify(made > 0);

@@ -81,7 +81,8 @@ void seedSampleTeams(TeamsEndpoints &teams, ChatEndpoints &chat, const QDateTime
     ChatChannel &news = teams.addTeamChannel(product, QStringLiteral("tc-product-news"), QStringLiteral("PUBLIC"),
         QStringLiteral("News"), QStringLiteral("Release notes, from the release managers only"));
     news.readOnly = true;
-    news.member(user("bo"))->role = QStringLiteral("ADMIN");
+    news.member(user("ada"))->role = QStringLiteral("MEMBER");
+    news.member(user("bo"))->role = QStringLiteral("OWNER");
     addPosts(chat, news, now,
         {{"bo", "Release 4.2 notes: faster search, offline drafts, calmer notifications.", 2 * 24 * 60 + 30, -1,
              "👍 cy dee"},

@@ -68,6 +68,8 @@ Rectangle {
         SideChatThread {
             Layout.fillWidth: true
             Layout.fillHeight: true
+            Layout.topMargin: 17
+            Layout.bottomMargin: 12
             page: root.page
         }
 

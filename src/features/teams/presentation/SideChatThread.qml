@@ -31,10 +31,9 @@ ListView {
 
     objectName: "side-chat-thread"
     clip: true
+    // The space above and below is the panel's: the end of the list is its last message.
     leftMargin: 12
     rightMargin: 12
-    topMargin: 17
-    bottomMargin: 12
     boundsBehavior: Flickable.StopAtBounds
     model: runs
     Basic.ScrollBar.vertical: FluentScrollBar {}
