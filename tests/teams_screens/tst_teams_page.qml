@@ -188,6 +188,9 @@ TestCase {
         TeamsScreensRig.setFrench(true);
         compare(findChild(findChild(page, "channel-header"), "tab-0").label, "Publications");
         verify(findChild(page, "channel-header-confidential").label === "Confidentiel");
+        compare(testCase.railRow(page, "teams-section-your-teams").shownTitle, "Vos équipes");
+        compare(testCase.railRow(page, "see-all-channels-t-product").shownTitle, "Voir tous les canaux");
+        compare(findChild(page, "channel-header-side-chat").tooltip, "Ouvrir la conversation");
     }
 
     // On the phone the Chat tab holds the side chat, without header or close control.

@@ -135,7 +135,7 @@ private slots:
         state.showHidden = showHidden;
         if (noPins)
             state.pinnedChannelsTeams.clear();
-        QCOMPARE(shape(TeamsRailModel::rowsOf(state, false)), expected);
+        QCOMPARE(shape(TeamsRailModel::rowsOf(state)), expected);
     }
 
     // Unread-only with no unread channel: the teams without channels alone, with nothing under them.
@@ -144,11 +144,7 @@ private slots:
         TeamsState state = sampleState();
         state.teams[0].channels[0].hasUnread = false;
         state.unreadOnly = true;
-        QCOMPARE(shape(TeamsRailModel::rowsOf(state, false)), QStringLiteral("P pin:a2 +Y team:e"));
-        const QList<TeamsRailRow> french = TeamsRailModel::rowsOf(sampleState(), true);
-        QCOMPARE(french.at(0).title, QStringLiteral("Épinglées"));
-        QCOMPARE(french.at(2).title, QStringLiteral("Vos équipes"));
-        QCOMPARE(french.at(6).title, QStringLiteral("Voir tous les canaux"));
+        QCOMPARE(shape(TeamsRailModel::rowsOf(state)), QStringLiteral("P pin:a2 +Y team:e"));
     }
 
     // The rail follows the holder through row-level changes, under the model tester.

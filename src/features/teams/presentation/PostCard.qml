@@ -63,8 +63,8 @@ Rectangle {
 
                     FluentText {
                         objectName: "post-author"
-                        Layout.fillWidth: true
-                        Layout.maximumWidth: implicitWidth
+                        Layout.preferredWidth: implicitWidth
+                        Layout.minimumWidth: 0
                         text: root.authorName
                         textStyle: FluentTypography.body1Strong
                         color: FluentTheme.colors.foreground1

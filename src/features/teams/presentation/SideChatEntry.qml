@@ -104,8 +104,8 @@ Item {
                     spacing: 8
 
                     FluentText {
-                        Layout.maximumWidth: implicitWidth
-                        Layout.fillWidth: true
+                        Layout.preferredWidth: implicitWidth
+                        Layout.minimumWidth: 0
                         text: root.model.authorName
                         textStyle: FluentTypography.caption1
                         color: FluentTheme.colors.foreground3

@@ -20,7 +20,7 @@ ListView {
 
     function followCount() {
         if (list.seenCount >= 0 && list.count > list.seenCount)
-            Qt.callLater(list.jumpToEnd);
+            jump.restart();
         list.seenCount = list.count;
     }
 
@@ -40,6 +40,14 @@ ListView {
 
     Component.onCompleted: list.seenCount = list.count
     onCountChanged: list.followCount()
+
+    // The jump waits for the frame that lays the new messages out.
+    Timer {
+        id: jump
+
+        interval: 0
+        onTriggered: list.jumpToEnd()
+    }
 
     SideChatRunsModel {
         id: runs

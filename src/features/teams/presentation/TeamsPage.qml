@@ -65,11 +65,11 @@ Rectangle {
 
     Component.onCompleted: {
         root.cubit = AppScope.createTeamsCubit(root, root.routeChannel, root.windowWidth);
-        Qt.callLater(root.openRequestedTeam);
+        root.openRequestedTeam();
     }
     // As the window changes size the team of the route is opened again.
-    onWindowWidthChanged: Qt.callLater(root.openRequestedTeam)
-    onRouteTeamChanged: Qt.callLater(root.openRequestedTeam)
+    onWindowWidthChanged: root.openRequestedTeam()
+    onRouteTeamChanged: root.openRequestedTeam()
     // Follows the route while the page stays (the holder made its first selection itself).
     onRouteChannelChanged: {
         if (root.cubit !== null)
@@ -80,13 +80,6 @@ Rectangle {
         id: screenActions
 
         cubit: root.cubit
-    }
-
-    TeamsRailModel {
-        id: railModel
-
-        cubit: root.cubit
-        french: L10n.french
     }
 
     PostDialog {
@@ -151,7 +144,7 @@ Rectangle {
                     Layout.fillWidth: !root.desktop
                     Layout.fillHeight: true
                     page: root
-                    rows: railModel
+                    rows: screenActions.rail
                     showHeader: true
                 }
 
@@ -237,9 +230,9 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 page: root
-                rows: railModel
+                rows: screenActions.rail
                 showHeader: false
-                color: FluentTheme.colors.background2
+                color: FluentTheme.colors.background1
             }
         }
     }

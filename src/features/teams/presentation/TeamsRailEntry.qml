@@ -32,9 +32,12 @@ Item {
     readonly property bool teamRow: root.kind === TeamsRailModel.TeamEntry
     readonly property bool seeAll: root.kind === TeamsRailModel.SeeAll
     readonly property real gap: root.gapBefore ? 12 : 0
+    readonly property string shownTitle: root.kind === TeamsRailModel.PinnedSection ? (L10n.french ? "Épinglées" : "Pinned")
+        : root.kind === TeamsRailModel.TeamsSection ? (L10n.french ? "Vos équipes" : "Your teams")
+        : root.seeAll ? (L10n.french ? "Voir tous les canaux" : "See all channels") : root.title
 
     function activate() {
-        root.activateAction(root.kind, root.key, root.channelId, root.teamId);
+        root.activateAction.call(null, root.kind, root.key, root.channelId, root.teamId);
     }
 
     objectName: root.section ? "teams-" + root.key.replace(":", "-")
@@ -49,7 +52,7 @@ Item {
         visible: root.section
         y: root.gap
         width: parent.width
-        title: root.title
+        title: root.shownTitle
         expanded: root.expanded
         toggleAction: () => root.activate()
     }
@@ -74,7 +77,7 @@ Item {
         rightPadding: root.seeAll ? 16 : 15
         topPadding: root.pinnedRow ? 5 : root.seeAll ? 4 : 3
         bottomPadding: root.pinnedRow ? 5 : root.seeAll ? 4 : 3
-        semanticLabel: root.pinnedRow ? root.title + ", " + root.teamName : root.title
+        semanticLabel: root.pinnedRow ? root.title + ", " + root.teamName : root.shownTitle
         accessibleRole: Accessible.ListItem
         accessibleFocusable: true
         accessibleFocused: root.current
@@ -98,7 +101,7 @@ Item {
 
                 FluentText {
                     Layout.fillWidth: true
-                    text: root.title
+                    text: root.shownTitle
                     textStyle: root.channelRow && root.unread ? FluentTypography.body1Stronger : FluentTypography.body1
                     lineHeight: root.pinnedRow ? 16 : FluentTypography.body1.lineHeight
                     color: root.seeAll ? FluentTheme.colors.brandForeground1

@@ -6,10 +6,11 @@ namespace vesk {
 
 SideChatRunsModel::SideChatRunsModel(QObject *parent) : QIdentityProxyModel(parent) { }
 
-void SideChatRunsModel::setMessages(QAbstractItemModel *messages)
+void SideChatRunsModel::setMessages(MessageListModel *messages)
 {
-    if (messages == sourceModel())
+    if (messages == m_messages)
         return;
+    m_messages = messages;
     for (const QMetaObject::Connection &connection : std::as_const(m_connections))
         disconnect(connection);
     m_connections.clear();

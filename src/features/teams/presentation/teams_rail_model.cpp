@@ -18,27 +18,18 @@ void TeamsRailModel::setCubit(TeamsCubit *cubit)
     refresh();
 }
 
-void TeamsRailModel::setFrench(bool french)
-{
-    if (m_french == french)
-        return;
-    m_french = french;
-    emit frenchChanged();
-    refresh();
-}
-
 void TeamsRailModel::refresh()
 {
-    apply(m_cubit ? rowsOf(m_cubit->state(), m_french) : QList<TeamsRailRow>());
+    apply(m_cubit ? rowsOf(m_cubit->state()) : QList<TeamsRailRow>());
 }
 
-QList<TeamsRailRow> TeamsRailModel::rowsOf(const TeamsState &state, bool french)
+QList<TeamsRailRow> TeamsRailModel::rowsOf(const TeamsState &state)
 {
     QList<TeamsRailRow> rows;
     const QString selected = state.selectedChannelText();
     const bool pinnedOpen = !state.isCollapsed(TeamsState::kPinnedSection);
-    rows.append(TeamsRailRow{TeamsRailRow::PinnedSection, TeamsState::kPinnedSection, {}, {},
-        french ? QStringLiteral("Épinglées") : QStringLiteral("Pinned"), {}, false, false, pinnedOpen, false});
+    rows.append(TeamsRailRow{
+        TeamsRailRow::PinnedSection, TeamsState::kPinnedSection, {}, {}, {}, {}, false, false, pinnedOpen, false});
     if (pinnedOpen) {
         for (const Team &entry : state.pinnedChannelsTeams) {
             for (const Channel &channel : entry.channels) {
@@ -52,8 +43,8 @@ QList<TeamsRailRow> TeamsRailModel::rowsOf(const TeamsState &state, bool french)
         }
     }
     const bool teamsOpen = !state.isCollapsed(TeamsState::kTeamsSection);
-    rows.append(TeamsRailRow{TeamsRailRow::TeamsSection, TeamsState::kTeamsSection, {}, {},
-        french ? QStringLiteral("Vos équipes") : QStringLiteral("Your teams"), {}, false, false, teamsOpen, true});
+    rows.append(TeamsRailRow{
+        TeamsRailRow::TeamsSection, TeamsState::kTeamsSection, {}, {}, {}, {}, false, false, teamsOpen, true});
     if (!teamsOpen)
         return rows;
     bool first = true;
@@ -69,9 +60,8 @@ QList<TeamsRailRow> TeamsRailModel::rowsOf(const TeamsState &state, bool french)
                 QStringLiteral("channel:%1/%2").arg(team.id, channel.id), channel.id, team.id, channel.name, {},
                 !selected.isEmpty() && channel.id == selected, channel.hasUnread, false, false});
         if (!team.channels.isEmpty())
-            rows.append(TeamsRailRow{TeamsRailRow::SeeAll, QStringLiteral("all:") + team.id, {}, team.id,
-                french ? QStringLiteral("Voir tous les canaux") : QStringLiteral("See all channels"), {}, false, false,
-                false, false});
+            rows.append(TeamsRailRow{TeamsRailRow::SeeAll, QStringLiteral("all:") + team.id, {}, team.id, {}, {}, false,
+                false, false, false});
     }
     return rows;
 }

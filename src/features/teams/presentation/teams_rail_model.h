@@ -18,7 +18,7 @@ struct TeamsRailRow {
     QString key;
     QString channelId; // pinned and channel rows
     QString teamId; // every row of a team, pinned rows included
-    QString title; // section, team or channel name; the text of "See all channels"
+    QString title; // team or channel name (the screen names sections and "See all channels")
     QString teamName; // pinned rows: the channel's team
     bool selected = false;
     bool unread = false;
@@ -34,9 +34,9 @@ struct TeamsRailRow {
 class TeamsRailModel : public KeyedListModel<TeamsRailRow> {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by TeamsScreenActions")
     Q_MOC_INCLUDE("features/teams/application/teams_cubit.h")
     Q_PROPERTY(vesk::TeamsCubit *cubit READ cubit WRITE setCubit NOTIFY cubitChanged)
-    Q_PROPERTY(bool french READ french WRITE setFrench NOTIFY frenchChanged)
 public:
     // The kinds of rows, as QML reads them.
     enum Kind {
@@ -65,18 +65,15 @@ public:
 
     TeamsCubit *cubit() const { return m_cubit; }
     void setCubit(TeamsCubit *cubit);
-    bool french() const { return m_french; }
-    void setFrench(bool french);
     QHash<int, QByteArray> roleNames() const override;
 
-    // The rows for a state, in either language.
-    static QList<TeamsRailRow> rowsOf(const TeamsState &state, bool french);
+    // The rows for a state.
+    static QList<TeamsRailRow> rowsOf(const TeamsState &state);
     // The row of the selected channel's first listing, or -1.
     Q_INVOKABLE int selectedRow() const;
 
 signals:
     void cubitChanged();
-    void frenchChanged();
 
 protected:
     QString rowKey(const TeamsRailRow &row) const override { return row.key; }
@@ -87,7 +84,6 @@ private:
 
     QPointer<TeamsCubit> m_cubit;
     QMetaObject::Connection m_stateConnection;
-    bool m_french = false;
 };
 
 } // namespace vesk

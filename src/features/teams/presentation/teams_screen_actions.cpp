@@ -8,7 +8,7 @@
 
 namespace vesk {
 
-TeamsScreenActions::TeamsScreenActions(QObject *parent) : QObject(parent) { }
+TeamsScreenActions::TeamsScreenActions(QObject *parent) : QObject(parent), m_rail(this) { }
 
 void TeamsScreenActions::setCubit(TeamsCubit *cubit)
 {
@@ -17,6 +17,7 @@ void TeamsScreenActions::setCubit(TeamsCubit *cubit)
     disconnect(m_stateConnection);
     m_cubit = cubit;
     m_pendingTeam.clear();
+    m_rail.setCubit(cubit);
     if (m_cubit)
         m_stateConnection = connect(m_cubit, &CubitBase::stateChanged, this, &TeamsScreenActions::follow);
     emit cubitChanged();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/teams/presentation/teams_rail_model.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -27,6 +29,8 @@ class TeamsScreenActions : public QObject {
     Q_PROPERTY(bool channelPrivate READ channelPrivate NOTIFY selectionChanged)
     // Loading with no team to show yet: the page shows only its progress indicator.
     Q_PROPERTY(bool waiting READ waiting NOTIFY selectionChanged)
+    // The rail's rows, following the holder.
+    Q_PROPERTY(vesk::TeamsRailModel *rail READ rail CONSTANT)
 public:
     explicit TeamsScreenActions(QObject *parent = nullptr);
 
@@ -39,6 +43,7 @@ public:
     QString channelName() const { return m_selection.channelName; }
     bool channelPrivate() const { return m_selection.channelPrivate; }
     bool waiting() const { return m_selection.waiting; }
+    TeamsRailModel *rail() { return &m_rail; }
 
     // Opens the team a link asks for among the teams known now and, when the first load has
     // not answered yet, once more when it has.
@@ -80,6 +85,7 @@ private:
     QMetaObject::Connection m_stateConnection;
     Selection m_selection;
     QString m_pendingTeam;
+    TeamsRailModel m_rail;
 };
 
 } // namespace vesk
