@@ -184,6 +184,8 @@ TestCase {
         tryCompare(emojis, "count", 3, 5000);
         const item = testCase.text(testCase.sheet(600).column, {messageText: "**Ship** it :shipit: today", emojis: emojis});
         const editor = testCase.editorOf(item);
+        // The picture takes its code's place once the emojis reached the text (one character).
+        tryVerify(() => editor.length === "Ship it ? today".length, 5000, "the emoji's picture is in the text");
         ChatScreensRig.renderFrame(item);
         // A drag over the text selects it; Ctrl+C copies what it reads, the picture as its code.
         const start = editor.positionToRectangle(0);
