@@ -113,6 +113,8 @@ public:
     // for the in-meeting page (joins through every service), false for the pre-join page.
     Q_INVOKABLE vesk::meeting::MeetingCubit *createMeetingCubit(
         QObject *owner, const QString &meetingId, bool inMeeting);
+    // Puts the meeting `cubit` left into the calls log (not waited for); nothing without a container.
+    Q_INVOKABLE void recordMeetingCall(vesk::meeting::MeetingCubit *cubit);
     // The More area's holders for the page `owner`, destroyed with it, loading at once; over the
     // service's repositories with a container, over the empty ones without.
     Q_INVOKABLE vesk::BotsCubit *createBotsCubit(QObject *owner);
