@@ -11,7 +11,7 @@ Item {
     required property string me
 
     MeetingStreamLookup {
-        id: lookup
+        id: streams
 
         cubit: root.holder
     }
@@ -24,7 +24,7 @@ Item {
         name: "Shown"
         cameraOn: true
         speaking: root.holder.state.activeSpeakerId === root.shown
-        lookup: lookup
+        lookup: streams
     }
 
     MeetingSelfTile {
@@ -35,7 +35,7 @@ Item {
         userId: root.me
         name: "Me"
         cameraOn: true
-        lookup: lookup
+        lookup: streams
     }
 
     MeetingSharedStage {
@@ -44,6 +44,6 @@ Item {
         height: 420
         visible: MeetingSceneRules.showsSharedStage(root.holder.state)
         cubit: root.holder
-        lookup: lookup
+        lookup: streams
     }
 }

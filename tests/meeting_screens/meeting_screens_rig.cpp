@@ -333,9 +333,14 @@ void MeetingScreensRig::breakRealtime()
     m_parts->service.realtime()->dropAll();
 }
 
+void MeetingScreensRig::announceRealtimeOutage(bool lost)
+{
+    emit m_parts->container->eventStream().coupures(lost);
+}
+
 bool MeetingScreensRig::realtimeUp() const
 {
-    return !m_parts->container->eventStream().coupe();
+    return m_parts->container->eventStream().peutEmettre();
 }
 
 void MeetingScreensRig::requireConsent()

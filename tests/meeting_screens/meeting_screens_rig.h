@@ -57,9 +57,11 @@ public:
     Q_INVOKABLE void nextSpeaker(QObject *holder);
     // The hang-up with the call service answers only after `milliseconds`.
     Q_INVOKABLE void delayHangUp(int milliseconds);
-    // The realtime link breaks (it comes back by itself); whether it is up now.
+    // The realtime link breaks (it comes back by itself); whether it is connected now.
     Q_INVOKABLE void breakRealtime();
     Q_INVOKABLE bool realtimeUp() const;
+    // The realtime link tells its listeners that it is lost, or back.
+    Q_INVOKABLE void announceRealtimeOutage(bool lost);
     // The call's recording asks for everyone's consent before it starts.
     Q_INVOKABLE void requireConsent();
 

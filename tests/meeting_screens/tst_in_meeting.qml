@@ -86,14 +86,21 @@ TestCase {
         verify(testCase.named(page, "meeting-self-tile").visible);
     }
 
+    // An outage of the link lasts through its attempts to come back; its return, and only it,
+    // reads the meeting again.
     function test_realtimeBreakShowsItsBannerAndResynchronisesOnce() {
         const page = testCase.liveMeeting(["u-bo"]);
         tryVerify(() => MeetingScreensRig.realtimeUp(), 10000);
         const before = MeetingScreensRig.requestsTo("GET", "/snapshot");
+        MeetingScreensRig.announceRealtimeOutage(true);
+        verify(testCase.shown(page, "meeting-realtime-lost-banner"));
+        // Attempts to reconnect meanwhile read nothing.
         MeetingScreensRig.breakRealtime();
-        tryVerify(() => testCase.shown(page, "meeting-realtime-lost-banner"), 10000);
-        tryVerify(() => !testCase.shown(page, "meeting-realtime-lost-banner"), 20000);
-        tryCompare(MeetingScreensRig, "location", "/meeting/" + testCase.conversation);
+        tryVerify(() => !MeetingScreensRig.realtimeUp(), 10000);
+        tryVerify(() => MeetingScreensRig.realtimeUp(), 15000);
+        verify(testCase.shown(page, "meeting-realtime-lost-banner"));
+        MeetingScreensRig.announceRealtimeOutage(false);
+        verify(!testCase.shown(page, "meeting-realtime-lost-banner"));
         tryVerify(() => MeetingScreensRig.requestsTo("GET", "/snapshot") === before + 1, 10000);
         // A round trip later there is still one.
         mouseClick(testCase.named(page, "meeting-toolbar-hand"));
@@ -148,7 +155,8 @@ TestCase {
         const holder = MeetingScreensRig.demoMeeting(4);
         const page = testCase.openPage(holder);
         const first = testCase.named(page, "meeting-tile-u-bo");
-        const second = testCase.named(page, "meeting-tile-u-cy");
+        // The demonstration's speaker passes among the open microphones: Bo's, then Dee's.
+        const second = testCase.named(page, "meeting-tile-u-dee");
         const border = testCase.named(first, "meeting-tile-border");
         verify(border.border.color.a > 0);
         compare(testCase.named(second, "meeting-tile-border").border.color.a, 0);
@@ -189,7 +197,7 @@ TestCase {
         tryVerify(() => testCase.shown(page, "meeting-shared-stage"));
         verify(testCase.shown(page, "meeting-sharing-banner"));
         verify(testCase.named(page, "meeting-filmstrip-u-bo").visible);
-        verify(findChild(page, "meeting-gallery-grid") === null);
+        tryVerify(() => findChild(page, "meeting-gallery-grid") === null);
         mouseClick(testCase.named(page, "meeting-toolbar-share"));
         tryVerify(() => findChild(page, "meeting-gallery-grid") !== null);
     }

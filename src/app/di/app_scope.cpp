@@ -180,6 +180,11 @@ NetworkHealth *AppScope::networkHealth() const
 {
     return m_root ? &m_root->dependencies().networkHealth() : nullptr;
 }
+QObject *AppScope::realtimeLink() const
+{
+    return m_root ? &m_root->dependencies().eventStream() : nullptr;
+}
+
 bool AppScope::realtimeLost() const
 {
     return m_root && m_root->dependencies().eventStream().coupe();

@@ -22,7 +22,7 @@ Rectangle {
     readonly property meetingPalette scenePalette: MeetingScreens.palette(FluentTheme.dark)
 
     function toggleFullScreen() {
-        const full = scene.toggleFullScreen();
+        const full = meetingScene.toggleFullScreen();
         if (AppScope.desktop && root.Window.window !== null)
             root.Window.window.visibility = full ? Window.FullScreen : Window.Windowed;
     }
@@ -34,31 +34,23 @@ Rectangle {
         root.meetingId = root.params.meetingId !== undefined ? root.params.meetingId : "";
         if (root.cubit === null)
             root.cubit = AppScope.createMeetingCubit(root, root.meetingId, true);
-        scene.setRealtimeLost(AppScope.realtimeLost);
         root.forceActiveFocus();
     }
 
-    Keys.onPressed: event => event.accepted = scene.shortcut(event.key, event.modifiers)
+    Keys.onPressed: event => event.accepted = meetingScene.shortcut(event.key, event.modifiers)
 
     InMeetingScene {
-        id: scene
+        id: meetingScene
 
         cubit: root.cubit
+        realtime: AppScope.realtimeLink
         onLeft: AppScope.recordMeetingCall(root.cubit)
     }
 
     MeetingStreamLookup {
-        id: lookup
+        id: streams
 
         cubit: root.cubit
-    }
-
-    Connections {
-        target: AppScope
-
-        function onRealtimeLostChanged() {
-            scene.setRealtimeLost(AppScope.realtimeLost);
-        }
     }
 
     // The first frame drawn: join (once; a holder that joined already stays as it is).
@@ -70,7 +62,7 @@ Rectangle {
 
         function onFrameSwapped() {
             firstFrame.enabled = false;
-            scene.drawn();
+            meetingScene.drawn();
         }
     }
 
@@ -84,7 +76,7 @@ Rectangle {
             readonly property meetingState meeting: root.cubit.state
             readonly property real captions: column.meeting.captionsOn && !column.meeting.live ? 56 : 0
             readonly property meetingBanners banners: MeetingSceneRules.banners(L10n.current, column.meeting,
-                                                                                scene.realtimeCut)
+                                                                                meetingScene.realtimeCut)
 
             spacing: 0
 
@@ -96,7 +88,7 @@ Rectangle {
             MeetingToolbar {
                 Layout.fillWidth: true
                 cubit: root.cubit
-                scene: scene
+                scene: meetingScene
                 compact: Breakpoints.isPhone(root.width)
                 onToggleFullScreen: () => root.toggleFullScreen()
             }
@@ -123,7 +115,7 @@ Rectangle {
 
                     MeetingGallery {
                         cubit: root.cubit
-                        lookup: lookup
+                        lookup: streams
                     }
                 }
 
@@ -132,14 +124,14 @@ Rectangle {
 
                     MeetingSharedStage {
                         cubit: root.cubit
-                        lookup: lookup
+                        lookup: streams
                     }
                 }
 
                 MeetingReactionsOverlay {
                     anchors.fill: parent
                     cubit: root.cubit
-                    reactions: scene.reactions
+                    reactions: meetingScene.reactions
                 }
 
                 MeetingSelfTile {
@@ -155,7 +147,7 @@ Rectangle {
                     handRaised: column.meeting.handRaised
                     userId: MeetingSceneRules.meId(column.meeting)
                     name: MeetingSceneRules.meName(L10n.current, column.meeting)
-                    lookup: lookup
+                    lookup: streams
                 }
 
                 MeetingBanner {
@@ -237,13 +229,13 @@ Rectangle {
 
                 MeetingBanner {
                     objectName: "meeting-notice"
-                    visible: scene.noticeText !== ""
+                    visible: meetingScene.noticeText !== ""
                     anchors.horizontalCenter: parent.horizontalCenter
                     anchors.bottom: parent.bottom
                     anchors.bottomMargin: 16 + column.captions
                     maximumWidth: stageArea.width
-                    text: scene.noticeText
-                    onDismiss: () => scene.dismissNotice()
+                    text: meetingScene.noticeText
+                    onDismiss: () => meetingScene.dismissNotice()
                 }
 
                 MeetingScreenActions {

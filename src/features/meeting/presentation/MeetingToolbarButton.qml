@@ -56,10 +56,10 @@ FluentPressable {
                 anchors.centerIn: parent
                 spacing: 4
 
-                Loader {
+                FluentLoader {
                     active: root.leading !== null
                     visible: root.leading !== null
-                    sourceComponent: root.leading
+                    component: root.leading
                     anchors.verticalCenter: parent.verticalCenter
                 }
 

@@ -1,5 +1,6 @@
 #include "in_meeting_scene.h"
 
+#include "core/realtime/stomp_vesk_event_stream.h"
 #include "core/state/lifetime_guard.h"
 #include "features/meeting/application/meeting_cubit.h"
 #include "features/meeting/presentation/meeting_leave_sequence.h"
@@ -100,6 +101,23 @@ void InMeetingScene::dismissNotice()
         return;
     m_notice.clear();
     emit noticeTextChanged();
+}
+
+void InMeetingScene::setRealtime(QObject *link)
+{
+    if (link == m_realtime)
+        return;
+    disconnect(m_outages);
+    m_realtime = link;
+    auto *stream = qobject_cast<StompVeskEventStream *>(link);
+    if (stream) {
+        m_outages = connect(stream, &StompVeskEventStream::coupures, this, &InMeetingScene::setRealtimeLost);
+        if (stream->coupe() != m_realtimeCut) {
+            m_realtimeCut = stream->coupe();
+            emit realtimeCutChanged();
+        }
+    }
+    emit realtimeChanged();
 }
 
 void InMeetingScene::setRealtimeLost(bool lost)

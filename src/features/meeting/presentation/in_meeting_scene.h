@@ -24,6 +24,8 @@ class InMeetingScene : public QObject {
     Q_PROPERTY(vesk::meeting::MeetingCubit *cubit READ cubit WRITE setCubit NOTIFY cubitChanged)
     Q_PROPERTY(QString noticeText READ noticeText NOTIFY noticeTextChanged)
     Q_PROPERTY(bool realtimeCut READ realtimeCut NOTIFY realtimeCutChanged)
+    // The realtime link whose outages the scene follows (none in a demo meeting).
+    Q_PROPERTY(QObject *realtime READ realtime WRITE setRealtime NOTIFY realtimeChanged)
     Q_PROPERTY(bool fullScreen READ fullScreen NOTIFY fullScreenChanged)
     Q_PROPERTY(vesk::meeting::MeetingReactionListModel *reactions READ reactions CONSTANT)
 public:
@@ -36,14 +38,16 @@ public:
     void setCubit(MeetingCubit *cubit);
     QString noticeText() const { return m_notice; }
     bool realtimeCut() const { return m_realtimeCut; }
+    QObject *realtime() const { return m_realtime; }
+    void setRealtime(QObject *link);
     bool fullScreen() const { return m_fullScreen; }
     MeetingReactionListModel *reactions() { return &m_reactions; }
 
     // A new notice replaces the one shown and stays four seconds from its own start.
     Q_INVOKABLE void showNotice(const QString &text);
     Q_INVOKABLE void dismissNotice();
-    // The realtime link's outage state; its return resynchronises the meeting once.
-    Q_INVOKABLE void setRealtimeLost(bool lost);
+    // An outage state of the realtime link; its return resynchronises the meeting once.
+    void setRealtimeLost(bool lost);
     // The scene's first frame is on screen: join, unless the holder already did.
     Q_INVOKABLE void drawn();
     Q_INVOKABLE bool toggleFullScreen();
@@ -67,6 +71,7 @@ signals:
     void cubitChanged();
     void noticeTextChanged();
     void realtimeCutChanged();
+    void realtimeChanged();
     void fullScreenChanged();
     // The member left the meeting: the call goes into the calls log now.
     void left();
@@ -77,6 +82,8 @@ private:
 
     QPointer<MeetingCubit> m_cubit;
     QMetaObject::Connection m_stateConnection;
+    QPointer<QObject> m_realtime;
+    QMetaObject::Connection m_outages;
     MeetingState m_previous;
     MeetingReactionListModel m_reactions;
     QString m_notice;
