@@ -65,8 +65,8 @@ class TestMeetingGateway : public QObject {
 
     // `devices`: the member's capture and device list follow this monitor (plugged test devices);
     // without it the member has fixed test sources and no device choice.
-    Member member(const char *user, std::shared_ptr<webrtc::DeviceMonitor> devices = nullptr,
-        const QString &camera = QString())
+    Member member(
+        const char *user, std::shared_ptr<webrtc::DeviceMonitor> devices = nullptr, const QString &camera = QString())
     {
         // Both come with camera and microphone, as chosen before the meeting.
         MeetingSessionStore::Choices choices;
@@ -239,20 +239,25 @@ private slots:
                          20000),
                 "Ada's picture is not on Bo's tile as sent");
             // Ada's own tile, mirrored.
-            QVERIFY2(QTest::qWaitFor(
-                         [&] {
-                             return blue(pixel(*adasView, "self", {30, 50})) && red(pixel(*adasView, "self", {150, 50}));
-                         },
-                         20000),
+            QVERIFY2(
+                QTest::qWaitFor(
+                    [&] {
+                        return blue(pixel(*adasView, "self", {30, 50})) && red(pixel(*adasView, "self", {150, 50}));
+                    },
+                    20000),
                 "Ada's own tile is not mirrored");
 
-            // Only Ada's tone: Bo's tile of her takes the speaking border, in place.
+            // Only Ada's tone: Bo's tile of her takes the speaking border, in place. Both fall
+            // silent first, so her tone starts her speaking anew.
             bo.cubit->setMic(false);
+            ada.cubit->setMic(false);
+            QVERIFY2(QTest::qWaitFor([&] { return bo.state().activeSpeakerId != QStringLiteral("u-ada"); }, 30000),
+                "Ada still speaks muted");
             auto *tile = bosView->rootObject()->findChild<QQuickItem *>(QStringLiteral("tile"));
             auto *border = tile->findChild<QObject *>(QStringLiteral("meeting-tile-border"));
             const QRectF before(tile->mapToScene({0, 0}), tile->size());
-            QVERIFY2(QTest::qWaitFor(
-                         [&] { return bo.state().activeSpeakerId == QStringLiteral("u-ada"); }, 30000),
+            ada.cubit->setMic(true);
+            QVERIFY2(QTest::qWaitFor([&] { return bo.state().activeSpeakerId == QStringLiteral("u-ada"); }, 30000),
                 "Ada's tone makes no speaker");
             const auto borderAlpha = [border] {
                 auto *pen = qvariant_cast<QObject *>(border->property("border"));
@@ -267,18 +272,19 @@ private slots:
             QVERIFY2(QTest::qWaitFor([&] { return bo.sees(QStringLiteral("u-ada"), true); }, 20000),
                 "Ada's screen is not received");
             for (QQuickView *view : {bosView.get(), adasView.get()}) {
-                QVERIFY2(QTest::qWaitFor(
-                             [&] {
-                                 auto *screen = view->rootObject()->findChild<QQuickItem *>(
-                                     QStringLiteral("meeting-shared-screen"));
-                                 if (!screen || !screen->isVisible() || screen->width() < 100)
-                                     return false;
-                                 const double y = screen->height() / 2 - 20;
-                                 const QColor left = pixel(*view, "meeting-shared-screen", {screen->width() / 2 - 100, y});
-                                 const QColor right = pixel(*view, "meeting-shared-screen", {screen->width() / 2 + 180, y});
-                                 return left.red() > 120 && left.green() > 120 && blue(right);
-                             },
-                             20000),
+                QVERIFY2(
+                    QTest::qWaitFor(
+                        [&] {
+                            auto *screen
+                                = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("meeting-shared-screen"));
+                            if (!screen || !screen->isVisible() || screen->width() < 100)
+                                return false;
+                            const double y = screen->height() / 2 - 20;
+                            const QColor left = pixel(*view, "meeting-shared-screen", {screen->width() / 2 - 100, y});
+                            const QColor right = pixel(*view, "meeting-shared-screen", {screen->width() / 2 + 180, y});
+                            return left.red() > 120 && left.green() > 120 && blue(right);
+                        },
+                        20000),
                     view == bosView.get() ? "Bo's stage does not show Ada's screen" : "Ada's stage mirrors her screen");
             }
             leaveBoth(ada, bo);

@@ -202,6 +202,25 @@ TestCase {
         tryVerify(() => findChild(page, "meeting-gallery-grid") !== null);
     }
 
+    // Demonstration captions move the stage and the member's tile 56 higher and show who speaks.
+    function test_captionsInADemo() {
+        const page = testCase.openPage(MeetingScreensRig.demoMeeting(2));
+        const self = testCase.named(page, "meeting-self-tile");
+        const grid = testCase.named(page, "meeting-gallery-grid");
+        const selfBottom = self.mapToItem(page, 0, self.height).y;
+        const gridBottom = grid.mapToItem(page, 0, grid.height).y;
+        verify(!testCase.shown(page, "meeting-captions-band"));
+        const more = testCase.named(page, "meeting-toolbar-more");
+        mouseClick(more);
+        tryVerify(() => findChild(page.Window.window.contentItem, "meeting-captions") !== null
+                  && findChild(page.Window.window.contentItem, "meeting-captions").visible);
+        mouseClick(findChild(page.Window.window.contentItem, "meeting-captions"));
+        tryVerify(() => page.cubit.state.captionsOn);
+        tryVerify(() => testCase.shown(page, "meeting-captions-band"));
+        tryVerify(() => self.mapToItem(page, 0, self.height).y === selfBottom - 56);
+        compare(grid.mapToItem(page, 0, grid.height).y, gridBottom - 56);
+    }
+
     function test_keyboard() {
         const page = testCase.openPage(MeetingScreensRig.demoMeeting(2));
         const mic = page.cubit.state.micOn;

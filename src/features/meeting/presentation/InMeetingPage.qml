@@ -227,6 +227,44 @@ Rectangle {
                     onDismiss: () => root.cubit.dismissConsentRequest()
                 }
 
+                Rectangle {
+                    objectName: "meeting-captions-band"
+                    visible: column.banners.captions
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: 16
+                    width: Math.min(720, stageArea.width - 32)
+                    height: captionColumn.implicitHeight + 20
+                    radius: 10
+                    color: root.scenePalette.badgeBackground
+                    border.width: 1
+                    border.color: root.scenePalette.stroke
+
+                    Column {
+                        id: captionColumn
+
+                        anchors.centerIn: parent
+                        width: parent.width - 32
+                        spacing: 2
+
+                        FluentText {
+                            width: parent.width
+                            text: MeetingSceneRules.captionSpeaker(L10n.current, column.meeting)
+                            textStyle: FluentTypography.caption1Strong
+                            color: root.scenePalette.textSecondary
+                            elide: Text.ElideRight
+                        }
+
+                        FluentText {
+                            width: parent.width
+                            text: MeetingSceneRules.captionText(column.meeting)
+                            textStyle: FluentTypography.body1
+                            color: root.scenePalette.badgeForeground
+                            wrapMode: Text.Wrap
+                        }
+                    }
+                }
+
                 MeetingBanner {
                     objectName: "meeting-notice"
                     visible: meetingScene.noticeText !== ""

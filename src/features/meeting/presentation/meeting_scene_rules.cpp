@@ -148,6 +148,21 @@ bool MeetingSceneRules::connecting(const MeetingState &state)
     return state.connection == MeetingConnection::connecting;
 }
 
+QString MeetingSceneRules::captionSpeaker(AppL10n *l10n, const MeetingState &state)
+{
+    const MeetingParticipant *speaker = state.activeSpeakerId ? state.participant(*state.activeSpeakerId) : nullptr;
+    const std::optional<MeetingParticipant> featured = state.featured();
+    const Person person = speaker ? speaker->person : featured ? featured->person : state.me().person;
+    return personDisplayName(activeOr(l10n), person);
+}
+
+QString MeetingSceneRules::captionText(const MeetingState &state)
+{
+    return state.captionLanguage == CaptionLanguage::english
+        ? QStringLiteral("Let me pick the launch schedule back up.")
+        : QStringLiteral("Je reprends le point sur le calendrier de lancement.");
+}
+
 bool MeetingSceneRules::consentGiven(const MeetingState &state)
 {
     return state.recordingConsentGiven;

@@ -75,6 +75,10 @@ public:
     // Whether the media is connected, or still on its way.
     Q_INVOKABLE static bool connected(const vesk::meeting::MeetingState &state);
     Q_INVOKABLE static bool connecting(const vesk::meeting::MeetingState &state);
+    // The demonstration's caption: who speaks (the active speaker, else the featured participant,
+    // else the member) and the sample sentence in the caption language.
+    Q_INVOKABLE static QString captionSpeaker(vesk::AppL10n *l10n, const vesk::meeting::MeetingState &state);
+    Q_INVOKABLE static QString captionText(const vesk::meeting::MeetingState &state);
     Q_INVOKABLE static bool consentGiven(const vesk::meeting::MeetingState &state);
     Q_INVOKABLE static bool chatShown(const vesk::meeting::MeetingState &state);
 
