@@ -24,7 +24,8 @@ namespace {
 class TestSourceCapture : public webrtc::MediaCapture {
 public:
     TestSourceCapture(QSize size, int frameRate, QString video)
-        : m_size(size), m_frameRate(frameRate),
+        : m_size(size),
+          m_frameRate(frameRate),
           m_video(video.isEmpty() ? QStringLiteral("videotestsrc is-live=true pattern=ball") : std::move(video))
     {
     }

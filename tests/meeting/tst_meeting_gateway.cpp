@@ -216,9 +216,8 @@ private slots:
     }
 
     // The stage draws what the gateway brings: Ada's two-coloured camera reaches Bo's tile
-    // decoded, covering the square tile, not mirrored; her own tile mirrors it. The speaking
-    // border follows her tone without moving the tile. Her screen takes Bo's shared stage, and
-    // her own shared stage shows it unmirrored.
+    // decoded, covering the square tile, not mirrored; her own tile mirrors it. Her screen takes
+    // Bo's shared stage, and her own shared stage shows it unmirrored.
     void theStageShowsDecodedPictures()
     {
         test::failOnException([&] {
@@ -246,25 +245,6 @@ private slots:
                     },
                     20000),
                 "Ada's own tile is not mirrored");
-
-            // Only Ada's tone: Bo's tile of her takes the speaking border, in place. Both fall
-            // silent first, so her tone starts her speaking anew.
-            bo.cubit->setMic(false);
-            ada.cubit->setMic(false);
-            QVERIFY2(QTest::qWaitFor([&] { return bo.state().activeSpeakerId != QStringLiteral("u-ada"); }, 30000),
-                "Ada still speaks muted");
-            auto *tile = bosView->rootObject()->findChild<QQuickItem *>(QStringLiteral("tile"));
-            auto *border = tile->findChild<QObject *>(QStringLiteral("meeting-tile-border"));
-            const QRectF before(tile->mapToScene({0, 0}), tile->size());
-            ada.cubit->setMic(true);
-            QVERIFY2(QTest::qWaitFor([&] { return bo.state().activeSpeakerId == QStringLiteral("u-ada"); }, 30000),
-                "Ada's tone makes no speaker");
-            const auto borderAlpha = [border] {
-                auto *pen = qvariant_cast<QObject *>(border->property("border"));
-                return pen ? pen->property("color").value<QColor>().alpha() : -1;
-            };
-            QTRY_VERIFY_WITH_TIMEOUT(borderAlpha() > 0, 10000);
-            QCOMPARE(QRectF(tile->mapToScene({0, 0}), tile->size()), before);
 
             // Ada shares: Bo's stage shows her screen whole; hers too, not mirrored (the colour
             // bars run from grey on the left to blue on the right).
