@@ -90,7 +90,7 @@ Rectangle {
                 cubit: root.cubit
                 scene: meetingScene
                 compact: Breakpoints.isPhone(root.width)
-                onToggleFullScreen: () => root.toggleFullScreen()
+                toggleFullScreenAction: () => root.toggleFullScreen()
             }
 
             Item {
@@ -224,7 +224,7 @@ Rectangle {
                     actionKey: "meeting-consent-allow"
                     primaryAction: true
                     action: () => actions.consentToRecording()
-                    onDismiss: () => root.cubit.dismissConsentRequest()
+                    dismissAction: () => root.cubit.dismissConsentRequest()
                 }
 
                 Rectangle {
@@ -273,7 +273,7 @@ Rectangle {
                     anchors.bottomMargin: 16 + column.captions
                     maximumWidth: stageArea.width
                     text: meetingScene.noticeText
-                    onDismiss: () => meetingScene.dismissNotice()
+                    dismissAction: () => meetingScene.dismissNotice()
                 }
 
                 MeetingScreenActions {

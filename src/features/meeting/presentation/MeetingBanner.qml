@@ -15,7 +15,7 @@ Rectangle {
     property string actionKey: ""
     property bool primaryAction: false
     property var action: null
-    property var onDismiss: null
+    property var dismissAction: null
     property real maximumWidth: 100000
     readonly property meetingPalette scenePalette: MeetingScreens.palette(FluentTheme.dark)
 
@@ -33,7 +33,7 @@ Rectangle {
 
         anchors.fill: parent
         anchors.leftMargin: 16
-        anchors.rightMargin: root.onDismiss !== null ? 8 : 16
+        anchors.rightMargin: root.dismissAction !== null ? 8 : 16
         spacing: 0
 
         FluentText {
@@ -55,11 +55,11 @@ Rectangle {
 
         FluentIconButton {
             objectName: "meeting-banner-dismiss"
-            visible: root.onDismiss !== null
+            visible: root.dismissAction !== null
             Layout.leftMargin: 4
             icon: 0xF369
             tooltip: L10n.french ? "Fermer" : "Close"
-            pressAction: root.onDismiss
+            pressAction: root.dismissAction
         }
     }
 }

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Vesk.Design
 import Vesk.L10n
 import Vesk.Meeting
 
@@ -33,7 +32,7 @@ Item {
         objectName: "meeting-filmstrip-previous"
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
-        glyph: Qt.application.layoutDirection === Qt.RightToLeft ? 0xF2B0 : 0xF2AA
+        glyph: 0xF2AA
         tooltip: L10n.french ? "Vignettes précédentes" : "Previous thumbnails"
         pressAction: root.canScrollBack ? () => root.scrollBy(-188) : null
     }
@@ -106,7 +105,7 @@ Item {
         objectName: "meeting-filmstrip-next"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        glyph: Qt.application.layoutDirection === Qt.RightToLeft ? 0xF2AA : 0xF2B0
+        glyph: 0xF2B0
         tooltip: L10n.french ? "Vignettes suivantes" : "Next thumbnails"
         pressAction: root.canScrollForward ? () => root.scrollBy(188) : null
     }

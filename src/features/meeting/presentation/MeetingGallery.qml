@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Vesk.Design
-import Vesk.L10n
 import Vesk.Meeting
 
 // The stage while nobody shares: the other participants in the chosen layout (gallery, large
@@ -124,8 +123,8 @@ Item {
         MeetingGalleryPager {
             Layout.alignment: Qt.AlignHCenter
             pager: MeetingSceneRules.pager(root.meeting)
-            onPrevious: () => root.cubit.previousGalleryPage()
-            onNext: () => root.cubit.nextGalleryPage()
+            previousAction: () => root.cubit.previousGalleryPage()
+            nextAction: () => root.cubit.nextGalleryPage()
         }
     }
 

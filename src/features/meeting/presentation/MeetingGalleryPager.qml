@@ -8,8 +8,8 @@ Row {
     id: root
 
     property meetingGalleryPager pager
-    property var onPrevious: null
-    property var onNext: null
+    property var previousAction: null
+    property var nextAction: null
     readonly property meetingPalette scenePalette: MeetingScreens.palette(FluentTheme.dark)
 
     objectName: "meeting-gallery-pager"
@@ -17,9 +17,9 @@ Row {
 
     MeetingChevronButton {
         objectName: "meeting-gallery-previous"
-        glyph: Qt.application.layoutDirection === Qt.RightToLeft ? 0xF2B0 : 0xF2AA
+        glyph: 0xF2AA
         tooltip: L10n.french ? "Page précédente" : "Previous page"
-        pressAction: root.pager.canGoBack ? root.onPrevious : null
+        pressAction: root.pager.canGoBack ? root.previousAction : null
     }
 
     FluentText {
@@ -32,8 +32,8 @@ Row {
 
     MeetingChevronButton {
         objectName: "meeting-gallery-next"
-        glyph: Qt.application.layoutDirection === Qt.RightToLeft ? 0xF2AA : 0xF2B0
+        glyph: 0xF2B0
         tooltip: L10n.french ? "Page suivante" : "Next page"
-        pressAction: root.pager.canGoForward ? root.onNext : null
+        pressAction: root.pager.canGoForward ? root.nextAction : null
     }
 }

@@ -16,7 +16,7 @@ Rectangle {
     required property InMeetingScene scene
     property bool compact: false
     // The scene's full-screen switch (it also asks the window).
-    property var onToggleFullScreen: null
+    property var toggleFullScreenAction: null
     readonly property meetingState meeting: root.cubit.state
     readonly property meetingPalette scenePalette: MeetingScreens.palette(FluentTheme.dark)
     readonly property meetingToolbarFit fit: MeetingSceneRules.toolbarFit(root.meeting, root.width)
@@ -424,7 +424,7 @@ Rectangle {
                 label: root.more.fullScreenText
                 icon: 0xE684
                 checked: root.scene.fullScreen
-                pressAction: root.onToggleFullScreen
+                pressAction: root.toggleFullScreenAction
             }
 
             FluentMenuItem {

@@ -51,8 +51,6 @@ FluentPressable {
             Layout.preferredHeight: 20
 
             Row {
-                id: iconPart
-
                 anchors.centerIn: parent
                 spacing: 4
 
@@ -69,6 +67,14 @@ FluentPressable {
                     filled: root.filledGlyph
                     size: 20
                     color: root.iconColour
+
+                    // Over the icon's corner, 2 beyond it, not clipped.
+                    UnreadDot {
+                        objectName: "meeting-toolbar-badge"
+                        visible: root.badge
+                        x: parent.width + 2 - width
+                        y: -2
+                    }
                 }
 
                 FluentText {
@@ -79,13 +85,6 @@ FluentPressable {
                     color: root.textColour
                     anchors.verticalCenter: parent.verticalCenter
                 }
-            }
-
-            UnreadDot {
-                objectName: "meeting-toolbar-badge"
-                visible: root.badge
-                x: iconPart.x + iconPart.width + 2 - width
-                y: iconPart.y - 2
             }
         }
 

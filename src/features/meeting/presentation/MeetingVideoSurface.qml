@@ -1,5 +1,4 @@
 import QtQuick
-import Vesk.Meeting
 
 // Draws one media stream through the engine's video item, which the media module brings: it
 // is loaded by address once there is a stream to show (the module is loaded by then). The
