@@ -1,3 +1,4 @@
+#include "features/meeting/application/meeting_cubit.h"
 #include "features/meeting/presentation/in_meeting_scene.h"
 #include "features/meeting/presentation/meeting_banners.h"
 #include "features/meeting/presentation/meeting_gallery_pager.h"
@@ -9,8 +10,11 @@
 #include "features/meeting/presentation/meeting_scene_rules.h"
 #include "features/meeting/presentation/meeting_together_layout.h"
 #include "features/meeting/presentation/meeting_toolbar_fit.h"
+#include "features/meeting/window/call_window.h"
 #include "l10n/app_l10n.h"
 #include "test_main.h"
+
+#include <QSignalSpy>
 
 using namespace vesk;
 using namespace vesk::meeting;
@@ -30,6 +34,22 @@ MeetingState withParticipants(int count)
     for (int i = 0; i < count; ++i)
         state.participants << participant(QString::number(i));
     return state;
+}
+
+// A demonstration holder (no service, no clock) for a meeting that returns to "/calendar".
+std::unique_ptr<MeetingCubit> demoHolder()
+{
+    MeetingCubit::Options options;
+    options.live = false;
+    options.resolveTarget = [](const QString &id) {
+        MeetingTarget target;
+        target.meetingId = id;
+        target.kind = MeetingTargetKind::meeting;
+        target.returnRoute = QStringLiteral("/calendar");
+        return target;
+    };
+    return std::make_unique<MeetingCubit>(
+        Person{QStringLiteral("u-ada"), QStringLiteral("Ada")}, QStringLiteral("m1"), false, false, std::move(options));
 }
 
 const AppL10n &language(bool french)
@@ -535,6 +555,52 @@ private slots:
         MeetingState swapped;
         swapped.lobby << Person{QStringLiteral("c"), QStringLiteral("C")};
         QVERIFY(InMeetingScene::lobbyGrew(before, swapped));
+    }
+
+    // The scene over a demonstration holder: one notice at a time, gone four seconds after the
+    // last; the join once drawn, once; the demonstration's recording notices; and leaving (by
+    // Leave or by ending the meeting) runs the exit once.
+    void sceneOverADemoMeeting()
+    {
+        const auto holder = demoHolder();
+        InMeetingScene scene;
+        scene.setCubit(holder.get());
+        scene.showNotice(QStringLiteral("first"));
+        scene.showNotice(QStringLiteral("second"));
+        QCOMPARE(scene.noticeText(), QStringLiteral("second"));
+        scene.dismissNotice();
+        QCOMPARE(scene.noticeText(), QString());
+        scene.showNotice(QStringLiteral("third"));
+        QTRY_COMPARE_WITH_TIMEOUT(scene.noticeText(), QString(), 8000);
+
+        scene.drawn();
+        QVERIFY(holder->state().joined);
+        const auto joinedAt = holder->joinedAt();
+        scene.drawn();
+        QCOMPARE(holder->joinedAt(), joinedAt);
+
+        // A demonstration records locally: started is announced, stopped is not.
+        scene.toggleRecording();
+        QTRY_COMPARE(scene.noticeText(), QStringLiteral("This meeting is being recorded"));
+        scene.dismissNotice();
+        scene.toggleRecording();
+        QTRY_VERIFY(!holder->state().recording);
+        QCOMPARE(scene.noticeText(), QString());
+        // Muting everyone in a demonstration mutes nobody.
+        scene.reportMuted(0);
+        QCOMPARE(scene.noticeText(), QStringLiteral("No open microphone to mute."));
+
+        QStringList exits;
+        CallWindowScope::instance().ouvrirLaRoute = [&exits](const QString &route) { exits << route; };
+        QSignalSpy left(&scene, &InMeetingScene::left);
+        scene.endMeeting();
+        QTRY_COMPARE(exits, QStringList{QStringLiteral("/calendar")});
+        QCOMPARE(left.size(), 1);
+        holder->leave();
+        QCoreApplication::processEvents();
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(exits.size(), 1);
+        CallWindowScope::instance().ouvrirLaRoute = nullptr;
     }
 
     void initials_data()
