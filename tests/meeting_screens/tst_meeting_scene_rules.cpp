@@ -12,6 +12,7 @@
 #include "features/meeting/presentation/meeting_toolbar_fit.h"
 #include "features/meeting/window/call_window.h"
 #include "l10n/app_l10n.h"
+#include "l10n/locale_choice.h"
 #include "test_main.h"
 
 #include <QSignalSpy>
@@ -581,14 +582,16 @@ private slots:
 
         // A demonstration records locally: started is announced, stopped is not.
         scene.toggleRecording();
-        QTRY_COMPARE(scene.noticeText(), QStringLiteral("This meeting is being recorded"));
+        // In the active language, which the notices take when the action starts.
+        const AppL10n &active = LocaleChoice::instance().l10n();
+        QTRY_COMPARE(scene.noticeText(), recordingNotice(active, RecordingOutcome::demarre));
         scene.dismissNotice();
         scene.toggleRecording();
         QTRY_VERIFY(!holder->state().recording);
         QCOMPARE(scene.noticeText(), QString());
         // Muting everyone in a demonstration mutes nobody.
         scene.reportMuted(0);
-        QCOMPARE(scene.noticeText(), QStringLiteral("No open microphone to mute."));
+        QCOMPARE(scene.noticeText(), mutedNotice(active, 0));
 
         QStringList exits;
         CallWindowScope::instance().ouvrirLaRoute = [&exits](const QString &route) { exits << route; };
