@@ -23,7 +23,12 @@ namespace {
 // machines. The constraints' size is kept as asked otherwise.
 class TestSourceCapture : public webrtc::MediaCapture {
 public:
-    TestSourceCapture(QSize size, int frameRate) : m_size(size), m_frameRate(frameRate) { }
+    TestSourceCapture(QSize size, int frameRate, QString video)
+        : m_size(size),
+          m_frameRate(frameRate),
+          m_video(video.isEmpty() ? QStringLiteral("videotestsrc is-live=true pattern=ball") : std::move(video))
+    {
+    }
 
     QCoro::Task<webrtc::MediaStream *> getUserMedia(webrtc::MediaConstraints constraints) override
     {
@@ -32,21 +37,27 @@ public:
             constraints.video->idealHeight = m_size.height();
             constraints.video->idealFrameRate = m_frameRate;
         }
-        webrtc::PipelineMediaCapture capture({QStringLiteral("videotestsrc is-live=true pattern=ball"),
-            QStringLiteral("audiotestsrc is-live=true wave=sine")});
+        webrtc::PipelineMediaCapture capture({m_video, QStringLiteral("audiotestsrc is-live=true wave=sine")});
         co_return co_await capture.getUserMedia(constraints);
     }
 
 private:
     const QSize m_size;
     const int m_frameRate;
+    const QString m_video;
 };
 
 } // namespace
 
-std::shared_ptr<webrtc::MediaCapture> testSourceCapture(QSize size, int frameRate)
+std::shared_ptr<webrtc::MediaCapture> testSourceCapture(QSize size, int frameRate, const QString &video)
 {
-    return std::make_shared<TestSourceCapture>(size, frameRate);
+    return std::make_shared<TestSourceCapture>(size, frameRate, video);
+}
+
+QString twoColouredSource()
+{
+    return QStringLiteral("videotestsrc is-live=true pattern=red ! video/x-raw,width=160,height=180 ! "
+                          "videobox right=-160 fill=blue");
 }
 
 namespace {

@@ -19,7 +19,11 @@ class MediaStreamTrack;
 namespace vesk::test {
 
 // Cameras and microphones stand-ins: GStreamer's test sources, at a small size so tests stay quick.
-std::shared_ptr<webrtc::MediaCapture> testSourceCapture(QSize size = QSize(640, 360), int frameRate = 15);
+// `video` replaces the moving ball with another source description (a two-coloured frame).
+std::shared_ptr<webrtc::MediaCapture> testSourceCapture(
+    QSize size = QSize(640, 360), int frameRate = 15, const QString &video = QString());
+// A frame red on its left half and blue on its right: shows how a view fits and mirrors it.
+QString twoColouredSource();
 
 // What the process holds: its threads and open descriptors (from /proc/self), read once the
 // media worker has finished what it was given; the HTTP client's TCP connections are not counted.

@@ -18,6 +18,10 @@
 #include "test_devices.h"
 #include "test_main.h"
 
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+
 using namespace vesk;
 using namespace vesk::meeting;
 
@@ -61,7 +65,8 @@ class TestMeetingGateway : public QObject {
 
     // `devices`: the member's capture and device list follow this monitor (plugged test devices);
     // without it the member has fixed test sources and no device choice.
-    Member member(const char *user, std::shared_ptr<webrtc::DeviceMonitor> devices = nullptr)
+    Member member(
+        const char *user, std::shared_ptr<webrtc::DeviceMonitor> devices = nullptr, const QString &camera = QString())
     {
         // Both come with camera and microphone, as chosen before the meeting.
         MeetingSessionStore::Choices choices;
@@ -78,7 +83,7 @@ class TestMeetingGateway : public QObject {
                 webrtc::PipelineMediaCapture::Sources{QStringLiteral("videotestsrc is-live=true"),
                     QStringLiteral("audiotestsrc is-live=true wave=silence")},
                 devices)
-            : test::testSourceCapture(QSize(320, 180), 10);
+            : test::testSourceCapture(QSize(320, 180), 10, camera);
         m.media = std::make_unique<JanusMeetingMedia>(lab.gatewayUrl().toString(),
             JanusMeetingMedia::Engine{capture, test::testScreenCapture(), std::nullopt, std::nullopt});
         MeetingCubit::Options options;
@@ -119,6 +124,35 @@ class TestMeetingGateway : public QObject {
             test::await(m->cubit->fermer(), 30000);
         }
     }
+
+    // A view of the meeting screens' stage pieces over one member's holder: a square tile of
+    // `shown` (cover), the member's own tile and the shared-screen stage.
+    static std::unique_ptr<QQuickView> stageView(Member &viewer, const QString &shown)
+    {
+        auto view = std::make_unique<QQuickView>();
+        test::failOnQmlWarnings(view->engine());
+        view->setInitialProperties({{QStringLiteral("holder"), QVariant::fromValue(viewer.cubit.get())},
+            {QStringLiteral("shown"), shown}, {QStringLiteral("me"), viewer.state().person.id}});
+        view->setSource(QUrl::fromLocalFile(
+            qEnvironmentVariable("VESK_SOURCE_DIR") + QStringLiteral("/tests/meeting/MeetingStage.qml")));
+        if (view->status() != QQuickView::Ready)
+            return nullptr;
+        view->resize(600, 420);
+        view->show();
+        return QTest::qWaitForWindowExposed(view.get()) ? std::move(view) : nullptr;
+    }
+
+    static QColor pixel(QQuickView &view, const char *item, QPointF at)
+    {
+        auto *found = view.rootObject()->findChild<QQuickItem *>(QLatin1String(item));
+        if (!found)
+            return {};
+        const QPointF point = found->mapToScene(at);
+        return view.grabWindow().pixelColor(point.toPoint());
+    }
+
+    static bool red(const QColor &c) { return c.red() > 150 && c.green() < 90 && c.blue() < 90; }
+    static bool blue(const QColor &c) { return c.blue() > 150 && c.red() < 90 && c.green() < 90; }
 
 private slots:
     void initTestCase()
@@ -177,6 +211,62 @@ private slots:
                          60000),
                 "no pictures after the gateway restart");
             QCOMPARE(ada.state().connection, MeetingConnection::connected);
+            leaveBoth(ada, bo);
+        });
+    }
+
+    // The stage draws what the gateway brings: Ada's two-coloured camera reaches Bo's tile
+    // decoded, covering the square tile, not mirrored; her own tile mirrors it. Her screen takes
+    // Bo's shared stage, and her own shared stage shows it unmirrored.
+    void theStageShowsDecodedPictures()
+    {
+        test::failOnException([&] {
+            Member ada = member("u-ada", nullptr, test::twoColouredSource());
+            Member bo = member("u-bo");
+            joinBoth(ada, bo);
+            if (QTest::currentTestFailed())
+                return;
+            const auto bosView = stageView(bo, QStringLiteral("u-ada"));
+            const auto adasView = stageView(ada, QStringLiteral("u-bo"));
+            QVERIFY(bosView && adasView);
+            // Bo's view of Ada: red left, blue right, and the square tile covered to its top.
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             return red(pixel(*bosView, "tile", {20, 90})) && blue(pixel(*bosView, "tile", {160, 90}))
+                                 && (red(pixel(*bosView, "tile", {60, 12})) || blue(pixel(*bosView, "tile", {60, 12})));
+                         },
+                         20000),
+                "Ada's picture is not on Bo's tile as sent");
+            // Ada's own tile, mirrored.
+            QVERIFY2(
+                QTest::qWaitFor(
+                    [&] {
+                        return blue(pixel(*adasView, "self", {30, 50})) && red(pixel(*adasView, "self", {150, 50}));
+                    },
+                    20000),
+                "Ada's own tile is not mirrored");
+
+            // Ada shares: Bo's stage shows her screen whole; hers too, not mirrored (the colour
+            // bars run from grey on the left to blue on the right).
+            QVERIFY(test::await(ada.cubit->startSharing(), 30000));
+            QVERIFY2(QTest::qWaitFor([&] { return bo.sees(QStringLiteral("u-ada"), true); }, 20000),
+                "Ada's screen is not received");
+            for (QQuickView *view : {bosView.get(), adasView.get()}) {
+                QVERIFY2(
+                    QTest::qWaitFor(
+                        [&] {
+                            auto *screen
+                                = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("meeting-shared-screen"));
+                            if (!screen || !screen->isVisible() || screen->width() < 100)
+                                return false;
+                            const double y = screen->height() / 2 - 20;
+                            const QColor left = pixel(*view, "meeting-shared-screen", {screen->width() / 2 - 100, y});
+                            const QColor right = pixel(*view, "meeting-shared-screen", {screen->width() / 2 + 180, y});
+                            return left.red() > 120 && left.green() > 120 && blue(right);
+                        },
+                        20000),
+                    view == bosView.get() ? "Bo's stage does not show Ada's screen" : "Ada's stage mirrors her screen");
+            }
             leaveBoth(ada, bo);
         });
     }

@@ -5,6 +5,7 @@
 #include "media/vesk_webrtc/audio_output.h"
 #include "media/vesk_webrtc/media_stream.h"
 #include "media/vesk_webrtc/peer_connection.h"
+#include "media/vesk_webrtc/presentation/video_feed.h"
 #include "media/vesk_webrtc/rtp_sender.h"
 #include "media/vesk_webrtc/sample_fanout.h"
 #include "media/vesk_webrtc/sdp_text.h"
@@ -292,6 +293,59 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(witness->firstVideoTrack()->frameCount() >= witnessed + 10, 30000);
         QCOMPARE(stream->firstVideoTrack()->frameCount(), frames);
         view.rootObject()->setProperty("stream", QVariant::fromValue<webrtc::MediaStream *>(nullptr));
+    }
+
+    // A frame red on its left half and blue on its right shows how the view fits and flips it:
+    // in a square view, "contain" leaves bands above and below, "cover" fills it and crops the
+    // sides; mirrored, blue comes first. A new revision attaches the stream again; fit and mirror
+    // alone do not.
+    void videoViewFitsAndMirrors()
+    {
+        const auto stream = capture(
+            false, true, QStringLiteral("red ! video/x-raw,width=160,height=180 ! videobox right=-160 fill=blue"));
+        QQuickView view;
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        test::failOnQmlWarnings(view.engine());
+        view.setInitialProperties({{QStringLiteral("stream"), QVariant::fromValue(stream.get())}});
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vesk/WebRtc/VideoView.qml")));
+        QCOMPARE(view.status(), QQuickView::Ready);
+        view.resize(180, 180);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQuickItem *root = view.rootObject();
+        const auto red = [](const QColor &c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
+        const auto blue = [](const QColor &c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; };
+        const auto shows = [&](auto left, auto right, auto top) {
+            return QTest::qWaitFor(
+                [&] {
+                    const QImage image = view.grabWindow();
+                    return left(image.pixelColor(20, 90)) && right(image.pixelColor(160, 90))
+                        && top(image.pixelColor(90, 10));
+                },
+                5000);
+        };
+        const auto neither = [&](const QColor &c) { return !red(c) && !blue(c); };
+        const auto either = [&](const QColor &c) { return red(c) || blue(c); };
+        QVERIFY(shows(red, blue, neither));
+        root->setProperty("contain", false);
+        QVERIFY(shows(red, blue, either));
+        root->setProperty("mirror", true);
+        QVERIFY(shows(blue, red, either));
+        root->setProperty("contain", true);
+        QVERIFY(shows(blue, red, neither));
+
+        auto *feed = root->findChild<webrtc::VideoFeed *>();
+        QVERIFY(feed);
+        const int attached = feed->attachments();
+        root->setProperty("mirror", false);
+        root->setProperty("contain", false);
+        QCOMPARE(feed->attachments(), attached);
+        root->setProperty("revision", 1);
+        QCOMPARE(feed->attachments(), attached + 1);
+        QVERIFY(shows(red, blue, either));
+        root->setProperty("revision", 1);
+        QCOMPARE(feed->attachments(), attached + 1);
+        root->setProperty("stream", QVariant::fromValue<webrtc::MediaStream *>(nullptr));
     }
 };
 

@@ -9,11 +9,18 @@
 #include "chat_endpoints.h"
 #include "core/auth/session.h"
 #include "core/platform/in_memory_secure_store.h"
+#include "core/realtime/stomp_vesk_event_stream.h"
 #include "core/settings/app_settings.h"
+#include "features/calendar/data/meeting_store.h"
 #include "features/chat/application/chat_cubit.h"
 #include "features/chat/data/chat_store.h"
+#include "features/chat/data/remote_chat_repository.h"
+#include "features/common/data/directory_cache.h"
 #include "features/meeting/application/meeting_cubit.h"
+#include "features/meeting/data/meeting_media.h"
+#include "features/meeting/data/meeting_services.h"
 #include "features/meeting/data/meeting_stores.h"
+#include "features/meeting/data/meeting_target.h"
 #include "features/meeting/window/call_window.h"
 #include "identity_endpoints.h"
 #include "sample_chat.h"
@@ -41,6 +48,44 @@ QVariantMap choicesOf(const meeting::MeetingState &state)
         {QStringLiteral("micDevice"), int(state.micDevice)}, {QStringLiteral("cameraDevice"), int(state.cameraDevice)}};
 }
 
+// Media that always connects and shows nothing: the screens' tests follow the call service and
+// the realtime link, not pictures.
+class AnsweringMedia final : public meeting::MeetingMedia {
+public:
+    QCoro::Task<bool> connect(meeting::CallMediaTicket, bool, bool) override
+    {
+        ++m_number;
+        co_return true;
+    }
+    QCoro::Task<> leave() override { co_return; }
+    quint64 connectionNumber() const override { return m_number; }
+    webrtc::MediaStream *local() const override { return nullptr; }
+    webrtc::MediaStream *localScreen() const override { return nullptr; }
+    void setMicrophone(bool) override { }
+    void setCamera(bool) override { }
+    QCoro::Task<bool> publierLaCamera() override { co_return true; }
+    QCoro::Task<bool> partagerLEcran() override { co_return true; }
+    QCoro::Task<bool> partager(std::optional<QString>) override { co_return true; }
+    QCoro::Task<> arreterLePartage() override { co_return; }
+    QCoro::Task<bool> selectCamera(QString) override { co_return false; }
+    QCoro::Task<bool> selectMicrophone(QString) override { co_return false; }
+    QCoro::Task<bool> setNoiseSuppression(bool) override { co_return false; }
+    void ajusterLaQualite(int) override { }
+    void forcerLaQualite(int) override { }
+    QCoro::Task<> renouvelerLeBillet(meeting::CallMediaTicket) override { co_return; }
+
+private:
+    quint64 m_number = 0;
+};
+
+const QStringList colleagueIds{QStringLiteral("u-bo"), QStringLiteral("u-cy"), QStringLiteral("u-dee"),
+    QStringLiteral("u-eli"), QStringLiteral("u-fay"), QStringLiteral("u-gus"), QStringLiteral("u-hana"),
+    QStringLiteral("u-ivo"), QStringLiteral("u-jun"), QStringLiteral("u-kai")};
+const QStringList colleagueNames{QStringLiteral("Bo Marsh"), QStringLiteral("Cy Young"), QStringLiteral("Dee Okafor"),
+    QStringLiteral("Eli Navarro"), QStringLiteral("Fay Lindqvist"), QStringLiteral("Gus Tanaka"),
+    QStringLiteral("Hana Petrova"), QStringLiteral("Ivo Brandt"), QStringLiteral("Jun Park"),
+    QStringLiteral("Kai Moreau")};
+
 } // namespace
 
 struct MeetingScreensRig::Parts {
@@ -53,6 +98,9 @@ struct MeetingScreensRig::Parts {
     std::unique_ptr<RootApplication> root;
     // Loads Ada's conversations into the chat store, where meeting targets are looked up.
     std::unique_ptr<ChatCubit> chatHolder;
+    AnsweringMedia media;
+    // The holders handed to pages, closed at the next reset.
+    QList<QPointer<meeting::MeetingCubit>> holders;
 };
 
 MeetingScreensRig::MeetingScreensRig(QObject *parent) : QObject(parent), m_parts(std::make_unique<Parts>())
@@ -120,6 +168,18 @@ QString MeetingScreensRig::location() const
 
 void MeetingScreensRig::reset()
 {
+    for (const QPointer<meeting::MeetingCubit> &holder : std::as_const(m_parts->holders)) {
+        if (holder) {
+            holder->close();
+            holder->deleteLater();
+        }
+    }
+    m_parts->holders.clear();
+    m_parts->service.clearScripts();
+    for (auto &[id, call] : m_parts->calls->calls) {
+        if (call.running())
+            call.endedAt = QDateTime::currentDateTimeUtc();
+    }
     meeting::MeetingSessionStore::shared().save(meeting::MeetingSessionStore::Choices{});
     AppSettingsStore &settings = AppSettingsStore::instance();
     settings.replace(
@@ -188,6 +248,107 @@ int MeetingScreensRig::requestsTo(const QString &method, const QString &suffix) 
             ++count;
     }
     return count;
+}
+
+QObject *MeetingScreensRig::liveMeeting(const QString &conversationId, const QStringList &present)
+{
+    Parts &parts = *m_parts;
+    standin::CallRecord call;
+    call.id = QStringLiteral("call-screens-%1").arg(parts.calls->calls.size() + 1);
+    call.channelId = conversationId;
+    call.type = QStringLiteral("VIDEO");
+    call.startedBy = QStringLiteral("u-bo");
+    call.startedAt = QDateTime::currentDateTimeUtc();
+    call.janusRoomId = parts.calls->gatewayRoomBase;
+    for (const QString &userId : present) {
+        standin::CallParticipant participant;
+        participant.userId = userId;
+        participant.role = userId == call.startedBy ? QStringLiteral("HOST") : QStringLiteral("ATTENDEE");
+        participant.joinedAt = call.startedAt;
+        call.participants << participant;
+    }
+    parts.calls->calls.emplace(call.id, call);
+
+    AppDependencies &container = *parts.container;
+    meeting::MeetingServices &services = container.meetingServices();
+    meeting::MeetingCubit::Options options;
+    const QString me = container.ownUserId();
+    options.resolveTarget = [me](const QString &id) {
+        return meeting::MeetingTarget::resolve(id, *ChatStore::instance(), *MeetingStore::instance(), me);
+    };
+    options.callSessions = &services.callSessionRepository();
+    options.channelResolver = services.makeResolver();
+    options.chatRepository = &container.chatRepository();
+    options.directory = &container.directoryCache();
+    options.events = &container.eventStream();
+    options.mediaPublisher = &container.eventStream();
+    options.invites = &services.meetingInviteRepository();
+    options.media = &parts.media;
+    Person person{me, QStringLiteral("Ada Lovelace")};
+    person.isMe = true;
+    auto *holder = new meeting::MeetingCubit(person, conversationId, true, false, std::move(options));
+    QJSEngine::setObjectOwnership(holder, QJSEngine::CppOwnership);
+    parts.holders << holder;
+    return holder;
+}
+
+QObject *MeetingScreensRig::demoMeeting(int people)
+{
+    QList<Person> colleagues;
+    for (int i = 0; i < std::min<int>(people, int(colleagueIds.size())); ++i)
+        colleagues << Person{colleagueIds.at(i), colleagueNames.at(i)};
+    meeting::MeetingCubit::Options options;
+    options.live = false;
+    options.resolveTarget = [colleagues](const QString &id) {
+        meeting::MeetingTarget target;
+        target.meetingId = id;
+        target.kind = meeting::MeetingTargetKind::meeting;
+        target.title = QStringLiteral("Weekly sync");
+        target.people = colleagues;
+        target.returnRoute = QStringLiteral("/calendar");
+        return target;
+    };
+    Person me{QStringLiteral("u-ada"), QStringLiteral("Ada Lovelace")};
+    me.isMe = true;
+    auto *holder = new meeting::MeetingCubit(me, QStringLiteral("weekly-sync"), false, false, std::move(options));
+    QJSEngine::setObjectOwnership(holder, QJSEngine::CppOwnership);
+    m_parts->holders << holder;
+    return holder;
+}
+
+void MeetingScreensRig::delayHangUp(int milliseconds)
+{
+    m_parts->service.script("POST", QStringLiteral("/api/v1/calls/:id/leave"),
+        {standin::Reply::empty(204).after(std::chrono::milliseconds(milliseconds))});
+}
+
+void MeetingScreensRig::nextSpeaker(QObject *holder)
+{
+    if (auto *meeting = qobject_cast<meeting::MeetingCubit *>(holder))
+        meeting->rotateActiveSpeaker();
+}
+
+void MeetingScreensRig::breakRealtime()
+{
+    m_parts->service.realtime()->dropAll();
+}
+
+void MeetingScreensRig::announceRealtimeOutage(bool lost)
+{
+    emit m_parts->container->eventStream().coupures(lost);
+}
+
+bool MeetingScreensRig::realtimeUp() const
+{
+    return m_parts->container->eventStream().peutEmettre();
+}
+
+void MeetingScreensRig::requireConsent()
+{
+    for (auto &[id, call] : m_parts->calls->calls) {
+        if (call.running())
+            call.consentRequired = true;
+    }
 }
 
 } // namespace vesk::test

@@ -47,6 +47,24 @@ public:
     // Requests of `method` to a path ending with `suffix`.
     Q_INVOKABLE int requestsTo(const QString &method, const QString &suffix) const;
 
+    // A live holder over the container's services (as the in-meeting page makes it) whose media
+    // always connects, for a page given it: a call already runs in the conversation with the
+    // sample colleagues `present`. Closed at the next reset.
+    Q_INVOKABLE QObject *liveMeeting(const QString &conversationId, const QStringList &present);
+    // A demonstration holder (no service, no clock) with `people` sample colleagues.
+    Q_INVOKABLE QObject *demoMeeting(int people);
+    // The demonstration's speaker passes to the next participant.
+    Q_INVOKABLE void nextSpeaker(QObject *holder);
+    // The hang-up with the call service answers only after `milliseconds`.
+    Q_INVOKABLE void delayHangUp(int milliseconds);
+    // The realtime link breaks (it comes back by itself); whether it is connected now.
+    Q_INVOKABLE void breakRealtime();
+    Q_INVOKABLE bool realtimeUp() const;
+    // The realtime link tells its listeners that it is lost, or back.
+    Q_INVOKABLE void announceRealtimeOutage(bool lost);
+    // The call's recording asks for everyone's consent before it starts.
+    Q_INVOKABLE void requireConsent();
+
 signals:
     void changed();
 

@@ -25,6 +25,8 @@
 #include "features/chat/data/remote_chat_repository.h"
 #include "features/meeting/application/meeting_cubit.h"
 #include "features/meeting/data/loaded_meeting_media.h"
+#include "features/meeting/data/meeting_services.h"
+#include "features/meeting/data/meeting_stores.h"
 #include "features/meeting/presentation/turn_check.h"
 #include "features/meeting/window/call_window.h"
 #include "features/more/application/apps_cubit.h"
@@ -75,6 +77,15 @@ meeting::MeetingCubit *AppScope::createMeetingCubit(QObject *owner, const QStrin
     meeting::MeetingCubit *cubit = m_root->dependencies().createMeetingCubit(meetingId, inMeeting, owner);
     QQmlEngine::setObjectOwnership(cubit, QQmlEngine::CppOwnership);
     return cubit;
+}
+
+void AppScope::recordMeetingCall(meeting::MeetingCubit *cubit)
+{
+    if (!m_root || !cubit)
+        return;
+    const meeting::MeetingState &state = cubit->state();
+    m_root->dependencies().meetingServices().callRecorder().record(
+        cubit->localCallId(), cubit->joinedAt(), state.joined, state.target.meetingId);
 }
 
 BotsCubit *AppScope::createBotsCubit(QObject *owner)
@@ -170,6 +181,11 @@ NetworkHealth *AppScope::networkHealth() const
 {
     return m_root ? &m_root->dependencies().networkHealth() : nullptr;
 }
+QObject *AppScope::realtimeLink() const
+{
+    return m_root ? &m_root->dependencies().eventStream() : nullptr;
+}
+
 bool AppScope::realtimeLost() const
 {
     return m_root && m_root->dependencies().eventStream().coupe();

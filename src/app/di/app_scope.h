@@ -69,6 +69,8 @@ class AppScope : public QObject {
     Q_PROPERTY(vesk::BadgeCounts *badges READ badges NOTIFY installed)
     Q_PROPERTY(vesk::NetworkHealth *networkHealth READ networkHealth NOTIFY installed)
     Q_PROPERTY(bool realtimeLost READ realtimeLost NOTIFY realtimeLostChanged)
+    // The realtime link itself (a StompVeskEventStream), for screens that follow its outages.
+    Q_PROPERTY(QObject *realtimeLink READ realtimeLink NOTIFY installed)
     Q_PROPERTY(vesk::DndRegistry *dnd READ dnd NOTIFY installed)
     Q_PROPERTY(vesk::IncomingCallRegistry *incomingCalls READ incomingCalls NOTIFY installed)
     Q_PROPERTY(vesk::CapabilitiesRegistry *capabilities READ capabilities NOTIFY installed)
@@ -91,6 +93,7 @@ public:
     BadgeCounts *badges() const;
     NetworkHealth *networkHealth() const;
     bool realtimeLost() const;
+    QObject *realtimeLink() const;
     DndRegistry *dnd() const;
     IncomingCallRegistry *incomingCalls() const;
     CapabilitiesRegistry *capabilities() const;
@@ -114,6 +117,8 @@ public:
     // for the in-meeting page (joins through every service), false for the pre-join page.
     Q_INVOKABLE vesk::meeting::MeetingCubit *createMeetingCubit(
         QObject *owner, const QString &meetingId, bool inMeeting);
+    // Puts the meeting `cubit` left into the calls log (not waited for); nothing without a container.
+    Q_INVOKABLE void recordMeetingCall(vesk::meeting::MeetingCubit *cubit);
     // The More area's holders for the page `owner`, destroyed with it, loading at once; over the
     // service's repositories with a container, over the empty ones without.
     Q_INVOKABLE vesk::BotsCubit *createBotsCubit(QObject *owner);

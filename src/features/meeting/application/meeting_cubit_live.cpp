@@ -176,12 +176,14 @@ void MeetingCubit::suivreLEtatMedia(const QString &channelId, const QString &cal
     m_publisherConnections.clear();
     publisher->suivreAppel(channelId, callId);
     m_publisherFollowed = true;
-    m_publisherConnections
-        << QObject::connect(publisher, &VeskEventStream::etatsMedia, this,
-               [this](const CallMediaState &s) { appliquerEtatMedia(s); })
-        << QObject::connect(publisher, &VeskEventStream::orateurs, this, &MeetingCubit::appliquerOrateur)
-        << QObject::connect(publisher, &VeskEventStream::cycleDeVie, this, &MeetingCubit::appliquerCycleDeVie)
-        << QObject::connect(publisher, &VeskEventStream::reprises, this, [this] { resynchroniser(); });
+    m_publisherConnections << QObject::connect(publisher, &VeskEventStream::etatsMedia, this,
+        [this](const CallMediaState &s) {
+            appliquerEtatMedia(s);
+        }) << QObject::connect(publisher, &VeskEventStream::orateurs, this, &MeetingCubit::appliquerOrateur)
+                           << QObject::connect(
+                                  publisher, &VeskEventStream::cycleDeVie, this, &MeetingCubit::appliquerCycleDeVie);
+    // The link's return resynchronises through the in-meeting scene, once per return: each
+    // attempt to reconnect ("reprises") would do it again, before the link is even back.
 }
 
 void MeetingCubit::suivreLaFinDeLAppel(const QString &callId)

@@ -4,28 +4,46 @@ import Vesk.WebRtc
 
 // The one item that shows a media stream's video. Hardware-rendered windows use VideoOutput;
 // where Qt Quick renders in software, VideoOutput stays black and our own painter shows it.
+// `contain` letterboxes the whole picture, else it covers the item and is cropped; `mirror`
+// flips it left to right; pictures are filtered at low quality (no smoothing). A new `revision`
+// attaches the stream again (its owner published new tracks into the same object).
 Item {
     id: view
 
     property MediaStream stream
+    property bool contain: true
+    property bool mirror: false
+    property int revision: 0
     readonly property bool hasVideo: feed.hasVideo
     readonly property bool hardware: GraphicsInfo.api !== GraphicsInfo.Software
+
+    clip: true
 
     VideoOutput {
         id: output
         anchors.fill: parent
         visible: view.hardware
+        smooth: false
+        fillMode: view.contain ? VideoOutput.PreserveAspectFit : VideoOutput.PreserveAspectCrop
+        transform: Scale {
+            origin.x: output.width / 2
+            xScale: view.mirror ? -1 : 1
+        }
     }
 
     SoftwareVideoItem {
         id: painter
         anchors.fill: parent
         visible: !view.hardware
+        smooth: false
+        contain: view.contain
+        mirror: view.mirror
     }
 
     VideoFeed {
         id: feed
         stream: view.stream
+        revision: view.revision
         videoSink: view.hardware ? output.videoSink : painter.videoSink
     }
 }

@@ -13,6 +13,24 @@ SoftwareVideoItem::SoftwareVideoItem(QQuickItem *parent) : QQuickPaintedItem(par
     });
 }
 
+void SoftwareVideoItem::setContain(bool contain)
+{
+    if (contain == m_contain)
+        return;
+    m_contain = contain;
+    emit containChanged();
+    update();
+}
+
+void SoftwareVideoItem::setMirror(bool mirror)
+{
+    if (mirror == m_mirror)
+        return;
+    m_mirror = mirror;
+    emit mirrorChanged();
+    update();
+}
+
 void SoftwareVideoItem::paint(QPainter *painter)
 {
     if (!m_frame.isValid() || m_frame.pixelFormat() != QVideoFrameFormat::Format_RGBA8888)
@@ -22,9 +40,14 @@ void SoftwareVideoItem::paint(QPainter *painter)
         return;
     const QImage image(frame.bits(0), frame.width(), frame.height(), frame.bytesPerLine(0), QImage::Format_RGBA8888);
     QSizeF size = image.size();
-    size.scale(boundingRect().size(), Qt::KeepAspectRatio);
+    size.scale(boundingRect().size(), m_contain ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
     const QRectF target(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setClipRect(boundingRect());
+    if (m_mirror) {
+        painter->translate(width(), 0);
+        painter->scale(-1, 1);
+    }
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth());
     painter->drawImage(target, image);
     frame.unmap();
 }

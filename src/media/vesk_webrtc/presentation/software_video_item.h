@@ -8,20 +8,34 @@
 namespace vesk::webrtc {
 
 // Paints the pictures of its own video sink where Qt Quick renders in software (VideoOutput
-// shows nothing there). Pictures arrive as RGBA, so painting needs no conversion.
+// shows nothing there). Pictures arrive as RGBA, so painting needs no conversion. `contain`
+// fits the whole picture inside (letterboxed), else it covers the item and is cropped; `mirror`
+// flips it left to right; the item's `smooth` chooses the filtering.
 class SoftwareVideoItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVideoSink *videoSink READ videoSink CONSTANT)
+    Q_PROPERTY(bool contain READ contain WRITE setContain NOTIFY containChanged)
+    Q_PROPERTY(bool mirror READ mirror WRITE setMirror NOTIFY mirrorChanged)
 public:
     explicit SoftwareVideoItem(QQuickItem *parent = nullptr);
 
     QVideoSink *videoSink() const { return m_sink; }
+    bool contain() const { return m_contain; }
+    void setContain(bool contain);
+    bool mirror() const { return m_mirror; }
+    void setMirror(bool mirror);
     void paint(QPainter *painter) override;
+
+signals:
+    void containChanged();
+    void mirrorChanged();
 
 private:
     QVideoSink *m_sink;
     QVideoFrame m_frame;
+    bool m_contain = true;
+    bool m_mirror = false;
 };
 
 } // namespace vesk::webrtc

@@ -31,16 +31,39 @@ void VideoFeed::setVideoSink(QVideoSink *sink)
     showFrame();
 }
 
+void VideoFeed::setRevision(int revision)
+{
+    if (revision == m_revision)
+        return;
+    m_revision = revision;
+    emit revisionChanged();
+    // The same stream object may carry other tracks now: follow them from scratch.
+    detach();
+    attach(m_stream ? m_stream->firstVideoTrack() : nullptr);
+}
+
 void VideoFeed::followTrack()
 {
     MediaStreamTrack *track = m_stream ? m_stream->firstVideoTrack() : nullptr;
     if (track == m_track)
         return;
+    detach();
+    attach(track);
+}
+
+void VideoFeed::detach()
+{
     disconnect(m_frameChanged);
     if (m_track)
         m_track->removeRenderer();
+    m_track = nullptr;
+}
+
+void VideoFeed::attach(MediaStreamTrack *track)
+{
     m_track = track;
     if (track) {
+        ++m_attachments;
         track->addRenderer();
         m_frameChanged = connect(track, &MediaStreamTrack::frameChanged, this, &VideoFeed::showFrame);
     }

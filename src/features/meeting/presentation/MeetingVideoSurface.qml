@@ -1,0 +1,51 @@
+import QtQuick
+
+// Draws one media stream through the engine's video item, which the media module brings: it
+// is loaded by address once there is a stream to show (the module is loaded by then). The
+// surface owns no stream; a new stream or revision attaches it again, a change of `mirror` or
+// `contain` only redraws.
+Item {
+    id: root
+
+    property QtObject stream: null
+    property bool contain: false
+    property bool mirror: false
+    property int revision: 0
+    readonly property bool ready: loader.status === Loader.Ready
+
+    Loader {
+        id: loader
+
+        anchors.fill: parent
+        active: root.stream !== null
+        source: "qrc:/qt/qml/Vesk/WebRtc/VideoView.qml"
+    }
+
+    Binding {
+        target: loader.item
+        property: "stream"
+        value: root.stream
+        when: root.ready
+    }
+
+    Binding {
+        target: loader.item
+        property: "contain"
+        value: root.contain
+        when: root.ready
+    }
+
+    Binding {
+        target: loader.item
+        property: "mirror"
+        value: root.mirror
+        when: root.ready
+    }
+
+    Binding {
+        target: loader.item
+        property: "revision"
+        value: root.revision
+        when: root.ready
+    }
+}
