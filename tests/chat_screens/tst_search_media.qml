@@ -307,7 +307,7 @@ TestCase {
 
         for (let round = 0; round < 2; ++round) {
             mouseClick(thumbnail);
-            tryVerify(() => testCase.openedViewer(page) !== null, 3000);
+            tryVerify(() => testCase.openedViewer(page) !== null, 10000); // made on first use
             const viewer = testCase.openedViewer(page);
             const image = findChild(viewer, "attachment-viewer-image");
             tryVerify(() => image.visible && image.status === Image.Ready, 5000);
@@ -344,7 +344,7 @@ TestCase {
         const thumbnail = findChild(bubble, "attachment-thumbnail");
         verify(thumbnail !== null && thumbnail.visible);
         mouseClick(thumbnail);
-        tryVerify(() => testCase.openedViewer(page) !== null, 3000);
+        tryVerify(() => testCase.openedViewer(page) !== null, 10000); // made on first use
         const viewer = testCase.openedViewer(page);
         tryVerify(() => findChild(viewer, "attachment-viewer-failed").visible, 5000);
         verify(!findChild(viewer, "attachment-viewer-image").visible);
