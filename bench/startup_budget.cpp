@@ -2,7 +2,11 @@
 // same machine. For each run: time to the window being mapped, to its first frame and to the
 // first frame with the routed page; resident memory 5 s after the first frame; CPU time in the
 // first 10 s; CPU at idle from 15 s to 25 s. Prints medians and the client-to-bare ratios.
-//   bench_startup_budget [--runs N] [--stored-session] [--keep-logs DIR]
+//   bench_startup_budget [--runs N] [--stored-session] [--keep-logs DIR] [--pages]
+// --pages (with a stored session) is the page series instead: each run starts the client, which
+// opens each top-level page once after its first page (app/startup/page_series_probe.h); printed
+// per page are the medians of the time to its first frame and of the resident memory once it
+// has settled, with the range of the runs.
 // VESK_BENCH_CLIENT runs another client executable than this build's (another build of it, to
 // compare two versions on the same machine at the same time).
 // --keep-logs also keeps the client's memory map at the resident-memory point of each run
@@ -14,6 +18,7 @@
 // from the environment (bench/startup-budget sets them up).
 #include "core/auth/refresh_token_store.h"
 #include "core/auth/stored_session_note.h"
+#include "core/platform/process_memory.h"
 #include "core/platform/secret_service_store.h"
 
 #include <QCoreApplication>
@@ -21,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -61,24 +67,22 @@ double cpuSeconds(qint64 pid)
     return double(spent.tv_sec) + double(spent.tv_nsec) / 1e9;
 }
 
-double residentMegabytes(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
-
 void keepMemoryMap(qint64 pid, const QString &path)
 {
     QFile map(QStringLiteral("/proc/%1/smaps").arg(pid));
     QFile copy(path);
     if (map.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
         copy.write(map.readAll());
+}
+
+// Asks a run's client to end, and ends it when it does not.
+void stop(QProcess &process)
+{
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
 }
 
 QProcessEnvironment environmentWithHome(const QString &home)
@@ -122,7 +126,7 @@ Sample runOnce(const QString &program, const QString &home, const QString &log, 
             if (line == "first-frame" && sample.firstFrameMs < 0) {
                 sample.firstFrameMs = at();
                 QTimer::singleShot(kRssAfterFirstFrameMs, &loop, [&] {
-                    sample.residentMb = residentMegabytes(process.processId());
+                    sample.residentMb = vesk::residentMegabytes(process.processId());
                     if (!memoryMap.isEmpty())
                         keepMemoryMap(process.processId(), memoryMap);
                 });
@@ -148,11 +152,7 @@ Sample runOnce(const QString &program, const QString &home, const QString &log, 
     clock.start();
     process.start(program, {});
     loop.exec();
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
+    stop(process);
     // A window that never reports its page shows it with its first frame (the bare window).
     if (sample.pageFrameMs < 0)
         sample.pageFrameMs = sample.firstFrameMs;
@@ -214,6 +214,92 @@ double medianOf(const std::vector<Sample> &samples, double Sample::*field)
     return median(values);
 }
 
+// The top-level pages of a member, in the order the series opens them; the chat page is the first
+// page of a stored session, and the series ends on it again.
+const QStringList kSeriesPages{QStringLiteral("/activity"), QStringLiteral("/teams"), QStringLiteral("/calendar"),
+    QStringLiteral("/calls"), QStringLiteral("/files"), QStringLiteral("/meeting/mt-northwind/prejoin"),
+    QStringLiteral("/search"), QStringLiteral("/more"), QStringLiteral("/apps"), QStringLiteral("/integrations"),
+    QStringLiteral("/settings"), QStringLiteral("/chat")};
+
+struct PageSample {
+    double frameMs = -1;
+    double residentMb = -1;
+};
+
+// One client run of the page series: what each page reported, by location; empty when the client
+// did not finish the series.
+QHash<QString, PageSample> runPages(const QString &program, const QString &home, const QString &log)
+{
+    QProcess process;
+    QProcessEnvironment environment = environmentWithHome(home);
+    environment.insert(QStringLiteral("VESK_STARTUP_PROBE_PAGES"), kSeriesPages.join(QLatin1Char(',')));
+    process.setProcessEnvironment(environment);
+    if (log.isEmpty())
+        process.setStandardErrorFile(QProcess::nullDevice());
+    else
+        process.setStandardErrorFile(log, QIODevice::Append);
+
+    QHash<QString, PageSample> pages;
+    bool done = false;
+    QEventLoop loop;
+    QByteArray pending;
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, [&] {
+        pending += process.readAllStandardOutput();
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QList<QByteArray> words = pending.left(end).trimmed().split(' ');
+            pending.remove(0, end + 1);
+            if (words.value(0) == "page" && words.size() == 4)
+                pages.insert(QString::fromUtf8(words.at(1)), {words.at(2).toDouble(), words.at(3).toDouble()});
+            if (words.value(0) == "pages-done") {
+                done = true;
+                loop.quit();
+            }
+        }
+    });
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    // A bound on a client that stopped on the way: far above the series' settling gaps.
+    QTimer::singleShot((int(kSeriesPages.size()) + 3) * 15000, &loop, &QEventLoop::quit);
+    process.start(program, {});
+    loop.exec();
+    stop(process);
+    if (!done)
+        pages.clear();
+    return pages;
+}
+
+int pageSeries(const QString &program, const QString &home, const QString &log, int runs)
+{
+    runPages(program, home, log); // warm-up
+    std::vector<QHash<QString, PageSample>> results;
+    for (int i = 0; i < runs; ++i) {
+        results.push_back(runPages(program, home, log));
+        if (results.back().size() != kSeriesPages.size()) {
+            std::fprintf(stderr, "run %d did not open every page (%lld of %lld)\n", i + 1,
+                qlonglong(results.back().size()), qlonglong(kSeriesPages.size()));
+            return 1;
+        }
+        std::fprintf(stderr, "run %d/%d done\n", i + 1, runs);
+    }
+    std::printf("page series, second start with a stored session, %d runs (medians, range of the runs)\n", runs);
+    std::printf("%-32s %10s %15s %12s %15s\n", "page", "frame ms", "range", "resident MB", "range");
+    for (const QString &page : kSeriesPages) {
+        std::vector<double> frames, resident;
+        for (const auto &run : results) {
+            frames.push_back(run.value(page).frameMs);
+            resident.push_back(run.value(page).residentMb);
+        }
+        const auto [frameLow, frameHigh] = std::minmax_element(frames.begin(), frames.end());
+        const auto [residentLow, residentHigh] = std::minmax_element(resident.begin(), resident.end());
+        char frameRange[48], residentRange[48];
+        std::snprintf(frameRange, sizeof frameRange, "%.0f..%.0f", *frameLow, *frameHigh);
+        std::snprintf(residentRange, sizeof residentRange, "%.1f..%.1f", *residentLow, *residentHigh);
+        std::printf("%-32s %10.1f %15s %12.1f %15s\n", qPrintable(page), median(frames), frameRange, median(resident),
+            residentRange);
+    }
+    return 0;
+}
+
 bool complete(const Sample &s)
 {
     return s.mappedMs >= 0 && s.firstFrameMs >= 0 && s.residentMb >= 0 && s.cpuFirstMs >= 0 && s.idlePercent >= 0;
@@ -227,6 +313,7 @@ int main(int argc, char *argv[])
     QStringList args = app.arguments().mid(1);
     int runs = 7;
     bool storedSession = false;
+    bool pages = false;
     QString logs;
     while (!args.isEmpty()) {
         const QString arg = args.takeFirst();
@@ -236,8 +323,11 @@ int main(int argc, char *argv[])
             storedSession = true;
         else if (arg == QLatin1String("--keep-logs") && !args.isEmpty())
             logs = args.takeFirst();
+        else if (arg == QLatin1String("--pages"))
+            pages = storedSession = true;
         else {
-            std::fprintf(stderr, "usage: bench_startup_budget [--runs N] [--stored-session] [--keep-logs DIR]\n");
+            std::fprintf(
+                stderr, "usage: bench_startup_budget [--runs N] [--stored-session] [--keep-logs DIR] [--pages]\n");
             return 2;
         }
     }
@@ -256,6 +346,8 @@ int main(int argc, char *argv[])
     int fresh = 0;
     const auto freshHome = [&] { return homes.filePath(QStringLiteral("home-%1").arg(++fresh)); };
     const QString clientProgram = qEnvironmentVariable("VESK_BENCH_CLIENT", QStringLiteral(VESK_CLIENT_PATH));
+    if (pages)
+        return pageSeries(clientProgram, sessionHome, clientLog(), runs);
     int clientRuns = 0;
     const auto runClient = [&] {
         const QString map = logs.isEmpty() ? QString() : logs + QStringLiteral("/client-%1.smaps").arg(clientRuns++);

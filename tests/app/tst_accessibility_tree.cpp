@@ -4,8 +4,9 @@
 // what it is called, and the page's text fields must be in the tree. The member signs in with
 // the keyboard alone, which also walks the Tab order of the sign-in page, opens a conversation
 // through the tree, walks the chat page's Tab order, sends a message with the keyboard, opens
-// the new chat dialog, whose Tab order is walked too, then the More and settings pages. Each
-// page's listing is printed, so a failure shows what was found. Each new page adds its step here.
+// the new chat dialog, whose Tab order is walked too, the pre-join page of the conversation's
+// video call (in the call window's own process), then the More and settings pages. Each page's
+// listing is printed, so a failure shows what was found. Each new page adds its step here.
 #include "atspi_reader.h"
 #include "test_main.h"
 
@@ -18,11 +19,14 @@
 #include "standin_service.h"
 #include "teams_endpoints.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTest>
+#include <csignal>
 
 using namespace vesk;
 using namespace vesk::test;
@@ -126,6 +130,24 @@ QList<AtSpiNode> focusableControls(const QList<AtSpiNode> &nodes, const AtSpiNod
     return found;
 }
 
+// The process of the program started with `argument` among its arguments (the call window is
+// started detached, so it is no child of the client); 0 when there is none.
+qint64 programProcessWith(const QString &argument)
+{
+    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        QFile file(u"/proc/"_s + entry + u"/cmdline"_s);
+        if (!number || !file.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> words = file.readAll().split('\0');
+        if (words.value(0) == kApp.toUtf8() && words.contains(argument.toUtf8()))
+            return pid;
+    }
+    return 0;
+}
+
 // Keys typed into the display as a keyboard would, to whichever window has the focus.
 bool keyboard(const QStringList &arguments)
 {
@@ -171,6 +193,8 @@ private slots:
 
     void cleanupTestCase()
     {
+        if (const qint64 callWindow = programProcessWith(u"--call-window"_s))
+            ::kill(pid_t(callWindow), SIGKILL);
         if (m_client.state() != QProcess::NotRunning) {
             m_client.kill();
             m_client.waitForFinished();
@@ -319,6 +343,64 @@ private slots:
             return;
         QVERIFY(keyboard({u"key"_s, u"Escape"_s}));
         QTRY_VERIFY_WITH_TIMEOUT(find(walk().nodes, u"dialog"_s, u"Nouvelle conversation"_s) == nullptr, kPageMs);
+    }
+
+    // The pre-join page of the conversation's video call, in the call window the client starts:
+    // the camera's split button and switch, the audio modes as a radio group (the phone mode,
+    // which cannot be chosen, only read), the microphone and speaker choosers, Join now, Cancel
+    // and the help link. Cancel closes the call window.
+    void prejoinPage()
+    {
+        AtSpiWalk found = walk();
+        const AtSpiNode *video = find(found.nodes, u"push button"_s, u"Appel vidéo"_s);
+        QVERIFY(video);
+        QVERIFY(m_reader.doAction(*video, u"Press"_s));
+        qint64 callWindow = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((callWindow = programProcessWith(u"--call-window"_s)) != 0, kPageMs);
+        std::optional<AtSpiNode> root;
+        QTRY_VERIFY_WITH_TIMEOUT((root = m_reader.application(callWindow)).has_value(), kPageMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            find((found = m_reader.walk(*root)).nodes, u"push button"_s, u"Rejoindre maintenant"_s) != nullptr
+                && find(found.nodes, u"combo box"_s, u"Haut-parleur"_s) != nullptr,
+            kPageMs);
+        const QStringList problems = listedProblems("pre-join page", found);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        const QList<AtSpiNode> &nodes = found.nodes;
+        bool heading = false;
+        for (const AtSpiNode &node : nodes)
+            heading = heading || (node.role == u"heading"_s && showing(node) && !node.name.isEmpty());
+        QVERIFY2(heading, "the meeting's title is not read as a heading");
+        // The camera: the split button's two parts and the switch, each named.
+        QVERIFY(find(nodes, u"push button"_s, u"Caméra"_s));
+        QVERIFY(find(nodes, u"push button"_s, u"Choisir une caméra"_s));
+        QVERIFY(find(nodes, u"check box"_s, u"Caméra"_s));
+        // The audio modes: computer audio chosen; the phone is read but cannot be chosen.
+        const AtSpiNode *computer = find(nodes, u"radio button"_s, u"Son de l'ordinateur"_s);
+        QVERIFY(computer && computer->has(AtSpiNode::Checked));
+        const AtSpiNode *room = find(nodes, u"radio button"_s, u"Son de la salle"_s);
+        QVERIFY(room && !room->has(AtSpiNode::Checked));
+        QVERIFY(find(nodes, u"radio button"_s, u"Ne pas utiliser le son"_s));
+        QVERIFY(find(nodes, u"radio button"_s, u"Son par téléphone"_s) == nullptr);
+        const AtSpiNode *phone = nullptr;
+        for (const AtSpiNode &node : nodes) {
+            if (node.name == u"Son par téléphone"_s && showing(node))
+                phone = &node;
+        }
+        QVERIFY2(phone, "the phone mode is not read");
+        QVERIFY(!actsOnSomething(*phone));
+        // Computer audio: the microphone's chooser and switch, the speaker's chooser.
+        QVERIFY(find(nodes, u"combo box"_s, u"Micro"_s));
+        QVERIFY(find(nodes, u"check box"_s, u"Micro"_s));
+        QVERIFY(find(nodes, u"push button"_s, u"Annuler"_s));
+        QVERIFY(find(nodes, u"link"_s, u"Avez-vous besoin d'aide ?"_s));
+
+        // Choosing a mode is read back at once: the room's card is now the chosen one.
+        QVERIFY(m_reader.doAction(*room, u"Press"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(m_reader.read(room->service, room->path).has(AtSpiNode::Checked), kPageMs);
+        QVERIFY(!m_reader.read(computer->service, computer->path).has(AtSpiNode::Checked));
+
+        QVERIFY(m_reader.doAction(*find(nodes, u"push button"_s, u"Annuler"_s), u"Press"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(programProcessWith(u"--call-window"_s) == 0, kPageMs);
     }
 
     // The More page and the settings page it leads to: every showing control named and roled.

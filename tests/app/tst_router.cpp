@@ -1,6 +1,7 @@
 #include "app/router/app_router.h"
 #include "test_main.h"
 
+#include <QMetaProperty>
 #include <QSignalSpy>
 
 using namespace vesk;
@@ -137,6 +138,29 @@ private slots:
         QCOMPARE(match.page, page);
         QCOMPARE(match.inShell, inShell);
         QCOMPARE(match.params, params);
+        // The pages read the same values typed: every value of the table has its property.
+        QStringList unknown;
+        const RouteParams typed = RouteParams::from(match.params, &unknown);
+        QVERIFY2(unknown.isEmpty(), qPrintable(unknown.join(u',')));
+        for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
+            const QMetaProperty property = RouteParams::staticMetaObject.property(
+                RouteParams::staticMetaObject.indexOfProperty(qPrintable(it.key())));
+            QCOMPARE(property.readOnGadget(&typed), it.value());
+        }
+    }
+
+    // A value without a property, or one of the wrong kind, is named rather than dropped unseen.
+    void typedValuesNameWhatTheyCannotHold()
+    {
+        QStringList unknown;
+        const RouteParams typed = RouteParams::from(
+            {{"section", "calls"}, {"sectionName", "calls"}, {"video", QVariant::fromValue(QStringList{"1"})}},
+            &unknown);
+        unknown.sort();
+        QCOMPARE(unknown, (QStringList{"sectionName", "video"}));
+        QCOMPARE(typed.section, "calls");
+        QVERIFY(!typed.video);
+        QCOMPARE(RouteParams::from({}), RouteParams());
     }
 
     void sessionChangesRerunTheRedirect()

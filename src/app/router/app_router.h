@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/router/route_params.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrlQuery>
@@ -33,7 +35,7 @@ class AppRouter : public QObject {
     // "" while the session is being restored.
     Q_PROPERTY(QString page READ page NOTIFY locationChanged)
     Q_PROPERTY(bool inShell READ inShell NOTIFY locationChanged)
-    Q_PROPERTY(QVariantMap params READ params NOTIFY locationChanged)
+    Q_PROPERTY(vesk::RouteParams params READ routeParams NOTIFY locationChanged)
 public:
     using Test = std::function<bool()>;
 
@@ -60,6 +62,7 @@ public:
     QString page() const { return m_match.page; }
     bool inShell() const { return m_match.inShell; }
     QVariantMap params() const { return m_match.params; }
+    RouteParams routeParams() const { return RouteParams::from(m_match.params); }
     RouteMatch match() const { return m_match; }
 
     // Replaces the current location by `location` (a path with an optional query), after the

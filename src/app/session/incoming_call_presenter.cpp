@@ -4,6 +4,7 @@
 #include "app/di/app_scope.h"
 #include "app/di/incoming_call_registry.h"
 #include "app/shell/root_application.h"
+#include "core/state/lifetime_guard.h"
 #include "features/chat/data/chat_store.h"
 #include "features/common/data/directory_cache.h"
 #include "features/meeting/data/call_session_repository.h"
@@ -65,12 +66,12 @@ void IncomingCallPresenter::follow()
 
 void IncomingCallPresenter::resolveCaller(QString callId, QString actorId)
 {
-    [](QPointer<IncomingCallPresenter> self, QPointer<DirectoryCache> people, QString callId,
-        QString actorId) -> QCoro::Task<> {
+    [](IncomingCallPresenter *self, DirectoryCache *people, QString callId, QString actorId) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         const QStringList ids{actorId};
         const QHash<QString, Person> known = co_await people->ensure(ids);
         // The banner may have gone, or another call may ring by now.
-        if (!self || !self->m_registry || self->m_registry->callId() != callId || !known.contains(actorId))
+        if (!guard.alive() || !self->m_registry || self->m_registry->callId() != callId || !known.contains(actorId))
             co_return;
         self->m_callerName = known.value(actorId).name;
         emit self->changed();

@@ -26,7 +26,9 @@ Rectangle {
     property string searchHint: ""
 
     // The path and query values of the location (see AppRouter::resolve).
-    readonly property var params: AppScope.router !== null ? AppScope.router.params : ({})
+    readonly property routeParams params: AppScope.router !== null ? AppScope.router.params : root.noParams
+    // Every value empty: the values before the application is installed.
+    property routeParams noParams
     readonly property bool phone: Breakpoints.isPhone(root.Window.width)
 
     color: FluentTheme.colors.background1

@@ -15,6 +15,7 @@
 #include "core/desktop/desktop_shell_integration.h"
 #include "core/desktop/native_desktop_shell_hooks.h"
 #include "core/settings/app_settings.h"
+#include "core/state/lifetime_guard.h"
 #include "design/avatar/avatar_lookups.h"
 #include "design/theme/fluent_theme.h"
 #include "features/common/data/directory_cache.h"
@@ -149,10 +150,10 @@ void RootApplication::completeSignIn()
 
 QCoro::Task<bool> RootApplication::signOut()
 {
-    const QPointer<RootApplication> alive(this);
+    const LifetimeGuard guard(this);
     m_router->go(QStringLiteral("/login"));
     const bool told = co_await m_dependencies.signOut();
-    if (alive)
+    if (guard.alive())
         m_sessionCubit->oublier();
     co_return told;
 }

@@ -5,6 +5,7 @@
 #include "app/router/app_router.h"
 #include "app/shell/root_application.h"
 #include "app/startup/first_frame_probe.h"
+#include "app/startup/page_series_probe.h"
 #include "core/async/completion.h"
 #include "core/audio/ringtone.h"
 #include "core/desktop/deep_link.h"
@@ -262,6 +263,8 @@ void DesktopStartupSteps::runMainApplication(DeepLinkInbox *inbox)
 void DesktopStartupSteps::firstPageRouted()
 {
     watchFirstPageFrame(m_window);
+    if (m_root)
+        PageSeriesProbe::startIfAsked(m_window, &m_root->router());
 }
 
 void DesktopStartupSteps::startDesktopIntegration()

@@ -1,6 +1,6 @@
 #include "core/auth/token_refresher.h"
 
-#include <QPointer>
+#include "core/state/lifetime_guard.h"
 
 namespace vesk {
 
@@ -13,7 +13,7 @@ QCoro::Task<bool> SingleFlight::run(std::function<QCoro::Task<bool>()> job)
     }
     const auto current = std::make_shared<Completion<bool>>();
     m_current = current;
-    const QPointer<SingleFlight> self(this);
+    const LifetimeGuard guard(this);
     bool result = false;
     std::exception_ptr failure;
     try {
@@ -21,7 +21,7 @@ QCoro::Task<bool> SingleFlight::run(std::function<QCoro::Task<bool>()> job)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (self)
+    if (guard.alive())
         m_current.reset();
     current->complete(result);
     if (failure)

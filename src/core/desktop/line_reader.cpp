@@ -1,5 +1,7 @@
 #include "core/desktop/line_reader.h"
 
+#include "core/state/lifetime_guard.h"
+
 #include <QAbstractSocket>
 #include <QDeadlineTimer>
 
@@ -72,7 +74,7 @@ void LineReader::cancel()
 QCoro::Task<std::optional<QString>> LineReader::next(std::chrono::milliseconds timeout)
 {
     const QDeadlineTimer deadline(timeout);
-    const QPointer<LineReader> self(this);
+    const LifetimeGuard guard(this);
     while (true) {
         if (!m_lines.isEmpty()) {
             const Line line = m_lines.dequeue();
@@ -85,7 +87,7 @@ QCoro::Task<std::optional<QString>> LineReader::next(std::chrono::milliseconds t
         if (remaining <= 0)
             co_return std::nullopt;
         const std::optional<std::monostate> changed = co_await m_changes.wait(std::chrono::milliseconds(remaining));
-        if (!changed || !self)
+        if (!changed || !guard.alive())
             co_return std::nullopt;
     }
 }

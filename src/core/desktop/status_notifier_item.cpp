@@ -1,5 +1,7 @@
 #include "core/desktop/status_notifier_item.h"
 
+#include "core/state/lifetime_guard.h"
+
 #include <QCoro/QCoroDBusPendingCall>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -8,7 +10,6 @@
 #include <QDBusVariant>
 #include <QIcon>
 #include <QImage>
-#include <QPointer>
 #include <QtEndian>
 
 namespace vesk {
@@ -179,12 +180,12 @@ void StatusNotifierItem::onHostsChanged()
 
 QCoro::Task<> StatusNotifierItem::registerWithWatcher(quint64 generation)
 {
-    const QPointer<StatusNotifierItem> self(this);
+    const LifetimeGuard guard(this);
     try {
         QDBusMessage call = watcherCall(kWatcherInterface, QStringLiteral("RegisterStatusNotifierItem"));
         call << m_connection.baseService();
         const QDBusMessage reply = co_await m_connection.asyncCall(call, kWatcherCallTimeoutMs);
-        if (!self || generation != m_generation || reply.type() != QDBusMessage::ReplyMessage)
+        if (!guard.alive() || generation != m_generation || reply.type() != QDBusMessage::ReplyMessage)
             co_return;
         setState(true, m_hostRegistered);
         co_await readHostRegistered(generation);
@@ -195,13 +196,13 @@ QCoro::Task<> StatusNotifierItem::registerWithWatcher(quint64 generation)
 
 QCoro::Task<> StatusNotifierItem::readHostRegistered(quint64 generation)
 {
-    const QPointer<StatusNotifierItem> self(this);
+    const LifetimeGuard guard(this);
     const quint64 query = ++m_hostQuery;
     try {
         QDBusMessage call = watcherCall(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         call << kWatcherInterface << QStringLiteral("IsStatusNotifierHostRegistered");
         const QDBusMessage reply = co_await m_connection.asyncCall(call, kWatcherCallTimeoutMs);
-        if (!self || generation != m_generation || query != m_hostQuery)
+        if (!guard.alive() || generation != m_generation || query != m_hostQuery)
             co_return;
         const bool host = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
             && reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();

@@ -2,6 +2,7 @@
 
 #include "core/desktop/application_identity.h"
 #include "core/desktop/window_activation.h"
+#include "core/state/lifetime_guard.h"
 
 #include <QCoro/QCoroDBusPendingCall>
 #include <QDBusMessage>
@@ -41,14 +42,14 @@ void SystemNotifier::setWindow(QWindow *window)
 
 QCoro::Task<> SystemNotifier::init()
 {
-    const QPointer<SystemNotifier> self(this);
+    const LifetimeGuard guard(this);
     try {
         if (!m_connection.isConnected())
             co_return;
         const QDBusMessage call
             = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"));
         const QDBusMessage reply = co_await m_connection.asyncCall(call, kNotificationCallTimeoutMs);
-        if (!self || reply.type() != QDBusMessage::ReplyMessage)
+        if (!guard.alive() || reply.type() != QDBusMessage::ReplyMessage)
             co_return;
         const QStringList capabilities
             = reply.arguments().isEmpty() ? QStringList() : reply.arguments().constFirst().toStringList();
@@ -76,7 +77,7 @@ QCoro::Task<> SystemNotifier::notify(QString title, QString body)
 {
     if (!m_ready)
         co_return;
-    const QPointer<SystemNotifier> self(this);
+    const LifetimeGuard guard(this);
     try {
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
         const QVariantMap hints{
@@ -87,7 +88,7 @@ QCoro::Task<> SystemNotifier::notify(QString title, QString body)
         call << kApplicationName << uint(0) << QString() << title << (m_bodyMarkup ? body.toHtmlEscaped() : body)
              << QStringList{kDefaultAction, kApplicationName} << hints << int(-1);
         const QDBusMessage reply = co_await m_connection.asyncCall(call, kNotificationCallTimeoutMs);
-        if (!self || reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        if (!guard.alive() || reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             co_return;
         m_shown.append(reply.arguments().constFirst().toUInt());
         if (m_shown.size() > kRememberedNotifications)

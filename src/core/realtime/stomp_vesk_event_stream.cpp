@@ -6,6 +6,7 @@
 #include "core/platform/ui_thread.h"
 #include "core/realtime/sockjs_framing.h"
 #include "core/realtime/stomp_client.h"
+#include "core/state/lifetime_guard.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -186,7 +187,7 @@ QCoro::Task<> StompVeskEventStream::refreshThenRetry()
         announce(true);
         co_return;
     }
-    const QPointer<StompVeskEventStream> self(this);
+    const LifetimeGuard guard(this);
     const quint64 generation = m_generation;
     const QPointer<Session> session = m_session;
     const quint64 sessionGeneration = session->generation();
@@ -197,7 +198,8 @@ QCoro::Task<> StompVeskEventStream::refreshThenRetry()
         renewed = false;
     }
     // Signed out meanwhile (by the stream's reset or by the session's close): drop it all.
-    if (!self || m_disposed || generation != m_generation || !session || session->generation() != sessionGeneration)
+    if (!guard.alive() || m_disposed || generation != m_generation || !session
+        || session->generation() != sessionGeneration)
         co_return;
     if (renewed) {
         if (m_renewalsSinceConnected++ == 0)

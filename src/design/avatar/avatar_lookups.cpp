@@ -80,10 +80,9 @@ void AvatarSource::updateStatus()
     std::optional<PresenceStatus> status;
     if (!m_userId.isEmpty())
         status = PresenceLookup::instance().statusOf(m_userId);
-    const QVariant next = status ? QVariant::fromValue(*status) : QVariant();
-    if (next == m_liveStatus)
+    if (status == m_liveStatus)
         return;
-    m_liveStatus = next;
+    m_liveStatus = status;
     emit liveStatusChanged();
 }
 

@@ -67,15 +67,17 @@ class AvatarSource : public QObject {
     QML_ELEMENT
     Q_PROPERTY(QString userId READ userId WRITE setUserId NOTIFY userIdChanged)
     Q_PROPERTY(QUrl photoUrl READ photoUrl NOTIFY photoUrlChanged)
-    // The live presence, or null when none is known.
-    Q_PROPERTY(QVariant liveStatus READ liveStatus NOTIFY liveStatusChanged)
+    // The live presence; read only while `hasLiveStatus`.
+    Q_PROPERTY(bool hasLiveStatus READ hasLiveStatus NOTIFY liveStatusChanged)
+    Q_PROPERTY(vesk::records::PresenceStatus liveStatus READ liveStatus NOTIFY liveStatusChanged)
 public:
     explicit AvatarSource(QObject *parent = nullptr);
 
     QString userId() const { return m_userId; }
     void setUserId(const QString &userId);
     QUrl photoUrl() const { return m_photoUrl; }
-    QVariant liveStatus() const { return m_liveStatus; }
+    bool hasLiveStatus() const { return m_liveStatus.has_value(); }
+    PresenceStatus liveStatus() const { return m_liveStatus.value_or(PresenceStatus::Offline); }
 
 signals:
     void userIdChanged();
@@ -88,7 +90,7 @@ private:
 
     QString m_userId;
     QUrl m_photoUrl;
-    QVariant m_liveStatus;
+    std::optional<PresenceStatus> m_liveStatus;
 };
 
 } // namespace vesk

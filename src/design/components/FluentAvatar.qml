@@ -16,7 +16,7 @@ Item {
     property bool square: false
 
     readonly property var shownPresence: root.presence === null || root.presence === undefined ? null
-        : source.liveStatus !== null && source.liveStatus !== undefined ? source.liveStatus
+        : source.hasLiveStatus ? source.liveStatus
         : root.presence
     readonly property bool photoShown: disc.photoShown
 

@@ -42,6 +42,8 @@ ColumnLayout {
         // Without a field label, the choice it shows names it.
         semanticLabel: root.label !== "" ? root.label
             : root.spokenLabel !== "" ? root.spokenLabel : root.labelOf.call(null, root.value)
+        // A choice cut short by a narrow field (its row wider than the room) shows whole on hover.
+        tooltip: field.implicitContentWidth > field.availableWidth ? root.labelOf.call(null, root.value) : ""
         accessibleRole: Accessible.ComboBox
         accessibleExpandable: true
         accessibleExpanded: menu.visible

@@ -141,6 +141,42 @@ TestCase {
         tryVerify(() => !strangerMenu.visible);
     }
 
+    Component {
+        id: narrowDropdownComponent
+
+        Column {
+            property alias cut: cut
+            property alias whole: whole
+
+            FluentDropdown {
+                id: cut
+                fieldWidth: 150
+                items: ["Langue du système", "English"]
+                value: "Langue du système"
+                changeAction: item => {}
+            }
+            FluentDropdown { id: whole; fieldWidth: 150; items: ["English"]; value: "English"; changeAction: item => {} }
+        }
+    }
+
+    // A choice cut short in a narrow field is shown whole on hover and read whole by assistive
+    // technologies; one that fits has no tooltip.
+    function test_dropdownCutShort() {
+        const column = createTemporaryObject(narrowDropdownComponent, testCase);
+        const cutField = findChild(column.cut, "dropdownField");
+        compare(cutField.width, 150);
+        verify(findChild(column.cut, "dropdownText").truncated);
+        compare(cutField.semanticLabel, "Langue du système");
+        compare(cutField.tooltip, "Langue du système");
+        mouseMove(cutField, 4, 4);
+        mouseMove(cutField, 6, 6);
+        tryVerify(() => findChild(cutField, "tooltipLoader").object !== null);
+        compare(findChild(cutField, "tooltipLoader").object.text, "Langue du système");
+        const wholeField = findChild(column.whole, "dropdownField");
+        verify(!findChild(column.whole, "dropdownText").truncated);
+        compare(wholeField.tooltip, "");
+    }
+
     function findChildByLabel(item, label) {
         if (item.label === label && item.pressAction !== undefined)
             return item;

@@ -145,11 +145,11 @@ int ChatState::selectedWriteBlock() const
     return it == writeBlocks.cend() ? -1 : int(*it);
 }
 
-QVariantList ChatState::selectedLobby() const
+QStringList ChatState::selectedLobbyIds() const
 {
-    QVariantList out;
+    QStringList out;
     for (const Person &person : lobbyOuvert())
-        out.append(QVariant::fromValue(person));
+        out.append(person.id);
     return out;
 }
 

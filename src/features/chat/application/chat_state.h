@@ -63,7 +63,8 @@ struct ChatState {
     Q_PROPERTY(QString selectedDraft READ selectedDraft)
     // -1 when the open conversation can be written in; else a ChatWriteBlock value.
     Q_PROPERTY(int selectedWriteBlock READ selectedWriteBlock)
-    Q_PROPERTY(QVariantList selectedLobby READ selectedLobby)
+    // The ids of the people waiting in the open conversation's lobby, in the lobby's order.
+    Q_PROPERTY(QStringList selectedLobby READ selectedLobbyIds)
     Q_PROPERTY(QStringList reminders READ reminderList)
     // The open conversation's first messages are on their way and none are shown yet.
     Q_PROPERTY(bool selectedLoading READ selectedLoading)
@@ -112,7 +113,7 @@ public:
     QStringList typingList() const;
     QString selectedDraft() const;
     int selectedWriteBlock() const;
-    QVariantList selectedLobby() const;
+    QStringList selectedLobbyIds() const;
     QStringList reminderList() const;
     bool selectedLoading() const { return selectedId && firstPageLoading.contains(*selectedId); }
 

@@ -1,12 +1,12 @@
 #include "features/chat/data/send_queue.h"
 
 #include "core/api/api_failure.h"
+#include "core/state/lifetime_guard.h"
 #include "features/chat/data/chat_repository.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDateTime>
 #include <QDebug>
-#include <QPointer>
 #include <exception>
 
 namespace vesk {
@@ -86,7 +86,7 @@ void SendQueue::cancelAll()
 
 QCoro::Task<> SendQueue::drain(QString channelId, quint64 drainId)
 {
-    const QPointer<SendQueue> self(this);
+    const LifetimeGuard guard(this);
     const quint64 generation = m_generation;
     while (current(generation)) {
         auto it = m_pending.find(channelId);
@@ -95,7 +95,7 @@ QCoro::Task<> SendQueue::drain(QString channelId, quint64 drainId)
         PendingSend next = it->takeFirst();
         ++m_onWire;
         const std::optional<SendOutcome> outcome = co_await attempt(std::move(next), generation);
-        if (!self || !current(generation))
+        if (!guard.alive() || !current(generation))
             co_return; // cancelled (or the queue is gone): nothing more of this drain
         --m_onWire;
         if (outcome)
@@ -107,7 +107,7 @@ QCoro::Task<> SendQueue::drain(QString channelId, quint64 drainId)
 
 QCoro::Task<std::optional<SendOutcome>> SendQueue::attempt(PendingSend send, quint64 generation)
 {
-    const QPointer<SendQueue> self(this);
+    const LifetimeGuard guard(this);
     SendOutcome outcome{send.channelId, send.clientId, SendState::failed, std::nullopt, std::nullopt, std::nullopt};
     std::chrono::milliseconds backoff = kFirstBackoff;
     for (int attempt = 1;; ++attempt) {
@@ -119,7 +119,7 @@ QCoro::Task<std::optional<SendOutcome>> SendQueue::attempt(PendingSend send, qui
             else
                 message = co_await m_repository->sendMessage(
                     send.channelId, send.clientId, send.replyTo, send.text, send.attachments, send.priority);
-            if (!self || !current(generation))
+            if (!guard.alive() || !current(generation))
                 co_return std::nullopt;
             outcome.state = SendState::sent;
             outcome.message = std::move(message);
@@ -147,12 +147,12 @@ QCoro::Task<std::optional<SendOutcome>> SendQueue::attempt(PendingSend send, qui
             outcome.failureCode = std::nullopt;
             outcome.failureKind = std::nullopt;
         }
-        if (!self || !current(generation))
+        if (!guard.alive() || !current(generation))
             co_return std::nullopt;
         if (!retryIn)
             co_return outcome;
         co_await m_wait(*retryIn);
-        if (!self || !current(generation))
+        if (!guard.alive() || !current(generation))
             co_return std::nullopt;
         backoff *= 2;
     }

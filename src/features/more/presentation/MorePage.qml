@@ -9,8 +9,7 @@ import Vesk.L10n
 Rectangle {
     id: root
 
-    readonly property var params: AppScope.router !== null ? AppScope.router.params : ({})
-    property bool showApps: root.params.apps === true
+    property bool showApps: AppScope.router !== null && AppScope.router.params.apps
     readonly property bool phone: Breakpoints.isPhone(root.width)
 
     objectName: "MorePage"

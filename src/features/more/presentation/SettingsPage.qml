@@ -13,9 +13,8 @@ import Vesk.More
 Rectangle {
     id: root
 
-    readonly property var params: AppScope.router !== null ? AppScope.router.params : ({})
     // The route's "section", read once when the page is made.
-    property string sectionName: root.params.section !== undefined ? String(root.params.section) : ""
+    property string sectionName: AppScope.router !== null ? AppScope.router.params.section : ""
     // -1 for none: the General section on wide windows, the list of sections on the phone.
     property int selected: -1
     // The app whose notification alerts are open, "" for none.

@@ -123,9 +123,9 @@ QString SettingsSections::appName(const QVariantList &catalogue, const QString &
     return {};
 }
 
-QList<int> SettingsSections::all()
+QVariantList SettingsSections::all()
 {
-    QList<int> sections;
+    QVariantList sections;
     for (int section = 0; section < kSectionCount; ++section)
         sections << section;
     return sections;

@@ -62,8 +62,8 @@ public:
     Q_INVOKABLE static int step(int section, int delta);
     // The name of the catalogue entry (`id`, `name`) whose identifier is `appId`; "" for none.
     Q_INVOKABLE static QString appName(const QVariantList &catalogue, const QString &appId);
-    // Every section in declared order.
-    Q_INVOKABLE static QList<int> all();
+    // Every section in declared order (the phone's list of sections), a variant list as above.
+    Q_INVOKABLE static QVariantList all();
 };
 
 } // namespace vesk
