@@ -2,6 +2,7 @@
 
 #include "features/teams/application/teams_cubit.h"
 #include "features/teams/presentation/channel_settings_session.h"
+#include "features/teams/presentation/team_sessions.h"
 #include "features/teams/presentation/webhooks_session.h"
 
 #include <QQmlEngine>
@@ -17,7 +18,14 @@ void TeamsScreenActions::setCubit(TeamsCubit *cubit)
 {
     if (cubit == m_cubit)
         return;
+    QObject::disconnect(m_stateConnection);
     m_cubit = cubit;
+    if (cubit) {
+        m_stateConnection = connect(cubit, &CubitBase::stateChanged, this, [this] {
+            ++m_revision;
+            emit revisionChanged();
+        });
+    }
     emit cubitChanged();
 }
 
@@ -55,6 +63,120 @@ void TeamsScreenActions::reloadTeams()
 {
     if (m_cubit)
         m_cubit->reload();
+}
+
+int TeamsScreenActions::notificationsOf(const QString &channelId) const
+{
+    return int(m_cubit ? m_cubit->notificationsOf(channelId) : ChannelNotifications::all);
+}
+
+void TeamsScreenActions::setChannelNotifications(const QString &channelId, int level)
+{
+    if (m_cubit && level >= 0 && level <= int(ChannelNotifications::none))
+        m_cubit->setChannelNotifications(channelId, ChannelNotifications(level));
+}
+
+bool TeamsScreenActions::isChannelPinned(const QString &channelId) const
+{
+    return m_cubit && m_cubit->state().isChannelPinned(channelId);
+}
+
+QVariantList TeamsScreenActions::channelsOf(const QString &teamId) const
+{
+    QVariantList out;
+    if (!m_cubit)
+        return out;
+    const TeamsState &state = m_cubit->state();
+    for (const Team &team : state.teams) {
+        if (team.id != teamId)
+            continue;
+        for (const Channel &channel : team.channels)
+            out.append(QVariantMap{{QStringLiteral("id"), channel.id}, {QStringLiteral("name"), channel.name},
+                {QStringLiteral("shown"), !state.isChannelHidden(channel.id)}});
+        break;
+    }
+    return out;
+}
+
+QString TeamsScreenActions::teamName(const QString &teamId) const
+{
+    if (m_cubit) {
+        for (const Team &team : m_cubit->state().teams) {
+            if (team.id == teamId)
+                return team.name;
+        }
+    }
+    return {};
+}
+
+void TeamsScreenActions::leaveTeam(const QString &teamId)
+{
+    if (m_cubit)
+        m_cubit->leaveTeam(teamId);
+}
+
+void TeamsScreenActions::createTeam(const QString &name)
+{
+    if (m_cubit)
+        m_cubit->createTeam(name);
+}
+
+void TeamsScreenActions::createChannel(CreateChannelForm *form)
+{
+    if (!m_cubit || !form || !form->canCreate())
+        return;
+    m_cubit->addChannel(form->teamId(), form->description().trimmed(), ChannelLayout(form->layout()),
+        form->name().trimmed(), ChannelPrivacy(form->privacy()), form->share());
+}
+
+ManageTeamSession *TeamsScreenActions::manageTeam(QObject *owner, const QString &teamId)
+{
+    auto *session = new ManageTeamSession(m_services, m_cubit, teamId, owner);
+    QQmlEngine::setObjectOwnership(session, QQmlEngine::CppOwnership);
+    return session;
+}
+
+AddMemberSession *TeamsScreenActions::addMember(QObject *owner, const QString &teamId)
+{
+    auto *session = new AddMemberSession(m_services, m_cubit, teamId, owner);
+    QQmlEngine::setObjectOwnership(session, QQmlEngine::CppOwnership);
+    return session;
+}
+
+JoinOrCreateSession *TeamsScreenActions::joinOrCreate(QObject *owner)
+{
+    auto *session = new JoinOrCreateSession(m_cubit, owner);
+    QQmlEngine::setObjectOwnership(session, QQmlEngine::CppOwnership);
+    return session;
+}
+
+CreateChannelForm *TeamsScreenActions::createChannelForm(QObject *owner, const QString &teamId)
+{
+    QVariantList teams;
+    if (m_cubit) {
+        for (const Team &team : m_cubit->state().teams)
+            teams.append(QVariantMap{{QStringLiteral("id"), team.id}, {QStringLiteral("name"), team.name}});
+    }
+    auto *form = new CreateChannelForm(teams, teamId, owner);
+    QQmlEngine::setObjectOwnership(form, QQmlEngine::CppOwnership);
+    return form;
+}
+
+QString TeamsScreenActions::channelPrivacyLabel(bool french, int privacy)
+{
+    switch (ChannelPrivacy(privacy)) {
+    case ChannelPrivacy::standard:
+        return french ? QStringLiteral("Standard : Tout le monde dans l'équipe a accès")
+                      : QStringLiteral("Standard: Everyone on the team has access");
+    case ChannelPrivacy::privateChannel:
+        return french ? QStringLiteral("Privé : Seules les personnes invitées ont accès")
+                      : QStringLiteral("Private: Only invited people have access");
+    case ChannelPrivacy::shared:
+        return french ? QStringLiteral(
+                   "Partagé : Personnes ou les équipes de votre organisation ou en dehors de celle-là ont accès")
+                      : QStringLiteral("Shared: People or teams inside or outside your organization have access");
+    }
+    return {};
 }
 
 } // namespace vesk

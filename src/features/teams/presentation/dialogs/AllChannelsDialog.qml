@@ -1,0 +1,86 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Vesk.Design
+import Vesk.L10n
+import Vesk.Teams
+
+// Every channel of one team with a "Show" box that hides or shows it in the rail; it follows
+// the holder's state while open.
+Item {
+    id: root
+
+    property TeamsScreenActions actions: null
+    property string teamId: ""
+
+    readonly property FluentDialogRoute route: routeHost.object as FluentDialogRoute
+
+    function openFor(teamId) {
+        root.teamId = teamId;
+        routeHost.active = true;
+        root.route.open();
+    }
+
+    objectName: "all-channels"
+
+    FluentLoader {
+        id: routeHost
+
+        active: false
+        component: FluentDialogRoute {
+            objectName: "all-channels-route"
+            dialog: Component {
+                FluentDialog {
+                    objectName: "all-channels-dialog"
+                    title: L10n.french ? "Tous les canaux" : "All channels"
+                    preferredWidth: 480
+                    closeLabel: L10n.french ? "Fermer" : "Close"
+                    actions: [
+                        FluentButton {
+                            objectName: "all-channels-done"
+                            label: L10n.french ? "Terminé" : "Done"
+                            appearance: FluentButtonAppearance.Primary
+                            pressAction: () => FluentRoute.close(true)
+                        }
+                    ]
+
+                    ColumnLayout {
+                        width: parent ? parent.width : 0
+                        spacing: 0
+
+                        Repeater {
+                            model: root.actions.revision >= 0 ? root.actions.channelsOf(root.teamId) : []
+
+                            RowLayout {
+                                id: channelRow
+
+                                required property var modelData
+
+                                Layout.fillWidth: true
+                                Layout.topMargin: 6
+                                Layout.bottomMargin: 6
+                                spacing: 8
+
+                                FluentText {
+                                    Layout.fillWidth: true
+                                    text: channelRow.modelData.name
+                                    textStyle: FluentTypography.body1
+                                    color: FluentTheme.colors.foreground1
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
+                                }
+
+                                FluentCheckbox {
+                                    objectName: "channel-visible-" + channelRow.modelData.id
+                                    label: L10n.french ? "Afficher" : "Show"
+                                    value: channelRow.modelData.shown
+                                    changeAction: () => root.actions.cubit.toggleChannelHidden(channelRow.modelData.id)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
