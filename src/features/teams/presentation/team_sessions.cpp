@@ -23,8 +23,7 @@ std::optional<Team> teamOf(const TeamsCubit *cubit, const QString &teamId)
 
 // ---- Manage team ---------------------------------------------------------------------------
 
-ManageTeamSession::ManageTeamSession(
-    TeamsDialogServices services, TeamsCubit *cubit, QString teamId, QObject *parent)
+ManageTeamSession::ManageTeamSession(TeamsDialogServices services, TeamsCubit *cubit, QString teamId, QObject *parent)
     : QObject(parent),
       m_services(std::move(services)),
       m_cubit(cubit),
@@ -44,8 +43,9 @@ ManageTeamSession::ManageTeamSession(
 QVariantMap ManageTeamSession::team() const
 {
     // A team gone from the holder shows as an empty one of the same id.
-    const Team team = teamOf(m_cubit, m_teamId).value_or(Team{m_teamId, {}, {}, {}, TeamRole::unknown, false,
-        TeamVisibility::unknown, {}, false});
+    const Team team
+        = teamOf(m_cubit, m_teamId)
+              .value_or(Team{m_teamId, {}, {}, {}, TeamRole::unknown, false, TeamVisibility::unknown, {}, false});
     QVariantList channels;
     for (const Channel &channel : team.channels)
         channels.append(QVariantMap{{QStringLiteral("id"), channel.id}, {QStringLiteral("name"), channel.name}});
@@ -341,6 +341,37 @@ QCoro::Task<> JoinOrCreateSession::joinNow(QString channelId)
     if (joined)
         m_channels.removeIf([&channelId](const auto &entry) { return entry.first == channelId; });
     publishRows();
+}
+
+// ---- All channels -------------------------------------------------------------------------
+
+AllChannelsSession::AllChannelsSession(TeamsCubit *cubit, QString teamId, QObject *parent)
+    : QObject(parent),
+      m_cubit(cubit),
+      m_teamId(std::move(teamId)),
+      m_channelModel({"key", "channelId", "name", "shown"}, this)
+{
+    if (cubit)
+        connect(cubit, &CubitBase::stateChanged, this, &AllChannelsSession::refresh);
+    refresh();
+}
+
+void AllChannelsSession::refresh()
+{
+    QList<QVariantMap> rows;
+    if (const std::optional<Team> team = teamOf(m_cubit, m_teamId)) {
+        for (const Channel &channel : team->channels)
+            rows.append(QVariantMap{{QStringLiteral("key"), channel.id}, {QStringLiteral("channelId"), channel.id},
+                {QStringLiteral("name"), channel.name},
+                {QStringLiteral("shown"), !m_cubit->state().isChannelHidden(channel.id)}});
+    }
+    m_channelModel.update(rows);
+}
+
+void AllChannelsSession::toggle(const QString &channelId)
+{
+    if (m_cubit)
+        m_cubit->toggleChannelHidden(channelId);
 }
 
 // ---- Create channel ------------------------------------------------------------------------

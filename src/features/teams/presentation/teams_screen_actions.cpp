@@ -81,23 +81,6 @@ bool TeamsScreenActions::isChannelPinned(const QString &channelId) const
     return m_cubit && m_cubit->state().isChannelPinned(channelId);
 }
 
-QVariantList TeamsScreenActions::channelsOf(const QString &teamId) const
-{
-    QVariantList out;
-    if (!m_cubit)
-        return out;
-    const TeamsState &state = m_cubit->state();
-    for (const Team &team : state.teams) {
-        if (team.id != teamId)
-            continue;
-        for (const Channel &channel : team.channels)
-            out.append(QVariantMap{{QStringLiteral("id"), channel.id}, {QStringLiteral("name"), channel.name},
-                {QStringLiteral("shown"), !state.isChannelHidden(channel.id)}});
-        break;
-    }
-    return out;
-}
-
 QString TeamsScreenActions::teamName(const QString &teamId) const
 {
     if (m_cubit) {
@@ -146,6 +129,13 @@ AddMemberSession *TeamsScreenActions::addMember(QObject *owner, const QString &t
 JoinOrCreateSession *TeamsScreenActions::joinOrCreate(QObject *owner)
 {
     auto *session = new JoinOrCreateSession(m_cubit, owner);
+    QQmlEngine::setObjectOwnership(session, QQmlEngine::CppOwnership);
+    return session;
+}
+
+AllChannelsSession *TeamsScreenActions::allChannels(QObject *owner, const QString &teamId)
+{
+    auto *session = new AllChannelsSession(m_cubit, teamId, owner);
     QQmlEngine::setObjectOwnership(session, QQmlEngine::CppOwnership);
     return session;
 }

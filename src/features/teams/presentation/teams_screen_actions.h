@@ -9,6 +9,7 @@
 namespace vesk {
 
 class AddMemberSession;
+class AllChannelsSession;
 class ChannelSettingsSession;
 class CreateChannelForm;
 class JoinOrCreateSession;
@@ -58,8 +59,6 @@ public:
     Q_INVOKABLE int notificationsOf(const QString &channelId) const;
     Q_INVOKABLE void setChannelNotifications(const QString &channelId, int level);
     Q_INVOKABLE bool isChannelPinned(const QString &channelId) const;
-    // {id, name, shown} of a team's channels, in order; empty for a team that is gone.
-    Q_INVOKABLE QVariantList channelsOf(const QString &teamId) const;
     Q_INVOKABLE QString teamName(const QString &teamId) const;
     Q_INVOKABLE void leaveTeam(const QString &teamId);
     Q_INVOKABLE void createTeam(const QString &name);
@@ -70,6 +69,7 @@ public:
     Q_INVOKABLE vesk::ManageTeamSession *manageTeam(QObject *owner, const QString &teamId);
     Q_INVOKABLE vesk::AddMemberSession *addMember(QObject *owner, const QString &teamId);
     Q_INVOKABLE vesk::JoinOrCreateSession *joinOrCreate(QObject *owner);
+    Q_INVOKABLE vesk::AllChannelsSession *allChannels(QObject *owner, const QString &teamId);
     // The form over the holder's teams of this moment, `teamId` chosen in advance ("" none).
     Q_INVOKABLE vesk::CreateChannelForm *createChannelForm(QObject *owner, const QString &teamId);
     // A channel type's label: "Standard: Everyone on the team has access", ...

@@ -11,12 +11,14 @@ Item {
     id: root
 
     property TeamsScreenActions actions: null
-    property string teamId: ""
+    property AllChannelsSession session: null
 
     readonly property FluentDialogRoute route: routeHost.object as FluentDialogRoute
 
     function openFor(teamId) {
-        root.teamId = teamId;
+        if (root.session !== null)
+            root.session.discard();
+        root.session = root.actions.allChannels(root, teamId);
         routeHost.active = true;
         root.route.open();
     }
@@ -49,12 +51,14 @@ Item {
                         spacing: 0
 
                         Repeater {
-                            model: root.actions.revision >= 0 ? root.actions.channelsOf(root.teamId) : []
+                            model: root.session.channels
 
                             RowLayout {
                                 id: channelRow
 
-                                required property var modelData
+                                required property string channelId
+                                required property string name
+                                required property bool shown
 
                                 Layout.fillWidth: true
                                 Layout.topMargin: 6
@@ -63,7 +67,7 @@ Item {
 
                                 FluentText {
                                     Layout.fillWidth: true
-                                    text: channelRow.modelData.name
+                                    text: channelRow.name
                                     textStyle: FluentTypography.body1
                                     color: FluentTheme.colors.foreground1
                                     elide: Text.ElideRight
@@ -71,10 +75,10 @@ Item {
                                 }
 
                                 FluentCheckbox {
-                                    objectName: "channel-visible-" + channelRow.modelData.id
+                                    objectName: "channel-visible-" + channelRow.channelId
                                     label: L10n.french ? "Afficher" : "Show"
-                                    value: channelRow.modelData.shown
-                                    changeAction: () => root.actions.cubit.toggleChannelHidden(channelRow.modelData.id)
+                                    value: channelRow.shown
+                                    changeAction: () => root.session.toggle(channelRow.channelId)
                                 }
                             }
                         }
