@@ -74,6 +74,8 @@ Item {
 
                             objectName: "create-channel-team"
                             Layout.fillWidth: true
+                            // Its width comes from the dialog alone, never from the name it shows.
+                            Layout.preferredWidth: 0
                             Layout.topMargin: 4
                             implicitHeight: 46
                             enabled: root.form.teams.length > 0
@@ -86,17 +88,21 @@ Item {
                             semanticLabel: root.form.teamId !== "" ? root.form.teamName
                                 : (L10n.french ? "Sélectionner une équipe" : "Select a team")
                             tapAction: () => teamMenu.openFor(teamSelector)
-                            contentItem: RowLayout {
-                                spacing: 0
-
+                            contentItem: Item {
                                 FluentAvatar {
+                                    id: teamAvatar
+
                                     visible: root.form.teamId !== ""
+                                    anchors.verticalCenter: parent.verticalCenter
                                     name: root.form.teamName
                                     size: 24
-                                    Layout.rightMargin: 10
                                 }
                                 FluentText {
-                                    Layout.fillWidth: true
+                                    anchors.left: teamAvatar.visible ? teamAvatar.right : parent.left
+                                    anchors.leftMargin: teamAvatar.visible ? 10 : 0
+                                    anchors.right: teamChevron.left
+                                    anchors.rightMargin: 8
+                                    anchors.verticalCenter: parent.verticalCenter
                                     text: teamSelector.semanticLabel
                                     textStyle: FluentTypography.body1
                                     color: root.form.teamId !== "" ? FluentTheme.colors.foreground1
@@ -105,6 +111,10 @@ Item {
                                     maximumLineCount: 1
                                 }
                                 FluentIcon {
+                                    id: teamChevron
+
+                                    anchors.right: parent.right
+                                    anchors.verticalCenter: parent.verticalCenter
                                     glyph: 0xF2A1
                                     size: 12
                                 }
@@ -159,6 +169,7 @@ Item {
 
                             objectName: "create-channel-type"
                             Layout.fillWidth: true
+                            Layout.preferredWidth: 0
                             Layout.topMargin: 4
                             borderRadius: 6
                             borderWidth: 1
@@ -170,19 +181,28 @@ Item {
                             bottomPadding: 9
                             semanticLabel: L10n.french ? "Choisir un type de canal" : "Choose a channel type"
                             tapAction: () => typeMenu.openFor(typeField)
-                            contentItem: RowLayout {
-                                spacing: 8
+                            contentItem: Item {
+                                implicitHeight: typeLabel.implicitHeight
 
                                 FluentText {
+                                    id: typeLabel
+
                                     objectName: "create-channel-type-label"
-                                    Layout.fillWidth: true
+                                    anchors.left: parent.left
+                                    anchors.right: typeChevron.left
+                                    anchors.rightMargin: 8
                                     text: root.actions.channelPrivacyLabel(L10n.french, root.form.privacy)
                                     textStyle: FluentTypography.body1
                                     color: FluentTheme.colors.foreground1
                                     wrapMode: Text.Wrap
+                                    elide: Text.ElideRight
                                     maximumLineCount: 3
                                 }
                                 FluentIcon {
+                                    id: typeChevron
+
+                                    anchors.right: parent.right
+                                    anchors.verticalCenter: parent.verticalCenter
                                     glyph: 0xF2A1
                                     size: 12
                                 }

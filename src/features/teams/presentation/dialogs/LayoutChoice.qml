@@ -5,8 +5,8 @@ import Vesk.Design
 import Vesk.L10n
 
 // The two layouts of a new channel as cards: side by side, 200 wide, from 420 pixels of width;
-// stacked at the full width below that.
-GridLayout {
+// stacked at the full width below that. Placed by hand: its width never depends on its cards.
+Item {
     id: root
 
     // 0 threads, 1 posts.
@@ -14,9 +14,7 @@ GridLayout {
     property var changeAction: null
     readonly property bool wide: root.width >= 420 || root.width === 0
 
-    columns: root.wide ? 2 : 1
-    columnSpacing: 12
-    rowSpacing: 12
+    implicitHeight: root.wide ? 144 : 2 * 144 + 12
 
     Repeater {
         model: [{value: 0, key: "threads", en: "Threads", fr: "Fils de discussion"},
@@ -29,10 +27,10 @@ GridLayout {
             readonly property bool chosen: root.layout === card.modelData.value
 
             objectName: "create-channel-layout-" + card.modelData.key
-            Layout.preferredWidth: root.wide ? 200 : -1
-            Layout.fillWidth: !root.wide
-            Layout.alignment: Qt.AlignLeft
-            implicitHeight: 144
+            x: root.wide ? card.modelData.value * 212 : 0
+            y: root.wide ? 0 : card.modelData.value * 156
+            width: root.wide ? 200 : root.width
+            height: 144
             borderRadius: 14
             borderWidth: card.chosen ? 2 : 1
             borderColor: card.chosen ? FluentTheme.colors.brandStroke1 : FluentTheme.colors.stroke1
