@@ -90,18 +90,16 @@ Item {
                             tapAction: () => teamMenu.openFor(teamSelector)
                             contentItem: Item {
                                 FluentAvatar {
-                                    id: teamAvatar
-
                                     visible: root.form.teamId !== ""
                                     anchors.verticalCenter: parent.verticalCenter
                                     name: root.form.teamName
                                     size: 24
                                 }
                                 FluentText {
-                                    anchors.left: teamAvatar.visible ? teamAvatar.right : parent.left
-                                    anchors.leftMargin: teamAvatar.visible ? 10 : 0
-                                    anchors.right: teamChevron.left
-                                    anchors.rightMargin: 8
+                                    anchors.left: parent.left
+                                    anchors.leftMargin: root.form.teamId !== "" ? 34 : 0
+                                    anchors.right: parent.right
+                                    anchors.rightMargin: 20
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: teamSelector.semanticLabel
                                     textStyle: FluentTypography.body1
@@ -111,8 +109,6 @@ Item {
                                     maximumLineCount: 1
                                 }
                                 FluentIcon {
-                                    id: teamChevron
-
                                     anchors.right: parent.right
                                     anchors.verticalCenter: parent.verticalCenter
                                     glyph: 0xF2A1
@@ -182,15 +178,13 @@ Item {
                             semanticLabel: L10n.french ? "Choisir un type de canal" : "Choose a channel type"
                             tapAction: () => typeMenu.openFor(typeField)
                             contentItem: Item {
-                                implicitHeight: typeLabel.implicitHeight
+                                implicitHeight: childrenRect.height
 
                                 FluentText {
-                                    id: typeLabel
-
                                     objectName: "create-channel-type-label"
                                     anchors.left: parent.left
-                                    anchors.right: typeChevron.left
-                                    anchors.rightMargin: 8
+                                    anchors.right: parent.right
+                                    anchors.rightMargin: 20
                                     text: root.actions.channelPrivacyLabel(L10n.french, root.form.privacy)
                                     textStyle: FluentTypography.body1
                                     color: FluentTheme.colors.foreground1
@@ -199,8 +193,6 @@ Item {
                                     maximumLineCount: 3
                                 }
                                 FluentIcon {
-                                    id: typeChevron
-
                                     anchors.right: parent.right
                                     anchors.verticalCenter: parent.verticalCenter
                                     glyph: 0xF2A1
