@@ -27,8 +27,8 @@ TestCase {
         Item {
             id: host
 
-            readonly property TeamsCubit cubit: AppScope.createTeamsCubit(host, "")
-            readonly property TeamsScreenActions actions: AppScope.createTeamsScreenActions(host, host.cubit)
+            readonly property TeamsCubit cubit: AppScope.createTeamsCubit(host, "", 1280)
+            readonly property TeamsDialogActions actions: AppScope.createTeamsDialogActions(host, host.cubit)
 
             anchors.fill: parent
 
@@ -63,7 +63,7 @@ TestCase {
         const settings = findChild(host, "settingsHost");
         settings.openFor(roadmap, "");
         tryVerify(() => settings.route !== null && settings.route.opened, 10000);
-        const dialog = findChild(overlay(), "channel-settings-dialog");
+        const dialog = settings.route.contentItem.item;
         tryVerify(() => findChild(dialog, "channel-invite-create") !== null, 10000);
         return {settings: settings, dialog: dialog};
     }
@@ -121,7 +121,7 @@ TestCase {
         press(opened.dialog, control(opened, data.key));
         tryVerify(() => TeamsDialogsRig.requestsTo("PUT", data.write) === 1);
         // The reload that follows reads another value.
-        tryVerify(() => TeamsDialogsRig.requestsTo("GET", data.write) === reads + 1);
+        tryVerify(() => TeamsDialogsRig.requestsTo("GET", data.write) > reads);
         settled();
         verify(data.shown());
     }

@@ -27,8 +27,8 @@ TestCase {
         Item {
             id: host
 
-            readonly property TeamsCubit cubit: AppScope.createTeamsCubit(host, "")
-            readonly property TeamsScreenActions actions: AppScope.createTeamsScreenActions(host, host.cubit)
+            readonly property TeamsCubit cubit: AppScope.createTeamsCubit(host, "", 1280)
+            readonly property TeamsDialogActions actions: AppScope.createTeamsDialogActions(host, host.cubit)
             property int closedCount: 0
 
             anchors.fill: parent
@@ -68,7 +68,7 @@ TestCase {
         tryVerify(() => host.cubit.teams.rowCount() > 0, 10000);
         settings.openFor(channelId, "");
         tryVerify(() => settings.route !== null && settings.route.opened, 10000);
-        const dialog = findChild(overlay(), "channel-settings-dialog");
+        const dialog = settings.route.contentItem.item;
         verify(dialog !== null);
         return {host: host, settings: settings, dialog: dialog, session: settings.session};
     }

@@ -26,8 +26,8 @@ TestCase {
         Item {
             id: host
 
-            readonly property TeamsCubit cubit: AppScope.createTeamsCubit(host, "")
-            readonly property TeamsScreenActions actions: AppScope.createTeamsScreenActions(host, host.cubit)
+            readonly property TeamsCubit cubit: AppScope.createTeamsCubit(host, "", 1280)
+            readonly property TeamsDialogActions actions: AppScope.createTeamsDialogActions(host, host.cubit)
 
             anchors.fill: parent
 
@@ -49,7 +49,7 @@ TestCase {
         const webhooks = findChild(host, "webhooksHost");
         webhooks.openFor(roadmap);
         tryVerify(() => webhooks.route !== null && webhooks.route.opened, 10000);
-        const dialog = findChild(testCase.T.Overlay.overlay, "channel-webhooks-dialog");
+        const dialog = webhooks.route.contentItem.item;
         verify(dialog !== null);
         return {host: host, webhooks: webhooks, dialog: dialog, session: webhooks.session};
     }

@@ -24,7 +24,7 @@ TestCase {
         Item {
             id: host
 
-            readonly property TeamsCubit cubit: AppScope.createTeamsCubit(host, "")
+            readonly property TeamsCubit cubit: AppScope.createTeamsCubit(host, "", 1280)
 
             anchors.fill: parent
 
@@ -54,7 +54,7 @@ TestCase {
         const dialogs = findChild(host, "dialogs");
         dialogs.openCreateChannel(teamId);
         tryVerify(() => findChild(dialogs, "create-channel-route").opened);
-        const dialog = findChild(testCase.T.Overlay.overlay, "create-channel-dialog");
+        const dialog = findChild(dialogs, "create-channel").route.contentItem.item;
         const host2 = findChild(dialogs, "create-channel");
         return {host: host, dialogs: dialogs, dialog: dialog, form: host2.form};
     }

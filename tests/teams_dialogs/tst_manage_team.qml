@@ -23,7 +23,7 @@ TestCase {
         Item {
             id: host
 
-            readonly property TeamsCubit cubit: AppScope.createTeamsCubit(host, "")
+            readonly property TeamsCubit cubit: AppScope.createTeamsCubit(host, "", 1280)
 
             anchors.fill: parent
 
@@ -55,7 +55,7 @@ TestCase {
         const opened = openHost();
         opened.dialogs.openManageTeam(teamId);
         tryVerify(() => findChild(opened.dialogs, "manage-team-route").opened);
-        opened.dialog = findChild(overlay(), "manage-team-dialog");
+        opened.dialog = findChild(opened.dialogs, "manage-team").route.contentItem.item;
         opened.session = findChild(opened.dialogs, "manage-team").session;
         return opened;
     }

@@ -24,7 +24,7 @@ TestCase {
             id: host
 
             property bool withHolder: true
-            readonly property TeamsCubit cubit: host.withHolder ? AppScope.createTeamsCubit(host, "") : null
+            readonly property TeamsCubit cubit: host.withHolder ? AppScope.createTeamsCubit(host, "", 1280) : null
 
             anchors.fill: parent
 

@@ -34,7 +34,7 @@
 #include "features/more/application/saved_messages_cubit.h"
 #include "features/teams/application/teams_cubit.h"
 #include "features/teams/data/teams_services.h"
-#include "features/teams/presentation/teams_screen_actions.h"
+#include "features/teams/presentation/teams_dialog_actions.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -59,18 +59,19 @@ void AppScope::unhideConversation(const QString &conversationId)
         m_root->dependencies().unhideConversation(conversationId);
 }
 
-TeamsCubit *AppScope::createTeamsCubit(QObject *owner, const QString &channelId)
+TeamsCubit *AppScope::createTeamsCubit(QObject *owner, const QString &channelId, qreal windowWidth)
 {
-    if (!m_root)
-        return nullptr;
-    TeamsCubit *cubit = m_root->dependencies().createTeamsCubit(
-        channelId.isEmpty() ? std::nullopt : std::optional<QString>(channelId), false, owner);
+    const std::optional<QString> channel = channelId.isEmpty() ? std::nullopt : std::optional<QString>(channelId);
+    // Decided once: resizing the window later leaves the side chat as the member keeps it.
+    const bool sideChatOpen = windowWidth >= 1280;
+    TeamsCubit *cubit = m_root ? m_root->dependencies().createTeamsCubit(channel, sideChatOpen, owner)
+                               : new TeamsCubit(channel, nullptr, std::nullopt, nullptr, sideChatOpen, owner);
     QQmlEngine::setObjectOwnership(cubit, QQmlEngine::CppOwnership);
     cubit->reload();
     return cubit;
 }
 
-TeamsScreenActions *AppScope::createTeamsScreenActions(QObject *owner, TeamsCubit *cubit)
+TeamsDialogActions *AppScope::createTeamsDialogActions(QObject *owner, TeamsCubit *cubit)
 {
     TeamsDialogServices services;
     if (m_root) {
@@ -82,7 +83,7 @@ TeamsScreenActions *AppScope::createTeamsScreenActions(QObject *owner, TeamsCubi
         services.webBaseUrl = container.config().meetingWebBaseUrl();
         services.myUserId = container.session().userId();
     }
-    auto *actions = new TeamsScreenActions(std::move(services), owner);
+    auto *actions = new TeamsDialogActions(std::move(services), owner);
     QQmlEngine::setObjectOwnership(actions, QQmlEngine::CppOwnership);
     actions->setCubit(cubit);
     return actions;

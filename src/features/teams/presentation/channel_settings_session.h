@@ -21,7 +21,7 @@ class LifetimeGuard;
 class ChannelSettingsSession : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by TeamsScreenActions.channelSettings")
+    QML_UNCREATABLE("Made by TeamsDialogActions.channelSettings")
     Q_PROPERTY(QString channelId READ channelId CONSTANT)
     Q_PROPERTY(QString channelName READ channelName CONSTANT)
     Q_PROPERTY(QString currentName READ currentName NOTIFY changed)

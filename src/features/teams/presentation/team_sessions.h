@@ -23,7 +23,7 @@ class TeamsCubit;
 class ManageTeamSession : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by TeamsScreenActions.manageTeam")
+    QML_UNCREATABLE("Made by TeamsDialogActions.manageTeam")
     // {id, name, description, role (TeamRole), archived, visibility (TeamVisibility),
     // membersKnown, channels: [{id, name}]}; an empty team once it is gone.
     Q_PROPERTY(QVariantMap team READ team NOTIFY changed)
@@ -86,7 +86,7 @@ private:
 class AddMemberSession : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by TeamsScreenActions.addMember")
+    QML_UNCREATABLE("Made by TeamsDialogActions.addMember")
     Q_PROPERTY(QString teamName READ teamName CONSTANT)
     Q_PROPERTY(QVariantList picked READ picked WRITE setPicked NOTIFY changed)
     Q_PROPERTY(QVariantList suggestions READ suggestions NOTIFY changed)
@@ -130,7 +130,7 @@ private:
 class JoinOrCreateSession : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by TeamsScreenActions.joinOrCreate")
+    QML_UNCREATABLE("Made by TeamsDialogActions.joinOrCreate")
     // 0: the choice, 1: creating a team.
     Q_PROPERTY(int step READ step NOTIFY changed)
     Q_PROPERTY(QString nameText READ nameText WRITE setNameText NOTIFY changed)
@@ -176,7 +176,7 @@ private:
 class AllChannelsSession : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by TeamsScreenActions.allChannels")
+    QML_UNCREATABLE("Made by TeamsDialogActions.allChannels")
     // Rows {key, channelId, name, shown}; none for a team that is gone.
     Q_PROPERTY(vesk::DialogRowModel *channels READ channelModel CONSTANT)
 public:
@@ -199,7 +199,7 @@ private:
 class CreateChannelForm : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by TeamsScreenActions.createChannelForm")
+    QML_UNCREATABLE("Made by TeamsDialogActions.createChannelForm")
     // [{id, name}] in the holder's order when the dialog opened.
     Q_PROPERTY(QVariantList teams READ teams CONSTANT)
     Q_PROPERTY(QString teamId READ teamId WRITE setTeamId NOTIFY changed)

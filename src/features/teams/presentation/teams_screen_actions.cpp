@@ -1,172 +1,105 @@
 #include "features/teams/presentation/teams_screen_actions.h"
 
+#include "features/chat/data/remote_chat_repository.h"
 #include "features/teams/application/teams_cubit.h"
-#include "features/teams/presentation/channel_settings_session.h"
-#include "features/teams/presentation/team_sessions.h"
-#include "features/teams/presentation/webhooks_session.h"
 
-#include <QQmlEngine>
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace vesk {
 
-TeamsScreenActions::TeamsScreenActions(TeamsDialogServices services, QObject *parent)
-    : QObject(parent), m_services(std::move(services))
-{
-}
+TeamsScreenActions::TeamsScreenActions(QObject *parent) : QObject(parent), m_rail(this) { }
 
 void TeamsScreenActions::setCubit(TeamsCubit *cubit)
 {
-    if (cubit == m_cubit)
+    if (m_cubit == cubit)
         return;
-    QObject::disconnect(m_stateConnection);
+    disconnect(m_stateConnection);
     m_cubit = cubit;
-    if (cubit) {
-        m_stateConnection = connect(cubit, &CubitBase::stateChanged, this, [this] {
-            ++m_revision;
-            emit revisionChanged();
-        });
-    }
-    emit cubitChanged();
-}
-
-bool TeamsScreenActions::managementAvailable() const
-{
-    return m_services.present() && m_cubit && m_cubit->isRemote();
-}
-
-ChannelSettingsSession *TeamsScreenActions::channelSettings(
-    QObject *owner, const QString &channelId, const QString &channelName)
-{
-    if (!m_services.present())
-        return nullptr;
-    QString name = channelName;
-    if (name.isEmpty() && m_cubit) {
-        if (const std::optional<Channel> channel = m_cubit->channel(channelId))
-            name = channel->name;
-    }
-    const QString me = m_cubit && m_cubit->myUserId() ? *m_cubit->myUserId() : m_services.myUserId;
-    auto *session = new ChannelSettingsSession(m_services, channelId, name, me, owner);
-    QQmlEngine::setObjectOwnership(session, QQmlEngine::CppOwnership);
-    return session;
-}
-
-WebhooksSession *TeamsScreenActions::webhooks(QObject *owner, const QString &channelId)
-{
-    if (!m_services.present())
-        return nullptr;
-    auto *session = new WebhooksSession(m_services, channelId, owner);
-    QQmlEngine::setObjectOwnership(session, QQmlEngine::CppOwnership);
-    return session;
-}
-
-void TeamsScreenActions::reloadTeams()
-{
+    m_pendingTeam.clear();
+    m_rail.setCubit(cubit);
     if (m_cubit)
-        m_cubit->reload();
+        m_stateConnection = connect(m_cubit, &CubitBase::stateChanged, this, &TeamsScreenActions::follow);
+    emit cubitChanged();
+    follow();
 }
 
-int TeamsScreenActions::notificationsOf(const QString &channelId) const
+void TeamsScreenActions::follow()
 {
-    return int(m_cubit ? m_cubit->notificationsOf(channelId) : ChannelNotifications::all);
-}
-
-void TeamsScreenActions::setChannelNotifications(const QString &channelId, int level)
-{
-    if (m_cubit && level >= 0 && level <= int(ChannelNotifications::none))
-        m_cubit->setChannelNotifications(channelId, ChannelNotifications(level));
-}
-
-bool TeamsScreenActions::isChannelPinned(const QString &channelId) const
-{
-    return m_cubit && m_cubit->state().isChannelPinned(channelId);
-}
-
-QString TeamsScreenActions::teamName(const QString &teamId) const
-{
+    if (m_cubit && !m_pendingTeam.isEmpty() && m_cubit->firstLoadAnswered()) {
+        const QString teamId = std::exchange(m_pendingTeam, QString());
+        m_cubit->openTeam(teamId);
+    }
+    Selection next;
     if (m_cubit) {
-        for (const Team &team : m_cubit->state().teams) {
-            if (team.id == teamId)
-                return team.name;
+        const TeamsState &state = m_cubit->state();
+        if (const auto selection = state.selection()) {
+            const auto &[channel, team] = *selection;
+            next = Selection{true, team.id, team.name, channel.id, channel.name, channel.isPrivate};
+        }
+        next.waiting = state.loading && state.teams.isEmpty();
+    }
+    if (next == m_selection)
+        return;
+    m_selection = next;
+    emit selectionChanged();
+}
+
+void TeamsScreenActions::openRequestedTeam(const QString &teamId)
+{
+    if (!m_cubit || teamId.isEmpty())
+        return;
+    m_cubit->openTeam(teamId);
+    if (!m_cubit->firstLoadAnswered())
+        m_pendingTeam = teamId;
+}
+
+QStringList TeamsScreenActions::channelTabs(bool french, bool phone, const QStringList &ownTabs) const
+{
+    QStringList tabs{french ? QStringLiteral("Publications") : QStringLiteral("Posts"),
+        french ? QStringLiteral("Fichiers") : QStringLiteral("Files"), QStringLiteral("Notes")};
+    if (phone)
+        tabs.append(french ? QStringLiteral("Conversation") : QStringLiteral("Chat"));
+    tabs.append(ownTabs);
+    return tabs;
+}
+
+void TeamsScreenActions::reply(const QString &messageId, const QString &text)
+{
+    if (!m_cubit)
+        return;
+    for (const ChatMessage &message : m_cubit->state().sideChatMessages) {
+        if (message.id == messageId) {
+            m_cubit->replyToPost(message, text);
+            return;
         }
     }
-    return {};
 }
 
-void TeamsScreenActions::leaveTeam(const QString &teamId)
+void TeamsScreenActions::fetchMeetingAccess(const QString &channelId)
 {
-    if (m_cubit)
-        m_cubit->leaveTeam(teamId);
-}
-
-void TeamsScreenActions::createTeam(const QString &name)
-{
-    if (m_cubit)
-        m_cubit->createTeam(name);
-}
-
-void TeamsScreenActions::createChannel(CreateChannelForm *form)
-{
-    if (!m_cubit || !form || !form->canCreate())
+    RemoteChatRepository *repository = m_cubit ? m_cubit->chatRepository() : nullptr;
+    if (!repository) {
+        emit meetingAccess(channelId, QString(), QString());
         return;
-    m_cubit->addChannel(form->teamId(), form->description().trimmed(), ChannelLayout(form->layout()),
-        form->name().trimmed(), ChannelPrivacy(form->privacy()), form->share());
-}
-
-ManageTeamSession *TeamsScreenActions::manageTeam(QObject *owner, const QString &teamId)
-{
-    auto *session = new ManageTeamSession(m_services, m_cubit, teamId, owner);
-    QQmlEngine::setObjectOwnership(session, QQmlEngine::CppOwnership);
-    return session;
-}
-
-AddMemberSession *TeamsScreenActions::addMember(QObject *owner, const QString &teamId)
-{
-    auto *session = new AddMemberSession(m_services, m_cubit, teamId, owner);
-    QQmlEngine::setObjectOwnership(session, QQmlEngine::CppOwnership);
-    return session;
-}
-
-JoinOrCreateSession *TeamsScreenActions::joinOrCreate(QObject *owner)
-{
-    auto *session = new JoinOrCreateSession(m_cubit, owner);
-    QQmlEngine::setObjectOwnership(session, QQmlEngine::CppOwnership);
-    return session;
-}
-
-AllChannelsSession *TeamsScreenActions::allChannels(QObject *owner, const QString &teamId)
-{
-    auto *session = new AllChannelsSession(m_cubit, teamId, owner);
-    QQmlEngine::setObjectOwnership(session, QQmlEngine::CppOwnership);
-    return session;
-}
-
-CreateChannelForm *TeamsScreenActions::createChannelForm(QObject *owner, const QString &teamId)
-{
-    QVariantList teams;
-    if (m_cubit) {
-        for (const Team &team : m_cubit->state().teams)
-            teams.append(QVariantMap{{QStringLiteral("id"), team.id}, {QStringLiteral("name"), team.name}});
     }
-    auto *form = new CreateChannelForm(teams, teamId, owner);
-    QQmlEngine::setObjectOwnership(form, QQmlEngine::CppOwnership);
-    return form;
+    [](QPointer<TeamsScreenActions> self, QPointer<RemoteChatRepository> chat, QString id) -> QCoro::Task<> {
+        const auto [number, code] = co_await meetingNumberAndCode(*chat, id);
+        if (self)
+            emit self->meetingAccess(id, number, code);
+    }(this, repository, channelId);
 }
 
-QString TeamsScreenActions::channelPrivacyLabel(bool french, int privacy)
+bool TeamsScreenActions::supportsMeetingLink(const QString &channelId) const
 {
-    switch (ChannelPrivacy(privacy)) {
-    case ChannelPrivacy::standard:
-        return french ? QStringLiteral("Standard : Tout le monde dans l'équipe a accès")
-                      : QStringLiteral("Standard: Everyone on the team has access");
-    case ChannelPrivacy::privateChannel:
-        return french ? QStringLiteral("Privé : Seules les personnes invitées ont accès")
-                      : QStringLiteral("Private: Only invited people have access");
-    case ChannelPrivacy::shared:
-        return french ? QStringLiteral(
-                   "Partagé : Personnes ou les équipes de votre organisation ou en dehors de celle-là ont accès")
-                      : QStringLiteral("Shared: People or teams inside or outside your organization have access");
-    }
-    return {};
+    RemoteChatRepository *repository = m_cubit ? m_cubit->chatRepository() : nullptr;
+    return repository && repository->supportsMeetingLink(channelId);
+}
+
+void TeamsScreenActions::copyText(const QString &text) const
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
 }
 
 } // namespace vesk

@@ -1,89 +1,91 @@
 #pragma once
 
-#include "features/teams/presentation/teams_dialog_services.h"
+#include "features/teams/presentation/teams_rail_model.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 namespace vesk {
 
-class AddMemberSession;
-class AllChannelsSession;
-class ChannelSettingsSession;
-class CreateChannelForm;
-class JoinOrCreateSession;
-class ManageTeamSession;
 class TeamsCubit;
-class WebhooksSession;
 
-// What the teams screens' menus and dialogs ask beyond the plain operations of the page's state
-// holder: each dialog that awaits the service gets its state from here, owned by the dialog's
-// host, so its answers end with it. Made by the container (AppScope.createTeamsScreenActions);
-// without one it has no services and the dialogs that need them are not offered.
+// What the teams page asks of its state holder beyond the plain operations: the selected
+// channel with its team as plain values, the tab lists, the team a link asks for (opened again
+// once the first load has answered), replies by message id and the texts the post dialog hands
+// back.
 class TeamsScreenActions : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made through AppScope.createTeamsScreenActions")
     Q_MOC_INCLUDE("features/teams/application/teams_cubit.h")
-    Q_MOC_INCLUDE("features/teams/presentation/channel_settings_session.h")
-    Q_MOC_INCLUDE("features/teams/presentation/webhooks_session.h")
-    Q_MOC_INCLUDE("features/teams/presentation/team_sessions.h")
     Q_PROPERTY(vesk::TeamsCubit *cubit READ cubit WRITE setCubit NOTIFY cubitChanged)
-    // A container's services are at hand.
-    Q_PROPERTY(bool hasServices READ hasServices CONSTANT)
-    // The channel menu offers its settings and webhooks: the holder works with the service and
-    // the container is there.
-    Q_PROPERTY(bool managementAvailable READ managementAvailable NOTIFY cubitChanged)
-    // Changes with every state of the holder: bindings that call the readers below name it.
-    Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
+    Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged)
+    Q_PROPERTY(QString teamId READ teamId NOTIFY selectionChanged)
+    Q_PROPERTY(QString teamName READ teamName NOTIFY selectionChanged)
+    Q_PROPERTY(QString channelId READ channelId NOTIFY selectionChanged)
+    Q_PROPERTY(QString channelName READ channelName NOTIFY selectionChanged)
+    Q_PROPERTY(bool channelPrivate READ channelPrivate NOTIFY selectionChanged)
+    // Loading with no team to show yet: the page shows only its progress indicator.
+    Q_PROPERTY(bool waiting READ waiting NOTIFY selectionChanged)
+    // The rail's rows, following the holder.
+    Q_PROPERTY(vesk::TeamsRailModel *rail READ rail CONSTANT)
 public:
-    explicit TeamsScreenActions(TeamsDialogServices services, QObject *parent = nullptr);
+    explicit TeamsScreenActions(QObject *parent = nullptr);
 
     TeamsCubit *cubit() const { return m_cubit; }
     void setCubit(TeamsCubit *cubit);
-    bool hasServices() const { return m_services.present(); }
-    bool managementAvailable() const;
-    int revision() const { return m_revision; }
+    bool hasSelection() const { return m_selection.has; }
+    QString teamId() const { return m_selection.teamId; }
+    QString teamName() const { return m_selection.teamName; }
+    QString channelId() const { return m_selection.channelId; }
+    QString channelName() const { return m_selection.channelName; }
+    bool channelPrivate() const { return m_selection.channelPrivate; }
+    bool waiting() const { return m_selection.waiting; }
+    TeamsRailModel *rail() { return &m_rail; }
 
-    // The settings of a channel for the dialog host `owner`; `channelName` "" takes the holder's
-    // name of the channel. Null without services.
-    Q_INVOKABLE vesk::ChannelSettingsSession *channelSettings(
-        QObject *owner, const QString &channelId, const QString &channelName);
-    // The webhooks of a channel for the dialog host `owner`; null without services.
-    Q_INVOKABLE vesk::WebhooksSession *webhooks(QObject *owner, const QString &channelId);
-    // Reloads the holder's teams (after the channel settings closed), when there is a holder.
-    Q_INVOKABLE void reloadTeams();
+    // Opens the team a link asks for among the teams known now and, when the first load has
+    // not answered yet, once more when it has.
+    Q_INVOKABLE void openRequestedTeam(const QString &teamId);
+    // Posts, Files, Notes (and Chat on the phone), then the channel's own tabs.
+    Q_INVOKABLE QStringList channelTabs(bool french, bool phone, const QStringList &ownTabs) const;
+    // The tab shown for the state's `index` among `count` tabs: Posts when there is no such tab.
+    Q_INVOKABLE int shownTab(int index, int count) const { return index >= 0 && index < count ? index : 0; }
+    // Replies to the message of the selected channel with that id, quoting it.
+    Q_INVOKABLE void reply(const QString &messageId, const QString &text);
+    // What a post dialog hands back: its text without the white space around it.
+    Q_INVOKABLE QString postText(const QString &typed) const { return typed.trimmed(); }
 
-    // The holder's readings and operations the menus and dialogs use; nothing without a holder.
-    Q_INVOKABLE int notificationsOf(const QString &channelId) const;
-    Q_INVOKABLE void setChannelNotifications(const QString &channelId, int level);
-    Q_INVOKABLE bool isChannelPinned(const QString &channelId) const;
-    Q_INVOKABLE QString teamName(const QString &teamId) const;
-    Q_INVOKABLE void leaveTeam(const QString &teamId);
-    Q_INVOKABLE void createTeam(const QString &name);
-    // Adds the form's channel to its team (the dialog has closed with it).
-    Q_INVOKABLE void createChannel(vesk::CreateChannelForm *form);
-
-    // The states of the team dialogs for their host `owner`.
-    Q_INVOKABLE vesk::ManageTeamSession *manageTeam(QObject *owner, const QString &teamId);
-    Q_INVOKABLE vesk::AddMemberSession *addMember(QObject *owner, const QString &teamId);
-    Q_INVOKABLE vesk::JoinOrCreateSession *joinOrCreate(QObject *owner);
-    Q_INVOKABLE vesk::AllChannelsSession *allChannels(QObject *owner, const QString &teamId);
-    // The form over the holder's teams of this moment, `teamId` chosen in advance ("" none).
-    Q_INVOKABLE vesk::CreateChannelForm *createChannelForm(QObject *owner, const QString &teamId);
-    // A channel type's label: "Standard: Everyone on the team has access", ...
-    Q_INVOKABLE static QString channelPrivacyLabel(bool french, int privacy);
+    // The channel meeting's link, for the call options: `meetingAccess` answers ("" for none).
+    Q_INVOKABLE void fetchMeetingAccess(const QString &channelId);
+    Q_INVOKABLE bool supportsMeetingLink(const QString &channelId) const;
+    Q_INVOKABLE void copyText(const QString &text) const;
 
 signals:
     void cubitChanged();
-    void revisionChanged();
+    void selectionChanged();
+    void meetingAccess(const QString &channelId, const QString &number, const QString &accessCode);
 
 private:
-    TeamsDialogServices m_services;
+    struct Selection {
+        bool has = false;
+        QString teamId;
+        QString teamName;
+        QString channelId;
+        QString channelName;
+        bool channelPrivate = false;
+        bool waiting = false;
+        friend bool operator==(const Selection &, const Selection &) = default;
+    };
+
+    void follow();
+
     QPointer<TeamsCubit> m_cubit;
     QMetaObject::Connection m_stateConnection;
-    int m_revision = 0;
+    Selection m_selection;
+    QString m_pendingTeam;
+    TeamsRailModel m_rail;
 };
 
 } // namespace vesk

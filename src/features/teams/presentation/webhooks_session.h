@@ -15,7 +15,7 @@ namespace vesk {
 class WebhooksSession : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by TeamsScreenActions.webhooks")
+    QML_UNCREATABLE("Made by TeamsDialogActions.webhooks")
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     // The list could not be read.
     Q_PROPERTY(bool failed READ failed NOTIFY changed)

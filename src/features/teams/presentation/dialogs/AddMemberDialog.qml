@@ -9,7 +9,7 @@ import Vesk.Teams
 Item {
     id: root
 
-    property TeamsScreenActions actions: null
+    property TeamsDialogActions actions: null
     property AddMemberSession session: null
 
     readonly property FluentDialogRoute route: routeHost.object as FluentDialogRoute

@@ -10,7 +10,7 @@ import Vesk.Teams
 Item {
     id: root
 
-    property TeamsScreenActions actions: null
+    property TeamsDialogActions actions: null
     property AllChannelsSession session: null
 
     readonly property FluentDialogRoute route: routeHost.object as FluentDialogRoute

@@ -11,7 +11,7 @@ import Vesk.Teams
 Item {
     id: root
 
-    property TeamsScreenActions actions: null
+    property TeamsDialogActions actions: null
     property ChannelSettingsSession session: null
     // The member whose menu is open.
     property var menuMember: ({})

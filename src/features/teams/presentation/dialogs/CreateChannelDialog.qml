@@ -11,7 +11,7 @@ import Vesk.Teams
 Item {
     id: root
 
-    property TeamsScreenActions actions: null
+    property TeamsDialogActions actions: null
     property CreateChannelForm form: null
 
     readonly property FluentDialogRoute route: routeHost.object as FluentDialogRoute
@@ -178,7 +178,7 @@ Item {
                             semanticLabel: L10n.french ? "Choisir un type de canal" : "Choose a channel type"
                             tapAction: () => typeMenu.openFor(typeField)
                             contentItem: Item {
-                                implicitHeight: childrenRect.height
+                                implicitHeight: children[0].implicitHeight
 
                                 FluentText {
                                     objectName: "create-channel-type-label"

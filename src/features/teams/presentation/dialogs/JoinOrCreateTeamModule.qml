@@ -12,7 +12,7 @@ import Vesk.Teams
 Item {
     id: root
 
-    property TeamsScreenActions actions: null
+    property TeamsDialogActions actions: null
     property JoinOrCreateSession session: null
 
     readonly property FluentDialogRoute route: routeHost.object as FluentDialogRoute

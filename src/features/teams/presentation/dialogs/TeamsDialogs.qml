@@ -12,7 +12,7 @@ Item {
     id: root
 
     property TeamsCubit cubit: null
-    readonly property TeamsScreenActions actions: AppScope.createTeamsScreenActions(root, root.cubit)
+    readonly property TeamsDialogActions actions: AppScope.createTeamsDialogActions(root, root.cubit)
 
     // What a menu was opened for.
     property string menuChannelId: ""
