@@ -312,6 +312,30 @@ TestCase {
         compare(opened.host.closedCount, 1);
     }
 
+    Component {
+        id: launcherHost
+
+        Loader {}
+    }
+
+    // The chat's conversation menu loads the same dialog by address, without a teams holder:
+    // the member's role and the members come from the chat service, the name from the menu.
+    function test_opened_from_the_chat() {
+        const loader = createTemporaryObject(launcherHost, testCase);
+        loader.setSource(PageDirectory.channelSettingsUrl(), {channelId: roadmap, channelName: "Roadmap"});
+        tryVerify(() => loader.item !== null);
+        const settings = findChild(loader.item, "channel-settings");
+        tryVerify(() => settings.route !== null && settings.route.opened, 10000);
+        const dialog = settings.route.contentItem.item;
+        tryVerify(() => !settings.session.loading, 10000);
+        verify(settings.session.manager);
+        compare(settings.session.currentName, "Roadmap");
+        tryVerify(() => findChild(dialog, "channel-member-u-bo") !== null);
+        verify(!findChild(findChild(dialog, "channel-member-u-ada"), "more").visible);
+        keyClick(Qt.Key_Escape);
+        tryVerify(() => !settings.route.visible);
+    }
+
     // Tab walks the dialog's controls and comes back round; Escape closes it.
     function test_keyboard() {
         const opened = openSettings(roadmap);
