@@ -153,13 +153,9 @@ void ChatScreenActions::fetchMeetingAccess(const QString &channelId)
         return;
     }
     [](QPointer<ChatScreenActions> self, QPointer<RemoteChatRepository> repository, QString id) -> QCoro::Task<> {
-        const std::optional<MeetingAccess> access = co_await repository->fetchMeetingAccess(id);
-        if (!self)
-            co_return;
-        if (!access || access->number.trimmed().isEmpty())
-            emit self->meetingAccess(id, QString(), QString());
-        else
-            emit self->meetingAccess(id, access->number, access->linkCode().value_or(QString()));
+        const auto [number, code] = co_await meetingNumberAndCode(*repository, id);
+        if (self)
+            emit self->meetingAccess(id, number, code);
     }(this, m_repository, channelId);
 }
 
