@@ -65,6 +65,8 @@ TestCase {
         tryVerify(() => settings.route !== null && settings.route.opened, 10000);
         const dialog = settings.route.contentItem.item;
         tryVerify(() => findChild(dialog, "channel-invite-create") !== null, 10000);
+        // Laid out before anything is clicked.
+        TeamsDialogsRig.renderFrame(dialog);
         return {settings: settings, dialog: dialog};
     }
 
