@@ -126,14 +126,13 @@ Item {
             }
 
             RailIconButton {
-                id: teamMore
-
                 objectName: "team-menu-" + root.teamId
                 visible: root.teamRow
                 space: 2
                 icon: 0xE824
                 tooltip: L10n.french ? "Plus d'options" : "More options"
-                pressAction: () => root.teamMenuAction(teamMore, root.teamId)
+                // Anchored to the row, whose right edge the button ends.
+                pressAction: () => root.teamMenuAction(root, root.teamId)
             }
         }
     }
