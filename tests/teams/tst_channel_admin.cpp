@@ -393,6 +393,40 @@ private slots:
             QVERIFY2(!line.contains(*created->secret), qPrintable(line));
         }
     }
+
+    // A change the service answered no to is a refusal; one it never answered, or failed on its
+    // side, or asked to wait, was not saved. Each over the stand-in, then the bool stays false.
+    void changeOutcome_data()
+    {
+        QTest::addColumn<int>("status"); // 0: the connection drops
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("403") << 403 << int(ChannelChangeOutcome::refused);
+        QTest::newRow("404") << 404 << int(ChannelChangeOutcome::refused);
+        QTest::newRow("409") << 409 << int(ChannelChangeOutcome::refused);
+        QTest::newRow("408") << 408 << int(ChannelChangeOutcome::unsaved);
+        QTest::newRow("429") << 429 << int(ChannelChangeOutcome::unsaved);
+        QTest::newRow("500") << 500 << int(ChannelChangeOutcome::unsaved);
+        QTest::newRow("dropped") << 0 << int(ChannelChangeOutcome::unsaved);
+    }
+
+    void changeOutcome()
+    {
+        QFETCH(int, status);
+        QFETCH(int, outcome);
+        const QString pattern = QStringLiteral("/api/v1/channels/:c/read-only");
+        const Reply failure
+            = status == 0 ? Reply::dropped() : Reply::failure(status, QStringLiteral("no"), QStringLiteral("No"));
+        rig->service.script("PUT", pattern, QList<Reply>(status == 0 ? 6 : 1, failure));
+        const ChannelChangeOutcome got
+            = await(settings().apply(ChannelChange::readOnly(QStringLiteral("ch-general"), true)));
+        QCOMPARE(int(got), outcome);
+        QVERIFY(!rig->chat->channel(QStringLiteral("ch-general"))->readOnly);
+        // Accepted once the service takes it.
+        rig->service.clearScripts();
+        QCOMPARE(int(await(settings().apply(ChannelChange::readOnly(QStringLiteral("ch-general"), true)))),
+            int(ChannelChangeOutcome::accepted));
+        QVERIFY(rig->chat->channel(QStringLiteral("ch-general"))->readOnly);
+    }
 };
 
 VESK_TEST_MAIN(TestChannelAdmin)

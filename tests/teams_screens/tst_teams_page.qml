@@ -166,7 +166,7 @@ TestCase {
                 "team-menu-t-product"]) {
             const control = findChild(page, name);
             verify(control !== null, name);
-            verify(!control.enabled, name + " waits for its screen");
+            verify(control.enabled, name + " opens its menu or dialog");
             compare(control.tooltip !== "", true, name + " has its tooltip");
         }
         const toggle = findChild(page, "channel-header-side-chat");

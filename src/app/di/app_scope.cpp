@@ -23,6 +23,7 @@
 #include "features/chat/data/chat_store.h"
 #include "features/chat/data/link_preview_repository.h"
 #include "features/chat/data/remote_chat_repository.h"
+#include "features/common/data/directory_cache.h"
 #include "features/meeting/application/meeting_cubit.h"
 #include "features/meeting/data/loaded_meeting_media.h"
 #include "features/meeting/data/meeting_services.h"
@@ -34,6 +35,8 @@
 #include "features/more/application/organisations_cubit.h"
 #include "features/more/application/saved_messages_cubit.h"
 #include "features/teams/application/teams_cubit.h"
+#include "features/teams/data/teams_services.h"
+#include "features/teams/presentation/teams_dialog_actions.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -68,6 +71,24 @@ TeamsCubit *AppScope::createTeamsCubit(QObject *owner, const QString &channelId,
     QQmlEngine::setObjectOwnership(cubit, QQmlEngine::CppOwnership);
     cubit->reload();
     return cubit;
+}
+
+TeamsDialogActions *AppScope::createTeamsDialogActions(QObject *owner, TeamsCubit *cubit)
+{
+    TeamsDialogServices services;
+    if (m_root) {
+        AppDependencies &container = m_root->dependencies();
+        services.channelSettings = &container.teamsServices().channelSettingsRepository();
+        services.webhooks = &container.teamsServices().webhookRepository();
+        services.chat = &container.chatRepository();
+        services.directory = &container.directoryCache();
+        services.webBaseUrl = container.config().meetingWebBaseUrl();
+        services.myUserId = container.session().userId();
+    }
+    auto *actions = new TeamsDialogActions(std::move(services), owner);
+    QQmlEngine::setObjectOwnership(actions, QQmlEngine::CppOwnership);
+    actions->setCubit(cubit);
+    return actions;
 }
 
 meeting::MeetingCubit *AppScope::createMeetingCubit(QObject *owner, const QString &meetingId, bool inMeeting)

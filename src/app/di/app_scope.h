@@ -20,6 +20,7 @@ class OrganisationsCubit;
 class BadgeCounts;
 class ChatCubit;
 class TeamsCubit;
+class TeamsDialogActions;
 class CapabilitiesRegistry;
 class DndRegistry;
 class IncomingCallRegistry;
@@ -52,6 +53,7 @@ class AppScope : public QObject {
     Q_MOC_INCLUDE("features/chat/data/link_preview_repository.h")
     Q_MOC_INCLUDE("features/chat/application/chat_cubit.h")
     Q_MOC_INCLUDE("features/teams/application/teams_cubit.h")
+    Q_MOC_INCLUDE("features/teams/presentation/teams_dialog_actions.h")
     Q_MOC_INCLUDE("features/meeting/application/meeting_cubit.h")
     Q_MOC_INCLUDE("features/more/application/bots_cubit.h")
     Q_MOC_INCLUDE("features/more/application/apps_cubit.h")
@@ -113,6 +115,10 @@ public:
     // none) and loading at once, its side chat open when the window is `windowWidth` wide or
     // wider than 1280. Without a container it works on local data (no repositories, no member).
     Q_INVOKABLE vesk::TeamsCubit *createTeamsCubit(QObject *owner, const QString &channelId, qreal windowWidth);
+    // The teams screens' menus and dialogs for `owner`, destroyed with it, over `cubit` (null
+    // for the chat, which opens only the channel settings); without a container it has no
+    // services and offers only what works on local data.
+    Q_INVOKABLE vesk::TeamsDialogActions *createTeamsDialogActions(QObject *owner, vesk::TeamsCubit *cubit);
     // A meeting state holder for the page `owner`, closed and destroyed with it; `inMeeting`
     // for the in-meeting page (joins through every service), false for the pre-join page.
     Q_INVOKABLE vesk::meeting::MeetingCubit *createMeetingCubit(

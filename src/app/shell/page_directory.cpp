@@ -70,4 +70,9 @@ QUrl PageDirectory::searchPaletteUrl()
     return QUrl(QStringLiteral("qrc:/qt/qml/Vesk/Search/SearchPalette.qml"));
 }
 
+QUrl PageDirectory::channelSettingsUrl()
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Vesk/Teams/ChannelSettingsLauncher.qml"));
+}
+
 } // namespace vesk

@@ -28,6 +28,8 @@ public:
     Q_INVOKABLE static QUrl url(const QString &page);
     // The quick search palette of the search feature.
     Q_INVOKABLE static QUrl searchPaletteUrl();
+    // The channel settings of the teams feature, as the chat's conversation menu opens them.
+    Q_INVOKABLE static QUrl channelSettingsUrl();
 };
 
 } // namespace vesk

@@ -87,6 +87,20 @@ void seedSampleTeams(TeamsEndpoints &teams, ChatEndpoints &chat, const QDateTime
         {{"bo", "Release 4.2 notes: faster search, offline drafts, calmer notifications.", 2 * 24 * 60 + 30, -1,
              "👍 cy dee"},
             {"bo", "4.2.1 fixes the calendar sync on the desktop.", 4 * 60}});
+    // Ada owns the roadmap channel: what its settings and webhooks dialogs have to show.
+    ChannelAdminRecord &roadmapAdmin = teams.admin[roadmap.id];
+    roadmapAdmin.webhooks.append(
+        WebhookRecord{QStringLiteral("wh-roadmap-ci"), QStringLiteral("https://ci.example.com/hooks/roadmap"),
+            QStringLiteral("whsec-sample-ci"), now.addDays(-20), {}});
+    roadmapAdmin.webhooks.append(
+        WebhookRecord{QStringLiteral("wh-roadmap-old"), QStringLiteral("https://old.example.com/notify"),
+            QStringLiteral("whsec-sample-old"), now.addDays(-60), now.addDays(-30)});
+    roadmapAdmin.bans.append(ChannelBanRecord{QStringLiteral("ban-roadmap-gus"), user("gus"),
+        QStringLiteral("Posted links to a competitor's beta"), now.addDays(-3)});
+    roadmapAdmin.invites.append(
+        ChannelInviteRecord{QStringLiteral("inv-roadmap"), QStringLiteral("roadmap-guests"), 3});
+    chat.inviteCodes.insert(QStringLiteral("roadmap-guests"), roadmap.id);
+    roadmap.member(user("eli"))->modMutedUntil = now.addSecs(3600);
     // Ada keeps the announcements at hand.
     announcements.member(user("ada"))->favorite = true;
 

@@ -102,25 +102,160 @@ ChannelWebhook ChannelWebhook::depuisTrame(const QJsonObject &row)
     return webhook;
 }
 
+ChannelChangeOutcome channelChangeOutcomeOf(const ApiFailure &failure)
+{
+    // The service answered and said no; anything else (no answer, a time-out, its own failure,
+    // "not now") left the change unsaved.
+    const std::optional<int> status = failure.statusCode();
+    if (status && *status >= 400 && *status < 500 && *status != 408 && *status != 429)
+        return ChannelChangeOutcome::refused;
+    return ChannelChangeOutcome::unsaved;
+}
+
+namespace {
+
+ChannelChange changeOf(ChannelChange::Method method, const char *pattern, QList<QString> ids, QJsonObject body = {})
+{
+    return ChannelChange{method, QString::fromLatin1(pattern), std::move(ids), std::move(body)};
+}
+
+} // namespace
+
+using Method = ChannelChange::Method;
+
+ChannelChange ChannelChange::revokeInvite(const QString &channelId, const QString &inviteId)
+{
+    return changeOf(Method::del, "/channels/%1/invites/%2", {channelId, inviteId});
+}
+
+ChannelChange ChannelChange::mentionPermissions(const QString &channelId, int level)
+{
+    return changeOf(Method::put, "/channels/%1/mention-permissions", {channelId},
+        QJsonObject{{QStringLiteral("mentionPermissions"), level}});
+}
+
+ChannelChange ChannelChange::defaultPermissions(const QString &channelId, int mask)
+{
+    return changeOf(Method::put, "/channels/%1/permissions/default", {channelId},
+        QJsonObject{{QStringLiteral("permissions"), mask}});
+}
+
+ChannelChange ChannelChange::lobby(const QString &channelId, bool on)
+{
+    return changeOf(Method::put, "/channels/%1/lobby", {channelId}, QJsonObject{{QStringLiteral("state"), on ? 1 : 0}});
+}
+
+ChannelChange ChannelChange::recordingConsent(const QString &channelId, int level)
+{
+    return changeOf(
+        Method::put, "/channels/%1/recording-consent", {channelId}, QJsonObject{{QStringLiteral("consent"), level}});
+}
+
+ChannelChange ChannelChange::listable(const QString &channelId, int level)
+{
+    return changeOf(Method::put, "/channels/%1/listable", {channelId}, QJsonObject{{QStringLiteral("scope"), level}});
+}
+
+ChannelChange ChannelChange::password(const QString &channelId, const std::optional<QString> &password)
+{
+    return changeOf(Method::put, "/channels/%1/password", {channelId},
+        QJsonObject{{QStringLiteral("password"), password ? QJsonValue(*password) : QJsonValue(QJsonValue::Null)}});
+}
+
+ChannelChange ChannelChange::visibility(const QString &channelId, bool isPublic)
+{
+    return changeOf(isPublic ? Method::post : Method::del, "/channels/%1/public", {channelId});
+}
+
+ChannelChange ChannelChange::callNotifications(const QString &channelId, bool on)
+{
+    return changeOf(
+        Method::post, "/channels/%1/notify-calls", {channelId}, QJsonObject{{QStringLiteral("enabled"), on}});
+}
+
+ChannelChange ChannelChange::notificationLevel(const QString &channelId, const QString &level)
+{
+    return changeOf(Method::post, "/channels/%1/notify", {channelId}, QJsonObject{{QStringLiteral("level"), level}});
+}
+
+ChannelChange ChannelChange::ban(const QString &channelId, const QString &userId)
+{
+    return changeOf(Method::post, "/channels/%1/bans", {channelId}, QJsonObject{{QStringLiteral("userId"), userId}});
+}
+
+ChannelChange ChannelChange::unban(const QString &channelId, const QString &banId)
+{
+    return changeOf(Method::del, "/channels/%1/bans/%2", {channelId, banId});
+}
+
+ChannelChange ChannelChange::memberRole(const QString &channelId, const QString &userId, const QString &role)
+{
+    return changeOf(Method::patch, "/channels/%1/members/%2/role", {channelId, userId},
+        QJsonObject{{QStringLiteral("role"), role}});
+}
+
+ChannelChange ChannelChange::mute(const QString &channelId, const QString &userId)
+{
+    return changeOf(Method::post, "/channels/%1/members/%2/mute", {channelId, userId},
+        QJsonObject{{QStringLiteral("durationSeconds"), RemoteChannelSettingsRepository::kMuteSeconds}});
+}
+
+ChannelChange ChannelChange::unmute(const QString &channelId, const QString &userId)
+{
+    return changeOf(Method::del, "/channels/%1/members/%2/mute", {channelId, userId});
+}
+
+ChannelChange ChannelChange::readOnly(const QString &channelId, bool readOnly)
+{
+    return changeOf(
+        Method::put, "/channels/%1/read-only", {channelId}, QJsonObject{{QStringLiteral("state"), readOnly ? 1 : 0}});
+}
+
+ChannelChange ChannelChange::messageExpiration(const QString &channelId, int seconds)
+{
+    return changeOf(
+        Method::put, "/channels/%1/message-expiration", {channelId}, QJsonObject{{QStringLiteral("seconds"), seconds}});
+}
+
+ChannelChange ChannelChange::rename(const QString &channelId, const QString &name)
+{
+    return changeOf(Method::patch, "/channels/%1", {channelId}, QJsonObject{{QStringLiteral("name"), name}});
+}
+
+ChannelChange ChannelChange::archive(const QString &channelId)
+{
+    return changeOf(Method::post, "/channels/%1/archive", {channelId});
+}
+
+ChannelChange ChannelChange::deletion(const QString &channelId)
+{
+    return changeOf(Method::del, "/channels/%1", {channelId});
+}
+
 // ---- Administration ----------------------------------------------------------------------
 
-QCoro::Task<bool> RemoteChannelAdminExtras::geste(Method method, QString pattern, QList<QString> ids, QJsonObject body)
+QCoro::Task<ChannelChangeOutcome> RemoteChannelAdminExtras::apply(ChannelChange change)
 {
     try {
-        const QString path = requiredApiPath(pattern, ids);
-        switch (method) {
-        case Method::post: co_await m_client.postJson(path, body); break;
-        case Method::put: co_await m_client.putJson(path, body); break;
-        case Method::patch: co_await m_client.patchJson(path, body); break;
+        const QString path = requiredApiPath(change.pattern, change.ids);
+        switch (change.method) {
+        case Method::post: co_await m_client.postJson(path, change.body); break;
+        case Method::put: co_await m_client.putJson(path, change.body); break;
+        case Method::patch: co_await m_client.patchJson(path, change.body); break;
         case Method::del: co_await m_client.deleteRequest(path); break;
         }
-        co_return true;
+        co_return ChannelChangeOutcome::accepted;
     } catch (const ApiFailure &failure) {
         logFailure("channel change", failure);
-        co_return false;
+        co_return channelChangeOutcomeOf(failure);
     }
 }
 
+QCoro::Task<bool> RemoteChannelAdminExtras::geste(ChannelChange change)
+{
+    const ChannelChangeOutcome outcome = co_await apply(std::move(change));
+    co_return outcome == ChannelChangeOutcome::accepted;
+}
 QCoro::Task<std::optional<ChannelAccess>> RemoteChannelAdminExtras::fetchAccess(QString channelId)
 {
     try {
@@ -200,61 +335,52 @@ QCoro::Task<std::optional<ChannelInviteLink>> RemoteChannelAdminExtras::createIn
 
 QCoro::Task<bool> RemoteChannelAdminExtras::revokeInvite(QString channelId, QString inviteId)
 {
-    return geste(Method::del, QStringLiteral("/channels/%1/invites/%2"), {channelId, inviteId});
+    return geste(ChannelChange::revokeInvite(channelId, inviteId));
 }
 
 QCoro::Task<bool> RemoteChannelAdminExtras::setMentionPermissions(QString channelId, int level)
 {
-    return geste(Method::put, QStringLiteral("/channels/%1/mention-permissions"), {channelId},
-        QJsonObject{{QStringLiteral("mentionPermissions"), level}});
+    return geste(ChannelChange::mentionPermissions(channelId, level));
 }
 
 QCoro::Task<bool> RemoteChannelAdminExtras::setDefaultPermissions(QString channelId, int mask)
 {
-    return geste(Method::put, QStringLiteral("/channels/%1/permissions/default"), {channelId},
-        QJsonObject{{QStringLiteral("permissions"), mask}});
+    return geste(ChannelChange::defaultPermissions(channelId, mask));
 }
 
 QCoro::Task<bool> RemoteChannelAdminExtras::setLobby(QString channelId, bool on)
 {
-    return geste(Method::put, QStringLiteral("/channels/%1/lobby"), {channelId},
-        QJsonObject{{QStringLiteral("state"), on ? 1 : 0}});
+    return geste(ChannelChange::lobby(channelId, on));
 }
 
 QCoro::Task<bool> RemoteChannelAdminExtras::setRecordingConsent(QString channelId, int level)
 {
-    return geste(Method::put, QStringLiteral("/channels/%1/recording-consent"), {channelId},
-        QJsonObject{{QStringLiteral("consent"), level}});
+    return geste(ChannelChange::recordingConsent(channelId, level));
 }
 
 QCoro::Task<bool> RemoteChannelAdminExtras::setListable(QString channelId, int level)
 {
-    return geste(Method::put, QStringLiteral("/channels/%1/listable"), {channelId},
-        QJsonObject{{QStringLiteral("scope"), level}});
+    return geste(ChannelChange::listable(channelId, level));
 }
 
 QCoro::Task<bool> RemoteChannelAdminExtras::setPassword(QString channelId, std::optional<QString> password)
 {
-    const QJsonObject body{
-        {QStringLiteral("password"), password ? QJsonValue(*password) : QJsonValue(QJsonValue::Null)}};
-    return geste(Method::put, QStringLiteral("/channels/%1/password"), {channelId}, body);
+    return geste(ChannelChange::password(channelId, password));
 }
 
 QCoro::Task<bool> RemoteChannelAdminExtras::setPublic(QString channelId, bool isPublic)
 {
-    return geste(isPublic ? Method::post : Method::del, QStringLiteral("/channels/%1/public"), {channelId});
+    return geste(ChannelChange::visibility(channelId, isPublic));
 }
 
 QCoro::Task<bool> RemoteChannelAdminExtras::setCallNotifications(QString channelId, bool on)
 {
-    return geste(Method::post, QStringLiteral("/channels/%1/notify-calls"), {channelId},
-        QJsonObject{{QStringLiteral("enabled"), on}});
+    return geste(ChannelChange::callNotifications(channelId, on));
 }
 
 QCoro::Task<bool> RemoteChannelAdminExtras::setNotificationLevel(QString channelId, QString level)
 {
-    return geste(Method::post, QStringLiteral("/channels/%1/notify"), {channelId},
-        QJsonObject{{QStringLiteral("level"), level}});
+    return geste(ChannelChange::notificationLevel(channelId, level));
 }
 
 // ---- Moderation --------------------------------------------------------------------------
@@ -291,48 +417,42 @@ QCoro::Task<std::optional<QList<ChannelBan>>> RemoteChannelSettingsRepository::f
 
 QCoro::Task<bool> RemoteChannelSettingsRepository::ban(QString channelId, QString userId)
 {
-    return geste(Method::post, QStringLiteral("/channels/%1/bans"), {channelId},
-        QJsonObject{{QStringLiteral("userId"), userId}});
+    return geste(ChannelChange::ban(channelId, userId));
 }
 
 QCoro::Task<bool> RemoteChannelSettingsRepository::unban(QString channelId, QString banId)
 {
-    return geste(Method::del, QStringLiteral("/channels/%1/bans/%2"), {channelId, banId});
+    return geste(ChannelChange::unban(channelId, banId));
 }
 
 QCoro::Task<bool> RemoteChannelSettingsRepository::setMemberRole(QString channelId, QString userId, QString role)
 {
-    return geste(Method::patch, QStringLiteral("/channels/%1/members/%2/role"), {channelId, userId},
-        QJsonObject{{QStringLiteral("role"), role}});
+    return geste(ChannelChange::memberRole(channelId, userId, role));
 }
 
 QCoro::Task<bool> RemoteChannelSettingsRepository::muteMember(QString channelId, QString userId)
 {
-    return geste(Method::post, QStringLiteral("/channels/%1/members/%2/mute"), {channelId, userId},
-        QJsonObject{{QStringLiteral("durationSeconds"), kMuteSeconds}});
+    return geste(ChannelChange::mute(channelId, userId));
 }
 
 QCoro::Task<bool> RemoteChannelSettingsRepository::unmuteMember(QString channelId, QString userId)
 {
-    return geste(Method::del, QStringLiteral("/channels/%1/members/%2/mute"), {channelId, userId});
+    return geste(ChannelChange::unmute(channelId, userId));
 }
 
 QCoro::Task<bool> RemoteChannelSettingsRepository::setReadOnly(QString channelId, bool readOnly)
 {
-    return geste(Method::put, QStringLiteral("/channels/%1/read-only"), {channelId},
-        QJsonObject{{QStringLiteral("state"), readOnly ? 1 : 0}});
+    return geste(ChannelChange::readOnly(channelId, readOnly));
 }
 
 QCoro::Task<bool> RemoteChannelSettingsRepository::setMessageExpiration(QString channelId, int seconds)
 {
-    return geste(Method::put, QStringLiteral("/channels/%1/message-expiration"), {channelId},
-        QJsonObject{{QStringLiteral("seconds"), seconds}});
+    return geste(ChannelChange::messageExpiration(channelId, seconds));
 }
 
 QCoro::Task<bool> RemoteChannelSettingsRepository::renameChannel(QString channelId, QString name)
 {
-    return geste(
-        Method::patch, QStringLiteral("/channels/%1"), {channelId}, QJsonObject{{QStringLiteral("name"), name}});
+    return geste(ChannelChange::rename(channelId, name));
 }
 
 QCoro::Task<bool> RemoteChannelSettingsRepository::setArchived(QString channelId, bool archived)
@@ -341,14 +461,13 @@ QCoro::Task<bool> RemoteChannelSettingsRepository::setArchived(QString channelId
     // for in its place would do the opposite of what was meant.
     if (!archived)
         co_return false;
-    // Built before the co_await: g++ 12 cannot keep a braced list in a suspended frame.
-    const QList<QString> ids{channelId};
-    co_return co_await geste(Method::post, QStringLiteral("/channels/%1/archive"), ids);
+    ChannelChange change = ChannelChange::archive(channelId);
+    co_return co_await geste(std::move(change));
 }
 
 QCoro::Task<bool> RemoteChannelSettingsRepository::deleteChannel(QString channelId)
 {
-    return geste(Method::del, QStringLiteral("/channels/%1"), {channelId});
+    return geste(ChannelChange::deletion(channelId));
 }
 
 // ---- Webhooks ----------------------------------------------------------------------------

@@ -9,6 +9,44 @@
 namespace vesk {
 
 class ApiClient;
+class ApiFailure;
+
+// How a change of a channel fared: taken, refused by the service (it answered no), or not saved
+// because the service could not be reached or failed on its side.
+enum class ChannelChangeOutcome { accepted, refused, unsaved };
+ChannelChangeOutcome channelChangeOutcomeOf(const ApiFailure &failure);
+
+// One write of a channel's administration, moderation or webhooks: the request and its body.
+// Every write of the repositories below is built here, so a caller that needs to tell a refusal
+// from a change that never reached the service sends the same request through `apply`.
+struct ChannelChange {
+    enum class Method { post, put, patch, del };
+    Method method = Method::put;
+    QString pattern; // "/channels/%1/..."
+    QList<QString> ids;
+    QJsonObject body;
+
+    static ChannelChange revokeInvite(const QString &channelId, const QString &inviteId);
+    static ChannelChange mentionPermissions(const QString &channelId, int level);
+    static ChannelChange defaultPermissions(const QString &channelId, int mask);
+    static ChannelChange lobby(const QString &channelId, bool on);
+    static ChannelChange recordingConsent(const QString &channelId, int level);
+    static ChannelChange listable(const QString &channelId, int level);
+    static ChannelChange password(const QString &channelId, const std::optional<QString> &password);
+    static ChannelChange visibility(const QString &channelId, bool isPublic);
+    static ChannelChange callNotifications(const QString &channelId, bool on);
+    static ChannelChange notificationLevel(const QString &channelId, const QString &level);
+    static ChannelChange ban(const QString &channelId, const QString &userId);
+    static ChannelChange unban(const QString &channelId, const QString &banId);
+    static ChannelChange memberRole(const QString &channelId, const QString &userId, const QString &role);
+    static ChannelChange mute(const QString &channelId, const QString &userId);
+    static ChannelChange unmute(const QString &channelId, const QString &userId);
+    static ChannelChange readOnly(const QString &channelId, bool readOnly);
+    static ChannelChange messageExpiration(const QString &channelId, int seconds);
+    static ChannelChange rename(const QString &channelId, const QString &name);
+    static ChannelChange archive(const QString &channelId);
+    static ChannelChange deletion(const QString &channelId);
+};
 
 // A channel's access settings, read from five answers at once.
 struct ChannelAccess {
@@ -127,10 +165,12 @@ public:
     QCoro::Task<bool> setCallNotifications(QString channelId, bool on) override;
     QCoro::Task<bool> setNotificationLevel(QString channelId, QString level) override;
 
+    // One write, and how it fared; an ApiFailure is logged without any body.
+    QCoro::Task<ChannelChangeOutcome> apply(ChannelChange change);
+
 protected:
-    enum class Method { post, put, patch, del };
-    // One write: true when the service took it, false on ApiFailure (logged without any body).
-    QCoro::Task<bool> geste(Method method, QString pattern, QList<QString> ids, QJsonObject body = {});
+    // One write: true when the service took it.
+    QCoro::Task<bool> geste(ChannelChange change);
 
     ApiClient &m_client;
 };

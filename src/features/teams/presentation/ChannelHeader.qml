@@ -146,12 +146,14 @@ Item {
             implicitWidth: 8
         }
 
-        // The channel's menu opens a screen that comes later: in place, not yet usable.
         FluentIconButton {
+            id: headerMore
+
             objectName: "channel-header-more"
             icon: 0xE824
             appearance: FluentButtonAppearance.Secondary
             tooltip: L10n.french ? "Autres options" : "More options"
+            pressAction: () => root.page.dialogs.openChannelMenu(headerMore, root.channelId)
         }
 
         Item {

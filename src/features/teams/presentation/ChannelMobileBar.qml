@@ -14,6 +14,8 @@ Rectangle {
     property string channelId: ""
     property string channelName: ""
     property var backAction: null
+    // (anchor): the channel's menu.
+    property var moreAction: null
 
     objectName: "channel-mobile-bar"
     implicitHeight: 48
@@ -82,11 +84,13 @@ Rectangle {
             pressAction: () => AppScope.openMeeting(root.channelId, root.channelName, true)
         }
 
-        // The channel's menu opens a screen that comes later: in place, not yet usable.
         FluentIconButton {
+            id: mobileMore
+
             objectName: "channel-mobile-more"
             icon: 0xE824
             tooltip: L10n.french ? "Autres options" : "More options"
+            pressAction: root.moreAction !== null ? () => root.moreAction(mobileMore) : null
         }
     }
 

@@ -31,6 +31,7 @@ Rectangle {
             channelId: root.actions.channelId
             channelName: root.actions.channelName
             backAction: () => AppScope.go("/teams")
+            moreAction: anchor => root.page.dialogs.openChannelMenu(anchor, root.actions.channelId)
         }
 
         Rectangle {

@@ -24,6 +24,7 @@ Rectangle {
     readonly property bool phone: Breakpoints.isPhone(root.windowWidth)
     readonly property bool desktop: Breakpoints.isDesktop(root.windowWidth)
     property TeamsCubit cubit: null
+    readonly property TeamsDialogs dialogs: teamsDialogs
     readonly property TeamsScreenActions actions: screenActions
     readonly property bool hasSelection: screenActions.hasSelection
     readonly property bool waiting: screenActions.waiting
@@ -172,6 +173,15 @@ Rectangle {
         }
     }
 
+    // The area's menus and dialogs, opened by the rail, the headers and the phone list.
+    TeamsDialogs {
+        id: teamsDialogs
+
+        objectName: "teamsDialogs"
+        anchors.fill: parent
+        cubit: root.cubit
+    }
+
     ChatToast {
         id: toastBar
 
@@ -213,16 +223,19 @@ Rectangle {
                 title: L10n.french ? "Équipes" : "Teams"
                 showDivider: true
 
-                // Filtering and joining open screens that come later: in place, not yet usable.
                 FluentIconButton {
+                    id: phoneFilter
+
                     objectName: "teams-phone-filter"
                     icon: 0xF406
                     tooltip: L10n.french ? "Filtrer" : "Filter"
+                    pressAction: () => teamsDialogs.openFilterMenu(phoneFilter)
                 }
                 FluentIconButton {
                     objectName: "teams-phone-join"
                     icon: 0xE911
                     tooltip: L10n.french ? "Rejoindre ou créer une équipe" : "Join or create a team"
+                    pressAction: () => teamsDialogs.openJoinOrCreateTeam()
                 }
             }
 

@@ -59,22 +59,27 @@ Rectangle {
                     elide: Text.ElideRight
                 }
 
-                // The filter, joining and the area's menu open screens that come later: in place,
-                // not yet usable.
                 RailIconButton {
+                    id: railFilter
+
                     objectName: "teams-rail-filter"
                     icon: 0xF406
                     tooltip: L10n.french ? "Filtrer" : "Filter"
+                    pressAction: () => root.page.dialogs.openFilterMenu(railFilter)
                 }
                 RailIconButton {
                     objectName: "teams-rail-join"
                     icon: 0xE911
                     tooltip: L10n.french ? "Rejoindre ou créer une équipe" : "Join or create a team"
+                    pressAction: () => root.page.dialogs.openJoinOrCreateTeam()
                 }
                 RailIconButton {
+                    id: railMore
+
                     objectName: "teams-rail-more"
                     icon: 0xE824
                     tooltip: L10n.french ? "Plus d'options" : "More options"
+                    pressAction: () => root.page.dialogs.openTeamsMoreMenu(railMore)
                 }
             }
 
@@ -133,6 +138,8 @@ Rectangle {
                 width: ListView.view.width
                 current: list.activeFocus && ListView.isCurrentItem
                 activateAction: (kind, key, channelId, teamId) => root.activate(kind, key, channelId, teamId)
+                teamMenuAction: (anchor, teamId) => root.page.dialogs.openTeamMenu(anchor, teamId)
+                allChannelsAction: teamId => root.page.dialogs.openAllChannels(teamId)
             }
         }
     }

@@ -25,6 +25,9 @@ Item {
     property bool current: false
     // Called with the row's kind, key, channel id and team id.
     property var activateAction: null
+    // (anchor, team id): the team's menu; (team id): every channel of the team.
+    property var teamMenuAction: null
+    property var allChannelsAction: null
 
     readonly property bool section: root.kind === TeamsRailModel.PinnedSection || root.kind === TeamsRailModel.TeamsSection
     readonly property bool channelRow: root.kind === TeamsRailModel.ChannelEntry
@@ -83,8 +86,7 @@ Item {
         accessibleFocused: root.current
         accessibleExpandable: root.teamRow
         accessibleExpanded: root.expanded
-        // "See all channels" opens a screen that comes later: in place, not yet usable.
-        tapAction: root.seeAll ? null : () => root.activate()
+        tapAction: root.seeAll ? () => root.allChannelsAction(root.teamId) : () => root.activate()
 
         contentItem: RowLayout {
             spacing: 10
@@ -123,13 +125,14 @@ Item {
                 }
             }
 
-            // The team's menu opens a screen that comes later: in place, not yet usable.
             RailIconButton {
                 objectName: "team-menu-" + root.teamId
                 visible: root.teamRow
                 space: 2
                 icon: 0xE824
                 tooltip: L10n.french ? "Plus d'options" : "More options"
+                // Anchored to the row, whose right edge the button ends.
+                pressAction: () => root.teamMenuAction(root, root.teamId)
             }
         }
     }

@@ -56,6 +56,17 @@ Item {
         }
     }
 
+    // The channel settings live in the teams feature, loaded by address for each opening.
+    Loader {
+        id: channelSettingsHost
+
+        function openFor(channelId, channelName) {
+            channelSettingsHost.source = "";
+            channelSettingsHost.setSource(PageDirectory.channelSettingsUrl(),
+                {channelId: channelId, channelName: channelName});
+        }
+    }
+
     Component {
         id: undoBanner
 
@@ -83,6 +94,14 @@ Item {
                     ? (L10n.french ? "Marquer comme lu" : "Mark as read")
                     : (L10n.french ? "Marquer comme non lu" : "Mark as unread")
                 pressAction: () => root.cubit.toggleUnread(root.conversation.id)
+            }
+            FluentMenuItem {
+                objectName: "conversation-menu-settings"
+                visible: AppScope.available && root.conversation !== null
+                    && root.conversation.kind !== Records.OneToOne && !root.conversation.noteToSelf
+                icon: 0xF6A9
+                label: L10n.french ? "Réglages du canal" : "Channel settings"
+                pressAction: () => channelSettingsHost.openFor(root.conversation.id, root.name)
             }
             FluentMenuDivider {}
             FluentMenuItem {
