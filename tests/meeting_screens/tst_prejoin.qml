@@ -272,6 +272,17 @@ TestCase {
         tryVerify(() => !route.visible);
     }
 
+    // A click on the help link opens the dialog too.
+    function test_helpByMouse() {
+        const page = testCase.openPage(1280);
+        const help = testCase.named(page, "meeting-prejoin-help");
+        mouseClick(help);
+        const route = testCase.named(page, "meeting-prejoin-help-dialog");
+        tryVerify(() => route.opened);
+        keyClick(Qt.Key_Escape);
+        tryVerify(() => !route.visible);
+    }
+
     function test_labels() {
         const page = testCase.openPage(1280);
         compare(testCase.named(page, "meeting-prejoin-join").label, "Join now");
