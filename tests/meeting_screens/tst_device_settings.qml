@@ -40,6 +40,8 @@ TestCase {
     }
 
     function init() {
+        testCase.Window.window.width = 900;
+        testCase.width = 900;
         MeetingScreensRig.reset();
         testCase.reported = [];
     }
@@ -193,13 +195,18 @@ TestCase {
     }
 
     function test_screenshots_data() {
-        return [
-            {tag: "light", dark: false},
-            {tag: "dark", dark: true},
-        ];
+        const rows = [];
+        for (const width of [600, 900, 1280]) {
+            rows.push({tag: width + "-light", width: width, dark: false});
+            rows.push({tag: width + "-dark", width: width, dark: true});
+        }
+        return rows;
     }
 
     function test_screenshots(data) {
+        testCase.Window.window.width = data.width;
+        testCase.width = data.width;
+        tryCompare(testCase.Window, "width", data.width);
         MeetingScreensRig.setDark(data.dark);
         const route = testCase.openReal([]);
         const card = testCase.named(route.contentItem, "meeting-real-device-settings-card");

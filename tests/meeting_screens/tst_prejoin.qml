@@ -24,6 +24,12 @@ TestCase {
         PrejoinPage {}
     }
 
+    Component {
+        id: meetingComponent
+
+        InMeetingPage {}
+    }
+
     function init() {
         MeetingScreensRig.reset();
     }
@@ -281,6 +287,18 @@ TestCase {
         tryVerify(() => route.opened);
         keyClick(Qt.Key_Escape);
         tryVerify(() => !route.visible);
+    }
+
+    // The meeting page's placeholder makes the served holder and joins once it has shown a frame:
+    // the call service is asked for the call (here the media cannot start without its module).
+    function test_inMeetingPlaceholderJoins() {
+        MeetingScreensRig.go("/meeting/" + testCase.conversation);
+        const page = createTemporaryObject(meetingComponent, testCase, {width: 1280, height: testCase.height});
+        verify(page !== null && page.cubit !== null);
+        compare(page.meetingId, testCase.conversation);
+        verify(page.cubit.state.live);
+        tryVerify(() => page.cubit.state.joined);
+        tryVerify(() => MeetingScreensRig.requestsTo("POST", "/join") > 0);
     }
 
     function test_labels() {

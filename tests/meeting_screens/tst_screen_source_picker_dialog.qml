@@ -29,6 +29,8 @@ TestCase {
     }
 
     function init() {
+        testCase.Window.window.width = 1000;
+        testCase.width = 1000;
         MeetingScreensRig.reset();
         MeetingScreensRig.scriptScreenSources(testCase.desktop, false);
         testCase.result = "none";
@@ -162,13 +164,18 @@ TestCase {
     }
 
     function test_screenshots_data() {
-        return [
-            {tag: "light", dark: false},
-            {tag: "dark", dark: true},
-        ];
+        const rows = [];
+        for (const width of [600, 900, 1280]) {
+            rows.push({tag: width + "-light", width: width, dark: false});
+            rows.push({tag: width + "-dark", width: width, dark: true});
+        }
+        return rows;
     }
 
     function test_screenshots(data) {
+        testCase.Window.window.width = data.width;
+        testCase.width = data.width;
+        tryCompare(testCase.Window, "width", data.width);
         MeetingScreensRig.setDark(data.dark);
         const route = testCase.openPicker();
         testCase.tile(route, "window:9");
