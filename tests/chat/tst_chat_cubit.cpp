@@ -15,9 +15,9 @@
 #include "features/chat/application/chat_list_models.h"
 #include "features/chat/data/chat_store.h"
 #include "features/chat/data/send_queue.h"
-#include "features/chat/presentation/chat_screen_support.h"
-#include "features/chat/presentation/shared_items.h"
-#include "features/chat/presentation/thread_panels.h"
+#include "features/chat/presentation/rail/rail_section_model.h"
+#include "features/chat/presentation/tabs/shared_items_state.h"
+#include "features/chat/presentation/threads/thread_list_state.h"
 #include "features/common/data/presence_repository.h"
 #include "test_main.h"
 

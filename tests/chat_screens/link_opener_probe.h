@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/chat/presentation/message_links.h"
+#include "features/chat/presentation/messages/message_links.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,5 +1,5 @@
 #include "features/chat/application/chat_cubit.h"
-#include "features/chat/presentation/conversation_search.h"
+#include "features/chat/presentation/conversation/conversation_search.h"
 #include "test_main.h"
 
 #include <QAbstractItemModelTester>

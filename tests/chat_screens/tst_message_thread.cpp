@@ -1,5 +1,8 @@
 #include "features/chat/application/chat_list_models.h"
-#include "features/chat/presentation/message_thread.h"
+#include "features/chat/presentation/conversation/chat_thread_host.h"
+#include "features/chat/presentation/conversation/message_thread_model.h"
+#include "features/chat/presentation/messages/message_texts.h"
+#include "features/chat/presentation/messages/message_thread.h"
 #include "test_main.h"
 
 #include <QAbstractItemModelTester>

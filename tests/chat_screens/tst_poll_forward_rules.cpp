@@ -1,6 +1,6 @@
 #include "features/chat/application/chat_cubit.h"
-#include "features/chat/presentation/forward_dialog.h"
-#include "features/chat/presentation/polls_dialog.h"
+#include "features/chat/presentation/dialogs/forward_dialog_state.h"
+#include "features/chat/presentation/dialogs/polls_dialog_state.h"
 #include "test_main.h"
 
 #include <QAbstractItemModelTester>

@@ -1,5 +1,6 @@
 #include "features/chat/data/chat_data_records.h"
-#include "features/chat/presentation/thread_panels.h"
+#include "features/chat/presentation/threads/thread_panels.h"
+#include "features/chat/presentation/threads/thread_texts.h"
 #include "l10n/app_l10n.h"
 #include "test_main.h"
 

@@ -1,8 +1,8 @@
 #include "design_testkit.h"
-#include "features/chat/presentation/chat_images.h"
-#include "features/chat/presentation/composer_model.h"
-#include "features/chat/presentation/composer_text.h"
-#include "features/chat/presentation/custom_emojis.h"
+#include "features/chat/presentation/composer/composer_model.h"
+#include "features/chat/presentation/composer/composer_text.h"
+#include "features/chat/presentation/media/chat_image_loader.h"
+#include "features/chat/presentation/messages/custom_emoji_lookup.h"
 #include "test_main.h"
 
 #include <QKeyEvent>

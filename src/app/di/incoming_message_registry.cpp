@@ -6,7 +6,7 @@
 #include "features/chat/application/chat_cubit.h"
 #include "features/chat/data/chat_store.h"
 #include "features/chat/data/remote_chat_repository.h"
-#include "features/chat/presentation/chat_screen_support.h"
+#include "features/chat/presentation/page/chat_texts.h"
 #include "l10n/locale_choice.h"
 
 namespace vesk {

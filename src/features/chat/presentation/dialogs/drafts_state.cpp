@@ -1,0 +1,38 @@
+#include "features/chat/presentation/dialogs/drafts_state.h"
+
+#include "features/chat/data/chat_store.h"
+#include "features/chat/data/remote_chat_repository.h"
+
+#include <QCoro/QCoroTask>
+
+namespace vesk {
+
+void DraftsState::load()
+{
+    const int serial = ++m_serial;
+    m_loading = true;
+    m_failed = false;
+    m_drafts.clear();
+    emit changed();
+    [](QPointer<DraftsState> self, QPointer<RemoteChatRepository> repository, int serial) -> QCoro::Task<> {
+        std::optional<QList<ChatDraft>> drafts;
+        if (repository)
+            drafts = co_await repository->myDrafts();
+        if (!self || serial != self->m_serial)
+            co_return;
+        QVariantList rows;
+        const std::shared_ptr<ChatStore> store = ChatStore::instance();
+        for (const ChatDraft &draft : drafts.value_or(QList<ChatDraft>())) {
+            const std::optional<Conversation> conversation = store ? store->find(draft.channelId) : std::nullopt;
+            rows.append(QVariantMap{{QStringLiteral("channelId"), draft.channelId},
+                {QStringLiteral("body"), draft.body}, {QStringLiteral("known"), conversation.has_value()},
+                {QStringLiteral("conversation"), QVariant::fromValue(conversation.value_or(Conversation()))}});
+        }
+        self->m_loading = false;
+        self->m_failed = !drafts.has_value();
+        self->m_drafts = rows;
+        emit self->changed();
+    }(this, repository(), serial);
+}
+
+} // namespace vesk

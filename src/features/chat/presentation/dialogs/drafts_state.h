@@ -1,0 +1,35 @@
+#pragma once
+
+#include "features/chat/presentation/media/service_bound_state.h"
+
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace vesk {
+
+// The member's unsent drafts across conversations, each with the conversation the chat store
+// knows for it.
+class DraftsState : public vesk::ServiceBoundState {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(bool failed READ failed NOTIFY changed)
+    // {channelId, body, known, conversation}; `conversation` is the store's record when `known`.
+    Q_PROPERTY(QVariantList drafts READ drafts NOTIFY changed)
+public:
+    using ServiceBoundState::ServiceBoundState;
+
+    bool loading() const { return m_loading; }
+    bool failed() const { return m_failed; }
+    QVariantList drafts() const { return m_drafts; }
+
+    Q_INVOKABLE void load();
+
+private:
+    bool m_loading = false;
+    bool m_failed = false;
+    QVariantList m_drafts;
+    int m_serial = 0;
+};
+
+} // namespace vesk

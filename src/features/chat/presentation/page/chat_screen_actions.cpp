@@ -1,0 +1,177 @@
+#include "features/chat/presentation/page/chat_screen_actions.h"
+
+#include "features/chat/application/chat_cubit.h"
+#include "features/chat/data/remote_chat_repository.h"
+#include "features/common/data/directory_cache.h"
+
+#include <QClipboard>
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QGuiApplication>
+
+namespace vesk {
+
+ChatScreenActions::ChatScreenActions(QObject *parent) : QObject(parent) { }
+
+void ChatScreenActions::setCubit(ChatCubit *cubit)
+{
+    if (cubit == m_cubit)
+        return;
+    QObject::disconnect(m_stateConnection);
+    m_cubit = cubit;
+    m_repository = cubit ? cubit->remoteRepository() : nullptr;
+    if (cubit)
+        m_stateConnection = connect(cubit, &CubitBase::stateChanged, this, &ChatScreenActions::followSelection);
+    followSelection();
+    emit cubitChanged();
+}
+
+void ChatScreenActions::followLobby()
+{
+    const QList<Person> waiting = m_cubit ? m_cubit->state().lobbyOuvert() : QList<Person>();
+    if (waiting == m_lobby)
+        return;
+    m_lobby = waiting;
+    emit lobbyChanged();
+}
+
+QVariantList ChatScreenActions::lobby() const
+{
+    QVariantList out;
+    for (const Person &person : m_lobby)
+        out.append(QVariant::fromValue(person));
+    return out;
+}
+
+void ChatScreenActions::followSelection()
+{
+    followLobby();
+    const std::optional<Conversation> next = m_cubit ? m_cubit->state().selected() : std::nullopt;
+    if (next == m_selected)
+        return;
+    const bool opened = next && (!m_selected || m_selected->id != next->id);
+    m_selected = next;
+    // A conversation opened after the first load brings its messages (the load itself brings
+    // those of the conversation it opens on).
+    if (opened && m_cubit->state().status != ChatStatus::Loading)
+        m_cubit->loadThread(next->id);
+    emit selectedChanged();
+}
+
+Conversation ChatScreenActions::conversation(const QString &id) const
+{
+    if (m_cubit) {
+        for (const Conversation &c : m_cubit->state().conversations) {
+            if (c.id == id)
+                return c;
+        }
+    }
+    return Conversation();
+}
+
+void ChatScreenActions::scheduleLater(const QString &text)
+{
+    [](QPointer<ChatScreenActions> self, QPointer<ChatCubit> cubit, QString text) -> QCoro::Task<> {
+        bool accepted = false;
+        if (cubit)
+            accepted = co_await cubit->scheduleMessage(text, QDateTime::currentDateTime().addSecs(3600));
+        if (self)
+            emit self->scheduled(accepted, text);
+    }(this, m_cubit, text);
+}
+
+void ChatScreenActions::createConversation(const QVariantList &people, const QVariant &groupName)
+{
+    QList<Person> chosen;
+    for (const QVariant &value : people) {
+        if (value.canConvert<Person>())
+            chosen.append(value.value<Person>());
+    }
+    if (chosen.isEmpty() || !m_cubit)
+        return;
+    const std::optional<QString> name
+        = groupName.isNull() || !groupName.isValid() ? std::nullopt : std::optional<QString>(groupName.toString());
+    [](QPointer<ChatScreenActions> self, QPointer<ChatCubit> cubit, QList<Person> chosen,
+        std::optional<QString> name) -> QCoro::Task<> {
+        const std::optional<QString> id = co_await cubit->createConversation(chosen, name);
+        if (self && id && !id->isEmpty())
+            emit self->conversationCreated(*id);
+    }(this, m_cubit, chosen, name);
+}
+
+void ChatScreenActions::openNoteToSelf()
+{
+    if (!m_cubit)
+        return;
+    [](QPointer<ChatScreenActions> self, QPointer<ChatCubit> cubit) -> QCoro::Task<> {
+        const std::optional<QString> id = co_await cubit->openNoteToSelf();
+        if (self && id && !id->isEmpty())
+            emit self->noteToSelfOpened(*id);
+    }(this, m_cubit);
+}
+
+void ChatScreenActions::leave(const QString &conversationId)
+{
+    if (!m_cubit)
+        return;
+    const bool wasSelected = m_cubit->state().selectedId == conversationId;
+    [](QPointer<ChatScreenActions> self, QPointer<ChatCubit> cubit, QString id, bool wasSelected) -> QCoro::Task<> {
+        co_await cubit->leave(id);
+        if (self)
+            emit self->left(id, wasSelected);
+    }(this, m_cubit, conversationId, wasSelected);
+}
+
+void ChatScreenActions::admit(const QString &userId)
+{
+    if (m_cubit)
+        m_cubit->admettre(userId);
+}
+
+void ChatScreenActions::searchPeople(const QString &query)
+{
+    DirectoryCache *directory = m_repository ? m_repository->directory() : nullptr;
+    if (!directory) {
+        emit peopleFound(query, {});
+        return;
+    }
+    [](QPointer<ChatScreenActions> self, QPointer<DirectoryCache> directory, QString query) -> QCoro::Task<> {
+        const QList<Person> found = co_await directory->search(query);
+        if (!self)
+            co_return;
+        QVariantList people;
+        for (const Person &person : found)
+            people.append(QVariant::fromValue(person));
+        emit self->peopleFound(query, people);
+    }(this, directory, query);
+}
+
+void ChatScreenActions::fetchMeetingAccess(const QString &channelId)
+{
+    if (!m_repository) {
+        emit meetingAccess(channelId, QString(), QString());
+        return;
+    }
+    [](QPointer<ChatScreenActions> self, QPointer<RemoteChatRepository> repository, QString id) -> QCoro::Task<> {
+        const std::optional<MeetingAccess> access = co_await repository->fetchMeetingAccess(id);
+        if (!self)
+            co_return;
+        if (!access || access->number.trimmed().isEmpty())
+            emit self->meetingAccess(id, QString(), QString());
+        else
+            emit self->meetingAccess(id, access->number, access->linkCode().value_or(QString()));
+    }(this, m_repository, channelId);
+}
+
+bool ChatScreenActions::supportsMeetingLink(const QString &channelId) const
+{
+    return m_repository && m_repository->supportsMeetingLink(channelId);
+}
+
+void ChatScreenActions::copyText(const QString &text) const
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+}
+
+} // namespace vesk
