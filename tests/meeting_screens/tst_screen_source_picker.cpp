@@ -24,7 +24,8 @@ public:
     int updates = 0;
     bool updateAnswer = true;
 
-    bool listsSources() const override { return true; }
+    bool lists = true;
+    bool listsSources() const override { return lists; }
     QCoro::Task<Listing> sources(QSize thumbnailSize) override
     {
         sizes << thumbnailSize;
@@ -205,6 +206,24 @@ private slots:
         pending->complete(desktop);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
+    }
+
+    // Where the desktop lists nothing of its own (the portal's picker chooses there), or no
+    // capturer can be made, the share skips our picker.
+    void desktopListsSources()
+    {
+        QVERIFY(ScreenSourcePicker::desktopListsSources());
+        ScreenSourcePicker::setCapturerMaker([] {
+            auto capturer = std::make_unique<ScriptedCapturer>();
+            capturer->lists = false;
+            return capturer;
+        });
+        QVERIFY(!ScreenSourcePicker::desktopListsSources());
+        ScreenSourcePicker::setCapturerMaker([] { return std::unique_ptr<ScreenSourceCapturer>(); });
+        QVERIFY(!ScreenSourcePicker::desktopListsSources());
+        // Without a capturer the picker says it could not list.
+        const std::unique_ptr<ScreenSourcePicker> picker = open();
+        QTRY_VERIFY(picker->failed());
     }
 
     // The picture covers its box: cropped to the box's proportions, centred.
