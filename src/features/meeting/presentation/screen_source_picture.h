@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QQuickPaintedItem>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 namespace vesk::meeting {
@@ -11,13 +12,16 @@ namespace vesk::meeting {
 class ScreenSourcePicture : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QImage picture READ picture WRITE setPicture NOTIFY pictureChanged)
+    // A QImage (a variant for QML, which has no image type); anything else is no picture.
+    Q_PROPERTY(QVariant picture READ pictureValue WRITE setPictureValue NOTIFY pictureChanged)
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
 public:
     explicit ScreenSourcePicture(QQuickItem *parent = nullptr);
 
     QImage picture() const { return m_picture; }
     void setPicture(const QImage &picture);
+    QVariant pictureValue() const { return m_picture; }
+    void setPictureValue(const QVariant &picture) { setPicture(picture.value<QImage>()); }
     qreal radius() const { return m_radius; }
     void setRadius(qreal radius);
 
