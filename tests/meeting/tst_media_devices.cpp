@@ -127,13 +127,17 @@ private slots:
     {
         WebRtcDeviceEnumerator enumerator(m_monitor);
         const MediaDeviceList list = test::await(enumerator.enumerate());
+        // Each kind's device used while none is chosen is marked: the only camera and microphone,
+        // and, without the sound server's word, the first speaker.
         QVERIFY(list.videoInputs.contains(MediaDevice{
-            QStringLiteral("videoinput:t/cam-1"), QStringLiteral("Desk camera"), MediaDeviceKind::videoInput}));
-        QVERIFY(list.audioInputs.contains(MediaDevice{
-            QStringLiteral("audioinput:t/mic-1"), QStringLiteral("Headset microphone"), MediaDeviceKind::audioInput}));
+            QStringLiteral("videoinput:t/cam-1"), QStringLiteral("Desk camera"), MediaDeviceKind::videoInput, true}));
+        QVERIFY(list.audioInputs.contains(MediaDevice{QStringLiteral("audioinput:t/mic-1"),
+            QStringLiteral("Headset microphone"), MediaDeviceKind::audioInput, true}));
         // A speaker without a name is listed with an empty label.
         QVERIFY(list.audioOutputs.contains(
-            MediaDevice{QStringLiteral("audiooutput:t/spk-1"), QString(), MediaDeviceKind::audioOutput}));
+            MediaDevice{QStringLiteral("audiooutput:t/spk-1"), QString(), MediaDeviceKind::audioOutput, true}));
+        QVERIFY(list.audioOutputs.contains(MediaDevice{QStringLiteral("audiooutput:t/spk-2"),
+            QStringLiteral("Desk speakers"), MediaDeviceKind::audioOutput, false}));
         QVERIFY(idsOf(list.audioOutputs).indexOf(QStringLiteral("audiooutput:t/spk-1"))
             < idsOf(list.audioOutputs).indexOf(QStringLiteral("audiooutput:t/spk-2")));
         QCOMPARE(WebRtcDeviceEnumerator::kindOf(QStringLiteral("audiooutput")), MediaDeviceKind::audioOutput);

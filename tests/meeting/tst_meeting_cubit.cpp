@@ -16,6 +16,8 @@
 #include "features/meeting/data/call_session_repository.h"
 #include "features/meeting/data/loaded_meeting_media.h"
 #include "features/meeting/data/media_devices.h"
+#include "features/meeting/presentation/meeting_device_choices.h"
+#include "l10n/app_l10n.h"
 #include "l10n/locale_choice.h"
 #include "test_main.h"
 
@@ -27,6 +29,7 @@ using namespace vesk;
 using namespace vesk::meeting;
 using vesk::standin::Reply;
 using vesk::test::await;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -56,6 +59,8 @@ public:
     bool shareAnswer = true;
     QList<CallMediaTicket> connects;
     QList<bool> audio;
+    QList<bool> video;
+    bool selectAnswer = true;
     // Runs as a connection starts (a member who leaves or closes meanwhile).
     std::function<void()> whileConnecting;
     quint64 number = 0;
@@ -68,11 +73,12 @@ public:
     int shares = 0;
     int stops = 0;
 
-    QCoro::Task<bool> connect(CallMediaTicket ticket, bool, bool withAudio) override
+    QCoro::Task<bool> connect(CallMediaTicket ticket, bool withVideo, bool withAudio) override
     {
         ++number;
         connects << ticket;
         audio << withAudio;
+        video << withVideo;
         if (whileConnecting)
             std::exchange(whileConnecting, nullptr)();
         co_return connectAnswer;
@@ -103,8 +109,8 @@ public:
         ++stops;
         co_return;
     }
-    QCoro::Task<bool> selectCamera(QString) override { co_return true; }
-    QCoro::Task<bool> selectMicrophone(QString) override { co_return true; }
+    QCoro::Task<bool> selectCamera(QString) override { co_return selectAnswer; }
+    QCoro::Task<bool> selectMicrophone(QString) override { co_return selectAnswer; }
     QCoro::Task<bool> setNoiseSuppression(bool) override { co_return true; }
     void ajusterLaQualite(int count) override { quality << count; }
     void forcerLaQualite(int layer) override { forced << layer; }
@@ -143,7 +149,24 @@ class FakeGate final : public MediaPermissionGate {
 public:
     bool answer = true;
     bool microphone = true;
-    QCoro::Task<bool> ensure(bool, bool mic) override { co_return answer && (!mic || microphone); }
+    bool camera = true;
+    QCoro::Task<bool> ensure(bool cam, bool mic) override
+    {
+        co_return answer && (!mic || microphone) && (!cam || camera);
+    }
+};
+
+// The machine's devices as the engine would list them; the speaker choice is recorded.
+class FakeDevices final : public MediaDeviceEnumerator {
+public:
+    MediaDeviceList list;
+    QStringList outputs;
+    QCoro::Task<MediaDeviceList> enumerate() override { co_return list; }
+    QCoro::Task<> selectAudioOutput(QString deviceId) override
+    {
+        outputs << deviceId;
+        co_return;
+    }
 };
 
 class FakeNotes final : public MeetingNotesStore {
@@ -1225,6 +1248,132 @@ private slots:
         QCOMPARE(h.link.declared.last().second.audioMuted, std::optional<bool>(true));
         h.cubit->setMic(true);
         QVERIFY(!h.state().micOn);
+    }
+
+    // A camera that does not open: on a machine without any, the member joins with it off and
+    // the call publishes no video (nothing stands in); one that is there and refuses stops the join.
+    void joinWithoutACamera_data()
+    {
+        QTest::addColumn<QStringList>("cameras");
+        QTest::addColumn<bool>("joins");
+        QTest::newRow("no camera at all") << QStringList() << true;
+        QTest::newRow("a camera that does not open") << QStringList{QStringLiteral("cam-1")} << false;
+    }
+    void joinWithoutACamera()
+    {
+        QFETCH(QStringList, cameras);
+        QFETCH(bool, joins);
+        test::CallDataRig rig;
+        FakeDevices devices;
+        for (const QString &id : std::as_const(cameras))
+            devices.list.videoInputs << MediaDevice{id, QStringLiteral("Camera"), MediaDeviceKind::videoInput};
+        Holder h(rig, "u-ada", true, [&devices](MeetingCubit::Options &options) { options.devices = &devices; });
+        h.gate.camera = false;
+        h.cubit->setCamera(true);
+        h.cubit->join();
+        if (!joins) {
+            QTRY_COMPARE(h.state().connection, MeetingConnection::failed);
+            QCOMPARE(h.state().connectionFailure, std::optional(MeetingConnectionFailure::permissionsDenied));
+            QVERIFY(h.media.connects.isEmpty());
+            return;
+        }
+        QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
+        QVERIFY(!h.state().cameraOn);
+        QVERIFY(h.state().micOn);
+        QCOMPARE(h.media.video, QList<bool>{false});
+        QCOMPARE(h.media.audio, QList<bool>{true});
+    }
+
+    // The devices the member chose in this meeting are the ones in use; a choice the media
+    // refused leaves the one before.
+    void chosenDevicesAreRemembered()
+    {
+        test::CallDataRig rig;
+        FakeDevices devices;
+        Holder h(rig, "u-ada", false, [&devices](MeetingCubit::Options &options) { options.devices = &devices; });
+        const QString microphones = QStringLiteral("audioinput");
+        QCOMPARE(h.cubit->chosenDevice(microphones), std::nullopt);
+        QVERIFY(await(h.cubit->choisirMicro(QStringLiteral("mic-2"))));
+        QCOMPARE(h.cubit->chosenDevice(microphones), std::optional(QStringLiteral("mic-2")));
+        h.media.selectAnswer = false;
+        QVERIFY(!await(h.cubit->choisirMicro(QStringLiteral("mic-3"))));
+        QVERIFY(!await(h.cubit->choisirCamera(QStringLiteral("cam-2"))));
+        QCOMPARE(h.cubit->chosenDevice(microphones), std::optional(QStringLiteral("mic-2")));
+        QCOMPARE(h.cubit->chosenDevice(QStringLiteral("videoinput")), std::nullopt);
+        await(h.cubit->choisirSortie(QStringLiteral("out-2")));
+        QCOMPARE(devices.outputs, QStringList{QStringLiteral("out-2")});
+        QCOMPARE(h.cubit->chosenDevice(QStringLiteral("audiooutput")), std::optional(QStringLiteral("out-2")));
+    }
+
+    // How a device reads in the device settings: its label, else "Device <n>" by its first
+    // listing; a label of spaces is no label.
+    void deviceNames_data()
+    {
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<bool>("french");
+        QTest::addColumn<QStringList>("names");
+        const QStringList twoIds{QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("labelled, then unlabelled") << QStringList{QStringLiteral("Desk mic"), QString()} << twoIds
+                                                   << false << QStringList{QStringLiteral("Desk mic"), u"Device 2"_s};
+        QTest::newRow("spaces only") << QStringList{QStringLiteral("  "), QStringLiteral("\t")} << twoIds << false
+                                     << QStringList{u"Device 1"_s, u"Device 2"_s};
+        QTest::newRow("in French") << QStringList{QString(), QStringLiteral("Casque")} << twoIds << true
+                                   << QStringList{u"Périphérique 1"_s, u"Casque"_s};
+        QTest::newRow("listed twice") << QStringList{QString(), QString(), QString()}
+                                      << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a")}
+                                      << false << QStringList{u"Device 1"_s, u"Device 2"_s, u"Device 1"_s};
+    }
+    void deviceNames()
+    {
+        QFETCH(QStringList, labels);
+        QFETCH(QStringList, ids);
+        QFETCH(bool, french);
+        QFETCH(QStringList, names);
+        QList<MediaDevice> devices;
+        for (qsizetype index = 0; index < labels.size(); ++index)
+            devices << MediaDevice{ids.at(index), labels.at(index), MediaDeviceKind::audioInput};
+        for (qsizetype index = 0; index < devices.size(); ++index)
+            QCOMPARE(MeetingDeviceChoices::deviceName(devices, index, french), names.at(index));
+    }
+
+    // The device settings show the device in use (the chosen one, else the system's default,
+    // else the first), never simply the first listed; a refused choice keeps the one shown.
+    void deviceChoicesShowTheDeviceInUse()
+    {
+        test::CallDataRig rig;
+        FakeDevices devices;
+        devices.list.audioInputs = {MediaDevice{u"mic-1"_s, u"Desk microphone"_s, MediaDeviceKind::audioInput},
+            MediaDevice{u"mic-2"_s, QString(), MediaDeviceKind::audioInput}};
+        devices.list.audioOutputs = {MediaDevice{u"out-1"_s, u"Speakers"_s, MediaDeviceKind::audioOutput},
+            MediaDevice{u"out-2"_s, u"Headphones"_s, MediaDeviceKind::audioOutput, true}};
+        Holder h(rig, "u-ada", false, [&devices](MeetingCubit::Options &options) { options.devices = &devices; });
+        MeetingDeviceChoices choices;
+        choices.setCubit(h.cubit.get());
+        choices.load();
+        QTRY_VERIFY(choices.loaded());
+        QCOMPARE(choices.microphones(), (QStringList{u"mic-1"_s, u"mic-2"_s}));
+        QCOMPARE(choices.cameras(), QStringList());
+        QCOMPARE(choices.microphoneInUse(), u"mic-1"_s);
+        QCOMPARE(choices.speakerInUse(), u"out-2"_s);
+        QCOMPARE(choices.cameraInUse(), QString());
+        QCOMPARE(choices.nameOf(&lookupAppL10n(u"en"_s), u"mic-2"_s), u"Device 2"_s);
+        QCOMPARE(choices.nameOf(&lookupAppL10n(u"fr"_s), u"mic-2"_s), u"Périphérique 2"_s);
+
+        QSignalSpy chosen(&choices, &MeetingDeviceChoices::deviceChosen);
+        choices.chooseMicrophone(u"mic-2"_s);
+        QTRY_COMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.takeFirst(), (QList<QVariant>{u"mic-2"_s, true}));
+        QCOMPARE(choices.microphoneInUse(), u"mic-2"_s);
+        choices.chooseSpeaker(u"out-1"_s);
+        QTRY_COMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.takeFirst(), (QList<QVariant>{u"out-1"_s, true}));
+        QCOMPARE(choices.speakerInUse(), u"out-1"_s);
+        h.media.selectAnswer = false;
+        choices.chooseMicrophone(u"mic-1"_s);
+        QTRY_COMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.takeFirst(), (QList<QVariant>{u"mic-1"_s, false}));
+        QCOMPARE(choices.microphoneInUse(), u"mic-2"_s);
     }
 
     // A late hang-up of an earlier meeting leaves only the media connection it made.

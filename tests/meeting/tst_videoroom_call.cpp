@@ -493,6 +493,22 @@ private slots:
         QVERIFY(m_call->localStream()->hasVideo());
     }
 
+    // Without a camera and a microphone nothing is offered (the gateway refuses an offer without
+    // media) and the member receives only; a camera turned on later is offered then.
+    void nothingToSendOffersNothing()
+    {
+        joined();
+        test::await(m_call->publishLocalMedia(false, false));
+        QVERIFY(m_gateway->messages(QStringLiteral("configure")).isEmpty());
+        QVERIFY(test::await(m_call->enableCamera()));
+        const QList<Gateway::Request> configures = m_gateway->messages(QStringLiteral("configure"));
+        QCOMPARE(configures.size(), 1);
+        QCOMPARE(configures.first().message(),
+            QJsonObject({{QStringLiteral("request"), QStringLiteral("configure")}, {QStringLiteral("audio"), false},
+                {QStringLiteral("video"), true}}));
+        QVERIFY(m_call->localStream()->hasVideo());
+    }
+
     void cameraBeforeJoin()
     {
         QVERIFY(!test::await(m_call->enableCamera()));

@@ -8,6 +8,7 @@
 #include "call_endpoints.h"
 #include "chat_endpoints.h"
 #include "core/auth/session.h"
+#include "core/desktop/desktop_window_ready.h"
 #include "core/platform/in_memory_secure_store.h"
 #include "core/realtime/stomp_vesk_event_stream.h"
 #include "core/settings/app_settings.h"
@@ -21,6 +22,8 @@
 #include "features/meeting/data/meeting_services.h"
 #include "features/meeting/data/meeting_stores.h"
 #include "features/meeting/data/meeting_target.h"
+#include "features/meeting/data/media_devices.h"
+#include "features/meeting/presentation/screen_source_picker.h"
 #include "features/meeting/window/call_window.h"
 #include "identity_endpoints.h"
 #include "sample_chat.h"
@@ -40,6 +43,81 @@ namespace vesk::test {
 namespace {
 
 MeetingScreensRig *g_rig = nullptr;
+
+// The media of a call that never connects; device choices answer as told.
+class RecordedMedia final : public meeting::MeetingMedia {
+public:
+    bool refusing = false;
+    QCoro::Task<bool> connect(meeting::CallMediaTicket, bool, bool) override { co_return false; }
+    QCoro::Task<> leave() override { co_return; }
+    quint64 connectionNumber() const override { return 0; }
+    webrtc::MediaStream *local() const override { return nullptr; }
+    webrtc::MediaStream *localScreen() const override { return nullptr; }
+    void setMicrophone(bool) override { }
+    void setCamera(bool) override { }
+    QCoro::Task<bool> publierLaCamera() override { co_return false; }
+    QCoro::Task<bool> partagerLEcran() override { co_return false; }
+    QCoro::Task<bool> partager(std::optional<QString>) override { co_return false; }
+    QCoro::Task<> arreterLePartage() override { co_return; }
+    QCoro::Task<bool> selectCamera(QString) override { co_return !refusing; }
+    QCoro::Task<bool> selectMicrophone(QString) override { co_return !refusing; }
+    QCoro::Task<bool> setNoiseSuppression(bool) override { co_return true; }
+    void ajusterLaQualite(int) override { }
+    void forcerLaQualite(int) override { }
+    QCoro::Task<> renouvelerLeBillet(meeting::CallMediaTicket) override { co_return; }
+};
+
+class ListedDevices final : public meeting::MediaDeviceEnumerator {
+public:
+    meeting::MediaDeviceList list;
+    QCoro::Task<meeting::MediaDeviceList> enumerate() override { co_return list; }
+    QCoro::Task<> selectAudioOutput(QString) override { co_return; }
+};
+
+// A holder with its own media and devices, which go with it.
+struct DeviceHolderParts {
+    RecordedMedia media;
+    ListedDevices devices;
+};
+
+QList<meeting::MediaDevice> devicesFrom(const QVariantList &records, meeting::MediaDeviceKind kind)
+{
+    QList<meeting::MediaDevice> devices;
+    for (const QVariant &record : records) {
+        const QVariantMap fields = record.toMap();
+        devices << meeting::MediaDevice{fields.value(QStringLiteral("deviceId")).toString(),
+            fields.value(QStringLiteral("label")).toString(), kind, fields.value(QStringLiteral("isDefault")).toBool()};
+    }
+    return devices;
+}
+
+// The desktop's screens and windows as the test scripts them.
+class ScriptedScreenSources final : public meeting::ScreenSourceCapturer {
+public:
+    static inline QList<meeting::ScreenSource> listed;
+    static inline bool failing = false;
+    static inline QList<QPointer<ScriptedScreenSources>> open;
+
+    ScriptedScreenSources() { open << QPointer(this); }
+    bool listsSources() const override { return true; }
+    QCoro::Task<std::optional<QList<meeting::ScreenSource>>> sources(QSize) override
+    {
+        if (failing)
+            co_return std::nullopt;
+        co_return listed;
+    }
+    QCoro::Task<bool> update() override { co_return true; }
+    void change(const meeting::ScreenSource &source) { emit thumbnailChanged(source); }
+};
+
+QImage pictureOf(const QColor &colour)
+{
+    if (!colour.isValid())
+        return {};
+    QImage picture(64, 36, QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture;
+}
 
 QVariantMap choicesOf(const meeting::MeetingState &state)
 {
@@ -101,6 +179,9 @@ struct MeetingScreensRig::Parts {
     AnsweringMedia media;
     // The holders handed to pages, closed at the next reset.
     QList<QPointer<meeting::MeetingCubit>> holders;
+    int closedWindows = 0;
+    // The media and devices of the device holders: kept to the end, past any late hang-up.
+    QList<std::shared_ptr<DeviceHolderParts>> deviceHolders;
 };
 
 MeetingScreensRig::MeetingScreensRig(QObject *parent) : QObject(parent), m_parts(std::make_unique<Parts>())
@@ -135,6 +216,8 @@ MeetingScreensRig::MeetingScreensRig(QObject *parent) : QObject(parent), m_parts
 
 MeetingScreensRig::~MeetingScreensRig()
 {
+    meeting::ScreenSourcePicker::setCapturerMaker(nullptr);
+    meeting::CallWindowScope::instance().fermerLaFenetre = nullptr;
     meeting::CallWindowScope::instance().ouvrirLaRoute = nullptr;
     m_parts->chatHolder.reset();
     AppScope::instance().install(nullptr);
@@ -349,6 +432,41 @@ void MeetingScreensRig::requireConsent()
         if (call.running())
             call.consentRequired = true;
     }
+void MeetingScreensRig::enterCallWindow()
+    meeting::CallWindowScope &scope = meeting::CallWindowScope::instance();
+    scope.markCallWindow();
+    DesktopWindowReady::instance().markReady();
+    scope.fermerLaFenetre = [this] {
+        ++m_parts->closedWindows;
+        emit changed();
+int MeetingScreensRig::closedWindows() const
+    return m_parts->closedWindows;
+QObject *MeetingScreensRig::createDeviceHolder(QObject *owner, const QVariantList &microphones,
+    const QVariantList &speakers, const QVariantList &cameras, bool refusing)
+    auto parts = std::make_shared<DeviceHolderParts>();
+    parts->media.refusing = refusing;
+    parts->devices.list.audioInputs = devicesFrom(microphones, meeting::MediaDeviceKind::audioInput);
+    parts->devices.list.audioOutputs = devicesFrom(speakers, meeting::MediaDeviceKind::audioOutput);
+    parts->devices.list.videoInputs = devicesFrom(cameras, meeting::MediaDeviceKind::videoInput);
+    options.live = true;
+    options.media = &parts->media;
+    options.devices = &parts->devices;
+    auto *holder
+        = new meeting::MeetingCubit(Person(), QStringLiteral("dm-ada-bo"), false, false, std::move(options), owner);
+    m_parts->deviceHolders << parts;
+void MeetingScreensRig::scriptScreenSources(const QVariantList &sources, bool failing)
+    ScriptedScreenSources::listed.clear();
+    for (const QVariant &record : sources) {
+        const QVariantMap fields = record.toMap();
+        ScriptedScreenSources::listed << meeting::ScreenSource{fields.value(QStringLiteral("id")).toString(),
+            fields.value(QStringLiteral("name")).toString(), fields.value(QStringLiteral("isScreen")).toBool(),
+            pictureOf(fields.value(QStringLiteral("colour")).value<QColor>())};
+    ScriptedScreenSources::failing = failing;
+    meeting::ScreenSourcePicker::setCapturerMaker([] { return std::make_unique<ScriptedScreenSources>(); });
+void MeetingScreensRig::changePicture(const QString &id, const QColor &colour)
+    for (const QPointer<ScriptedScreenSources> &capturer : std::as_const(ScriptedScreenSources::open))
+        if (capturer)
+            capturer->change(meeting::ScreenSource{id, QString(), false, pictureOf(colour)});
 }
 
 } // namespace vesk::test

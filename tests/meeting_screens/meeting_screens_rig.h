@@ -19,6 +19,7 @@ class MeetingScreensRig : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QString location READ location NOTIFY changed)
+    Q_PROPERTY(int closedWindows READ closedWindows NOTIFY changed)
 public:
     explicit MeetingScreensRig(QObject *parent);
     ~MeetingScreensRig() override;
@@ -64,6 +65,22 @@ public:
     Q_INVOKABLE void announceRealtimeOutage(bool lost);
     // The call's recording asks for everyone's consent before it starts.
     Q_INVOKABLE void requireConsent();
+    // From now on the screens run as in a call window (for the rest of the process): leaving a
+    // meeting closes the window, counted by `closedWindows`.
+    Q_INVOKABLE void enterCallWindow();
+    int closedWindows() const;
+
+    // A live holder for `owner` over recorded media whose machine has these devices, each
+    // {deviceId, label, isDefault}; its choices of microphone and camera succeed unless
+    // `refusing`.
+    Q_INVOKABLE QObject *createDeviceHolder(QObject *owner, const QVariantList &microphones,
+        const QVariantList &speakers, const QVariantList &cameras, bool refusing = false);
+
+    // The screen source pickers made from now on list these sources, each {id, name, isScreen,
+    // colour} (a colour gives a 64 x 36 picture of it, none no picture); `failing`: they
+    // cannot list. `changePicture` sends a newer picture of one source to open pickers.
+    Q_INVOKABLE void scriptScreenSources(const QVariantList &sources, bool failing = false);
+    Q_INVOKABLE void changePicture(const QString &id, const QColor &colour);
 
 signals:
     void changed();

@@ -24,6 +24,12 @@ TestCase {
         PrejoinPage {}
     }
 
+    Component {
+        id: meetingComponent
+
+        InMeetingPage {}
+    }
+
     function init() {
         MeetingScreensRig.reset();
     }
@@ -270,6 +276,29 @@ TestCase {
         verify(close !== null);
         mouseClick(close);
         tryVerify(() => !route.visible);
+    }
+
+    // A click on the help link opens the dialog too.
+    function test_helpByMouse() {
+        const page = testCase.openPage(1280);
+        const help = testCase.named(page, "meeting-prejoin-help");
+        mouseClick(help);
+        const route = testCase.named(page, "meeting-prejoin-help-dialog");
+        tryVerify(() => route.opened);
+        keyClick(Qt.Key_Escape);
+        tryVerify(() => !route.visible);
+    }
+
+    // The meeting page makes the served holder and joins once it has shown a frame: the call
+    // service is asked for the call (here the media cannot start without its module).
+    function test_inMeetingPageJoins() {
+        MeetingScreensRig.go("/meeting/" + testCase.conversation);
+        const page = createTemporaryObject(meetingComponent, testCase, {width: 1280, height: testCase.height});
+        verify(page !== null && page.cubit !== null);
+        compare(page.meetingId, testCase.conversation);
+        verify(page.cubit.state.live);
+        tryVerify(() => page.cubit.state.joined);
+        tryVerify(() => MeetingScreensRig.requestsTo("POST", "/join") > 0);
     }
 
     function test_labels() {

@@ -317,6 +317,10 @@ QCoro::Task<> JanusVideoroomCall::publishOnNewConnection(bool video, bool audio)
         publishTrack(track, m_localStream);
     for (webrtc::MediaStreamTrack *track : m_localStream->videoTracks())
         publishTrack(track, m_localStream);
+    // Nothing to send (no camera and no microphone): an offer without media is refused, so the
+    // member takes part receiving only; a camera turned on later is offered on this connection.
+    if (m_localStream->audioTracks().isEmpty() && m_localStream->videoTracks().isEmpty())
+        co_return;
 
     const webrtc::SessionDescription offer = co_await connection->createOffer();
     if (!guard.alive() || !connectionOpen)

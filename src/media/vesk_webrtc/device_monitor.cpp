@@ -254,7 +254,16 @@ std::optional<QString> DeviceMonitor::defaultDevice(bool video) const
 {
     // The sound server's default input when it says which, else the first one listed; never
     // the monitor of a speaker, which would send the call's own sound back.
-    const QString kind = video ? videoInput : audioInput;
+    return defaultOf(video ? videoInput : audioInput);
+}
+
+std::optional<QString> DeviceMonitor::defaultOutput() const
+{
+    return defaultOf(audioOutput);
+}
+
+std::optional<QString> DeviceMonitor::defaultOf(const QString &kind) const
+{
     std::optional<QString> first;
     for (const Entry &entry : m_entries) {
         if (entry.info.kind != kind || entry.monitorOfOutput)

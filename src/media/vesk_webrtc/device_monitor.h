@@ -40,6 +40,9 @@ public:
 
     GstElement *createSource(const QString &deviceId, bool video) const override;
     std::optional<QString> defaultDevice(bool video) const override;
+    // The speaker the output plays through while none is chosen: the sound server's default, else
+    // the first one listed.
+    std::optional<QString> defaultOutput() const;
     // A new sink element (floating) for an output device, or null.
     GstElement *createSink(const QString &deviceId) const;
 
@@ -66,6 +69,8 @@ private:
     void added(GstDevice *device);
     void removed(const QString &deviceId);
     GstDevice *find(const QString &deviceId, const QString &kind) const;
+    // The sound server's default device of `kind`, else the first listed; never a speaker's monitor.
+    std::optional<QString> defaultOf(const QString &kind) const;
 
     std::shared_ptr<UiBridge> m_bridge;
     GstDeviceMonitor *m_monitor = nullptr;

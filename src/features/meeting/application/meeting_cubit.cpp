@@ -428,7 +428,20 @@ QCoro::Task<bool> MeetingCubit::verifierLesAcces()
     });
     if (!state().cameraOn)
         co_return true;
-    co_return co_await gate->ensure(true, false);
+    const bool camera = co_await gate->ensure(true, false);
+    if (!guard.alive())
+        co_return false;
+    if (camera)
+        co_return true;
+    // A machine without any camera joins with it off, as without a microphone: no test picture
+    // stands in for the member. A camera that is there and does not open still stops the join.
+    if (!m_options.devices)
+        co_return false;
+    const janus::MediaDeviceList devices = co_await m_options.devices->enumerate();
+    if (!guard.alive() || !devices.videoInputs.isEmpty())
+        co_return false;
+    update([](MeetingState &s) { s.cameraOn = false; });
+    co_return true;
 }
 
 QCoro::Task<std::optional<QString>> MeetingCubit::canalDeLaCible()

@@ -137,7 +137,13 @@ public:
     QCoro::Task<bool> choisirCamera(QString deviceId);
     QCoro::Task<> choisirSortie(QString deviceId);
     QCoro::Task<janus::MediaDeviceList> peripheriques();
-    bool selectionDePeripheriquesDisponible() const;
+    // The device of that kind ("audioinput", "audiooutput", "videoinput") that the member chose
+    // in this meeting and the media took; nothing while the default one is used.
+    std::optional<QString> chosenDevice(const QString &kind) const
+    {
+        return m_chosenDevices.contains(kind) ? std::optional(m_chosenDevices.value(kind)) : std::nullopt;
+    }
+    Q_INVOKABLE bool selectionDePeripheriquesDisponible() const;
     QCoro::Task<> setVideoQuality(std::optional<int> layer);
 
     // View.
@@ -382,6 +388,7 @@ private:
     qint64 m_chatSequence = 0;
     bool m_notesEdited = false;
     QHash<qint64, QTimer *> m_reactionTimers;
+    QHash<QString, QString> m_chosenDevices;
 };
 
 } // namespace vesk::meeting

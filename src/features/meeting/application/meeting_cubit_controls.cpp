@@ -123,9 +123,13 @@ QCoro::Task<> MeetingCubit::setNoiseSuppression(bool on)
 
 QCoro::Task<bool> MeetingCubit::choisirMicro(QString deviceId)
 {
+    const LifetimeGuard guard(this);
     if (!m_options.media)
         co_return false;
-    co_return co_await m_options.media->selectMicrophone(deviceId);
+    const bool chosen = co_await m_options.media->selectMicrophone(deviceId);
+    if (chosen && guard.alive())
+        m_chosenDevices.insert(QStringLiteral("audioinput"), deviceId);
+    co_return chosen;
 }
 
 QCoro::Task<bool> MeetingCubit::choisirCamera(QString deviceId)
@@ -134,20 +138,26 @@ QCoro::Task<bool> MeetingCubit::choisirCamera(QString deviceId)
     if (!m_options.media)
         co_return false;
     const bool chosen = co_await m_options.media->selectCamera(deviceId);
-    if (chosen && guard.alive())
+    if (chosen && guard.alive()) {
+        m_chosenDevices.insert(QStringLiteral("videoinput"), deviceId);
         publierLeFluxLocal();
+    }
     co_return chosen;
 }
 
 QCoro::Task<> MeetingCubit::choisirSortie(QString deviceId)
 {
+    const LifetimeGuard guard(this);
     if (!m_options.media || !m_options.devices)
         co_return;
     try {
         co_await m_options.devices->selectAudioOutput(deviceId);
     } catch (...) {
         // An unknown speaker keeps the one in use.
+        co_return;
     }
+    if (guard.alive())
+        m_chosenDevices.insert(QStringLiteral("audiooutput"), deviceId);
 }
 
 QCoro::Task<janus::MediaDeviceList> MeetingCubit::peripheriques()

@@ -11,6 +11,7 @@ using MakeMedia = MeetingMedia *(*)(const QString &gatewayAddress);
 using MakePermissions = MediaPermissionGate *(*)();
 using MakeDevices = MediaDeviceEnumerator *(*)();
 using MakeTurnProbe = TurnProbe *(*)(ApiClient *api);
+using MakeCapturer = ScreenSourceCapturer *(*)();
 
 // One of the module's entries, or null (logged) when the module is missing or lacks it.
 QFunctionPointer resolveInModule(const char *entry)
@@ -218,6 +219,12 @@ std::unique_ptr<TurnProbe> loadTurnProbe(ApiClient *api)
 {
     const auto make = reinterpret_cast<MakeTurnProbe>(resolveInModule("vesk_make_turn_probe"));
     return std::unique_ptr<TurnProbe>(make ? make(api) : nullptr);
+}
+
+std::unique_ptr<ScreenSourceCapturer> loadScreenSourceCapturer()
+{
+    const auto make = reinterpret_cast<MakeCapturer>(resolveInModule("vesk_make_screen_source_capturer"));
+    return std::unique_ptr<ScreenSourceCapturer>(make ? make() : nullptr);
 }
 
 } // namespace vesk::meeting

@@ -2,6 +2,7 @@
 
 #include "media_devices.h"
 #include "meeting_media.h"
+#include "screen_sources.h"
 #include "turn_probe.h"
 
 #include <functional>
@@ -88,5 +89,9 @@ private:
 
 // The module's relay test over `api`; null when the module cannot be loaded.
 std::unique_ptr<TurnProbe> loadTurnProbe(ApiClient *api);
+
+// The module's capturer of this desktop's screens and windows; null when the module cannot be
+// loaded.
+std::unique_ptr<ScreenSourceCapturer> loadScreenSourceCapturer();
 
 } // namespace vesk::meeting

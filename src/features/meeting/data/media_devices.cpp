@@ -28,10 +28,20 @@ QCoro::Task<MediaDeviceList> WebRtcDeviceEnumerator::enumerate()
     std::shared_ptr<webrtc::DeviceMonitor> monitor = m_monitor;
     if (!monitor)
         monitor = co_await webrtc::DeviceMonitor::sharedStarted();
+    // The devices used while the member chose none are marked, so a dialog can show them as in use.
+    const std::optional<QString> microphone = monitor->defaultDevice(false);
+    const std::optional<QString> camera = monitor->defaultDevice(true);
+    const std::optional<QString> speaker = monitor->defaultOutput();
     QList<MediaDevice> devices;
-    for (const webrtc::DeviceInfo &device : monitor->devices())
-        if (const std::optional<MediaDeviceKind> kind = kindOf(device.kind))
-            devices << MediaDevice{device.deviceId, device.label, *kind};
+    for (const webrtc::DeviceInfo &device : monitor->devices()) {
+        const std::optional<MediaDeviceKind> kind = kindOf(device.kind);
+        if (!kind)
+            continue;
+        const std::optional<QString> &byDefault = *kind == MediaDeviceKind::audioInput ? microphone
+            : *kind == MediaDeviceKind::videoInput                                     ? camera
+                                                                                       : speaker;
+        devices << MediaDevice{device.deviceId, device.label, *kind, byDefault == device.deviceId};
+    }
     co_return MediaDeviceList::partition(devices);
 }
 

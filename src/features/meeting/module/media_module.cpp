@@ -1,6 +1,7 @@
 // The meeting media module: the media engine over GStreamer and the gateway client, loaded by
 // LoadedMeetingMedia when a meeting starts. Its entries make the meeting's media, the camera and
-// microphone access check, the device list and the relay test.
+// microphone access check, the device list, the relay test and the screen source capturer.
+#include "features/meeting/data/desktop_screen_sources.h"
 #include "features/meeting/data/janus_meeting_media.h"
 #include "features/meeting/data/media_devices.h"
 #include "features/meeting/data/turn_preflight.h"
@@ -23,4 +24,9 @@ extern "C" Q_DECL_EXPORT vesk::meeting::MediaDeviceEnumerator *vesk_make_device_
 extern "C" Q_DECL_EXPORT vesk::meeting::TurnProbe *vesk_make_turn_probe(vesk::ApiClient *api)
 {
     return new vesk::meeting::TurnPreflight(api);
+}
+
+extern "C" Q_DECL_EXPORT vesk::meeting::ScreenSourceCapturer *vesk_make_screen_source_capturer()
+{
+    return new vesk::meeting::DesktopScreenSources();
 }

@@ -112,10 +112,6 @@ Flickable {
             tapAction: () => helpRoute.open()
             hoverBackground: FluentTheme.colors.subtleBackgroundHover
 
-            HoverHandler {
-                cursorShape: Qt.PointingHandCursor
-            }
-
             contentItem: FluentText {
                 text: root.helpLabel
                 textStyle: FluentTypography.body1

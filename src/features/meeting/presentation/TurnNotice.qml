@@ -10,7 +10,8 @@ import Vesk.Meeting
 Item {
     id: root
 
-    readonly property TurnCheck check: AppScope.createTurnCheck(root)
+    // The page's relay test (one a page).
+    property TurnCheck check: AppScope.createTurnCheck(root)
     readonly property bool warning: root.check !== null && root.check.noRelay
 
     objectName: "meeting-turn-notice"

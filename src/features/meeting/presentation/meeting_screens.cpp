@@ -124,6 +124,21 @@ void MeetingScreens::chooseCameraDevice(MeetingCubit *cubit, int device)
         cubit->setCameraDevice(CameraDevice(device));
 }
 
+bool MeetingScreens::noiseSuppression()
+{
+    return AppSettingsStore::instance().settings().noiseSuppression;
+}
+
+void MeetingScreens::setNoiseSuppression(MeetingCubit *cubit, bool on)
+{
+    AppSettingsStore &store = AppSettingsStore::instance();
+    AppSettings next = store.settings();
+    next.noiseSuppression = on;
+    store.replace(next);
+    if (cubit)
+        cubit->setNoiseSuppression(on);
+}
+
 MeetingPalette MeetingScreens::palette(bool kitIsDark)
 {
     return MeetingPalette::of(kitIsDark);

@@ -51,6 +51,10 @@ public:
     Q_INVOKABLE static void chooseAudioDevice(vesk::meeting::MeetingCubit *cubit, int device);
     Q_INVOKABLE static void chooseMicDevice(vesk::meeting::MeetingCubit *cubit, int device);
     Q_INVOKABLE static void chooseCameraDevice(vesk::meeting::MeetingCubit *cubit, int device);
+    // The remembered noise-suppression choice; a new one is remembered, then applied to the
+    // meeting's microphone when a holder is given.
+    Q_INVOKABLE static bool noiseSuppression();
+    Q_INVOKABLE static void setNoiseSuppression(vesk::meeting::MeetingCubit *cubit, bool on);
 
     Q_INVOKABLE static vesk::meeting::MeetingPalette palette(bool kitIsDark);
     Q_INVOKABLE static QList<QColor> tileGradient(const vesk::meeting::MeetingPalette &palette, const QColor &colour);

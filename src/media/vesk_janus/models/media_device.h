@@ -13,6 +13,8 @@ struct MediaDevice {
     QString deviceId;
     QString label;
     MediaDeviceKind kind = MediaDeviceKind::audioInput;
+    // What a capture or the output uses while nothing was chosen: the system's default device.
+    bool isDefault = false;
     friend bool operator==(const MediaDevice &, const MediaDevice &) = default;
 };
 

@@ -1,0 +1,225 @@
+// Time from "Join now" on the pre-join page to the first remote picture painted by the meeting
+// page, through the whole client (container, router, pages, the served holder and the media
+// module), against the stand-in's call service and the real gateway in network namespaces
+// with a publisher in the room; rounds alternate with the media layer's own join to its first
+// decoded picture of the same publisher (as bench_meeting_join times it). Medians and their
+// ratio are printed; the goal is at most 1.3. Needs root, and the media module beside it.
+//
+//   bench_meeting_join_screen [rounds]
+
+#include "app/di/app_dependencies.h"
+#include "app/di/app_scope.h"
+#include "app/router/app_router.h"
+#include "app/shell/root_application.h"
+#include "call_data_rig.h"
+#include "features/meeting/data/call_session_repository.h"
+#include "features/meeting/data/janus_meeting_media.h"
+#include "gateway_lab.h"
+#include "media/vesk_janus/janus_videoroom_call.h"
+#include "media/vesk_janus/transport/gateway_http_client.h"
+#include "media/vesk_janus/transport/long_poll_http_transport.h"
+#include "media/vesk_webrtc/media_stream.h"
+#include "media/vesk_webrtc/media_stream_track.h"
+#include "media_test_support.h"
+#include "signed_in_shell.h"
+#include "test_main.h"
+
+#include <QCoroTimer>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace vesk;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString meetingChannel = QStringLiteral("c-meet");
+
+QCoro::Task<bool> waitUntil(std::function<bool()> done, std::chrono::milliseconds limit)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limit.count())
+            co_return false;
+        co_await QCoro::sleepFor(2ms);
+    }
+    co_return true;
+}
+
+double median(QList<double> values)
+{
+    values.removeAll(-1);
+    if (values.isEmpty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+QQuickItem *itemNamed(QQuickItem *root, const QString &name)
+{
+    return root ? test::findItem(root, name) : nullptr;
+}
+
+// The media layer alone: a viewer joins the room and waits for the publisher's first picture.
+QCoro::Task<double> layerRound(const test::GatewayLab &lab, qint64 room, const QString &publisher)
+{
+    auto transport = std::make_unique<janus::LongPollHttpTransport>(
+        std::make_unique<janus::GatewayHttpClient>(lab.gatewayUrl().toString(), 15s, 60s));
+    janus::JanusJoinConfig config;
+    config.room = room;
+    config.display = QStringLiteral("viewer");
+    janus::JanusVideoroomCall viewer(config, transport.get());
+    QPointer<webrtc::MediaStream> video;
+    QObject::connect(
+        &viewer, &janus::JanusVideoroomCall::remoteStream, &viewer, [&](const janus::JanusRemoteStream &stream) {
+            if (stream.isVideo && stream.display == publisher)
+                video = stream.stream;
+        });
+    QElapsedTimer clock;
+    clock.start();
+    co_await viewer.join();
+    const bool decoded = co_await waitUntil(
+        [&] { return video && video->firstVideoTrack() && video->firstVideoTrack()->frameCount() > 0; }, 20s);
+    const double elapsed = decoded ? clock.nsecsElapsed() / 1e6 : -1;
+    co_await viewer.leave();
+    co_return elapsed;
+}
+
+// The client: the pre-join page's Join now, then the meeting page until it painted a picture of
+// the remote feed.
+QCoro::Task<double> screenRound(RootApplication &root, QQuickWindow *window)
+{
+    root.router().go(QStringLiteral("/meeting/%1/prejoin").arg(meetingChannel));
+    if (!co_await waitUntil([&] { return itemNamed(window->contentItem(), QStringLiteral("PrejoinPage")); }, 20s)) {
+        std::fprintf(stderr, "the pre-join page did not show\n");
+        co_return -1.0;
+    }
+    QQuickItem *prejoin = itemNamed(window->contentItem(), QStringLiteral("PrejoinPage"));
+    bool painted = false;
+    bool showing = false;
+    const QMetaObject::Connection frames
+        = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { painted = painted || showing; });
+    QElapsedTimer clock;
+    clock.start();
+    QMetaObject::invokeMethod(prejoin, "joinNow");
+    const bool shown = co_await waitUntil(
+        [&] {
+            QQuickItem *feed = itemNamed(window->contentItem(), QStringLiteral("meeting-tile-video"));
+            QObject *view = feed ? feed->property("view").value<QObject *>() : nullptr;
+            showing = view && view->property("hasVideo").toBool();
+            return painted;
+        },
+        30s);
+    const double elapsed = shown ? clock.nsecsElapsed() / 1e6 : -1;
+    if (!shown) {
+        QQuickItem *feed = itemNamed(window->contentItem(), QStringLiteral("meeting-tile-video"));
+        std::fprintf(stderr, "no picture painted: meeting page %s, feed %s, view %s\n",
+            itemNamed(window->contentItem(), QStringLiteral("InMeetingPage")) ? "shown" : "absent",
+            feed ? "listed" : "absent", feed && feed->property("view").value<QObject *>() ? "loaded" : "absent");
+    }
+    QObject::disconnect(frames);
+    // Leaving the page closes its holder, which leaves the call.
+    root.router().go(QStringLiteral("/chat"));
+    co_await QCoro::sleepFor(1500ms);
+    co_return elapsed;
+}
+
+QCoro::Task<int> runAll(int rounds)
+{
+    test::GatewayLab lab;
+    QString reason;
+    if (lab.start(&reason) != test::GatewayLab::Outcome::started) {
+        std::fprintf(stderr, "cannot start the gateway lab: %s\n", qPrintable(reason));
+        co_return 1;
+    }
+    qputenv("VESK_MEDIA_GATEWAY_URL", lab.gatewayUrl().toString().toUtf8());
+    test::CallDataRig rig;
+
+    // Bo publishes test pictures in the meeting's call.
+    meeting::RemoteCallSessionRepository bo(rig.api("u-bo"));
+    const std::optional<QString> callId = co_await bo.start(meetingChannel, true);
+    std::optional<meeting::CallMediaTicket> ticket;
+    if (callId)
+        ticket = co_await bo.join(*callId);
+    if (!ticket) {
+        std::fprintf(stderr, "the stand-in gave Bo no ticket\n");
+        co_return 1;
+    }
+    test::silenceAudioOutput();
+    meeting::JanusMeetingMedia publisher(lab.gatewayUrl().toString(),
+        meeting::JanusMeetingMedia::Engine{
+            std::make_shared<webrtc::PipelineMediaCapture>(webrtc::PipelineMediaCapture::Sources{
+                QStringLiteral("videotestsrc is-live=true pattern=ball"), QStringLiteral("audiotestsrc is-live=true")}),
+            test::testScreenCapture(), std::nullopt, std::nullopt});
+    if (!co_await publisher.connect(*ticket, true, true)) {
+        std::fprintf(stderr, "Bo could not publish\n");
+        co_return 1;
+    }
+
+    QTemporaryDir folder;
+    SignedInShell shell = openSignedInShell(rig.service, rig.identity, folder.path(), QStringLiteral("u-ada"));
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Vesk/App/Main.qml")));
+    auto *window
+        = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    if (!window) {
+        std::fprintf(stderr, "the window did not load\n");
+        co_return 1;
+    }
+    window->resize(1280, 800);
+    window->show();
+
+    // One of each first: the first join of a process starts GStreamer and the module.
+    co_await screenRound(*shell.root, window);
+    co_await layerRound(lab, ticket->janusRoomId, ticket->participantUserId);
+    QList<double> screen;
+    QList<double> layer;
+    for (int round = 0; round < rounds; ++round) {
+        screen << co_await screenRound(*shell.root, window);
+        layer << co_await layerRound(lab, ticket->janusRoomId, ticket->participantUserId);
+        std::printf("round %d: Join now -> painted %.0f ms, media layer join -> decoded %.0f ms\n", round + 1,
+            screen.last(), layer.last());
+    }
+    const double screenMedian = median(screen);
+    const double layerMedian = median(layer);
+    std::printf("median: Join now -> first remote picture painted %.0f ms; media layer's own join -> first decoded "
+                "picture %.0f ms; ratio %.2f (goal at most 1.3)\n",
+        screenMedian, layerMedian, layerMedian > 0 ? screenMedian / layerMedian : -1.0);
+    co_await publisher.leave();
+    AppScope::instance().install(nullptr);
+    shell.root.reset();
+    shell.container.reset();
+    lab.stop();
+    co_return screenMedian > 0 && layerMedian > 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    test::prepareTestProcess();
+    QGuiApplication app(argc, argv);
+    test::prepareApplication();
+    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
+    int exitCode = 1;
+    QTimer::singleShot(0, [&] {
+        [](int rounds, int &exitCode) -> QCoro::Task<> {
+            exitCode = co_await runAll(rounds);
+            QCoreApplication::quit();
+        }(rounds, exitCode);
+    });
+    app.exec();
+    return exitCode;
+}
