@@ -1,6 +1,7 @@
 #include "features/chat/presentation/composer/composer_host.h"
 
 #include "core/api/api_failure.h"
+#include "core/state/lifetime_guard.h"
 #include "features/chat/application/chat_cubit.h"
 #include "features/chat/application/chat_state.h"
 #include "features/chat/data/chat_store.h"
@@ -72,10 +73,11 @@ void ComposerHost::ensureCommands()
     if (!selected || selected == m_commandsFor)
         return;
     m_commandsFor = selected;
-    [](QPointer<ComposerHost> self, QPointer<ChatCubit> cubit, QString conversationId) -> QCoro::Task<> {
+    [](ComposerHost *self, QPointer<ChatCubit> cubit, QString conversationId) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         const QList<SlashCommand> commands = co_await cubit->slashCommands();
         // Kept only while the same conversation is still the one asked for.
-        if (!self || self->m_commandsFor != conversationId)
+        if (!guard.alive() || self->m_commandsFor != conversationId)
             co_return;
         self->m_commands = commands;
         emit self->suggestionsChanged();
@@ -104,10 +106,11 @@ bool ComposerHost::submit(
     // another conversation is dropped rather than sent to point elsewhere.
     const std::optional<MessageQuote> quote = replyTo && quotesOpenConversation(*replyTo) ? replyTo : std::nullopt;
     if (submission.attachments.isEmpty() && connected() && looksLikeSlashCommand(submission.text)) {
-        [](QPointer<ComposerHost> self, QPointer<ChatCubit> cubit, QString text,
+        [](ComposerHost *self, QPointer<ChatCubit> cubit, QString text,
             std::optional<MessageQuote> replyTo) -> QCoro::Task<> {
+            const LifetimeGuard guard(self);
             const std::optional<SlashCommandOutcome> outcome = co_await cubit->runSlashCommand(text, replyTo);
-            if (!self)
+            if (!guard.alive())
                 co_return;
             if (!outcome)
                 emit self->commandFailed(text);
@@ -142,11 +145,12 @@ void ComposerHost::searchMentions(const QString &conversationId, const QString &
     RemoteChatRepository *remote = m_cubit ? m_cubit->remoteRepository() : nullptr;
     if (!remote || conversationId.isEmpty())
         return;
-    [](QPointer<ComposerHost> self, QPointer<RemoteChatRepository> remote, QString conversationId,
+    [](ComposerHost *self, QPointer<RemoteChatRepository> remote, QString conversationId,
         QString query) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         const QList<MentionSuggestion> found
             = co_await remote->fetchMentionCandidates(conversationId, kRemoteMentionLimit, query.trimmed());
-        if (!self)
+        if (!guard.alive())
             co_return;
         QVariantList rows;
         for (const MentionSuggestion &suggestion : found) {
@@ -193,9 +197,10 @@ void ComposerHost::loadScheduled()
         setScheduled({});
         return;
     }
-    [](QPointer<ComposerHost> self, QPointer<ChatCubit> cubit, quint64 read) -> QCoro::Task<> {
+    [](ComposerHost *self, QPointer<ChatCubit> cubit, quint64 read) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         const QList<ScheduledMessage> messages = co_await cubit->scheduledMessages();
-        if (self && self->m_scheduledRead == read)
+        if (guard.alive() && self->m_scheduledRead == read)
             self->setScheduled(messages);
     }(this, m_cubit, read);
 }
@@ -223,9 +228,10 @@ void ComposerHost::cancelScheduled(const QString &id)
 {
     if (!m_cubit)
         return;
-    [](QPointer<ComposerHost> self, QPointer<ChatCubit> cubit, QString id) -> QCoro::Task<> {
+    [](ComposerHost *self, QPointer<ChatCubit> cubit, QString id) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         co_await cubit->cancelScheduledMessage(id);
-        if (self)
+        if (guard.alive())
             self->loadScheduled();
     }(this, m_cubit, id);
 }
@@ -234,9 +240,10 @@ void ComposerHost::editScheduled(const QString &id, const QString &current, cons
 {
     if (!m_cubit || answer.trimmed().isEmpty() || answer == current)
         return;
-    [](QPointer<ComposerHost> self, QPointer<ChatCubit> cubit, QString id, QString text) -> QCoro::Task<> {
+    [](ComposerHost *self, QPointer<ChatCubit> cubit, QString id, QString text) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         co_await cubit->updateScheduledMessage(id, text);
-        if (self)
+        if (guard.alive())
             self->loadScheduled();
     }(this, m_cubit, id, answer.trimmed());
 }
@@ -247,14 +254,15 @@ namespace vesk {
 
 void ComposerHost::loadRecentFiles()
 {
-    [](QPointer<ComposerHost> self, FilesRepository *files) -> QCoro::Task<> {
+    [](ComposerHost *self, FilesRepository *files) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         std::optional<QList<FileItem>> read;
         try {
             read = co_await files->fetchRecentFiles();
         } catch (const ApiFailure &) {
             read.reset();
         }
-        if (!self)
+        if (!guard.alive())
             co_return;
         if (!read) {
             emit self->recentFilesFailed();

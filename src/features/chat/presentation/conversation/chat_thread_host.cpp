@@ -1,6 +1,7 @@
 #include "features/chat/presentation/conversation/chat_thread_host.h"
 
 #include "core/api/api_failure.h"
+#include "core/state/lifetime_guard.h"
 #include "features/chat/application/chat_cubit.h"
 
 namespace vesk {
@@ -62,10 +63,11 @@ void ChatThreadHost::requestReadBy(const QString &messageId)
 
 QCoro::Task<> ChatThreadHost::askReadBy(QString messageId)
 {
-    const QPointer<ChatThreadHost> self(this);
-    const QPointer<ChatCubit> cubit = m_cubit;
+    const LifetimeGuard guard(this);
+    ChatCubit *cubit = m_cubit;
     if (!cubit)
         co_return;
+    const LifetimeGuard holder(cubit);
     const std::optional<QString> conversation = cubit->state().selectedId;
     std::optional<ReadReceipts> receipts;
     try {
@@ -74,7 +76,7 @@ QCoro::Task<> ChatThreadHost::askReadBy(QString messageId)
         receipts.reset();
     }
     // The conversation may have been closed meanwhile: then nobody is waiting for the answer.
-    if (!self || !cubit || cubit->isClosed() || cubit->state().selectedId != conversation)
+    if (!guard.alive() || !holder.alive() || cubit->state().selectedId != conversation)
         co_return;
     QVariantList readers;
     ReadByBody body = Panne;

@@ -1,5 +1,6 @@
 #include "features/chat/presentation/dialogs/drafts_state.h"
 
+#include "core/state/lifetime_guard.h"
 #include "features/chat/data/chat_store.h"
 #include "features/chat/data/remote_chat_repository.h"
 
@@ -14,11 +15,12 @@ void DraftsState::load()
     m_failed = false;
     m_drafts.clear();
     emit changed();
-    [](QPointer<DraftsState> self, QPointer<RemoteChatRepository> repository, int serial) -> QCoro::Task<> {
+    [](DraftsState *self, QPointer<RemoteChatRepository> repository, int serial) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         std::optional<QList<ChatDraft>> drafts;
         if (repository)
             drafts = co_await repository->myDrafts();
-        if (!self || serial != self->m_serial)
+        if (!guard.alive() || serial != self->m_serial)
             co_return;
         QVariantList rows;
         const std::shared_ptr<ChatStore> store = ChatStore::instance();
