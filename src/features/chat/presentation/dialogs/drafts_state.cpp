@@ -22,13 +22,12 @@ void DraftsState::load()
             drafts = co_await repository->myDrafts();
         if (!guard.alive() || serial != self->m_serial)
             co_return;
-        QVariantList rows;
+        QList<DraftEntry> rows;
         const std::shared_ptr<ChatStore> store = ChatStore::instance();
         for (const ChatDraft &draft : drafts.value_or(QList<ChatDraft>())) {
             const std::optional<Conversation> conversation = store ? store->find(draft.channelId) : std::nullopt;
-            rows.append(QVariantMap{{QStringLiteral("channelId"), draft.channelId},
-                {QStringLiteral("body"), draft.body}, {QStringLiteral("known"), conversation.has_value()},
-                {QStringLiteral("conversation"), QVariant::fromValue(conversation.value_or(Conversation()))}});
+            rows.append(DraftEntry{
+                draft.channelId, draft.body, conversation.has_value(), conversation.value_or(Conversation())});
         }
         self->m_loading = false;
         self->m_failed = !drafts.has_value();

@@ -33,15 +33,13 @@ void ReactionDetailsState::load(const QString &messageId)
             people = co_await repository->directory()->ensure(everyone);
         if (!guard.alive() || serial != self->m_serial)
             co_return;
-        QVariantList rows;
+        QList<ReactionGroup> rows;
         for (const ReactionDetail &detail : std::as_const(details)) {
             QStringList names;
             for (const QString &id : detail.userIds)
                 names.append(people.value(id).name);
-            rows.append(QVariantMap{{QStringLiteral("emoji"), detail.emoji},
-                {QStringLiteral("heading"),
-                    detail.emoji + QStringLiteral("  ") + QString::number(detail.userIds.size())},
-                {QStringLiteral("names"), names}});
+            rows.append(ReactionGroup{
+                detail.emoji, detail.emoji + QStringLiteral("  ") + QString::number(detail.userIds.size()), names});
         }
         self->m_loading = false;
         self->m_reactions = rows;

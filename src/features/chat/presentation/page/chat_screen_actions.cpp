@@ -36,14 +36,6 @@ void ChatScreenActions::followLobby()
     emit lobbyChanged();
 }
 
-QVariantList ChatScreenActions::lobby() const
-{
-    QVariantList out;
-    for (const Person &person : m_lobby)
-        out.append(QVariant::fromValue(person));
-    return out;
-}
-
 void ChatScreenActions::followSelection()
 {
     followLobby();
