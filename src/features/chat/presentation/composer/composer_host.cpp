@@ -9,6 +9,7 @@
 #include "features/chat/data/remote_chat_repository.h"
 
 #include <QCoro/QCoroTask>
+#include <QScopedValueRollback>
 #include <algorithm>
 
 namespace vesk {
@@ -20,6 +21,8 @@ constexpr int kRemoteMentionLimit = 8;
 
 std::optional<MessageQuote> quoteFrom(const QVariant &value)
 {
+    if (value.metaType() == QMetaType::fromType<QuotedMessage>())
+        return value.value<QuotedMessage>().quote();
     const QVariantMap map = value.toMap();
     const QString id = map.value(QStringLiteral("messageId")).toString();
     if (id.isEmpty())
@@ -41,14 +44,59 @@ void ComposerHost::setCubit(ChatCubit *cubit)
     m_commandsFor.reset();
     m_commands.clear();
     if (cubit) {
-        // Another conversation has its own commands.
         m_selection = connect(cubit, &ChatCubit::stateChanged, this, [this] {
+            // Another conversation has its own commands.
             if (m_cubit && m_cubit->state().selectedId != m_commandsFor && !m_commandText.isEmpty())
                 ensureCommands();
+            followConversation();
         });
     }
+    followConversation();
     emit cubitChanged();
     emit suggestionsChanged();
+}
+
+void ComposerHost::followConversation()
+{
+    const QString open = m_cubit ? m_cubit->state().selectedId.value_or(QString()) : QString();
+    if (open != m_conversationId) {
+        // What the field held was the previous conversation's (the holder keeps it as its draft).
+        m_conversationId = open;
+        m_restoredDraft.clear();
+        replaceText(QString());
+    }
+    restoreDraft();
+}
+
+void ComposerHost::restoreDraft()
+{
+    const QString draft = m_cubit ? m_cubit->state().selectedDraft() : QString();
+    if (draft.isEmpty() || draft == m_restoredDraft)
+        return;
+    m_restoredDraft = draft;
+    // Once the field has taken in the change of conversation; never over what the member wrote.
+    QMetaObject::invokeMethod(
+        this,
+        [this, draft, conversationId = m_conversationId] {
+            if (m_commandText.isEmpty() && m_conversationId == conversationId && m_cubit
+                && m_cubit->state().selectedDraft() == draft)
+                replaceText(draft);
+        },
+        Qt::QueuedConnection);
+}
+
+void ComposerHost::replaceText(const QString &text)
+{
+    const QScopedValueRollback replacing(m_replacing, true);
+    emit textReplaced(text);
+}
+
+void ComposerHost::edited(const QString &text)
+{
+    if (m_replacing || !m_cubit || m_conversationId.isEmpty())
+        return;
+    m_cubit->noterBrouillon(m_conversationId, text);
+    m_cubit->signalerSaisie(m_conversationId);
 }
 
 bool ComposerHost::connected() const

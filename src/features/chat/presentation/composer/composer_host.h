@@ -3,6 +3,7 @@
 #include "core/models/chat_records.h"
 #include "features/chat/data/chat_data_records.h"
 #include "features/chat/presentation/composer/composer_model.h"
+#include "features/chat/presentation/conversation/quoted_message.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,7 +18,9 @@ class FilesRepository;
 // What a conversation view does with its composer: a submission becomes a slash command or a
 // message through the chat state holder, and the composer's pop-ups and the scheduled
 // messages dialog read and change the service through it. Outcomes of awaited work come back
-// as signals and properties.
+// as signals and properties. It also keeps the field in step with the open conversation: emptied
+// when another one opens, given that conversation's draft while it is empty, and what the member
+// writes kept as the draft.
 class ComposerHost : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -46,8 +49,12 @@ public:
     // ends later: `commandFailed`, `commandMessage` or `commandRewritten`).
     bool submit(
         const ComposerSubmission &submission, const std::optional<MessageQuote> &replyTo, MessagePriority priority);
-    // For QML: `replyQuote` is {messageId, authorName, timeLabel, text} or null.
+    // For QML: `replyQuote` is a `QuotedMessage`, a map of the same fields, or null.
     Q_INVOKABLE bool submit(const vesk::ComposerSubmission &submission, const QVariant &replyQuote, int priority);
+
+    // The member changed the field's text: kept as the open conversation's draft, and the others
+    // are told the member types. Changes the host asked for itself (`textReplaced`) are not edits.
+    Q_INVOKABLE void edited(const QString &text);
 
     // Mentions: the service's candidates for `query` (`mentionsFound` answers with the same
     // query), or without the service the participants whose name holds it.
@@ -74,6 +81,8 @@ signals:
     void cubitChanged();
     void suggestionsChanged();
     void scheduledChanged();
+    // The field is to hold `text` (emptied for another conversation, or its draft).
+    void textReplaced(const QString &text);
     void commandFailed(const QString &text);
     void commandMessage(const QString &message);
     void commandRewritten();
@@ -84,6 +93,9 @@ signals:
 
 private:
     void ensureCommands();
+    void followConversation();
+    void restoreDraft();
+    void replaceText(const QString &text);
     bool quotesOpenConversation(const MessageQuote &quote) const;
     void setScheduled(const QList<ScheduledMessage> &messages);
 
@@ -95,6 +107,10 @@ private:
     // Reads of the scheduled list cross when the member acts quickly: only the newest is shown.
     quint64 m_scheduledRead = 0;
     QMetaObject::Connection m_selection;
+    // The conversation the field writes to, and the draft last put into it (once per text).
+    QString m_conversationId;
+    QString m_restoredDraft;
+    bool m_replacing = false;
     FilesRepository *m_files;
 };
 

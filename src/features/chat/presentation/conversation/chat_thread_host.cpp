@@ -16,15 +16,6 @@ ChatThreadHost::ChatThreadHost(QObject *parent) : QObject(parent)
     });
 }
 
-QVariant ChatThreadHost::replyQuote() const
-{
-    if (!m_replyQuote)
-        return {};
-    return QVariantMap{{QStringLiteral("messageId"), m_replyQuote->messageId},
-        {QStringLiteral("authorName"), m_replyQuote->authorName},
-        {QStringLiteral("timeLabel"), m_replyQuote->timeLabel}, {QStringLiteral("text"), m_replyQuote->text}};
-}
-
 void ChatThreadHost::startReply(const QString &messageId)
 {
     const std::optional<ChatMessage> message = m_thread ? m_thread->message(messageId) : std::nullopt;
