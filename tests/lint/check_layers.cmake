@@ -11,7 +11,8 @@
 # not include presentation/. In QML, design and features/common import only Vesk.Core,
 # Vesk.L10n and Vesk.Design beside their own module; Vesk.App imports no feature module but
 # Vesk.Common (pages are loaded by address); a feature imports those, Vesk.Common, Vesk.App and
-# its own module, never another feature's.
+# its own module, never another feature's, except that the teams screens show channel messages
+# with the chat's own pieces (Vesk.Teams imports Vesk.Chat).
 file(GLOB_RECURSE sources ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
 file(GLOB_RECURSE qml_files ${SOURCE_DIR}/src/*.qml)
 
@@ -111,6 +112,9 @@ foreach(qml IN LISTS qml_files)
       set(shared "Core|L10n|Design|Common|App")
     endif()
     if(module MATCHES "^Vesk\\.(${shared})$")
+      continue()
+    endif()
+    if(source STREQUAL "features/teams" AND module STREQUAL "Vesk.Chat")
       continue()
     endif()
     # A feature's module is Vesk.<Feature>: its files import it.

@@ -3,6 +3,7 @@
 #include "features/meeting/presentation/meeting_labels.h"
 #include "features/meeting/presentation/meeting_palette.h"
 #include "features/meeting/presentation/prejoin_layout.h"
+#include "features/meeting/window/call_window.h"
 #include "l10n/app_l10n.h"
 #include "l10n/icu_format.h"
 #include "test_main.h"
@@ -68,6 +69,26 @@ private slots:
         target.kind = MeetingTargetKind::meetNow;
         target.title = QString();
         QCOMPARE(meetingTitleOf(en, target), QString());
+    }
+
+    // A call window starts with empty stores: the title it was opened with names its meeting
+    // until something better is known, and only that meeting.
+    void callWindowTitle()
+    {
+        CallWindowScope &scope = CallWindowScope::instance();
+        scope.setOpenedMeeting(QStringLiteral("dm-ada-bo"), QStringLiteral("Bo Marsh"));
+        MeetingTarget target;
+        target.meetingId = QStringLiteral("dm-ada-bo");
+        AppL10nEn en;
+        QCOMPARE(meetingTitleOf(en, scope.withOpenedTitle(target)), QStringLiteral("Bo Marsh"));
+        target.title = QStringLiteral("Bo Marsh (work)");
+        QCOMPARE(scope.withOpenedTitle(target).title, std::optional<QString>(QStringLiteral("Bo Marsh (work)")));
+        target.meetingId = QStringLiteral("c-general");
+        target.title.reset();
+        QCOMPARE(scope.withOpenedTitle(target).title, std::nullopt);
+        scope.setOpenedMeeting(QStringLiteral("c-general"), QStringLiteral("  "));
+        QCOMPARE(scope.withOpenedTitle(target).title, std::nullopt);
+        scope.setOpenedMeeting(QString(), std::nullopt);
     }
 
     void labels()

@@ -680,8 +680,33 @@ private slots:
         QCOMPARE(rig->sent("POST", QStringLiteral("/channels/:c/messages")).size(), sends);
     }
 
-    // Reactions are not part of the messages the holder reads: they start empty and follow the
-    // member's toggles.
+    // The reactions a message already has show when its channel opens, the member's own marked:
+    // toggling that one takes it off at the service instead of adding it again. A failed read
+    // of the reactions still shows the messages.
+    void loadedReactions()
+    {
+        const QString id = post(QStringLiteral("ch-news"), QStringLiteral("u-bo"), QStringLiteral("react here"));
+        ChatMessageRecord *message = rig->channel(QStringLiteral("ch-news")).message(id);
+        message->reactions = {ChatReaction{QStringLiteral("👍"), {QStringLiteral("u-bo"), QStringLiteral("u-cy")}},
+            ChatReaction{QStringLiteral("🎉"), {QStringLiteral("u-ada")}}};
+        open(QStringLiteral("ch-news"));
+        QCOMPARE(reactionsOf(state(), id),
+            (QList<Reaction>{{QStringLiteral("👍"), 2, false}, {QStringLiteral("🎉"), 1, true}}));
+
+        await(cubit->toggleReaction(id, QStringLiteral("🎉")));
+        QVERIFY(!cubit->failed());
+        QCOMPARE(reactionsOf(state(), id), (QList<Reaction>{{QStringLiteral("👍"), 2, false}}));
+        QCOMPARE(rig->sent("DELETE", QStringLiteral("/messages/:m/reactions/:emoji")).size(), 1);
+        QVERIFY(rig->sent("POST", QStringLiteral("/messages/:m/reactions")).isEmpty());
+
+        rig->service.script("GET", QStringLiteral("/api/v1/channels/:c/reactions"), {Reply::failure(500)});
+        cubit->selectChannel(QStringLiteral("ch-general"));
+        QTRY_COMPARE(texts(state().sideChatMessages), QStringList{QStringLiteral("welcome")});
+        QVERIFY(!cubit->failed());
+    }
+
+    // Messages without reactions at the service start without any, and follow the member's
+    // toggles.
     void reactions()
     {
         open();

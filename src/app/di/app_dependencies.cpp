@@ -45,6 +45,7 @@
 #include "features/meeting/application/meeting_self.h"
 #include "features/meeting/data/loaded_meeting_media.h"
 #include "features/meeting/data/meeting_services.h"
+#include "features/meeting/window/call_window.h"
 #include "features/teams/application/teams_cubit.h"
 #include "features/teams/data/teams_services.h"
 #include "l10n/locale_choice.h"
@@ -303,7 +304,8 @@ meeting::MeetingCubit *AppDependencies::createMeetingCubit(const QString &meetin
     const Person person = meeting::moiDeLaReunion(m_session->token(), signedInPerson());
     meeting::MeetingCubit::Options options;
     options.resolveTarget = [me](const QString &id) {
-        return meeting::MeetingTarget::resolve(id, *ChatStore::instance(), *MeetingStore::instance(), me);
+        return meeting::CallWindowScope::instance().withOpenedTitle(
+            meeting::MeetingTarget::resolve(id, *ChatStore::instance(), *MeetingStore::instance(), me));
     };
     options.live = true;
     if (inMeeting) {

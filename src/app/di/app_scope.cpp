@@ -56,12 +56,13 @@ void AppScope::unhideConversation(const QString &conversationId)
         m_root->dependencies().unhideConversation(conversationId);
 }
 
-TeamsCubit *AppScope::createTeamsCubit(QObject *owner, const QString &channelId)
+TeamsCubit *AppScope::createTeamsCubit(QObject *owner, const QString &channelId, qreal windowWidth)
 {
-    if (!m_root)
-        return nullptr;
-    TeamsCubit *cubit = m_root->dependencies().createTeamsCubit(
-        channelId.isEmpty() ? std::nullopt : std::optional<QString>(channelId), false, owner);
+    const std::optional<QString> channel = channelId.isEmpty() ? std::nullopt : std::optional<QString>(channelId);
+    // Decided once: resizing the window later leaves the side chat as the member keeps it.
+    const bool sideChatOpen = windowWidth >= 1280;
+    TeamsCubit *cubit = m_root ? m_root->dependencies().createTeamsCubit(channel, sideChatOpen, owner)
+                               : new TeamsCubit(channel, nullptr, std::nullopt, nullptr, sideChatOpen, owner);
     QQmlEngine::setObjectOwnership(cubit, QQmlEngine::CppOwnership);
     cubit->reload();
     return cubit;

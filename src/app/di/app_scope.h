@@ -107,8 +107,9 @@ public:
     // The undo of hiding a conversation, which outlives the chat page it was hidden from.
     Q_INVOKABLE void unhideConversation(const QString &conversationId);
     // A teams state holder for the page `owner`, destroyed with it, on channel `channelId` ("" for
-    // none) and loading at once; null without a container.
-    Q_INVOKABLE vesk::TeamsCubit *createTeamsCubit(QObject *owner, const QString &channelId);
+    // none) and loading at once, its side chat open when the window is `windowWidth` wide or
+    // wider than 1280. Without a container it works on local data (no repositories, no member).
+    Q_INVOKABLE vesk::TeamsCubit *createTeamsCubit(QObject *owner, const QString &channelId, qreal windowWidth);
     // A meeting state holder for the page `owner`, closed and destroyed with it; `inMeeting`
     // for the in-meeting page (joins through every service), false for the pre-join page.
     Q_INVOKABLE vesk::meeting::MeetingCubit *createMeetingCubit(

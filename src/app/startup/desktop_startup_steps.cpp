@@ -277,6 +277,7 @@ void DesktopStartupSteps::runCallWindowApplication(CallWindowArguments arguments
     // process; a second request for the meeting brings the window to the front.
     meeting::CallWindowScope &scope = meeting::CallWindowScope::instance();
     scope.markCallWindow();
+    scope.setOpenedMeeting(arguments.meetingId, arguments.title);
     const QPointer<QQuickWindow> target(m_window);
     scope.fermerLaFenetre = [target] {
         if (target)

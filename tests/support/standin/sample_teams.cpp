@@ -77,6 +77,16 @@ void seedSampleTeams(TeamsEndpoints &teams, ChatEndpoints &chat, const QDateTime
     ChatChannel &leads = teams.addTeamChannel(product, QStringLiteral("tc-product-leads"), QStringLiteral("PRIVATE"),
         QStringLiteral("Leads"), QStringLiteral("Staffing and budget"), users("ada bo"));
     addPosts(chat, leads, now, {{"bo", "Budget review is on Friday; numbers are in the sheet.", 5 * 60}});
+    // Only Bo, the team's admin, writes the news here.
+    ChatChannel &news = teams.addTeamChannel(product, QStringLiteral("tc-product-news"), QStringLiteral("PUBLIC"),
+        QStringLiteral("News"), QStringLiteral("Release notes, from the release managers only"));
+    news.readOnly = true;
+    news.member(user("ada"))->role = QStringLiteral("MEMBER");
+    news.member(user("bo"))->role = QStringLiteral("OWNER");
+    addPosts(chat, news, now,
+        {{"bo", "Release 4.2 notes: faster search, offline drafts, calmer notifications.", 2 * 24 * 60 + 30, -1,
+             "👍 cy dee"},
+            {"bo", "4.2.1 fixes the calendar sync on the desktop.", 4 * 60}});
     // Ada keeps the announcements at hand.
     announcements.member(user("ada"))->favorite = true;
 
@@ -91,6 +101,19 @@ void seedSampleTeams(TeamsEndpoints &teams, ChatEndpoints &chat, const QDateTime
     ChatChannel &tokens = teams.addTeamChannel(design, QStringLiteral("tc-design-tokens"), QStringLiteral("PUBLIC"),
         QStringLiteral("Tokens"), QStringLiteral("Colours, type and spacing"));
     addPosts(chat, tokens, now, {{"ivo", "Dark palette contrast fixes are merged.", 12 * 60}});
+    // A channel with enough posts to scroll through.
+    ChatChannel &inspiration = teams.addTeamChannel(design, QStringLiteral("tc-design-inspiration"),
+        QStringLiteral("PUBLIC"), QStringLiteral("Inspiration"), QStringLiteral("Things we liked this month"));
+    static const char *const finds[] = {"a calm onboarding flow", "a bold empty state", "a tidy settings page",
+        "a playful loading animation", "a clear error message", "a friendly date picker"};
+    static const char *const finders[] = {"gus", "hana", "ivo", "ada"};
+    for (int i = 0; i < 40; ++i) {
+        ChatMessageRecord message;
+        message.authorId = user(finders[i % 4]);
+        message.body = QStringLiteral("Find %1: %2.").arg(i + 1).arg(QString::fromLatin1(finds[i % 6]));
+        message.createdAt = now.addSecs(-60LL * (40 - i) * 90);
+        chat.addHistory(inspiration, message);
+    }
     // Ada has not read the last critique comments yet.
     critique.member(user("ada"))->lastReadMessageId = critique.messages.value(0).id;
 

@@ -323,6 +323,14 @@ QCoro::Task<std::optional<bool>> RemoteChatRepository::fetchReadOnly(QString cha
     co_return readOnly.toDouble() == 1.0;
 }
 
+QCoro::Task<std::pair<QString, QString>> meetingNumberAndCode(RemoteChatRepository &repository, QString channelId)
+{
+    const std::optional<MeetingAccess> access = co_await repository.fetchMeetingAccess(channelId);
+    if (!access || access->number.trimmed().isEmpty())
+        co_return std::pair<QString, QString>();
+    co_return std::pair{access->number, access->linkCode().value_or(QString())};
+}
+
 QCoro::Task<std::optional<bool>> lectureSeulePourMoi(RemoteChatRepository &repository, QString channelId)
 {
     const LifetimeGuard guard(&repository);

@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <utility>
 
 namespace vesk {
 
@@ -203,6 +204,10 @@ private:
     AttachmentCache m_attachments;
     QHash<QString, QString> m_lastRead;
 };
+
+// The number and link code of the channel's meeting, both empty when it has none or the read
+// fails (a call options menu then says there is no link).
+QCoro::Task<std::pair<QString, QString>> meetingNumberAndCode(RemoteChatRepository &repository, QString channelId);
 
 // Whether the member may not write in a read-only channel: unknown (absent) when either read
 // gives nothing; owners and administrators still write.

@@ -168,6 +168,19 @@ std::function<void()> CallWindowScope::preparerLaSortie(const QString &returnRou
     };
 }
 
+void CallWindowScope::setOpenedMeeting(const QString &meetingId, const std::optional<QString> &title)
+{
+    m_openedMeetingId = meetingId;
+    m_openedTitle = title && !title->trimmed().isEmpty() ? title : std::nullopt;
+}
+
+MeetingTarget CallWindowScope::withOpenedTitle(MeetingTarget target) const
+{
+    if (!target.title && m_openedTitle && !m_openedMeetingId.isEmpty() && target.meetingId == m_openedMeetingId)
+        target.title = m_openedTitle;
+    return target;
+}
+
 void CallWindowScope::leaveMeeting(const QString &returnRoute) const
 {
     preparerLaSortie(returnRoute)();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/meeting/data/meeting_target.h"
+
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QHash>
@@ -91,6 +93,11 @@ public:
     bool active() const { return m_active; }
     // Set once by the entry point of a call window process, before any screen exists.
     void markCallWindow() { m_active = true; }
+    // The meeting this call window was opened for and the title it was given. The window's
+    // process starts with empty stores, so this title is the only one it knows at first.
+    void setOpenedMeeting(const QString &meetingId, const std::optional<QString> &title);
+    // `target`, with the opened title when nothing else names the meeting it was opened for.
+    MeetingTarget withOpenedTitle(MeetingTarget target) const;
 
     // The leave action, prepared while the screen is still there and run after the call was
     // left: inside a call window it closes the window, elsewhere it opens `returnRoute`.
@@ -108,6 +115,8 @@ private:
     // public, and the engine would make a second scope that nothing sets up.
     CallWindowScope() = default;
     bool m_active = false;
+    QString m_openedMeetingId;
+    std::optional<QString> m_openedTitle;
 };
 
 } // namespace vesk::meeting

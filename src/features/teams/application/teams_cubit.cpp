@@ -88,6 +88,7 @@ QCoro::Task<> TeamsCubit::load()
         }
         if (!guard.alive())
             co_return;
+        m_firstLoadAnswered = true;
         if (failure)
             reportFailure(*failure);
         TeamsState next = state();
@@ -139,7 +140,10 @@ QCoro::Task<> TeamsCubit::loadMessages(QString channelId)
         co_return;
     std::optional<ApiFailure> failure;
     try {
-        const QList<ChatMessage> messages = co_await m_chat->fetchMessages(channelId);
+        QList<ChatMessage> messages = co_await m_chat->fetchMessages(channelId);
+        if (!guard.alive() || state().selectedChannelId != channelId)
+            co_return;
+        messages = co_await withReactions(channelId, messages);
         if (!guard.alive() || state().selectedChannelId != channelId)
             co_return;
         m_loadedChannel = channelId;
@@ -152,6 +156,23 @@ QCoro::Task<> TeamsCubit::loadMessages(QString channelId)
     }
     if (failure && guard.alive() && state().selectedChannelId == channelId)
         reportFailure(*failure);
+}
+
+QCoro::Task<QList<ChatMessage>> TeamsCubit::withReactions(QString channelId, QList<ChatMessage> messages)
+{
+    QStringList ids;
+    for (const ChatMessage &message : std::as_const(messages)) {
+        if (!message.id.isEmpty())
+            ids.append(message.id);
+    }
+    try {
+        const QHash<QString, QList<Reaction>> reactions = co_await m_chat->fetchReactions(channelId, ids);
+        for (ChatMessage &message : messages)
+            message.reactions = reactions.value(message.id, message.reactions);
+    } catch (const ApiFailure &) {
+        // The posts still show, without the reactions of others.
+    }
+    co_return messages;
 }
 
 QCoro::Task<> TeamsCubit::foreseeReadOnly(QString channelId)

@@ -35,6 +35,8 @@ class TeamsCubit : public Cubit<TeamsState> {
     Q_PROPERTY(int writeBlock READ writeBlockValue NOTIFY stateChanged)
     Q_PROPERTY(QString myUserId READ myUserIdText CONSTANT)
     Q_PROPERTY(bool isRemote READ isRemote CONSTANT)
+    // The first load has answered (at once without a teams repository).
+    Q_PROPERTY(bool firstLoadAnswered READ firstLoadAnswered NOTIFY stateChanged)
 public:
     TeamsCubit(std::optional<QString> initialChannelId, RemoteChatRepository *chat, std::optional<Person> me,
         TeamsRepository *teams, bool sideChatOpen, QObject *parent = nullptr);
@@ -51,6 +53,8 @@ public:
     std::optional<QString> myUserId() const { return m_myUserId; }
     QString myUserIdText() const { return m_myUserId.value_or(QString()); }
     bool isRemote() const { return m_teams != nullptr; }
+    RemoteChatRepository *chatRepository() const { return m_chat; }
+    bool firstLoadAnswered() const { return m_teams == nullptr || m_firstLoadAnswered; }
 
     // Loading and navigation.
     QCoro::Task<> load();
@@ -120,6 +124,8 @@ private:
     // reported either way.
     QCoro::Task<> confirmOrUndo(QCoro::Task<> request, std::function<bool()> stillShown, std::function<void()> undo);
     QCoro::Task<> loadMessages(QString channelId);
+    // The messages with the reactions the service holds for them (as they were when it fails).
+    QCoro::Task<QList<ChatMessage>> withReactions(QString channelId, QList<ChatMessage> messages);
     QCoro::Task<> foreseeReadOnly(QString channelId);
     void setWriteBlock(std::optional<ChatWriteBlock> block);
     void reportFailure(const ApiFailure &failure);
@@ -137,6 +143,7 @@ private:
     std::optional<Person> m_me;
     std::optional<QString> m_myUserId;
     bool m_failed = false;
+    bool m_firstLoadAnswered = false;
     std::optional<QString> m_failureMessage;
     std::optional<ChatWriteBlock> m_writeBlock;
     std::optional<QString> m_loadedChannel;
