@@ -132,15 +132,15 @@ void ComposerHost::ensureCommands()
     }(this, m_cubit, *selected);
 }
 
-QVariantList ComposerHost::suggestions() const
+QList<CommandSuggestion> ComposerHost::suggestions() const
 {
-    QVariantList rows;
+    QList<CommandSuggestion> rows;
     if (!connected() || !m_commandText.startsWith(QLatin1Char('/')) || m_commandText.contains(QLatin1Char(' ')))
         return rows;
     const QString prefix = m_commandText.mid(1).toLower();
     for (const SlashCommand &command : m_commands) {
         if (command.name.startsWith(prefix))
-            rows.append(QVariantMap{{QStringLiteral("name"), command.name}, {QStringLiteral("help"), command.help}});
+            rows.append(CommandSuggestion{command.name, command.help});
     }
     return rows;
 }
@@ -256,18 +256,16 @@ void ComposerHost::loadScheduled()
 void ComposerHost::forgetScheduled()
 {
     ++m_scheduledRead;
-    m_scheduled = QVariant();
+    m_scheduled.reset();
     emit scheduledChanged();
 }
 
 void ComposerHost::setScheduled(const QList<ScheduledMessage> &messages)
 {
-    QVariantList rows;
-    for (const ScheduledMessage &message : messages) {
-        rows.append(QVariantMap{{QStringLiteral("id"), message.id}, {QStringLiteral("body"), message.body},
-            {QStringLiteral("scheduledFor"), message.scheduledFor},
-            {QStringLiteral("lastError"), message.lastError.value_or(QString())}});
-    }
+    QList<ScheduledEntry> rows;
+    for (const ScheduledMessage &message : messages)
+        rows.append(
+            ScheduledEntry{message.id, message.body, message.scheduledFor, message.lastError.value_or(QString())});
     m_scheduled = rows;
     emit scheduledChanged();
 }

@@ -2,7 +2,9 @@
 
 #include "core/models/chat_records.h"
 #include "features/chat/data/chat_data_records.h"
+#include "features/chat/presentation/composer/command_suggestion.h"
 #include "features/chat/presentation/composer/composer_model.h"
+#include "features/chat/presentation/composer/scheduled_entry.h"
 #include "features/chat/presentation/conversation/quoted_message.h"
 
 #include <QObject>
@@ -30,10 +32,11 @@ class ComposerHost : public QObject {
     Q_PROPERTY(bool connected READ connected NOTIFY cubitChanged)
     // What the composer's field holds, for the command suggestions.
     Q_PROPERTY(QString commandText READ commandText WRITE setCommandText NOTIFY suggestionsChanged)
-    // {name, help} of the commands whose name starts with what follows the slash.
-    Q_PROPERTY(QVariantList suggestions READ suggestions NOTIFY suggestionsChanged)
-    // {id, body, scheduledFor, lastError}; null until the first answer.
-    Q_PROPERTY(QVariant scheduled READ scheduled NOTIFY scheduledChanged)
+    // The commands whose name starts with what follows the slash.
+    Q_PROPERTY(QList<vesk::CommandSuggestion> suggestions READ suggestions NOTIFY suggestionsChanged)
+    // The member's scheduled messages; empty until the first answer (`scheduledLoaded`).
+    Q_PROPERTY(QList<vesk::ScheduledEntry> scheduled READ scheduled NOTIFY scheduledChanged)
+    Q_PROPERTY(bool scheduledLoaded READ scheduledLoaded NOTIFY scheduledChanged)
 public:
     explicit ComposerHost(QObject *parent = nullptr);
 
@@ -42,8 +45,9 @@ public:
     bool connected() const;
     QString commandText() const { return m_commandText; }
     void setCommandText(const QString &text);
-    QVariantList suggestions() const;
-    QVariant scheduled() const { return m_scheduled; }
+    QList<CommandSuggestion> suggestions() const;
+    QList<ScheduledEntry> scheduled() const { return m_scheduled.value_or(QList<ScheduledEntry>()); }
+    bool scheduledLoaded() const { return m_scheduled.has_value(); }
 
     // Runs `submission` as a command or sends it; true when it went as a command (the command
     // ends later: `commandFailed`, `commandMessage` or `commandRewritten`).
@@ -103,7 +107,7 @@ private:
     QString m_commandText;
     std::optional<QString> m_commandsFor;
     QList<SlashCommand> m_commands;
-    QVariant m_scheduled;
+    std::optional<QList<ScheduledEntry>> m_scheduled;
     // Reads of the scheduled list cross when the member acts quickly: only the newest is shown.
     quint64 m_scheduledRead = 0;
     QMetaObject::Connection m_selection;

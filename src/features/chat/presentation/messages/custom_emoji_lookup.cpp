@@ -57,18 +57,16 @@ std::optional<QString> CustomEmojiLookup::urlOf(const CustomEmoji &emoji, const 
     return address.startsWith(QLatin1Char('/')) ? origin + address : origin + QLatin1Char('/') + address;
 }
 
-QVariantList CustomEmojiLookup::rowsOf(const QList<CustomEmoji> &emojis) const
+QList<EmojiEntry> CustomEmojiLookup::rowsOf(const QList<CustomEmoji> &emojis) const
 {
     const QString here = origin();
-    QVariantList rows;
-    for (const CustomEmoji &emoji : emojis) {
-        rows.append(QVariantMap{{QStringLiteral("id"), emoji.id}, {QStringLiteral("shortcode"), emoji.shortcode},
-            {QStringLiteral("url"), urlOf(emoji, here).value_or(QString())}});
-    }
+    QList<EmojiEntry> rows;
+    for (const CustomEmoji &emoji : emojis)
+        rows.append(EmojiEntry{emoji.id, emoji.shortcode, urlOf(emoji, here).value_or(QString())});
     return rows;
 }
 
-QVariantList CustomEmojiLookup::emojiRows() const
+QList<EmojiEntry> CustomEmojiLookup::emojiRows() const
 {
     return rowsOf(m_emojis);
 }
