@@ -19,6 +19,10 @@ Item {
     property int priority: 0
     property var priorityAction: null
     property var mentionCandidates: []
+    // Where the messages carry only text (a channel's side chat), files and mentions are not
+    // offered: they would be dropped.
+    property bool offersFiles: true
+    property bool offersMentions: true
     property string conversationId: ""
     property var submitAction: null
     property var changeAction: null
@@ -334,6 +338,7 @@ Item {
 
                 FluentIconButton {
                     objectName: "composer-attach"
+                    visible: root.offersFiles
                     icon: 0xF1A9
                     tooltip: L10n.french ? "Joindre" : "Attach"
                     pressAction: () => {
@@ -537,7 +542,7 @@ Item {
 
             FluentMenuItem {
                 objectName: "composer-more-gif"
-                visible: !root.connected
+                visible: !root.connected && root.offersFiles
                 label: "GIF"
                 pressAction: () => gifGrid.openFor(moreButton)
             }
@@ -548,6 +553,7 @@ Item {
             }
             FluentMenuItem {
                 objectName: "composer-more-mention"
+                visible: root.offersMentions
                 label: L10n.french ? "Mentionner" : "Mention"
                 pressAction: () => mentionPicker.openFor(moreButton)
             }

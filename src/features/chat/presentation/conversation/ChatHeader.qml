@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
-import Vesk.App
 import Vesk.Chat
 import Vesk.Design
 import Vesk.L10n
@@ -31,30 +30,9 @@ Item {
     readonly property string title: root.conversation === null ? ""
         : ChatTexts.conversationTitle(L10n.french, root.conversation)
 
-    function copyLink() {
-        root.actions.fetchMeetingAccess(root.conversationId);
-    }
-
     objectName: "chat-header"
     implicitHeight: 60
     Layout.fillWidth: true
-
-    Connections {
-        target: root.actions
-
-        function onMeetingAccess(channelId, number, accessCode) {
-            if (channelId !== root.conversationId)
-                return;
-            const link = number !== "" ? AppScope.meetingLink(number, accessCode) : "";
-            if (link !== "") {
-                root.actions.copyText(link);
-                root.page.toast(L10n.french ? "Lien copié" : "Link copied", 2000);
-            } else {
-                root.page.toast(L10n.french ? "Aucun lien de réunion pour cette conversation."
-                                            : "No meeting link for this conversation.", 3000);
-            }
-        }
-    }
 
     RowLayout {
         anchors.left: parent.left
@@ -135,7 +113,7 @@ Item {
             menuTooltip: L10n.french ? "Plus d'options" : "More options"
             pressAction: root.callAction
             menuAction: () => callOptions.openFor(videoCall)
-            menuOpen: callOptions.menu !== null && callOptions.menu.visible
+            menuOpen: callOptions.opened
         }
 
         FluentIconButton {
@@ -148,36 +126,11 @@ Item {
         }
     }
 
-    FluentMenuHost {
+    CallOptionsMenu {
         id: callOptions
 
-        component: FluentMenu {
-            objectName: "call-options-menu"
-            alignRight: true
-            minWidth: 260
-
-            FluentMenuItem {
-                objectName: "call-options-video"
-                icon: 0xF84C
-                label: L10n.french ? "Rejoindre avec la vidéo" : "Join with video"
-                pressAction: () => AppScope.openMeeting(root.conversationId, "", true)
-            }
-            FluentMenuItem {
-                objectName: "call-options-audio"
-                icon: 0xE270
-                label: L10n.french ? "Rejoindre en audio seulement" : "Join with audio only"
-                pressAction: () => AppScope.openMeeting(root.conversationId, "", false)
-            }
-            FluentMenuDivider {
-                visible: root.actions !== null && root.actions.supportsMeetingLink(root.conversationId)
-            }
-            FluentMenuItem {
-                objectName: "call-options-copy-link"
-                visible: root.actions !== null && root.actions.supportsMeetingLink(root.conversationId)
-                icon: 0xF4E4
-                label: L10n.french ? "Copier le lien de la réunion" : "Copy meeting link"
-                pressAction: () => root.copyLink()
-            }
-        }
+        conversationId: root.conversationId
+        actions: root.actions
+        page: root.page
     }
 }

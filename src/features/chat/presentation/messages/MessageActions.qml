@@ -23,7 +23,7 @@ Item {
 
     // Reminders and read receipts need the service.
     readonly property bool connected: root.cubit !== null && root.cubit.remindersDisponibles
-    readonly property var quickReactions: ["👍", "❤️", "😆", "😮"]
+    readonly property var quickReactions: reactionMenu.quickReactions
     readonly property var reminders: root.cubit !== null ? root.cubit.state.reminders : []
     // The message the open menu or sheet is about.
     property var current: null
@@ -31,8 +31,6 @@ Item {
     property var editing: null
     property int readByBody: ChatThreadHost.Panne
     property var readByReaders: []
-    // The message the quick reactions are offered for.
-    property string reactingTo: ""
     // The attachment viewer and the reactions dialog (they need the service's repository).
     readonly property ChatMediaDialogs media: mediaDialogs
 
@@ -75,8 +73,7 @@ Item {
         moreMenu.openFor(anchor);
     }
     function openReactionPicker(anchor, messageId) {
-        root.reactingTo = messageId;
-        reactionMenu.openFor(anchor);
+        reactionMenu.openFor(anchor, messageId);
     }
     function openSheet(message) {
         root.current = message;
@@ -120,32 +117,10 @@ Item {
         }
     }
 
-    FluentMenuHost {
+    QuickReactionMenu {
         id: reactionMenu
 
-        component: FluentMenu {
-            objectName: "quick-reaction-menu"
-            minWidth: 0
-
-            Row {
-                spacing: 2
-
-                Repeater {
-                    model: root.quickReactions
-
-                    QuickReactionButton {
-                        required property string modelData
-
-                        emoji: modelData
-                        pressAction: () => {
-                            const id = root.reactingTo;
-                            reactionMenu.menu.close();
-                            root.react(id, modelData);
-                        }
-                    }
-                }
-            }
-        }
+        reactAction: (messageId, emoji) => root.react(messageId, emoji)
     }
 
     // The sheet and the dialogs are made the first time they open, then kept.

@@ -152,13 +152,9 @@ void ChatScreenActions::fetchMeetingAccess(const QString &channelId)
     }
     [](ChatScreenActions *self, QPointer<RemoteChatRepository> repository, QString id) -> QCoro::Task<> {
         const LifetimeGuard guard(self);
-        const std::optional<MeetingAccess> access = co_await repository->fetchMeetingAccess(id);
-        if (!guard.alive())
-            co_return;
-        if (!access || access->number.trimmed().isEmpty())
-            emit self->meetingAccess(id, QString(), QString());
-        else
-            emit self->meetingAccess(id, access->number, access->linkCode().value_or(QString()));
+        const auto [number, code] = co_await meetingNumberAndCode(*repository, id);
+        if (guard.alive())
+            emit self->meetingAccess(id, number, code);
     }(this, m_repository, channelId);
 }
 
