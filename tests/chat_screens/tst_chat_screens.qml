@@ -639,6 +639,35 @@ TestCase {
         tryCompare(editor, "text", "hi", 5000);
     }
 
+    // A conversation's draft is in its composer when the conversation opens, in both layouts:
+    // the one the service kept and what the member typed before going elsewhere.
+    function test_draft_comes_back_with_its_conversation_data() {
+        return [{tag: "desktop", width: 1280}, {tag: "phone", width: 600}];
+    }
+
+    function test_draft_comes_back_with_its_conversation(data) {
+        const page = testCase.openPage(data.width);
+        const editorHolds = text => {
+            const editor = findChild(page, "chat-composer-editor");
+            return editor !== null && editor.text === text;
+        };
+        ChatScreensRig.go("/chat/c-design-review");
+        tryVerify(() => editorHolds("Let's also check the focus ring on"), 5000);
+
+        ChatScreensRig.go("/chat/dm-ada-bo");
+        tryVerify(() => page.cubit.state.selectedId === "dm-ada-bo" && editorHolds(""), 5000);
+        const editor = findChild(page, "chat-composer-editor");
+        mouseClick(editor);
+        keyClick(Qt.Key_H);
+        keyClick(Qt.Key_I);
+        compare(editor.text, "hi");
+
+        ChatScreensRig.go("/chat/c-release-train");
+        tryVerify(() => page.cubit.state.selectedId === "c-release-train" && editorHolds(""), 5000);
+        ChatScreensRig.go("/chat/dm-ada-bo");
+        tryVerify(() => page.cubit.state.selectedId === "dm-ada-bo" && editorHolds("hi"), 5000);
+    }
+
     // The rail and the messages work from the keyboard: arrows move, Enter opens.
     function test_keyboard() {
         const page = testCase.openPage(1280);

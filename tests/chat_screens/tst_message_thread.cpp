@@ -525,14 +525,16 @@ private slots:
         host.cancelReply(); // nothing to cancel: nothing said
         QCOMPARE(replies.size(), 0);
         host.startReply(QStringLiteral("b"));
-        const QVariantMap quote = host.replyQuote().toMap();
-        QCOMPARE(quote.value(QStringLiteral("messageId")).toString(), QStringLiteral("b"));
-        QCOMPARE(quote.value(QStringLiteral("text")).toString(), QStringLiteral("plan.pdf"));
-        QCOMPARE(quote.value(QStringLiteral("authorName")).toString(), QStringLiteral("cy"));
+        const QuotedMessage quote = host.replyQuote();
+        QVERIFY(quote.valid());
+        QCOMPARE(quote.messageId, QStringLiteral("b"));
+        QCOMPARE(quote.text, QStringLiteral("plan.pdf"));
+        QCOMPARE(quote.authorName, QStringLiteral("cy"));
         host.startReply(QStringLiteral("unknown")); // not loaded: the reply stays
-        QCOMPARE(host.replyQuote().toMap().value(QStringLiteral("messageId")).toString(), QStringLiteral("b"));
+        QCOMPARE(host.replyQuote().messageId, QStringLiteral("b"));
         host.cancelReply();
-        QVERIFY(!host.replyQuote().isValid());
+        QVERIFY(!host.replyQuote().valid());
+        QCOMPARE(host.replyQuote(), QuotedMessage());
         QCOMPARE(replies.size(), 2);
     }
 

@@ -29,7 +29,7 @@ Item {
     // Send later: the host schedules the text and answers through `actions.scheduled`.
     property var sendLaterAction: null
     property var openPollsAction: null
-    // {messageId, authorName, timeLabel, text} or null.
+    // The thread host's `QuotedMessage` (shown while valid), or null.
     property var replyQuote: null
     property var cancelReplyAction: null
     property ChatScreenActions actions: null
@@ -44,7 +44,7 @@ Item {
     property alias text: editor.text
     readonly property ComposerModel model: composerModel
     readonly property Item editorItem: editor
-    readonly property bool replyShown: root.replyQuote !== null && root.replyQuote !== undefined
+    readonly property bool replyShown: root.replyQuote !== null && root.replyQuote !== undefined && root.replyQuote.valid
 
     // Replaces the field's text, caret at the end.
     function setText(value) {

@@ -1,6 +1,7 @@
 #include "features/chat/presentation/composer/composer_host.h"
 
 #include "core/api/api_failure.h"
+#include "core/state/lifetime_guard.h"
 #include "features/chat/application/chat_cubit.h"
 #include "features/chat/application/chat_state.h"
 #include "features/chat/data/chat_store.h"
@@ -8,6 +9,7 @@
 #include "features/chat/data/remote_chat_repository.h"
 
 #include <QCoro/QCoroTask>
+#include <QScopedValueRollback>
 #include <algorithm>
 
 namespace vesk {
@@ -19,6 +21,8 @@ constexpr int kRemoteMentionLimit = 8;
 
 std::optional<MessageQuote> quoteFrom(const QVariant &value)
 {
+    if (value.metaType() == QMetaType::fromType<QuotedMessage>())
+        return value.value<QuotedMessage>().quote();
     const QVariantMap map = value.toMap();
     const QString id = map.value(QStringLiteral("messageId")).toString();
     if (id.isEmpty())
@@ -40,14 +44,59 @@ void ComposerHost::setCubit(ChatCubit *cubit)
     m_commandsFor.reset();
     m_commands.clear();
     if (cubit) {
-        // Another conversation has its own commands.
         m_selection = connect(cubit, &ChatCubit::stateChanged, this, [this] {
+            // Another conversation has its own commands.
             if (m_cubit && m_cubit->state().selectedId != m_commandsFor && !m_commandText.isEmpty())
                 ensureCommands();
+            followConversation();
         });
     }
+    followConversation();
     emit cubitChanged();
     emit suggestionsChanged();
+}
+
+void ComposerHost::followConversation()
+{
+    const QString open = m_cubit ? m_cubit->state().selectedId.value_or(QString()) : QString();
+    if (open != m_conversationId) {
+        // What the field held was the previous conversation's (the holder keeps it as its draft).
+        m_conversationId = open;
+        m_restoredDraft.clear();
+        replaceText(QString());
+    }
+    restoreDraft();
+}
+
+void ComposerHost::restoreDraft()
+{
+    const QString draft = m_cubit ? m_cubit->state().selectedDraft() : QString();
+    if (draft.isEmpty() || draft == m_restoredDraft)
+        return;
+    m_restoredDraft = draft;
+    // Once the field has taken in the change of conversation; never over what the member wrote.
+    QMetaObject::invokeMethod(
+        this,
+        [this, draft, conversationId = m_conversationId] {
+            if (m_commandText.isEmpty() && m_conversationId == conversationId && m_cubit
+                && m_cubit->state().selectedDraft() == draft)
+                replaceText(draft);
+        },
+        Qt::QueuedConnection);
+}
+
+void ComposerHost::replaceText(const QString &text)
+{
+    const QScopedValueRollback replacing(m_replacing, true);
+    emit textReplaced(text);
+}
+
+void ComposerHost::edited(const QString &text)
+{
+    if (m_replacing || !m_cubit || m_conversationId.isEmpty())
+        return;
+    m_cubit->noterBrouillon(m_conversationId, text);
+    m_cubit->signalerSaisie(m_conversationId);
 }
 
 bool ComposerHost::connected() const
@@ -72,25 +121,26 @@ void ComposerHost::ensureCommands()
     if (!selected || selected == m_commandsFor)
         return;
     m_commandsFor = selected;
-    [](QPointer<ComposerHost> self, QPointer<ChatCubit> cubit, QString conversationId) -> QCoro::Task<> {
+    [](ComposerHost *self, QPointer<ChatCubit> cubit, QString conversationId) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         const QList<SlashCommand> commands = co_await cubit->slashCommands();
         // Kept only while the same conversation is still the one asked for.
-        if (!self || self->m_commandsFor != conversationId)
+        if (!guard.alive() || self->m_commandsFor != conversationId)
             co_return;
         self->m_commands = commands;
         emit self->suggestionsChanged();
     }(this, m_cubit, *selected);
 }
 
-QVariantList ComposerHost::suggestions() const
+QList<CommandSuggestion> ComposerHost::suggestions() const
 {
-    QVariantList rows;
+    QList<CommandSuggestion> rows;
     if (!connected() || !m_commandText.startsWith(QLatin1Char('/')) || m_commandText.contains(QLatin1Char(' ')))
         return rows;
     const QString prefix = m_commandText.mid(1).toLower();
     for (const SlashCommand &command : m_commands) {
         if (command.name.startsWith(prefix))
-            rows.append(QVariantMap{{QStringLiteral("name"), command.name}, {QStringLiteral("help"), command.help}});
+            rows.append(CommandSuggestion{command.name, command.help});
     }
     return rows;
 }
@@ -104,10 +154,11 @@ bool ComposerHost::submit(
     // another conversation is dropped rather than sent to point elsewhere.
     const std::optional<MessageQuote> quote = replyTo && quotesOpenConversation(*replyTo) ? replyTo : std::nullopt;
     if (submission.attachments.isEmpty() && connected() && looksLikeSlashCommand(submission.text)) {
-        [](QPointer<ComposerHost> self, QPointer<ChatCubit> cubit, QString text,
+        [](ComposerHost *self, QPointer<ChatCubit> cubit, QString text,
             std::optional<MessageQuote> replyTo) -> QCoro::Task<> {
+            const LifetimeGuard guard(self);
             const std::optional<SlashCommandOutcome> outcome = co_await cubit->runSlashCommand(text, replyTo);
-            if (!self)
+            if (!guard.alive())
                 co_return;
             if (!outcome)
                 emit self->commandFailed(text);
@@ -142,11 +193,12 @@ void ComposerHost::searchMentions(const QString &conversationId, const QString &
     RemoteChatRepository *remote = m_cubit ? m_cubit->remoteRepository() : nullptr;
     if (!remote || conversationId.isEmpty())
         return;
-    [](QPointer<ComposerHost> self, QPointer<RemoteChatRepository> remote, QString conversationId,
+    [](ComposerHost *self, QPointer<RemoteChatRepository> remote, QString conversationId,
         QString query) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         const QList<MentionSuggestion> found
             = co_await remote->fetchMentionCandidates(conversationId, kRemoteMentionLimit, query.trimmed());
-        if (!self)
+        if (!guard.alive())
             co_return;
         QVariantList rows;
         for (const MentionSuggestion &suggestion : found) {
@@ -193,9 +245,10 @@ void ComposerHost::loadScheduled()
         setScheduled({});
         return;
     }
-    [](QPointer<ComposerHost> self, QPointer<ChatCubit> cubit, quint64 read) -> QCoro::Task<> {
+    [](ComposerHost *self, QPointer<ChatCubit> cubit, quint64 read) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         const QList<ScheduledMessage> messages = co_await cubit->scheduledMessages();
-        if (self && self->m_scheduledRead == read)
+        if (guard.alive() && self->m_scheduledRead == read)
             self->setScheduled(messages);
     }(this, m_cubit, read);
 }
@@ -203,18 +256,16 @@ void ComposerHost::loadScheduled()
 void ComposerHost::forgetScheduled()
 {
     ++m_scheduledRead;
-    m_scheduled = QVariant();
+    m_scheduled.reset();
     emit scheduledChanged();
 }
 
 void ComposerHost::setScheduled(const QList<ScheduledMessage> &messages)
 {
-    QVariantList rows;
-    for (const ScheduledMessage &message : messages) {
-        rows.append(QVariantMap{{QStringLiteral("id"), message.id}, {QStringLiteral("body"), message.body},
-            {QStringLiteral("scheduledFor"), message.scheduledFor},
-            {QStringLiteral("lastError"), message.lastError.value_or(QString())}});
-    }
+    QList<ScheduledEntry> rows;
+    for (const ScheduledMessage &message : messages)
+        rows.append(
+            ScheduledEntry{message.id, message.body, message.scheduledFor, message.lastError.value_or(QString())});
     m_scheduled = rows;
     emit scheduledChanged();
 }
@@ -223,9 +274,10 @@ void ComposerHost::cancelScheduled(const QString &id)
 {
     if (!m_cubit)
         return;
-    [](QPointer<ComposerHost> self, QPointer<ChatCubit> cubit, QString id) -> QCoro::Task<> {
+    [](ComposerHost *self, QPointer<ChatCubit> cubit, QString id) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         co_await cubit->cancelScheduledMessage(id);
-        if (self)
+        if (guard.alive())
             self->loadScheduled();
     }(this, m_cubit, id);
 }
@@ -234,9 +286,10 @@ void ComposerHost::editScheduled(const QString &id, const QString &current, cons
 {
     if (!m_cubit || answer.trimmed().isEmpty() || answer == current)
         return;
-    [](QPointer<ComposerHost> self, QPointer<ChatCubit> cubit, QString id, QString text) -> QCoro::Task<> {
+    [](ComposerHost *self, QPointer<ChatCubit> cubit, QString id, QString text) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         co_await cubit->updateScheduledMessage(id, text);
-        if (self)
+        if (guard.alive())
             self->loadScheduled();
     }(this, m_cubit, id, answer.trimmed());
 }
@@ -247,14 +300,15 @@ namespace vesk {
 
 void ComposerHost::loadRecentFiles()
 {
-    [](QPointer<ComposerHost> self, FilesRepository *files) -> QCoro::Task<> {
+    [](ComposerHost *self, FilesRepository *files) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         std::optional<QList<FileItem>> read;
         try {
             read = co_await files->fetchRecentFiles();
         } catch (const ApiFailure &) {
             read.reset();
         }
-        if (!self)
+        if (!guard.alive())
             co_return;
         if (!read) {
             emit self->recentFilesFailed();

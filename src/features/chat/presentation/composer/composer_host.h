@@ -2,7 +2,10 @@
 
 #include "core/models/chat_records.h"
 #include "features/chat/data/chat_data_records.h"
+#include "features/chat/presentation/composer/command_suggestion.h"
 #include "features/chat/presentation/composer/composer_model.h"
+#include "features/chat/presentation/composer/scheduled_entry.h"
+#include "features/chat/presentation/conversation/quoted_message.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,7 +20,9 @@ class FilesRepository;
 // What a conversation view does with its composer: a submission becomes a slash command or a
 // message through the chat state holder, and the composer's pop-ups and the scheduled
 // messages dialog read and change the service through it. Outcomes of awaited work come back
-// as signals and properties.
+// as signals and properties. It also keeps the field in step with the open conversation: emptied
+// when another one opens, given that conversation's draft while it is empty, and what the member
+// writes kept as the draft.
 class ComposerHost : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -27,10 +32,11 @@ class ComposerHost : public QObject {
     Q_PROPERTY(bool connected READ connected NOTIFY cubitChanged)
     // What the composer's field holds, for the command suggestions.
     Q_PROPERTY(QString commandText READ commandText WRITE setCommandText NOTIFY suggestionsChanged)
-    // {name, help} of the commands whose name starts with what follows the slash.
-    Q_PROPERTY(QVariantList suggestions READ suggestions NOTIFY suggestionsChanged)
-    // {id, body, scheduledFor, lastError}; null until the first answer.
-    Q_PROPERTY(QVariant scheduled READ scheduled NOTIFY scheduledChanged)
+    // The commands whose name starts with what follows the slash.
+    Q_PROPERTY(QList<vesk::CommandSuggestion> suggestions READ suggestions NOTIFY suggestionsChanged)
+    // The member's scheduled messages; empty until the first answer (`scheduledLoaded`).
+    Q_PROPERTY(QList<vesk::ScheduledEntry> scheduled READ scheduled NOTIFY scheduledChanged)
+    Q_PROPERTY(bool scheduledLoaded READ scheduledLoaded NOTIFY scheduledChanged)
 public:
     explicit ComposerHost(QObject *parent = nullptr);
 
@@ -39,15 +45,20 @@ public:
     bool connected() const;
     QString commandText() const { return m_commandText; }
     void setCommandText(const QString &text);
-    QVariantList suggestions() const;
-    QVariant scheduled() const { return m_scheduled; }
+    QList<CommandSuggestion> suggestions() const;
+    QList<ScheduledEntry> scheduled() const { return m_scheduled.value_or(QList<ScheduledEntry>()); }
+    bool scheduledLoaded() const { return m_scheduled.has_value(); }
 
     // Runs `submission` as a command or sends it; true when it went as a command (the command
     // ends later: `commandFailed`, `commandMessage` or `commandRewritten`).
     bool submit(
         const ComposerSubmission &submission, const std::optional<MessageQuote> &replyTo, MessagePriority priority);
-    // For QML: `replyQuote` is {messageId, authorName, timeLabel, text} or null.
+    // For QML: `replyQuote` is a `QuotedMessage`, a map of the same fields, or null.
     Q_INVOKABLE bool submit(const vesk::ComposerSubmission &submission, const QVariant &replyQuote, int priority);
+
+    // The member changed the field's text: kept as the open conversation's draft, and the others
+    // are told the member types. Changes the host asked for itself (`textReplaced`) are not edits.
+    Q_INVOKABLE void edited(const QString &text);
 
     // Mentions: the service's candidates for `query` (`mentionsFound` answers with the same
     // query), or without the service the participants whose name holds it.
@@ -74,6 +85,8 @@ signals:
     void cubitChanged();
     void suggestionsChanged();
     void scheduledChanged();
+    // The field is to hold `text` (emptied for another conversation, or its draft).
+    void textReplaced(const QString &text);
     void commandFailed(const QString &text);
     void commandMessage(const QString &message);
     void commandRewritten();
@@ -84,6 +97,9 @@ signals:
 
 private:
     void ensureCommands();
+    void followConversation();
+    void restoreDraft();
+    void replaceText(const QString &text);
     bool quotesOpenConversation(const MessageQuote &quote) const;
     void setScheduled(const QList<ScheduledMessage> &messages);
 
@@ -91,10 +107,14 @@ private:
     QString m_commandText;
     std::optional<QString> m_commandsFor;
     QList<SlashCommand> m_commands;
-    QVariant m_scheduled;
+    std::optional<QList<ScheduledEntry>> m_scheduled;
     // Reads of the scheduled list cross when the member acts quickly: only the newest is shown.
     quint64 m_scheduledRead = 0;
     QMetaObject::Connection m_selection;
+    // The conversation the field writes to, and the draft last put into it (once per text).
+    QString m_conversationId;
+    QString m_restoredDraft;
+    bool m_replacing = false;
     FilesRepository *m_files;
 };
 

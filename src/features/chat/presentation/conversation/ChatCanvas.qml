@@ -21,14 +21,8 @@ Rectangle {
     property int selectedTab: 0
     // The priority of the next message (0 standard, 1 important, 2 urgent).
     property int priority: 0
-    // The message being answered ({messageId, authorName, timeLabel, text}), held by the list's
-    // thread host; undefined when none.
-    readonly property var replyQuote: root.threadHost !== null ? root.threadHost.replyQuote : null
-    // The server draft last put into the composer (at most once per distinct text).
-    property string lastDraft: ""
-    // True while the composer is emptied for another conversation: that text was the previous
-    // conversation's draft (kept by the holder), not an erasure in the new one.
-    property bool switchingConversation: false
+    // The message being answered (a `QuotedMessage`), held by the list's thread host.
+    readonly property var replyQuote: support.replyQuote
 
     // The reply being written and going to a message, shared by the list and the composer.
     readonly property ChatThreadHost threadHost: messageList.host
@@ -37,22 +31,16 @@ Rectangle {
         root.conversation !== null ? root.conversation.kind : 0, [])
     readonly property int shownTab: root.selectedTab < root.tabs.length ? root.selectedTab : 0
     readonly property int writeBlock: root.cubit !== null ? root.cubit.state.selectedWriteBlock : -1
-    readonly property string serverDraft: root.cubit !== null ? root.cubit.state.selectedDraft : ""
     readonly property string title: root.conversation === null ? ""
         : ChatTexts.conversationTitle(L10n.french, root.conversation)
 
     objectName: "chat-canvas"
     color: FluentTheme.colors.background1
 
-    // Another conversation: first tab, empty composer, draft forgotten.
+    // Another conversation: first tab, no reply (the composer host empties the field).
     onConversationIdChanged: {
         root.selectedTab = 0;
-        root.lastDraft = "";
         root.cancelReply();
-        root.switchingConversation = true;
-        composer.text = "";
-        root.switchingConversation = false;
-        root.applyDraft();
         root.takeKeyboardIfAsked();
     }
     Component.onCompleted: root.takeKeyboardIfAsked()
@@ -74,45 +62,28 @@ Rectangle {
             root.takeKeyboardIfAsked();
         }
     }
-    onServerDraftChanged: root.applyDraft()
-
-    function applyDraft() {
-        const draft = root.serverDraft;
-        if (draft === "" || draft === root.lastDraft)
-            return;
-        root.lastDraft = draft;
-        const forConversation = root.conversationId;
-        Qt.callLater(() => {
-            if (composer.text === "" && root.conversationId === forConversation)
-                composer.setText(draft);
-        });
-    }
 
     function cancelReply() {
-        if (root.threadHost !== null)
-            root.threadHost.cancelReply();
+        support.cancelReply();
     }
 
     // A submission runs as a command or goes as a message, shown at the list's newest end; the
     // priority then returns to standard.
     function submit(submission) {
         messageList.showNewest();
-        if (composerHost.submit(submission, root.replyQuote, root.priority))
+        if (support.composerHost.submit(submission, root.replyQuote, root.priority))
             return;
         root.priority = 0;
     }
 
-    ComposerHost {
-        id: composerHost
+    ConversationSupport {
+        id: support
 
+        page: root.page
         cubit: root.cubit
-        commandText: composer.text
-        onCommandFailed: text => {
-            composer.setText(text);
-            root.page.toast(L10n.french ? "La commande n'a pas pu s'exécuter." : "The command couldn't run.", 4000);
-        }
-        onCommandMessage: message => root.page.toast(message, 4000)
-        onCommandRewritten: root.cancelReply()
+        conversationId: root.conversationId
+        composer: composer
+        threadHost: root.threadHost
     }
 
     // The thread panels and the search panel beside the messages.
@@ -123,45 +94,6 @@ Rectangle {
         conversationId: root.conversationId
     }
 
-    CustomEmojiLookup {
-        id: emojiLookup
-
-        cubit: root.cubit
-    }
-
-    function openPolls() {
-        pollsHost.active = true;
-        pollsHost.dialog.show();
-    }
-
-    function openForward(messageId) {
-        forwardHost.active = true;
-        forwardHost.dialog.show(messageId);
-    }
-
-    // The dialogs are made the first time they open, then kept.
-    FluentLoader {
-        id: pollsHost
-
-        readonly property PollsDialog dialog: pollsHost.object as PollsDialog
-
-        active: false
-        component: PollsDialog {
-            cubit: root.cubit
-            conversationId: root.conversationId
-        }
-    }
-
-    FluentLoader {
-        id: forwardHost
-
-        readonly property ForwardMessageDialog dialog: forwardHost.object as ForwardMessageDialog
-
-        active: false
-        component: ForwardMessageDialog {
-            cubit: root.cubit
-        }
-    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -215,9 +147,9 @@ Rectangle {
                 Layout.fillHeight: true
                 cubit: root.cubit
                 page: root.page
-                emojis: emojiLookup
+                emojis: support.emojis
                 lastReadId: root.conversation !== null ? root.conversation.lastReadMessageId : ""
-                forwardAction: messageId => root.openForward(messageId)
+                forwardAction: messageId => support.openForward(messageId)
                 composerFocusAction: () => composer.focusEditor()
                 openThreadAction: sidePanels.threadsAvailable ? messageId => sidePanels.openThread(messageId) : null
             }
@@ -243,7 +175,7 @@ Rectangle {
             }
 
             SlashCommandSuggestions {
-                host: root.writeBlock < 0 ? composerHost : null
+                host: root.writeBlock < 0 ? support.composerHost : null
                 chooseAction: name => {
                     composer.setText("/" + name + " ");
                     composer.focusEditor();
@@ -254,7 +186,7 @@ Rectangle {
                 id: composer
 
                 visible: root.writeBlock < 0
-                connected: composerHost.connected
+                connected: support.composerHost.connected
                 sendOnEnter: true
                 priority: root.priority
                 priorityAction: value => root.priority = value
@@ -263,19 +195,14 @@ Rectangle {
                 submitAction: submission => root.submit(submission)
                 sendLaterAction: root.cubit !== null && root.cubit.remindersDisponibles
                     ? text => root.actions.scheduleLater(text) : null
-                openPollsAction: root.cubit !== null && root.cubit.remindersDisponibles ? () => root.openPolls() : null
+                openPollsAction: root.cubit !== null && root.cubit.remindersDisponibles ? () => support.openPolls() : null
                 replyQuote: root.replyQuote
                 cancelReplyAction: () => root.cancelReply()
                 actions: root.actions
-                host: composerHost
-                emojiLookup: emojiLookup
+                host: support.composerHost
+                emojiLookup: support.emojis
                 page: root.page
-                changeAction: text => {
-                    if (root.switchingConversation)
-                        return;
-                    root.cubit.noterBrouillon(root.conversationId, text);
-                    root.cubit.signalerSaisie(root.conversationId);
-                }
+                changeAction: text => support.composerHost.edited(text)
             }
         }
 
@@ -334,11 +261,11 @@ Rectangle {
                 height: sidePanelRow.height
                 cubit: root.cubit
                 channelId: root.conversationId
-                rootMessage: sidePanels.threadRoot
+                panels: sidePanels
                 closeAction: () => sidePanels.closeThread()
                 repliedAction: () => root.cubit.reload()
                 page: root.page
-                emojis: emojiLookup
+                emojis: support.emojis
             }
         }
 

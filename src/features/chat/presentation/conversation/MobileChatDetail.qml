@@ -34,8 +34,8 @@ Rectangle {
         return people.length + (L10n.french ? " membres" : " members");
     }
 
-    // The message being answered, held by the list's thread host; undefined when none.
-    readonly property var replyQuote: root.threadHost !== null ? root.threadHost.replyQuote : null
+    // The message being answered (a `QuotedMessage`), held by the list's thread host.
+    readonly property var replyQuote: support.replyQuote
 
     // The conversation search stands in place of the messages and the composer while set.
     property bool searching: false
@@ -68,62 +68,19 @@ Rectangle {
     }
 
     function cancelReply() {
-        if (root.threadHost !== null)
-            root.threadHost.cancelReply();
+        support.cancelReply();
     }
 
-    ComposerHost {
-        id: composerHost
+    ConversationSupport {
+        id: support
 
+        page: root.page
         cubit: root.cubit
-        commandText: composer.text
-        onCommandFailed: text => {
-            composer.setText(text);
-            root.page.toast(L10n.french ? "La commande n'a pas pu s'exécuter." : "The command couldn't run.", 4000);
-        }
-        onCommandMessage: message => root.page.toast(message, 4000)
-        onCommandRewritten: root.cancelReply()
+        conversationId: root.conversationId
+        composer: composer
+        threadHost: root.threadHost
     }
 
-    CustomEmojiLookup {
-        id: emojiLookup
-
-        cubit: root.cubit
-    }
-
-    function openPolls() {
-        pollsHost.active = true;
-        pollsHost.dialog.show();
-    }
-
-    function openForward(messageId) {
-        forwardHost.active = true;
-        forwardHost.dialog.show(messageId);
-    }
-
-    // The dialogs are made the first time they open, then kept.
-    FluentLoader {
-        id: pollsHost
-
-        readonly property PollsDialog dialog: pollsHost.object as PollsDialog
-
-        active: false
-        component: PollsDialog {
-            cubit: root.cubit
-            conversationId: root.conversationId
-        }
-    }
-
-    FluentLoader {
-        id: forwardHost
-
-        readonly property ForwardMessageDialog dialog: forwardHost.object as ForwardMessageDialog
-
-        active: false
-        component: ForwardMessageDialog {
-            cubit: root.cubit
-        }
-    }
     color: FluentTheme.colors.background1
 
     ColumnLayout {
@@ -235,12 +192,12 @@ Rectangle {
             Layout.fillHeight: true
             cubit: root.cubit
             page: root.page
-            emojis: emojiLookup
+            emojis: support.emojis
             sideInset: 12
             verticalInset: 12
             phone: true
             lastReadId: root.conversation !== null ? root.conversation.lastReadMessageId : ""
-            forwardAction: messageId => root.openForward(messageId)
+            forwardAction: messageId => support.openForward(messageId)
             composerFocusAction: () => composer.focusEditor()
         }
 
@@ -253,7 +210,7 @@ Rectangle {
         }
 
         SlashCommandSuggestions {
-            host: root.writeBlock < 0 && !root.searching ? composerHost : null
+            host: root.writeBlock < 0 && !root.searching ? support.composerHost : null
             sideInset: 12
             chooseAction: name => {
                 composer.setText("/" + name + " ");
@@ -265,7 +222,7 @@ Rectangle {
             id: composer
 
             visible: root.writeBlock < 0 && !root.searching
-            connected: composerHost.connected
+            connected: support.composerHost.connected
             sendOnEnter: false
             leftInset: 12
             rightInset: 12
@@ -274,21 +231,18 @@ Rectangle {
             conversationId: root.conversationId
             submitAction: submission => {
                 messageList.showNewest();
-                composerHost.submit(submission, root.replyQuote, 0);
+                support.composerHost.submit(submission, root.replyQuote, 0);
             }
             sendLaterAction: root.cubit !== null && root.cubit.remindersDisponibles
                 ? text => root.actions.scheduleLater(text) : null
-            openPollsAction: root.cubit !== null && root.cubit.remindersDisponibles ? () => root.openPolls() : null
+            openPollsAction: root.cubit !== null && root.cubit.remindersDisponibles ? () => support.openPolls() : null
             replyQuote: root.replyQuote
             cancelReplyAction: () => root.cancelReply()
             actions: root.actions
-            host: composerHost
-            emojiLookup: emojiLookup
+            host: support.composerHost
+            emojiLookup: support.emojis
             page: root.page
-            changeAction: text => {
-                root.cubit.noterBrouillon(root.conversationId, text);
-                root.cubit.signalerSaisie(root.conversationId);
-            }
+            changeAction: text => support.composerHost.edited(text)
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "features/chat/presentation/conversation/chat_thread_host.h"
 
 #include "core/api/api_failure.h"
+#include "core/state/lifetime_guard.h"
 #include "features/chat/application/chat_cubit.h"
 
 namespace vesk {
@@ -13,15 +14,6 @@ ChatThreadHost::ChatThreadHost(QObject *parent) : QObject(parent)
         m_highlightedId.clear();
         emit highlightedIdChanged();
     });
-}
-
-QVariant ChatThreadHost::replyQuote() const
-{
-    if (!m_replyQuote)
-        return {};
-    return QVariantMap{{QStringLiteral("messageId"), m_replyQuote->messageId},
-        {QStringLiteral("authorName"), m_replyQuote->authorName},
-        {QStringLiteral("timeLabel"), m_replyQuote->timeLabel}, {QStringLiteral("text"), m_replyQuote->text}};
 }
 
 void ChatThreadHost::startReply(const QString &messageId)
@@ -62,10 +54,11 @@ void ChatThreadHost::requestReadBy(const QString &messageId)
 
 QCoro::Task<> ChatThreadHost::askReadBy(QString messageId)
 {
-    const QPointer<ChatThreadHost> self(this);
-    const QPointer<ChatCubit> cubit = m_cubit;
+    const LifetimeGuard guard(this);
+    ChatCubit *cubit = m_cubit;
     if (!cubit)
         co_return;
+    const LifetimeGuard holder(cubit);
     const std::optional<QString> conversation = cubit->state().selectedId;
     std::optional<ReadReceipts> receipts;
     try {
@@ -74,7 +67,7 @@ QCoro::Task<> ChatThreadHost::askReadBy(QString messageId)
         receipts.reset();
     }
     // The conversation may have been closed meanwhile: then nobody is waiting for the answer.
-    if (!self || !cubit || cubit->isClosed() || cubit->state().selectedId != conversation)
+    if (!guard.alive() || !holder.alive() || cubit->state().selectedId != conversation)
         co_return;
     QVariantList readers;
     ReadByBody body = Panne;

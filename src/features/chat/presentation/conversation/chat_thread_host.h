@@ -3,6 +3,7 @@
 #include "core/models/chat_records.h"
 #include "features/chat/application/chat_cubit.h"
 #include "features/chat/presentation/conversation/message_thread_model.h"
+#include "features/chat/presentation/conversation/quoted_message.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -22,8 +23,7 @@ class ChatThreadHost : public QObject {
     QML_ELEMENT
     Q_PROPERTY(vesk::ChatCubit *cubit MEMBER m_cubit NOTIFY cubitChanged)
     Q_PROPERTY(vesk::MessageThreadModel *thread MEMBER m_thread NOTIFY threadChanged)
-    // { messageId, authorName, timeLabel, text }, or null.
-    Q_PROPERTY(QVariant replyQuote READ replyQuote NOTIFY replyQuoteChanged)
+    Q_PROPERTY(vesk::QuotedMessage replyQuote READ replyQuote NOTIFY replyQuoteChanged)
     Q_PROPERTY(QString highlightedId READ highlightedId NOTIFY highlightedIdChanged)
 public:
     enum ReadByBody { Liste, Personne, Desactive, Panne };
@@ -31,7 +31,7 @@ public:
 
     explicit ChatThreadHost(QObject *parent = nullptr);
 
-    QVariant replyQuote() const;
+    QuotedMessage replyQuote() const { return QuotedMessage::of(m_replyQuote); }
     QString highlightedId() const { return m_highlightedId; }
 
     Q_INVOKABLE void startReply(const QString &messageId);

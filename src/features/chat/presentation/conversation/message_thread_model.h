@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/chat_records.h"
+#include "features/chat/data/message_list_model.h"
 #include "features/chat/presentation/conversation/newest_first_model.h"
 
 #include <QSet>
@@ -9,8 +10,6 @@
 
 namespace vesk {
 
-class MessageListModel;
-
 // The holder's messages newest first (row 0 at the bottom of the list), with what each entry
 // needs to know of its neighbours: whether it opens a run of its author (`showHeader`) and
 // whether the "New messages" divider stands before it (`newMessagesBefore`).
@@ -18,13 +17,15 @@ class MessageThreadModel : public NewestFirstModel {
     Q_OBJECT
     QML_ELEMENT
     // The holder's messages model (named again here so that QML tools see it on this type).
-    Q_PROPERTY(QVariant rows READ rowsValue WRITE setRowsValue NOTIFY rowsChanged)
+    Q_PROPERTY(vesk::MessageListModel *rows READ messageRows WRITE setRows NOTIFY rowsChanged)
     Q_PROPERTY(QString lastReadId READ lastReadId WRITE setLastReadId NOTIFY lastReadIdChanged)
     Q_PROPERTY(QString dividerBeforeId READ dividerBeforeId NOTIFY dividerChanged)
 public:
     enum Role { ShowHeaderRole = Qt::UserRole + 300, NewMessagesBeforeRole };
 
     explicit MessageThreadModel(QObject *parent = nullptr);
+
+    MessageListModel *messageRows() const { return qobject_cast<MessageListModel *>(sourceModel()); }
 
     QString lastReadId() const { return m_lastReadId; }
     void setLastReadId(const QString &id);

@@ -10,13 +10,10 @@ namespace vesk {
 class NewestFirstModel : public QSortFilterProxyModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariant rows READ rowsValue WRITE setRowsValue NOTIFY rowsChanged)
+    Q_PROPERTY(QAbstractItemModel *rows READ sourceModel WRITE setRows NOTIFY rowsChanged)
 public:
     explicit NewestFirstModel(QObject *parent = nullptr);
     void setRows(QAbstractItemModel *rows);
-    // A list model (QML sees the holder's models only as objects).
-    QVariant rowsValue() const { return QVariant::fromValue<QObject *>(sourceModel()); }
-    void setRowsValue(const QVariant &rows) { setRows(qobject_cast<QAbstractItemModel *>(rows.value<QObject *>())); }
 
 signals:
     void rowsChanged();

@@ -47,12 +47,12 @@ FluentDialogRoute {
 
                 FluentSpinner {
                     Layout.alignment: Qt.AlignHCenter
-                    visible: host.scheduled === null || host.scheduled === undefined
+                    visible: !host.scheduledLoaded
                 }
 
                 FluentText {
                     objectName: "scheduled-empty"
-                    visible: host.scheduled !== null && host.scheduled !== undefined && host.scheduled.length === 0
+                    visible: host.scheduledLoaded && host.scheduled.length === 0
                     text: L10n.french ? "Aucun message en attente d'envoi." : "No message waiting to be sent."
                     textStyle: FluentTypography.body1
                     color: FluentTheme.colors.foreground2
@@ -60,7 +60,7 @@ FluentDialogRoute {
 
                 Repeater {
                     objectName: "scheduled-rows"
-                    model: host.scheduled !== null && host.scheduled !== undefined ? host.scheduled : []
+                    model: host.scheduled
 
                     Rectangle {
                         id: card

@@ -1,5 +1,6 @@
 #include "features/chat/presentation/dialogs/drafts_state.h"
 
+#include "core/state/lifetime_guard.h"
 #include "features/chat/data/chat_store.h"
 #include "features/chat/data/remote_chat_repository.h"
 
@@ -14,19 +15,19 @@ void DraftsState::load()
     m_failed = false;
     m_drafts.clear();
     emit changed();
-    [](QPointer<DraftsState> self, QPointer<RemoteChatRepository> repository, int serial) -> QCoro::Task<> {
+    [](DraftsState *self, QPointer<RemoteChatRepository> repository, int serial) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         std::optional<QList<ChatDraft>> drafts;
         if (repository)
             drafts = co_await repository->myDrafts();
-        if (!self || serial != self->m_serial)
+        if (!guard.alive() || serial != self->m_serial)
             co_return;
-        QVariantList rows;
+        QList<DraftEntry> rows;
         const std::shared_ptr<ChatStore> store = ChatStore::instance();
         for (const ChatDraft &draft : drafts.value_or(QList<ChatDraft>())) {
             const std::optional<Conversation> conversation = store ? store->find(draft.channelId) : std::nullopt;
-            rows.append(QVariantMap{{QStringLiteral("channelId"), draft.channelId},
-                {QStringLiteral("body"), draft.body}, {QStringLiteral("known"), conversation.has_value()},
-                {QStringLiteral("conversation"), QVariant::fromValue(conversation.value_or(Conversation()))}});
+            rows.append(DraftEntry{
+                draft.channelId, draft.body, conversation.has_value(), conversation.value_or(Conversation())});
         }
         self->m_loading = false;
         self->m_failed = !drafts.has_value();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "features/chat/presentation/dialogs/draft_entry.h"
 #include "features/chat/presentation/media/service_bound_state.h"
 
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace vesk {
@@ -14,21 +14,20 @@ class DraftsState : public vesk::ServiceBoundState {
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool failed READ failed NOTIFY changed)
-    // {channelId, body, known, conversation}; `conversation` is the store's record when `known`.
-    Q_PROPERTY(QVariantList drafts READ drafts NOTIFY changed)
+    Q_PROPERTY(QList<vesk::DraftEntry> drafts READ drafts NOTIFY changed)
 public:
     using ServiceBoundState::ServiceBoundState;
 
     bool loading() const { return m_loading; }
     bool failed() const { return m_failed; }
-    QVariantList drafts() const { return m_drafts; }
+    QList<DraftEntry> drafts() const { return m_drafts; }
 
     Q_INVOKABLE void load();
 
 private:
     bool m_loading = false;
     bool m_failed = false;
-    QVariantList m_drafts;
+    QList<DraftEntry> m_drafts;
     int m_serial = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "features/chat/presentation/dialogs/forward_dialog_state.h"
 
+#include "core/state/lifetime_guard.h"
 #include "features/chat/application/chat_cubit.h"
 #include "features/chat/data/remote_chat_repository.h"
 #include "features/chat/presentation/page/chat_texts.h"
@@ -149,10 +150,10 @@ void ForwardDialogState::forward()
 QCoro::Task<> ForwardDialogState::transferer(
     QPointer<ChatCubit> cubit, QString messageId, QString comment, QStringList targets)
 {
-    const QPointer<ForwardDialogState> self(this);
+    const LifetimeGuard guard(this);
     const quint64 session = m_session;
     const ForwardReport report = co_await cubit->forwardAndReport(messageId, comment, targets);
-    if (!self || self->m_session != session)
+    if (!guard.alive() || m_session != session)
         co_return;
     m_busy = false;
     m_done = report.reached > 0;

@@ -1,5 +1,6 @@
 #include "features/chat/presentation/dialogs/polls_dialog_state.h"
 
+#include "core/state/lifetime_guard.h"
 #include "features/chat/application/chat_cubit.h"
 
 namespace vesk {
@@ -77,10 +78,10 @@ QCoro::Task<> PollsDialogState::relever()
     emit changed();
     std::optional<QList<Poll>> answer;
     if (m_cubit && !m_conversationId.isEmpty()) {
-        const QPointer<PollsDialogState> self(this);
+        const LifetimeGuard guard(this);
         answer = co_await m_cubit->polls(m_conversationId);
         // Only the latest read of the dialog still shown counts.
-        if (!self || self->m_session != session || self->m_read != read)
+        if (!guard.alive() || m_session != session || m_read != read)
             co_return;
     }
     m_loading = false;
@@ -99,7 +100,7 @@ void PollsDialogState::choose(const QString &pollId, const QString &optionId)
 
 QCoro::Task<> PollsDialogState::voter(QString pollId, QStringList choice)
 {
-    const QPointer<PollsDialogState> self(this);
+    const LifetimeGuard guard(this);
     const quint64 session = m_session;
     bool accepted = false;
     // An empty choice withdraws the vote rather than sending an empty one.
@@ -107,7 +108,7 @@ QCoro::Task<> PollsDialogState::voter(QString pollId, QStringList choice)
         accepted = co_await m_cubit->unvotePoll(pollId);
     else
         accepted = co_await m_cubit->votePoll(pollId, choice);
-    if (!self || self->m_session != session || !accepted)
+    if (!guard.alive() || m_session != session || !accepted)
         co_return;
     relever();
 }
@@ -126,14 +127,14 @@ void PollsDialogState::deletePoll(const QString &pollId)
 
 QCoro::Task<> PollsDialogState::modifier(QString pollId, bool deleting)
 {
-    const QPointer<PollsDialogState> self(this);
+    const LifetimeGuard guard(this);
     const quint64 session = m_session;
     bool done = false;
     if (deleting)
         done = co_await m_cubit->deletePoll(pollId);
     else
         done = co_await m_cubit->closePoll(pollId);
-    if (!self || self->m_session != session)
+    if (!guard.alive() || m_session != session)
         co_return;
     if (!done) {
         m_errorText = m_french ? QStringLiteral("Le sondage n'a pas pu être modifié.")
@@ -185,11 +186,11 @@ void PollsDialogState::create()
 
 QCoro::Task<> PollsDialogState::creer(QString question, QStringList options)
 {
-    const QPointer<PollsDialogState> self(this);
+    const LifetimeGuard guard(this);
     const quint64 session = m_session;
     const bool created = co_await m_cubit->createPoll(m_conversationId, question, options);
     // A refusal keeps the form as filled.
-    if (!self || self->m_session != session || !created)
+    if (!guard.alive() || m_session != session || !created)
         co_return;
     m_question.clear();
     m_options = QStringList(m_options.size());

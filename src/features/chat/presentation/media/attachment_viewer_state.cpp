@@ -1,5 +1,6 @@
 #include "features/chat/presentation/media/attachment_viewer_state.h"
 
+#include "core/state/lifetime_guard.h"
 #include "features/chat/data/remote_chat_repository.h"
 #include "features/chat/presentation/media/chat_image_loader.h"
 #include "features/chat/presentation/media/chat_images.h"
@@ -21,12 +22,13 @@ void AttachmentViewerState::open(const QString &messageId, const QString &fileRe
     m_source.clear();
     m_name = name;
     emit changed();
-    [](QPointer<AttachmentViewerState> self, QPointer<RemoteChatRepository> repository, QString messageId,
-        QString fileRef, int serial) -> QCoro::Task<> {
+    [](AttachmentViewerState *self, QPointer<RemoteChatRepository> repository, QString messageId, QString fileRef,
+        int serial) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         std::optional<QByteArray> bytes;
         if (repository)
             bytes = co_await repository->attachmentContent(messageId, fileRef);
-        if (!self || serial != self->m_serial)
+        if (!guard.alive() || serial != self->m_serial)
             co_return;
         self->m_loading = false;
         if (bytes && ChatImageLoader::decodable(*bytes))

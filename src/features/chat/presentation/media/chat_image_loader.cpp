@@ -2,6 +2,7 @@
 
 #include "core/api/http_client.h"
 #include "core/auth/token_store.h"
+#include "core/state/lifetime_guard.h"
 #include "features/chat/data/remote_chat_repository.h"
 #include "features/chat/presentation/media/chat_image_delivery.h"
 
@@ -143,8 +144,9 @@ void ChatImageLoader::load(const QString &id, QSize size, std::shared_ptr<chat_i
         chat_images::deliver(delivery, *image);
         return;
     }
-    [](QPointer<ChatImageLoader> self, QString key, QString id, QSize size,
+    [](ChatImageLoader *self, QString key, QString id, QSize size,
         std::shared_ptr<chat_images::Delivery> delivery) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         QByteArray bytes;
         try {
             if (id.startsWith(kEmoji)) {
@@ -175,7 +177,7 @@ void ChatImageLoader::load(const QString &id, QSize size, std::shared_ptr<chat_i
         } catch (...) {
             bytes.clear();
         }
-        if (self)
+        if (guard.alive())
             self->finish(key, id, bytes, size, delivery);
         else
             chat_images::deliver(delivery, QImage());

@@ -1,5 +1,6 @@
 #include "features/chat/presentation/media/reaction_details_state.h"
 
+#include "core/state/lifetime_guard.h"
 #include "features/chat/data/remote_chat_repository.h"
 #include "features/common/data/directory_cache.h"
 
@@ -14,8 +15,9 @@ void ReactionDetailsState::load(const QString &messageId)
     m_loading = true;
     m_reactions.clear();
     emit changed();
-    [](QPointer<ReactionDetailsState> self, QPointer<RemoteChatRepository> repository, QString messageId,
+    [](ReactionDetailsState *self, QPointer<RemoteChatRepository> repository, QString messageId,
         int serial) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         QList<ReactionDetail> details;
         if (repository)
             details = co_await repository->reactionDetails(messageId);
@@ -29,17 +31,15 @@ void ReactionDetailsState::load(const QString &messageId)
         QHash<QString, Person> people;
         if (repository && repository->directory() && !everyone.isEmpty())
             people = co_await repository->directory()->ensure(everyone);
-        if (!self || serial != self->m_serial)
+        if (!guard.alive() || serial != self->m_serial)
             co_return;
-        QVariantList rows;
+        QList<ReactionGroup> rows;
         for (const ReactionDetail &detail : std::as_const(details)) {
             QStringList names;
             for (const QString &id : detail.userIds)
                 names.append(people.value(id).name);
-            rows.append(QVariantMap{{QStringLiteral("emoji"), detail.emoji},
-                {QStringLiteral("heading"),
-                    detail.emoji + QStringLiteral("  ") + QString::number(detail.userIds.size())},
-                {QStringLiteral("names"), names}});
+            rows.append(ReactionGroup{
+                detail.emoji, detail.emoji + QStringLiteral("  ") + QString::number(detail.userIds.size()), names});
         }
         self->m_loading = false;
         self->m_reactions = rows;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "features/chat/presentation/media/reaction_group.h"
 #include "features/chat/presentation/media/service_bound_state.h"
 
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace vesk {
@@ -13,19 +13,18 @@ class ReactionDetailsState : public vesk::ServiceBoundState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    // {emoji, heading ("👍  2"), names}; a name is "" for a person the directory does not know.
-    Q_PROPERTY(QVariantList reactions READ reactions NOTIFY changed)
+    Q_PROPERTY(QList<vesk::ReactionGroup> reactions READ reactions NOTIFY changed)
 public:
     using ServiceBoundState::ServiceBoundState;
 
     bool loading() const { return m_loading; }
-    QVariantList reactions() const { return m_reactions; }
+    QList<ReactionGroup> reactions() const { return m_reactions; }
 
     Q_INVOKABLE void load(const QString &messageId);
 
 private:
     bool m_loading = false;
-    QVariantList m_reactions;
+    QList<ReactionGroup> m_reactions;
     int m_serial = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "features/chat/presentation/messages/custom_emoji_lookup.h"
 
 #include "core/config/app_config.h"
+#include "core/state/lifetime_guard.h"
 #include "features/chat/data/remote_chat_repository.h"
 #include "features/chat/presentation/media/chat_image_loader.h"
 
@@ -56,18 +57,16 @@ std::optional<QString> CustomEmojiLookup::urlOf(const CustomEmoji &emoji, const 
     return address.startsWith(QLatin1Char('/')) ? origin + address : origin + QLatin1Char('/') + address;
 }
 
-QVariantList CustomEmojiLookup::rowsOf(const QList<CustomEmoji> &emojis) const
+QList<EmojiEntry> CustomEmojiLookup::rowsOf(const QList<CustomEmoji> &emojis) const
 {
     const QString here = origin();
-    QVariantList rows;
-    for (const CustomEmoji &emoji : emojis) {
-        rows.append(QVariantMap{{QStringLiteral("id"), emoji.id}, {QStringLiteral("shortcode"), emoji.shortcode},
-            {QStringLiteral("url"), urlOf(emoji, here).value_or(QString())}});
-    }
+    QList<EmojiEntry> rows;
+    for (const CustomEmoji &emoji : emojis)
+        rows.append(EmojiEntry{emoji.id, emoji.shortcode, urlOf(emoji, here).value_or(QString())});
     return rows;
 }
 
-QVariantList CustomEmojiLookup::emojiRows() const
+QList<EmojiEntry> CustomEmojiLookup::emojiRows() const
 {
     return rowsOf(m_emojis);
 }
@@ -95,9 +94,10 @@ void CustomEmojiLookup::reload()
 {
     if (!m_repository)
         return;
-    [](QPointer<CustomEmojiLookup> self, QPointer<RemoteChatRepository> repository) -> QCoro::Task<> {
+    [](CustomEmojiLookup *self, QPointer<RemoteChatRepository> repository) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         const QList<CustomEmoji> answer = co_await repository->customEmojis();
-        if (!self)
+        if (!guard.alive())
             co_return;
         // A later emoji of the same code replaces an earlier one; the picker lists them by code.
         QMap<QString, CustomEmoji> byCode;
@@ -112,9 +112,10 @@ void CustomEmojiLookup::readForManager()
 {
     if (!m_repository)
         return;
-    [](QPointer<CustomEmojiLookup> self, QPointer<RemoteChatRepository> repository) -> QCoro::Task<> {
+    [](CustomEmojiLookup *self, QPointer<RemoteChatRepository> repository) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         const QList<CustomEmoji> answer = co_await repository->customEmojis();
-        if (self)
+        if (guard.alive())
             emit self->managerLoaded(self->rowsOf(answer));
     }(this, m_repository);
 }
@@ -123,10 +124,11 @@ void CustomEmojiLookup::create(const QString &code, const QString &fileRef)
 {
     if (!m_repository)
         return;
-    [](QPointer<CustomEmojiLookup> self, QPointer<RemoteChatRepository> repository, QString code,
+    [](CustomEmojiLookup *self, QPointer<RemoteChatRepository> repository, QString code,
         QString fileRef) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         const std::optional<CustomEmoji> made = co_await repository->createCustomEmoji(code, fileRef);
-        if (self)
+        if (guard.alive())
             emit self->created(made.has_value());
     }(this, m_repository, code.trimmed(), fileRef);
 }
@@ -135,9 +137,10 @@ void CustomEmojiLookup::remove(const QString &emojiId)
 {
     if (!m_repository)
         return;
-    [](QPointer<CustomEmojiLookup> self, QPointer<RemoteChatRepository> repository, QString id) -> QCoro::Task<> {
+    [](CustomEmojiLookup *self, QPointer<RemoteChatRepository> repository, QString id) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         const bool ok = co_await repository->deleteCustomEmoji(id);
-        if (self)
+        if (guard.alive())
             emit self->removed(ok);
     }(this, m_repository, emojiId);
 }

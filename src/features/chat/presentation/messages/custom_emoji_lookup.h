@@ -3,11 +3,11 @@
 #include "features/chat/application/chat_cubit.h"
 #include "features/chat/data/chat_data_records.h"
 #include "features/chat/data/remote_chat_repository.h"
+#include "features/chat/presentation/messages/emoji_entry.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QSet>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace vesk {
@@ -25,8 +25,8 @@ class CustomEmojiLookup : public QObject {
     // How many emojis have a picture.
     Q_PROPERTY(int count READ count NOTIFY emojisChanged)
     Q_PROPERTY(bool available READ available NOTIFY repositoryChanged)
-    // {id, shortcode, url} sorted by code ("" url for an emoji without a picture).
-    Q_PROPERTY(QVariantList emojis READ emojiRows NOTIFY emojisChanged)
+    // Sorted by code.
+    Q_PROPERTY(QList<vesk::EmojiEntry> emojis READ emojiRows NOTIFY emojisChanged)
     Q_PROPERTY(QString origin READ origin NOTIFY repositoryChanged)
 public:
     explicit CustomEmojiLookup(QObject *parent = nullptr);
@@ -36,7 +36,7 @@ public:
     RemoteChatRepository *repository() const { return m_repository; }
     void setRepository(RemoteChatRepository *repository);
     bool available() const { return m_repository != nullptr; }
-    QVariantList emojiRows() const;
+    QList<EmojiEntry> emojiRows() const;
     QString origin() const;
 
     // The origin of an API base: scheme, "://", host and a port that is not the scheme's own;
@@ -61,12 +61,12 @@ public:
 signals:
     void repositoryChanged();
     void emojisChanged();
-    void managerLoaded(const QVariantList &emojis);
+    void managerLoaded(const QList<vesk::EmojiEntry> &emojis);
     void created(bool ok);
     void removed(bool ok);
 
 private:
-    QVariantList rowsOf(const QList<CustomEmoji> &emojis) const;
+    QList<EmojiEntry> rowsOf(const QList<CustomEmoji> &emojis) const;
 
     QPointer<RemoteChatRepository> m_repository;
     QPointer<ChatCubit> m_cubit;

@@ -1,5 +1,6 @@
 #include "features/chat/presentation/messages/link_preview_loader.h"
 
+#include "core/state/lifetime_guard.h"
 #include "features/chat/presentation/messages/message_links.h"
 
 namespace vesk {
@@ -66,10 +67,10 @@ void LinkPreviewLoader::setLoading(int delta)
 
 QCoro::Task<> LinkPreviewLoader::load(QString url)
 {
-    const QPointer<LinkPreviewLoader> alive(this);
+    const LifetimeGuard guard(this);
     setLoading(+1);
     const std::optional<LinkPreview> answer = co_await repository()->fetch(url);
-    if (!alive)
+    if (!guard.alive())
         co_return;
     // An answer for an address the card no longer shows is dropped; the card asked for its new one.
     if (url == m_url && answer && answer->hasContent()) {

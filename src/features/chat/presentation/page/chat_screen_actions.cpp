@@ -1,5 +1,6 @@
 #include "features/chat/presentation/page/chat_screen_actions.h"
 
+#include "core/state/lifetime_guard.h"
 #include "features/chat/application/chat_cubit.h"
 #include "features/chat/data/remote_chat_repository.h"
 #include "features/common/data/directory_cache.h"
@@ -35,14 +36,6 @@ void ChatScreenActions::followLobby()
     emit lobbyChanged();
 }
 
-QVariantList ChatScreenActions::lobby() const
-{
-    QVariantList out;
-    for (const Person &person : m_lobby)
-        out.append(QVariant::fromValue(person));
-    return out;
-}
-
 void ChatScreenActions::followSelection()
 {
     followLobby();
@@ -71,11 +64,12 @@ Conversation ChatScreenActions::conversation(const QString &id) const
 
 void ChatScreenActions::scheduleLater(const QString &text)
 {
-    [](QPointer<ChatScreenActions> self, QPointer<ChatCubit> cubit, QString text) -> QCoro::Task<> {
+    [](ChatScreenActions *self, QPointer<ChatCubit> cubit, QString text) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         bool accepted = false;
         if (cubit)
             accepted = co_await cubit->scheduleMessage(text, QDateTime::currentDateTime().addSecs(3600));
-        if (self)
+        if (guard.alive())
             emit self->scheduled(accepted, text);
     }(this, m_cubit, text);
 }
@@ -91,10 +85,11 @@ void ChatScreenActions::createConversation(const QVariantList &people, const QVa
         return;
     const std::optional<QString> name
         = groupName.isNull() || !groupName.isValid() ? std::nullopt : std::optional<QString>(groupName.toString());
-    [](QPointer<ChatScreenActions> self, QPointer<ChatCubit> cubit, QList<Person> chosen,
+    [](ChatScreenActions *self, QPointer<ChatCubit> cubit, QList<Person> chosen,
         std::optional<QString> name) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         const std::optional<QString> id = co_await cubit->createConversation(chosen, name);
-        if (self && id && !id->isEmpty())
+        if (guard.alive() && id && !id->isEmpty())
             emit self->conversationCreated(*id);
     }(this, m_cubit, chosen, name);
 }
@@ -103,9 +98,10 @@ void ChatScreenActions::openNoteToSelf()
 {
     if (!m_cubit)
         return;
-    [](QPointer<ChatScreenActions> self, QPointer<ChatCubit> cubit) -> QCoro::Task<> {
+    [](ChatScreenActions *self, QPointer<ChatCubit> cubit) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         const std::optional<QString> id = co_await cubit->openNoteToSelf();
-        if (self && id && !id->isEmpty())
+        if (guard.alive() && id && !id->isEmpty())
             emit self->noteToSelfOpened(*id);
     }(this, m_cubit);
 }
@@ -115,9 +111,10 @@ void ChatScreenActions::leave(const QString &conversationId)
     if (!m_cubit)
         return;
     const bool wasSelected = m_cubit->state().selectedId == conversationId;
-    [](QPointer<ChatScreenActions> self, QPointer<ChatCubit> cubit, QString id, bool wasSelected) -> QCoro::Task<> {
+    [](ChatScreenActions *self, QPointer<ChatCubit> cubit, QString id, bool wasSelected) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         co_await cubit->leave(id);
-        if (self)
+        if (guard.alive())
             emit self->left(id, wasSelected);
     }(this, m_cubit, conversationId, wasSelected);
 }
@@ -135,9 +132,10 @@ void ChatScreenActions::searchPeople(const QString &query)
         emit peopleFound(query, {});
         return;
     }
-    [](QPointer<ChatScreenActions> self, QPointer<DirectoryCache> directory, QString query) -> QCoro::Task<> {
+    [](ChatScreenActions *self, QPointer<DirectoryCache> directory, QString query) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         const QList<Person> found = co_await directory->search(query);
-        if (!self)
+        if (!guard.alive())
             co_return;
         QVariantList people;
         for (const Person &person : found)
@@ -152,9 +150,10 @@ void ChatScreenActions::fetchMeetingAccess(const QString &channelId)
         emit meetingAccess(channelId, QString(), QString());
         return;
     }
-    [](QPointer<ChatScreenActions> self, QPointer<RemoteChatRepository> repository, QString id) -> QCoro::Task<> {
+    [](ChatScreenActions *self, QPointer<RemoteChatRepository> repository, QString id) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         const auto [number, code] = co_await meetingNumberAndCode(*repository, id);
-        if (self)
+        if (guard.alive())
             emit self->meetingAccess(id, number, code);
     }(this, m_repository, channelId);
 }

@@ -29,7 +29,7 @@ class ChatScreenActions : public QObject {
     Q_PROPERTY(bool hasSelected READ hasSelected NOTIFY selectedChanged)
     // Who waits in the open conversation's lobby (Person records). Told only when it changes: a
     // new list on every publish of the state would rebuild the banner's buttons under a click.
-    Q_PROPERTY(QVariantList lobby READ lobby NOTIFY lobbyChanged)
+    Q_PROPERTY(QList<vesk::Person> lobby READ lobby NOTIFY lobbyChanged)
 public:
     explicit ChatScreenActions(QObject *parent = nullptr);
 
@@ -38,7 +38,7 @@ public:
     bool hasService() const { return m_repository != nullptr; }
     Conversation selected() const { return m_selected.value_or(Conversation()); }
     bool hasSelected() const { return m_selected.has_value(); }
-    QVariantList lobby() const;
+    QList<Person> lobby() const { return m_lobby; }
 
     // A conversation of the holder's state by id (an empty record when unknown).
     Q_INVOKABLE vesk::Conversation conversation(const QString &id) const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/chat/application/chat_list_models.h"
+
 #include <QSortFilterProxyModel>
 #include <QtQml/qqmlregistration.h>
 
@@ -11,7 +13,7 @@ namespace vesk {
 class RailSectionModel : public QSortFilterProxyModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariant rows READ rowsValue WRITE setRowsValue NOTIFY rowsChanged)
+    Q_PROPERTY(vesk::ConversationListModel *rows READ rows WRITE setRows NOTIFY rowsChanged)
     Q_PROPERTY(bool pinnedExpanded READ pinnedExpanded WRITE setPinnedExpanded NOTIFY foldingChanged)
     Q_PROPERTY(bool recentExpanded READ recentExpanded WRITE setRecentExpanded NOTIFY foldingChanged)
     Q_PROPERTY(bool hiddenExpanded READ hiddenExpanded WRITE setHiddenExpanded NOTIFY foldingChanged)
@@ -20,9 +22,7 @@ public:
     explicit RailSectionModel(QObject *parent = nullptr);
 
     void setRows(QAbstractItemModel *rows);
-    // A list model (QML sees the holder's models only as objects).
-    QVariant rowsValue() const { return QVariant::fromValue<QObject *>(sourceModel()); }
-    void setRowsValue(const QVariant &rows) { setRows(qobject_cast<QAbstractItemModel *>(rows.value<QObject *>())); }
+    ConversationListModel *rows() const { return qobject_cast<ConversationListModel *>(sourceModel()); }
     bool pinnedExpanded() const { return m_pinned; }
     bool recentExpanded() const { return m_recent; }
     bool hiddenExpanded() const { return m_hidden; }

@@ -1,5 +1,6 @@
 #include "features/chat/presentation/tabs/shared_items_state.h"
 
+#include "core/state/lifetime_guard.h"
 #include "features/chat/application/chat_cubit.h"
 
 #include <QCoro/QCoroTask>
@@ -40,8 +41,8 @@ void SharedItemsState::load()
     m_loading = true;
     m_failed = false;
     emit loadChanged();
-    [](QPointer<SharedItemsState> self, QPointer<ChatCubit> cubit, QString conversationId,
-        int serial) -> QCoro::Task<> {
+    [](SharedItemsState *self, QPointer<ChatCubit> cubit, QString conversationId, int serial) -> QCoro::Task<> {
+        const LifetimeGuard guard(self);
         std::optional<QList<SharedItem>> items;
         if (cubit && !conversationId.isEmpty()) {
             try {
@@ -51,7 +52,7 @@ void SharedItemsState::load()
             }
         }
         // Gone, or asked again for another conversation meanwhile.
-        if (!self || serial != self->m_serial)
+        if (!guard.alive() || serial != self->m_serial)
             co_return;
         QList<SharedItemRow> rows;
         for (const SharedItem &item : items.value_or(QList<SharedItem>()))

@@ -13,8 +13,8 @@ ThreadPanelFrame {
 
     property ChatCubit cubit: null
     property string channelId: ""
-    // The root message, as `ChatSidePanels.threadRoot` gives it.
-    property var rootMessage: null
+    // The side panels that opened this thread (its root message).
+    property ChatSidePanels panels: null
     // Called after the service stored a reply.
     property var repliedAction: null
     property var page: null
@@ -25,7 +25,7 @@ ThreadPanelFrame {
 
         cubit: root.cubit
         channelId: root.channelId
-        rootMessage: root.rootMessage
+        panels: root.panels
         onReplied: {
             if (root.repliedAction !== null)
                 root.repliedAction.call(null);

@@ -26,8 +26,7 @@ class ChatSidePanels : public QObject {
     Q_PROPERTY(bool threadsOpen READ threadsOpen NOTIFY changed)
     // The open thread's root message id, "" for none.
     Q_PROPERTY(QString threadRootId READ threadRootId NOTIFY changed)
-    // The open thread's root message (for the thread panel), null for none.
-    Q_PROPERTY(QVariant threadRoot READ threadRoot NOTIFY changed)
+
 public:
     explicit ChatSidePanels(QObject *parent = nullptr);
 
@@ -40,7 +39,8 @@ public:
     bool recentThreadsOpen() const { return m_recentOpen; }
     bool threadsOpen() const { return m_recentOpen || m_root.has_value(); }
     QString threadRootId() const { return m_root ? m_root->id : QString(); }
-    QVariant threadRoot() const { return m_root ? QVariant::fromValue(*m_root) : QVariant(); }
+    // The open thread's root message (for its panel's state).
+    std::optional<ChatMessage> threadRootMessage() const { return m_root; }
 
     // Opens the thread of the conversation's message `messageId`; false when it is not loaded.
     Q_INVOKABLE bool openThread(const QString &messageId);

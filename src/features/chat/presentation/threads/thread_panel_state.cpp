@@ -25,11 +25,21 @@ void ThreadPanelState::setCubit(ChatCubit *cubit)
     changed();
 }
 
-void ThreadPanelState::setRoot(const QVariant &root)
+void ThreadPanelState::setPanels(ChatSidePanels *panels)
 {
-    std::optional<ChatMessage> next;
-    if (root.canConvert<ChatMessage>())
-        next = root.value<ChatMessage>();
+    if (panels == m_panels)
+        return;
+    disconnect(m_panelsChanged);
+    m_panels = panels;
+    if (panels)
+        m_panelsChanged = connect(panels, &ChatSidePanels::changed, this,
+            [this] { setRoot(m_panels ? m_panels->threadRootMessage() : std::nullopt); });
+    setRoot(panels ? panels->threadRootMessage() : std::nullopt);
+    changed();
+}
+
+void ThreadPanelState::setRoot(const std::optional<ChatMessage> &next)
+{
     if (next == m_root)
         return;
     const bool otherThread = next.has_value() != m_root.has_value() || (next && next->id != m_root->id);

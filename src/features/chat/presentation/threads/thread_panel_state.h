@@ -4,12 +4,12 @@
 #include "core/state/cubit.h"
 #include "features/chat/application/chat_cubit.h"
 #include "features/chat/data/chat_data_records.h"
+#include "features/chat/presentation/threads/chat_side_panels.h"
 #include "features/chat/presentation/threads/thread_texts.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -22,8 +22,8 @@ class ThreadPanelState : public CubitBase {
     QML_ELEMENT
     Q_PROPERTY(vesk::ChatCubit *cubit READ cubit WRITE setCubit NOTIFY stateChanged)
     Q_PROPERTY(QString channelId MEMBER m_channelId NOTIFY stateChanged)
-    // The root message as `ChatSidePanels.threadRoot` gives it.
-    Q_PROPERTY(QVariant rootMessage READ rootValue WRITE setRoot NOTIFY stateChanged)
+    // The side panels whose open thread this is: the root message follows theirs.
+    Q_PROPERTY(vesk::ChatSidePanels *panels READ panels WRITE setPanels NOTIFY stateChanged)
     Q_PROPERTY(QString rootId READ rootId NOTIFY stateChanged)
     Q_PROPERTY(vesk::MessageListModel *rootModel READ rootModel CONSTANT)
     Q_PROPERTY(vesk::MessageListModel *replies READ replies CONSTANT)
@@ -45,8 +45,9 @@ public:
 
     ChatCubit *cubit() const { return m_cubit; }
     void setCubit(ChatCubit *cubit);
-    QVariant rootValue() const { return m_root ? QVariant::fromValue(*m_root) : QVariant(); }
-    void setRoot(const QVariant &root);
+    ChatSidePanels *panels() const { return m_panels; }
+    void setPanels(ChatSidePanels *panels);
+    void setRoot(const std::optional<ChatMessage> &root);
     QString rootId() const { return m_root ? m_root->id : QString(); }
     MessageListModel *rootModel() { return &m_rootModel; }
     MessageListModel *replies() { return &m_replies; }
@@ -87,6 +88,8 @@ private:
 
     QPointer<ChatCubit> m_cubit;
     QString m_channelId;
+    QPointer<ChatSidePanels> m_panels;
+    QMetaObject::Connection m_panelsChanged;
     std::optional<ChatMessage> m_root;
     MessageListModel m_rootModel;
     MessageListModel m_replies;
