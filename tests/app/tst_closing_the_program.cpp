@@ -9,6 +9,7 @@
 #include "core/platform/secret_service_store.h"
 #include "core/platform/secure_store.h"
 #include "identity_endpoints.h"
+#include "instance_user.h"
 #include "program_process.h"
 #include "realtime_endpoint.h"
 #include "sample_chat.h"
@@ -50,7 +51,8 @@ vesk::test::ProgramProcess startProgram(const QString &display, const QUrl &serv
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // The test's own instance port, so that no other client on this machine answers it.
-    environment.insert(QStringLiteral("USERNAME"), QStringLiteral("vesk-closing-test"));
+    static const QString userName = vesk::test::freeInstanceUserName(QStringLiteral("vesk-closing-test"));
+    environment.insert(QStringLiteral("USERNAME"), userName);
     environment.insert(QStringLiteral("DISPLAY"), display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.remove(QStringLiteral("QT_QUICK_BACKEND"));

@@ -5,6 +5,7 @@
 #include "core/desktop/application_identity.h"
 #include "core/desktop/deep_link.h"
 #include "core/platform/desktop_entry.h"
+#include "instance_user.h"
 #include "test_main.h"
 
 #include <QDir>
@@ -146,7 +147,8 @@ private slots:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
         // Its own single-instance port, no session bus, no service.
-        environment.insert(QStringLiteral("USERNAME"), QStringLiteral("vesk-installation-test"));
+        environment.insert(
+            QStringLiteral("USERNAME"), vesk::test::freeInstanceUserName(QStringLiteral("vesk-installation-test")));
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
             QStringLiteral("unix:path=") + home + QStringLiteral("/no-bus"));
         environment.remove(QStringLiteral("VESK_API_BASE_URL"));

@@ -1,6 +1,7 @@
 // Two processes of the real program: the second launch hands its link to the first over the
 // single-instance channel and ends; the first routes to the link. Needs the Secret Service for
 // the channel's secret, so it runs under with-private-keyring.sh.
+#include "instance_user.h"
 #include "program_process.h"
 #include "test_main.h"
 
@@ -32,7 +33,8 @@ private:
     static QProcessEnvironment withTestSettings(QProcessEnvironment environment)
     {
         // The channel's port comes from the user name: one of our own keeps a real instance out.
-        environment.insert(QStringLiteral("USERNAME"), QStringLiteral("vesk-second-launch-test"));
+        static const QString userName = vesk::test::freeInstanceUserName(QStringLiteral("vesk-second-launch-test"));
+        environment.insert(QStringLiteral("USERNAME"), userName);
         environment.insert(QStringLiteral("QT_LOGGING_RULES"),
             QStringLiteral("vesk.router.debug=true\nvesk.instance.debug=true\nvesk.startup.debug=true"));
         environment.remove(QStringLiteral("VESK_API_BASE_URL"));
