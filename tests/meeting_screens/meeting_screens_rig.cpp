@@ -18,11 +18,11 @@
 #include "features/chat/data/remote_chat_repository.h"
 #include "features/common/data/directory_cache.h"
 #include "features/meeting/application/meeting_cubit.h"
+#include "features/meeting/data/media_devices.h"
 #include "features/meeting/data/meeting_media.h"
 #include "features/meeting/data/meeting_services.h"
 #include "features/meeting/data/meeting_stores.h"
 #include "features/meeting/data/meeting_target.h"
-#include "features/meeting/data/media_devices.h"
 #include "features/meeting/presentation/screen_source_picker.h"
 #include "features/meeting/window/call_window.h"
 #include "identity_endpoints.h"
@@ -432,38 +432,58 @@ void MeetingScreensRig::requireConsent()
         if (call.running())
             call.consentRequired = true;
     }
+}
+
 void MeetingScreensRig::enterCallWindow()
+{
     meeting::CallWindowScope &scope = meeting::CallWindowScope::instance();
     scope.markCallWindow();
     DesktopWindowReady::instance().markReady();
     scope.fermerLaFenetre = [this] {
         ++m_parts->closedWindows;
         emit changed();
+    };
+}
+
 int MeetingScreensRig::closedWindows() const
+{
     return m_parts->closedWindows;
+}
+
 QObject *MeetingScreensRig::createDeviceHolder(QObject *owner, const QVariantList &microphones,
     const QVariantList &speakers, const QVariantList &cameras, bool refusing)
+{
     auto parts = std::make_shared<DeviceHolderParts>();
     parts->media.refusing = refusing;
     parts->devices.list.audioInputs = devicesFrom(microphones, meeting::MediaDeviceKind::audioInput);
     parts->devices.list.audioOutputs = devicesFrom(speakers, meeting::MediaDeviceKind::audioOutput);
     parts->devices.list.videoInputs = devicesFrom(cameras, meeting::MediaDeviceKind::videoInput);
+    meeting::MeetingCubit::Options options;
     options.live = true;
     options.media = &parts->media;
     options.devices = &parts->devices;
     auto *holder
         = new meeting::MeetingCubit(Person(), QStringLiteral("dm-ada-bo"), false, false, std::move(options), owner);
     m_parts->deviceHolders << parts;
+    QJSEngine::setObjectOwnership(holder, QJSEngine::CppOwnership);
+    return holder;
+}
+
 void MeetingScreensRig::scriptScreenSources(const QVariantList &sources, bool failing)
+{
     ScriptedScreenSources::listed.clear();
     for (const QVariant &record : sources) {
         const QVariantMap fields = record.toMap();
         ScriptedScreenSources::listed << meeting::ScreenSource{fields.value(QStringLiteral("id")).toString(),
             fields.value(QStringLiteral("name")).toString(), fields.value(QStringLiteral("isScreen")).toBool(),
             pictureOf(fields.value(QStringLiteral("colour")).value<QColor>())};
+    }
     ScriptedScreenSources::failing = failing;
     meeting::ScreenSourcePicker::setCapturerMaker([] { return std::make_unique<ScriptedScreenSources>(); });
+}
+
 void MeetingScreensRig::changePicture(const QString &id, const QColor &colour)
+{
     for (const QPointer<ScriptedScreenSources> &capturer : std::as_const(ScriptedScreenSources::open))
         if (capturer)
             capturer->change(meeting::ScreenSource{id, QString(), false, pictureOf(colour)});

@@ -65,6 +65,7 @@ public:
     Q_INVOKABLE void announceRealtimeOutage(bool lost);
     // The call's recording asks for everyone's consent before it starts.
     Q_INVOKABLE void requireConsent();
+
     // From now on the screens run as in a call window (for the rest of the process): leaving a
     // meeting closes the window, counted by `closedWindows`.
     Q_INVOKABLE void enterCallWindow();

@@ -202,6 +202,36 @@ TestCase {
         tryVerify(() => findChild(page, "meeting-gallery-grid") !== null);
     }
 
+    // The More menu's "Device settings" opens the machine's devices in a live meeting and the
+    // kinds in a demo; in a live meeting Share asks which screen or window, and Cancel shares nothing.
+    function test_deviceSettingsAndSourcePicker_data() {
+        return [{tag: "live", live: true}, {tag: "demo", live: false}];
+    }
+
+    function test_deviceSettingsAndSourcePicker(data) {
+        MeetingScreensRig.scriptScreenSources([{id: "screen:0", name: "Screen 1", isScreen: true, colour: "teal"}],
+                                              false);
+        const page = data.live ? testCase.liveMeeting(["u-bo"]) : testCase.openPage(MeetingScreensRig.demoMeeting(2));
+        const content = page.Window.window.contentItem;
+        mouseClick(testCase.named(page, "meeting-toolbar-more"));
+        tryVerify(() => findChild(content, "meeting-device-settings") !== null
+                  && findChild(content, "meeting-device-settings").visible);
+        mouseClick(findChild(content, "meeting-device-settings"));
+        const card = data.live ? "meeting-real-device-settings-card" : "meeting-device-settings-card";
+        tryVerify(() => findChild(content, card) !== null && findChild(content, card).visible, 10000);
+        keyClick(Qt.Key_Escape);
+        tryVerify(() => findChild(content, card) === null || !findChild(content, card).visible);
+        if (!data.live)
+            return;
+        mouseClick(testCase.named(page, "meeting-toolbar-share"));
+        tryVerify(() => findChild(content, "meeting-screen-source-picker-card") !== null
+                  && findChild(content, "meeting-screen-source-picker-card").visible, 10000);
+        mouseClick(findChild(content, "screen-source-cancel"));
+        tryVerify(() => !findChild(content, "meeting-screen-source-picker-card")
+                  || !findChild(content, "meeting-screen-source-picker-card").visible);
+        verify(!page.cubit.state.sharing);
+    }
+
     // Demonstration captions move the stage and the member's tile 56 higher and show who speaks.
     function test_captionsInADemo() {
         const page = testCase.openPage(MeetingScreensRig.demoMeeting(2));

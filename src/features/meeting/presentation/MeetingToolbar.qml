@@ -24,6 +24,7 @@ Rectangle {
     readonly property meetingMoreMenu more: MeetingSceneRules.moreMenu(L10n.current, root.meeting, root.scene.fullScreen)
     readonly property bool centred: !root.compact && root.fit.labelsFit
     readonly property bool french: L10n.french
+    readonly property bool picksSource: root.meeting.live && MeetingScreens.desktopListsSources()
 
     objectName: "meeting-toolbar"
     implicitHeight: 56
@@ -278,8 +279,12 @@ Rectangle {
                     label: root.media.shareLabel
                     tooltip: root.media.shareTooltip
                     active: root.meeting.sharing
+                    // In a live meeting where the desktop lists its screens and windows, the
+                    // member picks one; elsewhere the system's own picker asks (a demo shares at once).
                     pressAction: root.meeting.sharing ? () => root.cubit.unshare()
-                                                      : root.media.shareEnabled ? () => root.scene.share("") : null
+                               : !root.media.shareEnabled ? null
+                               : root.picksSource ? () => root.openSourcePicker()
+                               : () => root.scene.share("")
                 }
             }
         }
@@ -479,6 +484,8 @@ Rectangle {
                 objectName: "meeting-device-settings"
                 label: root.french ? "Paramètres du périphérique" : "Device settings"
                 icon: 0xF6A9
+                // The machine's devices in a live meeting over the gateway, the kinds otherwise.
+                pressAction: root.meeting.live ? () => root.openRealDevices() : () => root.openDeviceKinds()
             }
 
             FluentMenuItem {
@@ -513,5 +520,57 @@ Rectangle {
                 pressAction: () => root.scene.endMeeting()
             }
         }
+    }
+
+    // The dialogs are made on first use.
+    FluentLoader {
+        id: realDevicesHost
+
+        readonly property RealDeviceSettingsDialog dialog: realDevicesHost.object as RealDeviceSettingsDialog
+
+        active: false
+        component: RealDeviceSettingsDialog {
+            cubit: root.cubit
+        }
+    }
+
+    FluentLoader {
+        id: deviceKindsHost
+
+        readonly property DeviceSettingsDialog dialog: deviceKindsHost.object as DeviceSettingsDialog
+
+        active: false
+        component: DeviceSettingsDialog {}
+    }
+
+    FluentLoader {
+        id: sourcePickerHost
+
+        readonly property ScreenSourcePickerDialog dialog: sourcePickerHost.object as ScreenSourcePickerDialog
+
+        active: false
+        component: ScreenSourcePickerDialog {
+            onFinished: source => root.shareChosen(source)
+        }
+    }
+
+    function openRealDevices() {
+        realDevicesHost.active = true;
+        realDevicesHost.dialog.open();
+    }
+
+    function openDeviceKinds() {
+        deviceKindsHost.active = true;
+        deviceKindsHost.dialog.open();
+    }
+
+    function openSourcePicker() {
+        sourcePickerHost.active = true;
+        sourcePickerHost.dialog.open();
+    }
+
+    function shareChosen(source: var) {
+        if (source !== undefined && source !== null)
+            root.scene.share(source.id);
     }
 }

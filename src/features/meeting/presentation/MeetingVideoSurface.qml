@@ -13,7 +13,7 @@ Item {
     property int revision: 0
     readonly property bool ready: loader.status === Loader.Ready
     // The engine's video item once loaded: it says whether a picture is shown (`hasVideo`).
-    readonly property Item view: loader.item
+    readonly property QtObject view: loader.item
 
     Loader {
         id: loader

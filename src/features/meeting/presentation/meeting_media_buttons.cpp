@@ -1,17 +1,9 @@
 #include "meeting_media_buttons.h"
 
+#include "features/meeting/presentation/meeting_wording.h"
 #include "l10n/app_l10n.h"
 
 namespace vesk::meeting {
-
-namespace {
-
-QString pick(const AppL10n &l10n, const char *english, const char *french)
-{
-    return QString::fromUtf8(l10n.isFrench() ? french : english);
-}
-
-} // namespace
 
 MeetingMediaButtons MeetingMediaButtons::of(const AppL10n &l10n, const MeetingState &state)
 {

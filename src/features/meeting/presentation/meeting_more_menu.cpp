@@ -1,17 +1,9 @@
 #include "meeting_more_menu.h"
 
+#include "features/meeting/presentation/meeting_wording.h"
 #include "l10n/app_l10n.h"
 
 namespace vesk::meeting {
-
-namespace {
-
-QString pick(const AppL10n &l10n, const char *english, const char *french)
-{
-    return QString::fromUtf8(l10n.isFrench() ? french : english);
-}
-
-} // namespace
 
 MeetingMoreMenu::Offered MeetingMoreMenu::offeredFor(const MeetingState &state)
 {

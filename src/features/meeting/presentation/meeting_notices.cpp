@@ -1,19 +1,11 @@
 #include "meeting_notices.h"
 
+#include "features/meeting/presentation/meeting_wording.h"
 #include "l10n/app_l10n.h"
 
 #include <QRegularExpression>
 
 namespace vesk::meeting {
-
-namespace {
-
-QString pick(const AppL10n &l10n, const char *english, const char *french)
-{
-    return QString::fromUtf8(l10n.isFrench() ? french : english);
-}
-
-} // namespace
 
 QString recordingNotice(const AppL10n &l10n, RecordingOutcome outcome)
 {

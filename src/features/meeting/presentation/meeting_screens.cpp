@@ -3,6 +3,7 @@
 #include "core/state/qml_singleton.h"
 #include "features/meeting/application/meeting_cubit.h"
 #include "features/meeting/presentation/meeting_labels.h"
+#include "features/meeting/presentation/screen_source_picker.h"
 #include "l10n/app_l10n.h"
 #include "l10n/locale_choice.h"
 
@@ -152,6 +153,11 @@ QList<QColor> MeetingScreens::tileGradient(const MeetingPalette &palette, const 
 PrejoinLayout MeetingScreens::prejoinLayout(double width, bool phone, bool desktop)
 {
     return PrejoinLayout::forWidth(width, phone, desktop);
+}
+
+bool MeetingScreens::desktopListsSources()
+{
+    return ScreenSourcePicker::desktopListsSources();
 }
 
 } // namespace vesk::meeting

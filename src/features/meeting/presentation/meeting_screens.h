@@ -43,6 +43,8 @@ public:
     // them; a position out of range changes nothing.
     Q_INVOKABLE static int audioModeOf(const vesk::meeting::MeetingState &state);
     Q_INVOKABLE static int audioDeviceOf(const vesk::meeting::MeetingState &state);
+    // The desktop lists its screens and windows for our picker (not on Wayland, whose portal asks).
+    Q_INVOKABLE static bool desktopListsSources();
     Q_INVOKABLE static int micDeviceOf(const vesk::meeting::MeetingState &state);
     Q_INVOKABLE static int cameraDeviceOf(const vesk::meeting::MeetingState &state);
     Q_INVOKABLE static QString personNameOf(const vesk::meeting::MeetingState &state);
