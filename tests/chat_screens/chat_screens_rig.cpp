@@ -71,12 +71,7 @@ ChatScreensRig::ChatScreensRig(QObject *parent) : QObject(parent), m_parts(std::
     parts.chat = std::make_unique<standin::ChatEndpoints>(parts.service, *parts.identity);
     connect(&parts.service, &standin::StandInService::answerDue, this,
         [&parts](const QString &path, bool) { parts.answersDue.append(path); });
-    const QString sample = qEnvironmentVariable("VESK_SOURCE_DIR") + QStringLiteral("/tests/support/sample");
-    QString problem;
-    if (!standin::loadSampleData(parts.service, sample, &problem)
-        || !standin::loadSampleAccounts(*parts.identity, sample, &problem)
-        || !standin::loadSampleChat(*parts.chat, parts.service, sample, &problem))
-        qFatal("sample data: %s", qPrintable(problem));
+    loadSampleWorld(parts.service, *parts.identity, *parts.chat);
     parts.chat->sendInterceptor = [&parts](const standin::Request &, const std::function<standin::Reply()> &send) {
         if (parts.refusalCode.isEmpty()) {
             standin::Reply reply = send();

@@ -191,12 +191,7 @@ MeetingScreensRig::MeetingScreensRig(QObject *parent) : QObject(parent), m_parts
         qFatal("the stand-in could not listen");
     parts.identity = std::make_unique<standin::IdentityEndpoints>(parts.service);
     parts.chat = std::make_unique<standin::ChatEndpoints>(parts.service, *parts.identity);
-    const QString sample = qEnvironmentVariable("VESK_SOURCE_DIR") + QStringLiteral("/tests/support/sample");
-    QString problem;
-    if (!standin::loadSampleData(parts.service, sample, &problem)
-        || !standin::loadSampleAccounts(*parts.identity, sample, &problem)
-        || !standin::loadSampleChat(*parts.chat, parts.service, sample, &problem))
-        qFatal("sample data: %s", qPrintable(problem));
+    loadSampleWorld(parts.service, *parts.identity, *parts.chat);
     parts.calls = std::make_unique<standin::CallEndpoints>(parts.service, *parts.identity, *parts.chat);
 
     SignedInShell shell

@@ -53,12 +53,7 @@ MoreScreensRig::MoreScreensRig(QObject *parent) : QObject(parent), m_parts(std::
     parts.chat = std::make_unique<standin::ChatEndpoints>(parts.service, *parts.identity);
     parts.more = std::make_unique<standin::MoreEndpoints>(parts.service, *parts.identity);
     parts.more->seedSample();
-    const QString sample = qEnvironmentVariable("VESK_SOURCE_DIR") + QStringLiteral("/tests/support/sample");
-    QString problem;
-    if (!standin::loadSampleData(parts.service, sample, &problem)
-        || !standin::loadSampleAccounts(*parts.identity, sample, &problem)
-        || !standin::loadSampleChat(*parts.chat, parts.service, sample, &problem))
-        qFatal("sample data: %s", qPrintable(problem));
+    loadSampleWorld(parts.service, *parts.identity, *parts.chat);
 
     SignedInShell shell
         = openSignedInShell(parts.service, *parts.identity, parts.folder.path(), QStringLiteral("u-ada"));

@@ -6,9 +6,21 @@
 #include "core/auth/session.h"
 #include "core/platform/in_memory_secure_store.h"
 #include "identity_endpoints.h"
+#include "sample_chat.h"
+#include "sample_data.h"
 #include "standin_service.h"
 
 namespace vesk {
+
+void loadSampleWorld(
+    standin::StandInService &service, standin::IdentityEndpoints &identity, standin::ChatEndpoints &chat)
+{
+    const QString sample = qEnvironmentVariable("VESK_SOURCE_DIR") + QStringLiteral("/tests/support/sample");
+    QString problem;
+    if (!standin::loadSampleData(service, sample, &problem) || !standin::loadSampleAccounts(identity, sample, &problem)
+        || !standin::loadSampleChat(chat, service, sample, &problem))
+        qFatal("sample data: %s", qPrintable(problem));
+}
 
 SignedInShell openSignedInShell(const standin::StandInService &service, standin::IdentityEndpoints &identity,
     const QString &folder, const QString &userId)

@@ -63,12 +63,7 @@ TeamsScreensRig::TeamsScreensRig(QObject *parent) : QObject(parent), m_parts(std
     parts.chat = std::make_unique<standin::ChatEndpoints>(parts.service, *parts.identity);
     parts.calls = std::make_unique<standin::CallEndpoints>(parts.service, *parts.identity, *parts.chat);
     parts.teams = std::make_unique<standin::TeamsEndpoints>(parts.service, *parts.identity, *parts.chat);
-    const QString sample = qEnvironmentVariable("VESK_SOURCE_DIR") + QStringLiteral("/tests/support/sample");
-    QString problem;
-    if (!standin::loadSampleData(parts.service, sample, &problem)
-        || !standin::loadSampleAccounts(*parts.identity, sample, &problem)
-        || !standin::loadSampleChat(*parts.chat, parts.service, sample, &problem))
-        qFatal("sample data: %s", qPrintable(problem));
+    loadSampleWorld(parts.service, *parts.identity, *parts.chat);
     standin::seedSampleTeams(*parts.teams, *parts.chat, sampleNow());
 
     SignedInShell shell = openSignedInShell(parts.service, *parts.identity, parts.folder.path(), kAda);
