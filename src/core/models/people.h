@@ -36,7 +36,9 @@ struct Person {
     QML_VALUE_TYPE(person)
     Q_PROPERTY(QString id MEMBER id)
     Q_PROPERTY(QString name MEMBER name)
-    Q_PROPERTY(QVariant guestStatus READ guestStatusValue)
+    Q_PROPERTY(bool isGuest READ isGuest)
+    // Meaningful only for a guest.
+    Q_PROPERTY(vesk::records::GuestStatus guestStatus READ guestStatusOfGuest)
     Q_PROPERTY(vesk::records::PresenceStatus presence MEMBER presence)
     Q_PROPERTY(bool isMe MEMBER isMe)
     Q_PROPERTY(QString avatarUrl MEMBER avatarUrl)
@@ -58,8 +60,8 @@ public:
     // `email` when there is one; otherwise an address made from the name at `placeholderDomain`.
     QString emailAddress(const QString &placeholderDomain) const;
 
-    // The guest status for QML: null for a member.
-    QVariant guestStatusValue() const { return guestStatus ? QVariant::fromValue(*guestStatus) : QVariant(); }
+    bool isGuest() const { return guestStatus.has_value(); }
+    GuestStatus guestStatusOfGuest() const { return guestStatus.value_or(GuestStatus::Unverified); }
 
     friend bool operator==(const Person &, const Person &) = default;
 };

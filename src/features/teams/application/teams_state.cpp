@@ -12,6 +12,15 @@ QList<Channel> TeamsState::visibleChannelsOf(const Team &team) const
     return visible;
 }
 
+std::optional<Team> TeamsState::teamById(const QString &teamId) const
+{
+    for (const Team &team : teams) {
+        if (team.id == teamId)
+            return team;
+    }
+    return std::nullopt;
+}
+
 QList<Team> TeamsState::visibleTeams() const
 {
     if (!unreadOnly)

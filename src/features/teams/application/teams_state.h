@@ -53,6 +53,7 @@ public:
     // Derived views, computed at each read.
     QList<Channel> visibleChannelsOf(const Team &team) const;
     QList<Team> visibleTeams() const;
+    std::optional<Team> teamById(const QString &teamId) const;
     std::optional<std::pair<Channel, Team>> selection() const;
     bool isCollapsed(const QString &id) const { return collapsedIds.contains(id); }
     bool isChannelHidden(const QString &channelId) const { return hiddenChannelIds.contains(channelId); }

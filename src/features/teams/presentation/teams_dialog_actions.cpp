@@ -1,8 +1,12 @@
 #include "features/teams/presentation/teams_dialog_actions.h"
 
 #include "features/teams/application/teams_cubit.h"
+#include "features/teams/presentation/add_member_session.h"
+#include "features/teams/presentation/all_channels_session.h"
 #include "features/teams/presentation/channel_settings_session.h"
-#include "features/teams/presentation/team_sessions.h"
+#include "features/teams/presentation/create_channel_form.h"
+#include "features/teams/presentation/join_or_create_session.h"
+#include "features/teams/presentation/manage_team_session.h"
 #include "features/teams/presentation/webhooks_session.h"
 
 #include <QQmlEngine>

@@ -28,7 +28,11 @@ class TeamsDialogActions : public QObject {
     Q_MOC_INCLUDE("features/teams/application/teams_cubit.h")
     Q_MOC_INCLUDE("features/teams/presentation/channel_settings_session.h")
     Q_MOC_INCLUDE("features/teams/presentation/webhooks_session.h")
-    Q_MOC_INCLUDE("features/teams/presentation/team_sessions.h")
+    Q_MOC_INCLUDE("features/teams/presentation/add_member_session.h")
+    Q_MOC_INCLUDE("features/teams/presentation/all_channels_session.h")
+    Q_MOC_INCLUDE("features/teams/presentation/create_channel_form.h")
+    Q_MOC_INCLUDE("features/teams/presentation/join_or_create_session.h")
+    Q_MOC_INCLUDE("features/teams/presentation/manage_team_session.h")
     Q_PROPERTY(vesk::TeamsCubit *cubit READ cubit WRITE setCubit NOTIFY cubitChanged)
     // A container's services are at hand.
     Q_PROPERTY(bool hasServices READ hasServices CONSTANT)

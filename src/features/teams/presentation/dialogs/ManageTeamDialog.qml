@@ -49,7 +49,7 @@ Item {
                 FluentDialog {
                     id: dialog
 
-                    readonly property var team: root.session.team
+                    readonly property managedTeam team: root.session.team
                     readonly property bool canRemove: dialog.team.role === 0 || dialog.team.role === 1
 
                     objectName: "manage-team-dialog"
@@ -211,15 +211,15 @@ Item {
                         }
 
                         Repeater {
-                            model: dialog.team.channels
+                            model: dialog.team.channelNames
 
                             FluentText {
-                                required property var modelData
+                                required property string modelData
 
                                 Layout.fillWidth: true
                                 Layout.topMargin: 4
                                 Layout.bottomMargin: 4
-                                text: modelData.name
+                                text: modelData
                                 textStyle: FluentTypography.body1
                                 color: FluentTheme.colors.foreground2
                                 elide: Text.ElideRight
