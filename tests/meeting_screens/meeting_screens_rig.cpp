@@ -564,7 +564,8 @@ bool MeetingScreensRig::knowPeople(const QStringList &userIds)
     people.ensure(userIds);
     return QTest::qWaitFor(
         [&] {
-            return std::all_of(userIds.begin(), userIds.end(), [&](const QString &id) { return people[id].has_value(); });
+            return std::all_of(
+                userIds.begin(), userIds.end(), [&](const QString &id) { return people[id].has_value(); });
         },
         5000);
 }

@@ -869,13 +869,13 @@ void CallEndpoints::ringOnceAfterSignIn(std::chrono::milliseconds delay)
 {
     RealtimeEndpoint *realtime = m_service.realtime();
     auto armed = std::make_shared<bool>(false);
-    QObject::connect(realtime, &RealtimeEndpoint::frameReceived, realtime, [this, realtime, armed, delay](
-                                                                               const StompFrame &frame) {
-        if (*armed || frame.command != "SUBSCRIBE" || frame.header("destination") != "/user/queue/calls")
-            return;
-        *armed = true;
-        QTimer::singleShot(delay, realtime, [this] { ringSubscribedMember(); });
-    });
+    QObject::connect(
+        realtime, &RealtimeEndpoint::frameReceived, realtime, [this, realtime, armed, delay](const StompFrame &frame) {
+            if (*armed || frame.command != "SUBSCRIBE" || frame.header("destination") != "/user/queue/calls")
+                return;
+            *armed = true;
+            QTimer::singleShot(delay, realtime, [this] { ringSubscribedMember(); });
+        });
 }
 
 void CallEndpoints::ringSubscribedMember()
@@ -895,8 +895,8 @@ void CallEndpoints::ringSubscribedMember()
         if (channel.type != QLatin1String("DIRECT") || !channel.member(member) || channel.members.size() != 2
             || activeCallOf(id))
             continue;
-        const QString caller = channel.members.at(0).userId == member ? channel.members.at(1).userId
-                                                                       : channel.members.at(0).userId;
+        const QString caller
+            = channel.members.at(0).userId == member ? channel.members.at(1).userId : channel.members.at(0).userId;
         CallRecord call;
         call.id = newId(QStringLiteral("call"));
         call.channelId = id;

@@ -272,10 +272,8 @@ AttendeeRightsWrite rightsFailureOf(const ApiFailure &failure)
     switch (failure.kind()) {
     case ApiFailureKind::unauthorized:
     case ApiFailureKind::notFound:
-    case ApiFailureKind::business:
-        return AttendeeRightsWrite::refused;
-    default:
-        return AttendeeRightsWrite::unsaved;
+    case ApiFailureKind::business: return AttendeeRightsWrite::refused;
+    default: return AttendeeRightsWrite::unsaved;
     }
 }
 

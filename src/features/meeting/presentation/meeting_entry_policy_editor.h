@@ -70,7 +70,8 @@ public:
     Q_INVOKABLE static QList<int> rows();
     Q_INVOKABLE static QString wire(int policy);
     Q_INVOKABLE static QString label(vesk::AppL10n *l10n, int policy);
-    Q_INVOKABLE static QString failureText(vesk::AppL10n *l10n, vesk::meeting::MeetingEntryPolicyEditor::Failure failure);
+    Q_INVOKABLE static QString failureText(
+        vesk::AppL10n *l10n, vesk::meeting::MeetingEntryPolicyEditor::Failure failure);
 
 signals:
     void changed();
