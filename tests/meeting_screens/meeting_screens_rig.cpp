@@ -553,9 +553,25 @@ void MeetingScreensRig::forgetRequests()
     m_parts->service.clearRequests();
 }
 
-void MeetingScreensRig::cutNext(const QString &method, const QString &pattern)
+void MeetingScreensRig::failNext(const QString &method, const QString &pattern, int status)
 {
-    m_parts->service.script(method.toUtf8(), pattern, {standin::Reply::dropped()});
+    m_parts->service.script(method.toUtf8(), pattern, {standin::Reply::failure(status)});
+}
+
+QVariantMap MeetingScreensRig::attendeeRights(QObject *holder) const
+{
+    const auto *meeting = qobject_cast<meeting::MeetingCubit *>(holder);
+    if (!meeting)
+        return {};
+    const AttendeeRights rights = meeting->state().attendeeRights;
+    return {{QStringLiteral("mic"), rights.mic}, {QStringLiteral("camera"), rights.camera},
+        {QStringLiteral("screen"), rights.screen}, {QStringLiteral("chat"), rights.chat}};
+}
+
+int MeetingScreensRig::participantCount(QObject *holder) const
+{
+    const auto *meeting = qobject_cast<meeting::MeetingCubit *>(holder);
+    return meeting ? int(meeting->state().participants.size()) : -1;
 }
 
 bool MeetingScreensRig::knowPeople(const QStringList &userIds)

@@ -98,9 +98,12 @@ public:
     // The bodies of the requests of `method` to paths ending with `suffix`, in order.
     Q_INVOKABLE QStringList requestBodies(const QString &method, const QString &suffix) const;
     Q_INVOKABLE void forgetRequests();
-    // The next request of `method` to `pattern` (as routed, "/api/v1/channels/:c/...") gets no
-    // answer: its connection is cut.
-    Q_INVOKABLE void cutNext(const QString &method, const QString &pattern);
+    // The next request of `method` to `pattern` (as routed, "/api/v1/channels/:c/...") fails on
+    // the service's side with `status`.
+    Q_INVOKABLE void failNext(const QString &method, const QString &pattern, int status);
+    // The attendees' rights a holder's state holds: {mic, camera, screen, chat}.
+    Q_INVOKABLE QVariantMap attendeeRights(QObject *holder) const;
+    Q_INVOKABLE int participantCount(QObject *holder) const;
     // A call rings for the member, as the live link announces it.
     Q_INVOKABLE void ring(const QString &callId, const QString &channelId, const QString &actorId);
     // The people directory reads these people now (true once it holds them all).

@@ -111,13 +111,13 @@ TestCase {
         mouseClick(testCase.named(route.contentItem, "attendee-rights-save"));
         tryVerify(() => !route.opened, 10000);
         compare(MeetingScreensRig.requestsTo("PUT", "/permissions/default"), data.sent);
-        compare(holder.state.attendeeRights.camera, data.camera);
+        compare(MeetingScreensRig.attendeeRights(holder).camera, data.camera);
         if (data.sent > 0)
             verify(MeetingScreensRig.meetingAccess(testCase.meeting).defaultPermissions !== 0);
     }
 
-    // A refusal keeps the organiser's text; a service that could not be reached says only that
-    // the setting was not saved. Either way the choices stay for another try, and Cancel leaves
+    // A refusal keeps the organiser's text; a service that failed on its side says only that the
+    // setting was not saved. Either way the choices stay for another try, and Cancel leaves
     // the meeting's rights as they were.
     function test_rightsNotSaved_data() {
         return [
@@ -130,7 +130,7 @@ TestCase {
         const holder = testCase.liveHolder();
         MeetingScreensRig.setChannelRole(testCase.meeting, "u-ada", data.role);
         if (data.cut)
-            MeetingScreensRig.cutNext("PUT", "/api/v1/channels/:c/permissions/default");
+            MeetingScreensRig.failNext("PUT", "/api/v1/channels/:c/permissions/default", 500);
         const route = testCase.openRights(holder);
         testCase.toggle(route, "attendee-rights-screen");
         mouseClick(testCase.named(route.contentItem, "attendee-rights-save"));
@@ -142,7 +142,7 @@ TestCase {
         verify(!screen.value, "the choice is kept");
         mouseClick(testCase.named(route.contentItem, "attendee-rights-cancel"));
         tryVerify(() => !route.opened);
-        verify(holder.state.attendeeRights.screen);
+        verify(MeetingScreensRig.attendeeRights(holder).screen);
         compare(MeetingScreensRig.meetingAccess(testCase.meeting).defaultPermissions, 0);
     }
 
@@ -155,13 +155,15 @@ TestCase {
         const page = createTemporaryObject(pageComponent, testCase, {width: 1280, height: 800, cubit: holder});
         MeetingScreensRig.renderFrame(page);
         tryVerify(() => holder.state.moderator && holder.state.channelId === testCase.meeting, 15000);
-        tryVerify(() => holder.state.participants.length === 2, 10000);
+        tryVerify(() => MeetingScreensRig.participantCount(holder) === 2, 10000);
         const window = page.Window.window.contentItem;
         mouseClick(testCase.named(page, "meeting-toolbar-more"));
         tryVerify(() => testCase.shown(window, "meeting-host-controls"));
         verify(testCase.shown(window, "meeting-entry-policy"));
         mouseClick(testCase.named(window, "meeting-host-controls"));
         tryVerify(() => testCase.shown(window, "attendee-rights-dialog"));
+        // Once the dialog has finished growing in, so the click lands where the button is.
+        tryVerify(() => testCase.named(page, "meeting-attendee-rights").opacity === 1);
         mouseClick(testCase.named(window, "attendee-rights-mute-all"));
         tryCompare(testCase.named(page, "meeting-notice"), "text", "2 microphones muted", 10000);
         verify(testCase.shown(window, "attendee-rights-dialog"));
@@ -234,7 +236,7 @@ TestCase {
         MeetingScreensRig.setChannelRole(testCase.meeting, "u-ada", data.role);
         const route = testCase.openPolicy(holder);
         if (data.cut !== "")
-            MeetingScreensRig.cutNext(data.cut, "/api/v1/channels/:c/meeting-access");
+            MeetingScreensRig.failNext(data.cut, "/api/v1/channels/:c/meeting-access", 500);
         mouseClick(testCase.named(route.contentItem, "meeting-entry-policy-INVITED"));
         mouseClick(testCase.named(route.contentItem, "meeting-entry-policy-save"));
         tryVerify(() => testCase.shown(route.contentItem, "meeting-entry-policy-failed"), 10000);
@@ -247,7 +249,7 @@ TestCase {
     // Without the policy there is nothing to choose, and nothing to save.
     function test_unreadablePolicy() {
         const holder = testCase.liveHolder();
-        MeetingScreensRig.cutNext("GET", "/api/v1/channels/:c/meeting-access");
+        MeetingScreensRig.failNext("GET", "/api/v1/channels/:c/meeting-access", 500);
         const route = testCase.openPolicy(holder);
         verify(testCase.shown(route.contentItem, "meeting-entry-policy-unavailable"));
         verify(!testCase.shown(route.contentItem, "meeting-entry-policy-ORGANIZATION"));

@@ -76,13 +76,16 @@ FluentDialogRoute {
 
                         FluentText {
                             Layout.fillWidth: true
+                            Layout.alignment: Qt.AlignVCenter
                             text: row.modelData.label
                             color: FluentTheme.colors.foreground1
-                            wrapMode: Text.Wrap
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
                         }
 
                         FluentSwitch {
                             objectName: "attendee-rights-" + row.modelData.word
+                            Layout.alignment: Qt.AlignVCenter
                             semanticLabel: row.modelData.label
                             value: editor[row.modelData.word]
                             changeAction: editor.busy ? null : on => editor.setRight(row.modelData.word, on)

@@ -89,7 +89,7 @@ FluentDialogRoute {
                             required property int modelData
 
                             objectName: "meeting-entry-policy-" + editor.wire(policyRow.modelData)
-                            Layout.fillWidth: true
+                            Layout.alignment: Qt.AlignLeft
                             value: policyRow.modelData
                             groupValue: editor.chosenPolicy
                             label: editor.label(L10n.current, policyRow.modelData)
