@@ -364,6 +364,9 @@ private slots:
         directory.insert(
             u"ada"_s, QJsonObject{{u"id"_s, u"ada"_s}, {u"firstName"_s, u"Ada"_s}, {u"lastName"_s, u"Lovelace"_s}});
         startWindow();
+        // The banner names only callers the directory holds already.
+        container->directoryCache().ensure({u"ada"_s});
+        QTRY_VERIFY(container->directoryCache()[u"ada"_s].has_value());
         IncomingCallRegistry &calls = container->incomingCalls();
         calls.setRingTimeout(std::chrono::milliseconds(300));
 
@@ -498,9 +501,11 @@ private slots:
         QVERIFY(bannerScene.load(qml(R"(Rectangle { anchors.fill: parent; color: FluentTheme.colors.background2 }
             IncomingCallBanner { anchors.fill: parent })")
                                      .replace("import Vesk.App", "import Vesk.App\nimport Vesk.Design")));
+        container->directoryCache().ensure({u"bo"_s});
+        QTRY_VERIFY(container->directoryCache()[u"bo"_s].has_value());
         container->incomingCalls().sonner(IncomingCall{u"k9"_s, u"c9"_s, u"bo"_s});
         QTRY_COMPARE(textOf(bannerScene, u"incomingCallTitle"_s), u"Bo Marsh"_s);
-        QCOMPARE(textOf(bannerScene, u"incomingCallSubtitle"_s), u"Incoming call · Design review"_s);
+        QCOMPARE(textOf(bannerScene, u"incomingCallSubtitle"_s), u"Incoming call"_s);
         QVERIFY(!test::saveScreenshot(&bannerScene.view(), u"incoming-call-banner-"_s + theme).isEmpty());
         container->incomingCalls().raccrocher();
     }

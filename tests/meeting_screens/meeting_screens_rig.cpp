@@ -2,6 +2,7 @@
 
 #include "app/di/app_dependencies.h"
 #include "app/di/app_scope.h"
+#include "app/di/incoming_call_registry.h"
 #include "app/router/app_router.h"
 #include "app/shell/root_application.h"
 #include "app/theme/theme_cubit.h"
@@ -31,12 +32,14 @@
 #include "screenshot.h"
 #include "signed_in_shell.h"
 #include "standin_service.h"
+#include "teams_endpoints.h"
 
 #include <QJSEngine>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 namespace vesk::test {
 
@@ -171,6 +174,8 @@ struct MeetingScreensRig::Parts {
     std::unique_ptr<standin::IdentityEndpoints> identity;
     std::unique_ptr<standin::ChatEndpoints> chat;
     std::unique_ptr<standin::CallEndpoints> calls;
+    // Teams start empty: the member's teams hold no meeting channel.
+    std::unique_ptr<standin::TeamsEndpoints> teams;
     QTemporaryDir folder;
     std::unique_ptr<AppDependencies> container;
     std::unique_ptr<RootApplication> root;
@@ -193,6 +198,7 @@ MeetingScreensRig::MeetingScreensRig(QObject *parent) : QObject(parent), m_parts
     parts.chat = std::make_unique<standin::ChatEndpoints>(parts.service, *parts.identity);
     loadSampleWorld(parts.service, *parts.identity, *parts.chat);
     parts.calls = std::make_unique<standin::CallEndpoints>(parts.service, *parts.identity, *parts.chat);
+    parts.teams = std::make_unique<standin::TeamsEndpoints>(parts.service, *parts.identity, *parts.chat);
 
     SignedInShell shell
         = openSignedInShell(parts.service, *parts.identity, parts.folder.path(), QStringLiteral("u-ada"));
@@ -218,6 +224,7 @@ MeetingScreensRig::~MeetingScreensRig()
     AppScope::instance().install(nullptr);
     m_parts->root.reset();
     m_parts->container.reset();
+    m_parts->teams.reset();
 }
 
 void MeetingScreensRig::start()
@@ -482,6 +489,149 @@ void MeetingScreensRig::changePicture(const QString &id, const QColor &colour)
     for (const QPointer<ScriptedScreenSources> &capturer : std::as_const(ScriptedScreenSources::open))
         if (capturer)
             capturer->change(meeting::ScreenSource{id, QString(), false, pictureOf(colour)});
+}
+
+} // namespace vesk::test
+
+namespace vesk::test {
+
+QString MeetingScreensRig::meetingNumber(const QString &channelId) const
+{
+    const standin::ChatChannel *channel = m_parts->chat->channel(channelId);
+    return channel ? channel->meetingNumber : QString();
+}
+
+QString MeetingScreensRig::meetingPasscode(const QString &channelId) const
+{
+    const standin::ChatChannel *channel = m_parts->chat->channel(channelId);
+    return channel ? channel->passcode : QString();
+}
+
+void MeetingScreensRig::setChannelRole(const QString &channelId, const QString &userId, const QString &role)
+{
+    if (standin::ChatChannel *channel = m_parts->chat->channel(channelId); channel && channel->member(userId))
+        channel->member(userId)->role = role;
+}
+
+void MeetingScreensRig::setMeetingAccess(
+    const QString &channelId, const QString &lobbyBypass, const QString &guestChat, bool askToJoin)
+{
+    if (standin::ChatChannel *channel = m_parts->chat->channel(channelId)) {
+        channel->lobbyBypass = lobbyBypass;
+        channel->guestChat = guestChat;
+        channel->askToJoin = askToJoin;
+    }
+}
+
+QVariantMap MeetingScreensRig::meetingAccess(const QString &channelId) const
+{
+    const standin::ChatChannel *channel = m_parts->chat->channel(channelId);
+    if (!channel)
+        return {};
+    return {{QStringLiteral("lobbyBypass"), channel->lobbyBypass}, {QStringLiteral("guestChat"), channel->guestChat},
+        {QStringLiteral("askToJoin"), channel->askToJoin},
+        {QStringLiteral("defaultPermissions"), channel->defaultPermissions}};
+}
+
+void MeetingScreensRig::allowEntryPolicies(const QStringList &allowed)
+{
+    m_parts->chat->lobbyBypassAllowed = allowed;
+}
+
+QStringList MeetingScreensRig::requestBodies(const QString &method, const QString &suffix) const
+{
+    QStringList bodies;
+    for (const standin::Request &request : m_parts->service.requests()) {
+        if (request.method == method.toUtf8() && request.path.endsWith(suffix))
+            bodies << QString::fromUtf8(request.body);
+    }
+    return bodies;
+}
+
+void MeetingScreensRig::forgetRequests()
+{
+    m_parts->service.clearRequests();
+}
+
+void MeetingScreensRig::failNext(const QString &method, const QString &pattern, int status)
+{
+    m_parts->service.script(method.toUtf8(), pattern, {standin::Reply::failure(status)});
+}
+
+QVariantMap MeetingScreensRig::attendeeRights(QObject *holder) const
+{
+    const auto *meeting = qobject_cast<meeting::MeetingCubit *>(holder);
+    if (!meeting)
+        return {};
+    const AttendeeRights rights = meeting->state().attendeeRights;
+    return {{QStringLiteral("mic"), rights.mic}, {QStringLiteral("camera"), rights.camera},
+        {QStringLiteral("screen"), rights.screen}, {QStringLiteral("chat"), rights.chat}};
+}
+
+int MeetingScreensRig::participantCount(QObject *holder) const
+{
+    const auto *meeting = qobject_cast<meeting::MeetingCubit *>(holder);
+    return meeting ? int(meeting->state().participants.size()) : -1;
+}
+
+bool MeetingScreensRig::knowPeople(const QStringList &userIds)
+{
+    DirectoryCache &people = m_parts->container->directoryCache();
+    people.ensure(userIds);
+    return QTest::qWaitFor(
+        [&] {
+            return std::all_of(
+                userIds.begin(), userIds.end(), [&](const QString &id) { return people[id].has_value(); });
+        },
+        5000);
+}
+
+void MeetingScreensRig::ring(const QString &callId, const QString &channelId, const QString &actorId)
+{
+    m_parts->container->incomingCalls().sonner(IncomingCall{callId, channelId, actorId});
+}
+
+void MeetingScreensRig::stopRinging()
+{
+    m_parts->container->incomingCalls().raccrocher();
+}
+
+bool MeetingScreensRig::ringing() const
+{
+    return m_parts->container->incomingCalls().ringing();
+}
+
+void MeetingScreensRig::makeCallHost(const QString &userId)
+{
+    for (auto &[id, call] : m_parts->calls->calls) {
+        if (!call.running())
+            continue;
+        if (standin::CallParticipant *participant = call.participant(userId)) {
+            participant->role = QStringLiteral("HOST");
+            continue;
+        }
+        standin::CallParticipant absent;
+        absent.userId = userId;
+        absent.role = QStringLiteral("HOST");
+        absent.joinedAt = call.startedAt;
+        absent.leftAt = call.startedAt;
+        call.participants << absent;
+    }
+}
+
+void MeetingScreensRig::addTeamMeeting(const QString &channelId, const QString &number, const QString &passcode)
+{
+    standin::TeamRecord &team = m_parts->teams->addTeam(QStringLiteral("t-") + channelId, QStringLiteral("Team"),
+        {QStringLiteral("u-ada"), QStringLiteral("u-bo")}, QString());
+    standin::ChatChannel &channel = m_parts->teams->addTeamChannel(
+        team, channelId, QStringLiteral("PUBLIC"), QStringLiteral("General"), QString());
+    channel.meetingNumber = number;
+    channel.passcode = passcode;
+}
+
+void MeetingScreensRig::dropSession()
+{
+    m_parts->container->session().close();
 }
 
 } // namespace vesk::test

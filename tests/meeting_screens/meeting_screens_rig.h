@@ -83,6 +83,40 @@ public:
     Q_INVOKABLE void scriptScreenSources(const QVariantList &sources, bool failing = false);
     Q_INVOKABLE void changePicture(const QString &id, const QColor &colour);
 
+    // Meeting links, host controls, entry policy and the incoming call.
+    // The meeting number and passcode of a channel of the sample chat.
+    Q_INVOKABLE QString meetingNumber(const QString &channelId) const;
+    Q_INVOKABLE QString meetingPasscode(const QString &channelId) const;
+    // A member's role in a channel of the chat ("OWNER", "MEMBER", ...).
+    Q_INVOKABLE void setChannelRole(const QString &channelId, const QString &userId, const QString &role);
+    // A channel's meeting access as the service keeps it.
+    Q_INVOKABLE void setMeetingAccess(
+        const QString &channelId, const QString &lobbyBypass, const QString &guestChat, bool askToJoin);
+    Q_INVOKABLE QVariantMap meetingAccess(const QString &channelId) const;
+    // The entry policies the organisation allows (wire texts).
+    Q_INVOKABLE void allowEntryPolicies(const QStringList &allowed);
+    // The bodies of the requests of `method` to paths ending with `suffix`, in order.
+    Q_INVOKABLE QStringList requestBodies(const QString &method, const QString &suffix) const;
+    Q_INVOKABLE void forgetRequests();
+    // The next request of `method` to `pattern` (as routed, "/api/v1/channels/:c/...") fails on
+    // the service's side with `status`.
+    Q_INVOKABLE void failNext(const QString &method, const QString &pattern, int status);
+    // The attendees' rights a holder's state holds: {mic, camera, screen, chat}.
+    Q_INVOKABLE QVariantMap attendeeRights(QObject *holder) const;
+    Q_INVOKABLE int participantCount(QObject *holder) const;
+    // A call rings for the member, as the live link announces it.
+    Q_INVOKABLE void ring(const QString &callId, const QString &channelId, const QString &actorId);
+    // The people directory reads these people now (true once it holds them all).
+    Q_INVOKABLE bool knowPeople(const QStringList &userIds);
+    Q_INVOKABLE void stopRinging();
+    Q_INVOKABLE bool ringing() const;
+    // `userId` is a host of the running calls (one who has not joined yet joins as one).
+    Q_INVOKABLE void makeCallHost(const QString &userId);
+    // A team of Ada's with the channel `channelId`, whose meeting has that number and passcode.
+    Q_INVOKABLE void addTeamMeeting(const QString &channelId, const QString &number, const QString &passcode);
+    // The session is dropped, as after a sign-out elsewhere: nothing can be resumed.
+    Q_INVOKABLE void dropSession();
+
 signals:
     void changed();
 

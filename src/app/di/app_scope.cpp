@@ -28,6 +28,7 @@
 #include "features/meeting/data/loaded_meeting_media.h"
 #include "features/meeting/data/meeting_services.h"
 #include "features/meeting/data/meeting_stores.h"
+#include "features/meeting/presentation/meeting_link_join.h"
 #include "features/meeting/presentation/turn_check.h"
 #include "features/meeting/window/call_window.h"
 #include "features/more/application/apps_cubit.h"
@@ -148,6 +149,22 @@ meeting::TurnCheck *AppScope::createTurnCheck(QObject *owner)
     auto *check = new meeting::TurnCheck([api] { return meeting::loadTurnProbe(api); }, owner);
     QQmlEngine::setObjectOwnership(check, QQmlEngine::CppOwnership);
     return check;
+}
+
+meeting::MeetingLinkJoin *AppScope::createMeetingLinkJoin(QObject *owner)
+{
+    meeting::MeetingLinkJoin::Services services;
+    if (m_root) {
+        AppDependencies &container = m_root->dependencies();
+        services.chat = &container.chatRepository();
+        services.teams = &container.teamsServices().teamsRepository();
+        QPointer<Session> session = &container.session();
+        services.resumable = [session] { return session && session->peutReprendre(); };
+        services.go = [this](const QString &location) { go(location); };
+    }
+    auto *join = new meeting::MeetingLinkJoin(std::move(services), owner);
+    QQmlEngine::setObjectOwnership(join, QQmlEngine::CppOwnership);
+    return join;
 }
 
 AppScope::AppScope(QObject *parent) : QObject(parent) { }

@@ -10,6 +10,7 @@ namespace vesk {
 
 namespace meeting {
 class MeetingCubit;
+class MeetingLinkJoin;
 class TurnCheck;
 } // namespace meeting
 
@@ -60,6 +61,7 @@ class AppScope : public QObject {
     Q_MOC_INCLUDE("features/more/application/organisations_cubit.h")
     Q_MOC_INCLUDE("features/more/application/saved_messages_cubit.h")
     Q_MOC_INCLUDE("features/meeting/presentation/turn_check.h")
+    Q_MOC_INCLUDE("features/meeting/presentation/meeting_link_join.h")
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool available READ available NOTIFY installed)
@@ -135,6 +137,9 @@ public:
     Q_INVOKABLE vesk::SavedMessagesCubit *createSavedMessagesCubit(QObject *owner);
     // The relay test of the pre-join page `owner`, destroyed with it; null without a container.
     Q_INVOKABLE vesk::meeting::TurnCheck *createTurnCheck(QObject *owner);
+    // The join of the meeting link page `owner`, destroyed with it; it asks the session whether
+    // it can be resumed at its start, so it works without a container too (as a visitor's).
+    Q_INVOKABLE vesk::meeting::MeetingLinkJoin *createMeetingLinkJoin(QObject *owner);
     // What follows a successful sign-in: identity, device provisioning, live events, "/chat".
     Q_INVOKABLE void completeSignIn();
     // Chooses a presence; choosing anything but do-not-disturb lifts a running period.

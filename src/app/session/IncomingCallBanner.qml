@@ -5,10 +5,10 @@ import Vesk.Design
 import Vesk.L10n
 import Vesk.App
 
-// The call ringing for the member, as a card at the top of the routed page: who calls, Decline
-// and Join. It follows the incoming-call registry, so it leaves when the call is answered, ends,
-// is declined elsewhere, or rings out. Lay it over the page (anchors.fill); it takes no input
-// while nothing rings.
+// The call ringing for the member, as a card in the top right corner of the routed page: who
+// calls, Decline and Join. It follows the incoming-call registry, so it leaves when the call is
+// answered, ends, is declined elsewhere, or rings out; each call also raises one desktop
+// notification. Lay it over the page (anchors.fill); it takes no input while nothing rings.
 Item {
     id: root
 
@@ -26,81 +26,100 @@ Item {
     FluentLoader {
         anchors.top: parent.top
         anchors.topMargin: 12
-        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.right: parent.right
+        anchors.rightMargin: 12
         active: presenter.ringing
         component: Component {
             Item {
                 objectName: "incomingCallBanner"
-                implicitWidth: Math.min(520, root.width - 24)
+                implicitWidth: Math.min(320, root.width - 24)
                 implicitHeight: content.implicitHeight + 32
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: title.text
 
-                FluentDialogCard {
+                FluentShadow {
                     anchors.fill: parent
+                    anchors.margins: -extent
+                    kind: FluentShadow.Dialog
+                    radius: 10
                 }
 
-                RowLayout {
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 10
+                    color: FluentTheme.colors.background1
+                }
+
+                ColumnLayout {
                     id: content
 
                     anchors.fill: parent
                     anchors.margins: 16
-                    spacing: 12
+                    spacing: 16
 
-                    FluentAvatar {
-                        Layout.alignment: Qt.AlignVCenter
-                        size: 40
-                        name: title.text
-                        userId: presenter.callerId
-                    }
-
-                    ColumnLayout {
+                    RowLayout {
                         Layout.fillWidth: true
-                        Layout.alignment: Qt.AlignVCenter
-                        spacing: 0
+                        spacing: 12
 
-                        FluentText {
-                            id: title
-
-                            objectName: "incomingCallTitle"
-                            Layout.fillWidth: true
-                            text: presenter.callerName !== "" ? presenter.callerName
-                                : PersonDisplay.displayNameOrUnknown(L10n.current, presenter.conversationName)
-                            textStyle: FluentTypography.body1Strong
-                            color: FluentTheme.colors.foreground1
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
+                        FluentAvatar {
+                            Layout.alignment: Qt.AlignVCenter
+                            size: 40
+                            name: presenter.callerName
+                            userId: presenter.callerId
                         }
 
-                        FluentText {
-                            objectName: "incomingCallSubtitle"
+                        ColumnLayout {
                             Layout.fillWidth: true
-                            text: presenter.callerName !== "" && presenter.conversationName !== "" && presenter.conversationName !== presenter.callerName
-                                ? (L10n.french ? "Appel entrant · " : "Incoming call · ") + presenter.conversationName
-                                : (L10n.french ? "Appel entrant" : "Incoming call")
-                            textStyle: FluentTypography.caption1
-                            color: FluentTheme.colors.foreground3
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
+                            Layout.alignment: Qt.AlignVCenter
+                            spacing: 0
+
+                            FluentText {
+                                id: title
+
+                                objectName: "incomingCallTitle"
+                                Layout.fillWidth: true
+                                text: presenter.callerName !== "" ? presenter.callerName
+                                                                  : (L10n.french ? "Appel entrant" : "Incoming call")
+                                textStyle: FluentTypography.body1Strong
+                                color: FluentTheme.colors.foreground1
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                            }
+
+                            FluentText {
+                                objectName: "incomingCallSubtitle"
+                                Layout.fillWidth: true
+                                visible: presenter.callerName !== ""
+                                text: L10n.french ? "Appel entrant" : "Incoming call"
+                                textStyle: FluentTypography.caption1
+                                color: FluentTheme.colors.foreground3
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                            }
                         }
                     }
 
-                    FluentButton {
-                        objectName: "declineCall"
-                        Layout.alignment: Qt.AlignVCenter
-                        icon: 0xF247
-                        label: L10n.french ? "Refuser" : "Decline"
-                        appearance: FluentButtonAppearance.Secondary
-                        pressAction: () => presenter.decline()
-                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 8
 
-                    FluentButton {
-                        objectName: "joinCall"
-                        Layout.alignment: Qt.AlignVCenter
-                        icon: 0xE270
-                        label: L10n.french ? "Rejoindre" : "Join"
-                        appearance: FluentButtonAppearance.Primary
-                        pressAction: () => presenter.join()
+                        FluentButton {
+                            objectName: "declineCall"
+                            Layout.preferredWidth: 1
+                            expand: true
+                            label: L10n.french ? "Refuser" : "Decline"
+                            appearance: FluentButtonAppearance.Secondary
+                            pressAction: () => presenter.decline()
+                        }
+
+                        FluentButton {
+                            objectName: "joinCall"
+                            Layout.preferredWidth: 1
+                            expand: true
+                            label: L10n.french ? "Rejoindre" : "Join"
+                            appearance: FluentButtonAppearance.Primary
+                            pressAction: () => presenter.join()
+                        }
                     }
                 }
             }

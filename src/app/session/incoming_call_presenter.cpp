@@ -4,14 +4,11 @@
 #include "app/di/app_scope.h"
 #include "app/di/incoming_call_registry.h"
 #include "app/shell/root_application.h"
-#include "core/state/lifetime_guard.h"
-#include "features/chat/data/chat_store.h"
+#include "core/desktop/system_notifier.h"
 #include "features/common/data/directory_cache.h"
 #include "features/meeting/data/call_session_repository.h"
 #include "features/meeting/data/meeting_services.h"
-
-#include <QCoro/QCoroTask>
-#include <QUrl>
+#include "l10n/locale_choice.h"
 
 namespace vesk {
 
@@ -50,41 +47,32 @@ DirectoryCache *IncomingCallPresenter::directory() const
 void IncomingCallPresenter::follow()
 {
     m_callerName.clear();
-    m_conversationName.clear();
     if (ringing()) {
-        if (const std::optional<Conversation> conversation = ChatStore::instance()->find(m_registry->channelId()))
-            m_conversationName = conversation->name;
-        const QString actor = m_registry->actorUserId();
         DirectoryCache *people = directory();
-        if (const std::optional<Person> known = people && !actor.isEmpty() ? (*people)[actor] : std::nullopt)
+        if (const std::optional<Person> known = people ? (*people)[m_registry->actorUserId()] : std::nullopt)
             m_callerName = known->name;
-        else if (people && !actor.isEmpty())
-            resolveCaller(m_registry->callId(), actor);
     }
     emit changed();
+    announce();
 }
 
-void IncomingCallPresenter::resolveCaller(QString callId, QString actorId)
+void IncomingCallPresenter::announce()
 {
-    [](IncomingCallPresenter *self, DirectoryCache *people, QString callId, QString actorId) -> QCoro::Task<> {
-        const LifetimeGuard guard(self);
-        const QStringList ids{actorId};
-        const QHash<QString, Person> known = co_await people->ensure(ids);
-        // The banner may have gone, or another call may ring by now.
-        if (!guard.alive() || !self->m_registry || self->m_registry->callId() != callId || !known.contains(actorId))
-            co_return;
-        self->m_callerName = known.value(actorId).name;
-        emit self->changed();
-    }(this, directory(), callId, actorId);
-}
-
-QString IncomingCallPresenter::joinLocation() const
-{
-    if (!ringing() || m_registry->channelId().isEmpty())
-        return QString();
-    // The identifier comes from the service: it must stay one segment of the path.
-    return QStringLiteral("/meeting/") + QString::fromLatin1(QUrl::toPercentEncoding(m_registry->channelId()))
-        + QStringLiteral("/prejoin");
+    if (!ringing()) {
+        // A later call, even one with an id seen before, is announced again.
+        m_lastNotifiedCallId.clear();
+        return;
+    }
+    const QString callId = m_registry->callId();
+    if (callId == m_lastNotifiedCallId)
+        return;
+    m_lastNotifiedCallId = callId;
+    const QString incoming
+        = LocaleChoice::instance().isFrench() ? QStringLiteral("Appel entrant") : QStringLiteral("Incoming call");
+    const QString title = m_callerName.isEmpty() ? incoming : m_callerName;
+    // Without a notification service nothing shows outside the window; the card still does.
+    SystemNotifier::instance().notify(title, incoming);
+    emit notified(title, incoming);
 }
 
 void IncomingCallPresenter::decline()
@@ -109,13 +97,11 @@ meeting::CallSessionRepository *IncomingCallPresenter::callSessions() const
 
 void IncomingCallPresenter::join()
 {
-    const QString location = joinLocation();
-    if (m_registry)
-        m_registry->raccrocher();
-    if (location.isEmpty())
+    if (!m_registry)
         return;
-    emit joinRequested(location);
-    AppScope::instance().go(location);
+    const QString channel = m_registry->channelId();
+    m_registry->raccrocher();
+    AppScope::instance().openMeeting(channel, QString(), false);
 }
 
 } // namespace vesk

@@ -12,8 +12,9 @@ namespace vesk {
 class IncomingCallRegistry;
 
 // What the incoming-call banner shows of the ringing call, and its two answers. The caller's name
-// comes from the people directory (asked once per call when it is not known yet), else from the
-// conversation of the call; "" when neither knows, and the banner then says so in its words.
+// is the one the people directory holds already (nothing is asked to find it); "" when it knows
+// none, and the banner then says "Incoming call" only. Each call raises one desktop notification,
+// however often the registry repeats it; a later call with another id raises its own.
 class IncomingCallPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -22,7 +23,6 @@ class IncomingCallPresenter : public QObject {
     Q_PROPERTY(bool ringing READ ringing NOTIFY changed)
     Q_PROPERTY(QString callerId READ callerId NOTIFY changed)
     Q_PROPERTY(QString callerName READ callerName NOTIFY changed)
-    Q_PROPERTY(QString conversationName READ conversationName NOTIFY changed)
 public:
     explicit IncomingCallPresenter(QObject *parent = nullptr);
 
@@ -36,25 +36,23 @@ public:
     bool ringing() const;
     QString callerId() const;
     QString callerName() const { return m_callerName; }
-    QString conversationName() const { return m_conversationName; }
-
-    // The meeting route of the call's conversation ("" without a ringing call).
-    QString joinLocation() const;
+    // The call whose desktop notification was raised; "" while nothing rings.
+    QString lastNotifiedCallId() const { return m_lastNotifiedCallId; }
 
     // Stops the ringing and declines the call on the service; the banner goes away.
     Q_INVOKABLE void decline();
-    // Stops the ringing and opens the call's meeting on its pre-join page.
+    // Stops the ringing and opens the call's meeting (its call window, else its pre-join page).
     Q_INVOKABLE void join();
 
 signals:
     void registryChanged();
     void changed();
-    // The meeting the member chose to join, as a router location.
-    void joinRequested(const QString &location);
+    // A desktop notification was raised for the ringing call.
+    void notified(const QString &title, const QString &body);
 
 private:
     void follow();
-    void resolveCaller(QString callId, QString actorId);
+    void announce();
     DirectoryCache *directory() const;
     meeting::CallSessionRepository *callSessions() const;
 
@@ -63,7 +61,7 @@ private:
     QPointer<meeting::CallSessionRepository> m_callSessions;
     QMetaObject::Connection m_connection;
     QString m_callerName;
-    QString m_conversationName;
+    QString m_lastNotifiedCallId;
 };
 
 } // namespace vesk

@@ -70,4 +70,8 @@ inline std::optional<MeetingGuestChat> meetingGuestChatFromWire(const QString &w
 // The outcome of writing the entry policy.
 enum class MeetingEntryPolicyWrite { saved, capped, refused };
 
+// The outcome of writing the attendees' rights: `refused` when the service answered no (not an
+// organiser, no such channel), `unsaved` when it could not be reached or failed on its side.
+enum class AttendeeRightsWrite { saved, refused, unsaved };
+
 } // namespace vesk

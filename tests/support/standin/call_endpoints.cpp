@@ -2,9 +2,13 @@
 
 #include "chat_wire.h"
 #include "identity_endpoints.h"
+#include "realtime_endpoint.h"
+#include "standin_service.h"
 
 #include <QJsonArray>
 #include <QRandomGenerator>
+#include <QTimer>
+#include <memory>
 #include <optional>
 
 namespace vesk::standin {
@@ -859,6 +863,64 @@ void CallEndpoints::registerInvitations()
                                {QStringLiteral("role"), QStringLiteral("MEMBER")}},
             201);
     });
+}
+
+void CallEndpoints::ringOnceAfterSignIn(std::chrono::milliseconds delay)
+{
+    RealtimeEndpoint *realtime = m_service.realtime();
+    auto armed = std::make_shared<bool>(false);
+    QObject::connect(
+        realtime, &RealtimeEndpoint::frameReceived, realtime, [this, realtime, armed, delay](const StompFrame &frame) {
+            if (*armed || frame.command != "SUBSCRIBE" || frame.header("destination") != "/user/queue/calls")
+                return;
+            *armed = true;
+            QTimer::singleShot(delay, realtime, [this] { ringSubscribedMember(); });
+        });
+}
+
+void CallEndpoints::ringSubscribedMember()
+{
+    RealtimeEndpoint *realtime = m_service.realtime();
+    QString member;
+    for (const Subscription &subscription : realtime->subscriptions()) {
+        if (subscription.destination == "/user/queue/calls") {
+            member = m_identity.userOfAuthorization(realtime->connectAuthorization(subscription.session));
+            if (!member.isEmpty())
+                break;
+        }
+    }
+    if (member.isEmpty())
+        return;
+    for (auto &[id, channel] : m_chat.channels) {
+        if (channel.type != QLatin1String("DIRECT") || !channel.member(member) || channel.members.size() != 2
+            || activeCallOf(id))
+            continue;
+        const QString caller
+            = channel.members.at(0).userId == member ? channel.members.at(1).userId : channel.members.at(0).userId;
+        CallRecord call;
+        call.id = newId(QStringLiteral("call"));
+        call.channelId = id;
+        call.type = QStringLiteral("VIDEO");
+        call.startedBy = caller;
+        call.startedAt = now();
+        call.janusRoomId = gatewayRoomBase + (m_nextRoom++ % std::max(1, gatewayRoomCount));
+        CallParticipant host;
+        host.userId = caller;
+        host.role = QStringLiteral("HOST");
+        host.joinedAt = call.startedAt;
+        host.joinToken = secret();
+        call.participants << host;
+        call.rung << member;
+        const QString callId = call.id;
+        calls.emplace(callId, std::move(call));
+        m_chat.publish(channel, QStringLiteral("CALL_STARTED"),
+            QJsonObject{{QStringLiteral("callId"), callId}, {QStringLiteral("type"), QStringLiteral("VIDEO")},
+                {QStringLiteral("actorUserId"), caller}});
+        m_chat.pushToUser(member, "/user/queue/calls", QStringLiteral("CALL_RINGING"),
+            QJsonObject{{QStringLiteral("callId"), callId}, {QStringLiteral("channelId"), id},
+                {QStringLiteral("actorUserId"), caller}});
+        return;
+    }
 }
 
 } // namespace vesk::standin

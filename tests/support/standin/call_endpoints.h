@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QStringList>
+#include <chrono>
 #include <map>
 
 namespace vesk::standin {
@@ -98,6 +99,11 @@ public:
 
     CallRecord *activeCallOf(const QString &channelId);
 
+    // The sample world's one ring: `delay` after the first member subscribes to their calls (as
+    // a signed-in client does), the other member of one of their one-to-one chats calls them
+    // there, once in the service's life.
+    void ringOnceAfterSignIn(std::chrono::milliseconds delay);
+
 private:
     using Authed = std::function<Reply(const Request &, const QString &user)>;
     void on(const QByteArray &method, const QString &pattern, Authed handler);
@@ -114,6 +120,7 @@ private:
     QJsonObject ticketFor(CallRecord &call, CallParticipant &participant);
     void endCall(CallRecord &call);
     QString newId(const QString &prefix);
+    void ringSubscribedMember();
 
     StandInService &m_service;
     IdentityEndpoints &m_identity;

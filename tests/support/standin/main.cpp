@@ -71,6 +71,8 @@ int main(int argc, char *argv[])
     }
     // Now and then a colleague writes, so the chat moves while someone looks at it.
     vesk::standin::startSampleChatter(chat, std::chrono::seconds(90));
+    // A minute after the member signs in, a colleague calls them once.
+    calls.ringOnceAfterSignIn(std::chrono::minutes(1));
     std::printf("listening %s\n", qPrintable(service.origin().toString()));
     std::fflush(stdout);
     return app.exec();

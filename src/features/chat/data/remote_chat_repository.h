@@ -150,6 +150,8 @@ public:
     QCoro::Task<QList<Person>> fetchGuests(QString channelId);
     QCoro::Task<std::optional<qint64>> fetchDefaultPermissions(QString channelId);
     QCoro::Task<bool> setAttendeeRights(QString channelId, AttendeeRights rights);
+    // The same write, telling a refusal from a service that could not be reached.
+    QCoro::Task<AttendeeRightsWrite> writeAttendeeRights(QString channelId, AttendeeRights rights);
     QCoro::Task<std::optional<MeetingEntryPolicy>> fetchEntryPolicy(QString channelId);
     QCoro::Task<MeetingEntryPolicyWrite> setEntryPolicy(QString channelId, MeetingEntryPolicy policy);
     // Outer absent: the read failed; inner absent: an unknown value.

@@ -259,19 +259,46 @@ qint64 RemoteChatRepository::attendeeRightsMask(qint64 current, const AttendeeRi
 
 QCoro::Task<bool> RemoteChatRepository::setAttendeeRights(QString channelId, AttendeeRights rights)
 {
+    const AttendeeRightsWrite written = co_await writeAttendeeRights(channelId, rights);
+    co_return written == AttendeeRightsWrite::saved;
+}
+
+namespace {
+
+// A service that answered no keeps its refusal; a time-out, a cut connection or a fault on the
+// service's side only means the setting did not get through.
+AttendeeRightsWrite rightsFailureOf(const ApiFailure &failure)
+{
+    switch (failure.kind()) {
+    case ApiFailureKind::unauthorized:
+    case ApiFailureKind::notFound:
+    case ApiFailureKind::business: return AttendeeRightsWrite::refused;
+    default: return AttendeeRightsWrite::unsaved;
+    }
+}
+
+} // namespace
+
+QCoro::Task<AttendeeRightsWrite> RemoteChatRepository::writeAttendeeRights(QString channelId, AttendeeRights rights)
+{
     const LifetimeGuard guard(this);
-    const std::optional<qint64> current = co_await fetchDefaultPermissions(channelId);
-    if (!current)
-        co_return false;
+    std::optional<AttendeeRightsWrite> failed;
     try {
+        // The rights share their mask with other defaults, which are kept as they are.
+        const QString capabilities = requiredApiPath(u"/channels/%1/capabilities", {channelId});
+        const QJsonObject answer = co_await m_client.getJson(capabilities);
         throwIfGone(guard);
+        const std::optional<qint64> current
+            = json::truncatedNumber(json::object(answer, key("room")), key("defaultPermissions"));
+        if (!current)
+            co_return AttendeeRightsWrite::unsaved;
         const QString path = requiredApiPath(u"/channels/%1/permissions/default", {channelId});
         const QJsonObject body{{QStringLiteral("permissions"), double(attendeeRightsMask(*current, rights))}};
         co_await m_client.putJson(path, body);
-        co_return true;
-    } catch (const ApiFailure &) {
-        co_return false;
+    } catch (const ApiFailure &failure) {
+        failed = rightsFailureOf(failure);
     }
+    co_return failed.value_or(AttendeeRightsWrite::saved);
 }
 
 QCoro::Task<QJsonObject> RemoteChatRepository::meetingSettings(QString channelId)

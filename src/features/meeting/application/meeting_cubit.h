@@ -102,6 +102,9 @@ public:
         return m_renewal.isActive() ? std::optional(m_renewal.intervalAsDuration()) : std::nullopt;
     }
 
+    // The chat repository the holder was built with (the service's, or none).
+    RemoteChatRepository *chatRepository() const { return m_options.chatRepository; }
+
     // Media values for the screens.
     const QMap<QString, QPointer<webrtc::MediaStream>> &remoteStreams() const { return m_remoteStreams; }
     const QMap<QString, QPointer<webrtc::MediaStream>> &remoteScreens() const { return m_remoteScreens; }
@@ -189,6 +192,9 @@ public:
     QCoro::Task<bool> refuser(QString userId) { return decider(std::move(userId), false); }
     QCoro::Task<bool> admettreTous();
     QCoro::Task<bool> reglerLesDroits(AttendeeRights rights);
+    // The same, telling a refusal from a service that could not be reached; `refused` when the
+    // meeting is not live or has no channel.
+    QCoro::Task<AttendeeRightsWrite> ecrireLesDroits(AttendeeRights rights);
     QCoro::Task<bool> toggleLock();
     QCoro::Task<bool> endMeeting();
 

@@ -179,13 +179,20 @@ QCoro::Task<bool> MeetingCubit::admettreTous()
 
 QCoro::Task<bool> MeetingCubit::reglerLesDroits(AttendeeRights rights)
 {
+    const AttendeeRightsWrite written = co_await ecrireLesDroits(rights);
+    co_return written == AttendeeRightsWrite::saved;
+}
+
+QCoro::Task<AttendeeRightsWrite> MeetingCubit::ecrireLesDroits(AttendeeRights rights)
+{
     const LifetimeGuard guard(this);
     if (!state().live || !m_options.chatRepository || !state().channelId)
-        co_return false;
-    const bool done = co_await m_options.chatRepository->setAttendeeRights(*state().channelId, rights);
-    if (done && guard.alive())
+        co_return AttendeeRightsWrite::refused;
+    const AttendeeRightsWrite written
+        = co_await m_options.chatRepository->writeAttendeeRights(*state().channelId, rights);
+    if (written == AttendeeRightsWrite::saved && guard.alive())
         update([&rights](MeetingState &s) { s.attendeeRights = rights; });
-    co_return done;
+    co_return written;
 }
 
 QCoro::Task<bool> MeetingCubit::toggleLock()

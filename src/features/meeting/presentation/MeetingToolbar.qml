@@ -492,12 +492,14 @@ Rectangle {
                 objectName: "meeting-entry-policy"
                 visible: root.more.entryPolicy
                 label: root.french ? "Qui entre directement" : "Who can bypass the lobby"
+                pressAction: () => entryPolicyHost.open()
             }
 
             FluentMenuItem {
                 objectName: "meeting-host-controls"
                 visible: root.more.hostControls
                 label: root.french ? "Contrôles de l'organisateur" : "Host controls"
+                pressAction: () => hostControlsHost.open()
             }
 
             FluentMenuItem {
@@ -551,6 +553,36 @@ Rectangle {
         active: false
         component: ScreenSourcePickerDialog {
             onFinished: source => root.shareChosen(source)
+        }
+    }
+
+    // Host controls and who bypasses the lobby, made on first use.
+    FluentLoader {
+        id: hostControlsHost
+
+        function open() {
+            hostControlsHost.active = true;
+            (hostControlsHost.object as MeetingAttendeeRightsDialog).open();
+        }
+
+        active: false
+        component: MeetingAttendeeRightsDialog {
+            cubit: root.cubit
+            scene: root.scene
+        }
+    }
+
+    FluentLoader {
+        id: entryPolicyHost
+
+        function open() {
+            entryPolicyHost.active = true;
+            (entryPolicyHost.object as MeetingEntryPolicyDialog).open();
+        }
+
+        active: false
+        component: MeetingEntryPolicyDialog {
+            cubit: root.cubit
         }
     }
 
