@@ -51,6 +51,7 @@ FluentDialogRoute {
 
                 objectName: "meeting-breakout-session"
                 cubit: root.cubit
+                l10n: L10n.current
             }
 
             ColumnLayout {
@@ -69,7 +70,7 @@ FluentDialogRoute {
                     visible: !session.busy
                     Layout.fillWidth: true
                     wrapMode: Text.Wrap
-                    text: session.statusText(L10n.current)
+                    text: session.statusText
                     textStyle: FluentTypography.body1
                     color: FluentTheme.colors.foreground1
                 }
@@ -141,7 +142,7 @@ FluentDialogRoute {
                             objectName: "meeting-breakout-count"
                             Layout.leftMargin: 8
                             Layout.rightMargin: 8
-                            text: session.roomCount
+                            text: session.roomCount.toString()
                             textStyle: FluentTypography.body1Strong
                             color: FluentTheme.colors.foreground1
                         }

@@ -143,7 +143,7 @@ FluentDialogRoute {
                                     objectName: "meeting-recording-status"
                                     Layout.fillWidth: true
                                     Layout.leftMargin: 8
-                                    text: MeetingRecordings.statusLabel(L10n.current, line.status)
+                                    text: recordings.statusLabel(L10n.current, line.status)
                                     textStyle: FluentTypography.body1Strong
                                     color: FluentTheme.colors.foreground1
                                     elide: Text.ElideRight

@@ -3,6 +3,7 @@
 #include "core/state/lifetime_guard.h"
 #include "features/meeting/application/meeting_cubit.h"
 #include "features/meeting/presentation/meeting_wording.h"
+#include "l10n/app_l10n.h"
 
 #include <QVariantMap>
 
@@ -104,10 +105,19 @@ QVariantList BreakoutSession::roomChoices() const
     return out;
 }
 
-QString BreakoutSession::statusText(AppL10n *l10n) const
+void BreakoutSession::setL10n(AppL10n *l10n)
 {
-    if (!l10n)
+    if (l10n == m_l10n)
+        return;
+    m_l10n = l10n;
+    emit changed();
+}
+
+QString BreakoutSession::statusText() const
+{
+    if (!m_l10n)
         return {};
+    const AppL10n *l10n = m_l10n;
     const qsizetype count = m_config.rooms.size();
     if (m_config.running) {
         if (count == 1)

@@ -55,6 +55,10 @@ class BreakoutSession : public QObject {
     Q_MOC_INCLUDE("l10n/app_l10n.h")
     // Taken once: the channel, the member, the participants of that moment and the client.
     Q_PROPERTY(vesk::meeting::MeetingCubit *cubit READ cubit WRITE setCubit NOTIFY cubitChanged)
+    // The language of the status line.
+    Q_PROPERTY(vesk::AppL10n *l10n READ l10n WRITE setL10n NOTIFY changed)
+    // "No rooms configured.", "<n> rooms ready" or "<n> rooms open".
+    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool running READ running NOTIFY changed)
     // The channel has breakout rooms (a mode other than "not configured").
@@ -90,6 +94,9 @@ public:
     // The same without a holder (tests): what the dialog works on.
     void start(BreakoutRepository *repository, QString channelId, QString myUserId, QList<Person> people);
 
+    AppL10n *l10n() const { return m_l10n; }
+    void setL10n(AppL10n *l10n);
+    QString statusText() const;
     bool busy() const { return m_busy; }
     bool running() const { return m_config.running; }
     bool configured() const { return m_config.mode != BreakoutMode::nonConfigure; }
@@ -113,7 +120,6 @@ public:
     int answered() const { return m_answered; }
     const QHash<QString, int> &assignments() const { return m_assignments; }
 
-    Q_INVOKABLE QString statusText(vesk::AppL10n *l10n) const;
     Q_INVOKABLE QString roomName(vesk::AppL10n *l10n, int index) const;
     Q_INVOKABLE void lower();
     Q_INVOKABLE void raise();
@@ -142,6 +148,7 @@ private:
 
     QPointer<MeetingCubit> m_cubit;
     QPointer<BreakoutRepository> m_repository;
+    QPointer<AppL10n> m_l10n;
     QString m_channelId;
     QString m_myUserId;
     QList<Person> m_persons;
