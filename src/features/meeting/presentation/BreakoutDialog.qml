@@ -52,6 +52,8 @@ FluentDialogRoute {
                 objectName: "meeting-breakout-session"
                 cubit: root.cubit
                 l10n: L10n.current
+                // The field holds what was typed; a sent announcement empties it.
+                onBroadcastSent: messageField.text = ""
             }
 
             ColumnLayout {
@@ -169,6 +171,8 @@ FluentDialogRoute {
                         }
 
                         FluentTextInput {
+                            id: messageField
+
                             objectName: "meeting-breakout-message"
                             Layout.fillWidth: true
                             label: L10n.french ? "Message à toutes les salles" : "Message to all rooms"

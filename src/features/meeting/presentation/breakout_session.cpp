@@ -225,6 +225,8 @@ QCoro::Task<> BreakoutSession::agir(QCoro::Task<bool> action, bool reload, bool 
     if (taken && clearMessage)
         m_message.clear();
     emit changed();
+    if (taken && clearMessage)
+        emit broadcastSent();
     if (taken && reload)
         relever();
 }

@@ -139,6 +139,8 @@ public:
 signals:
     void cubitChanged();
     void changed();
+    // The announcement went out and its text was emptied.
+    void broadcastSent();
 
 private:
     QCoro::Task<> relever();
