@@ -8,9 +8,17 @@
 
 namespace vesk::meeting {
 
-namespace {
+QList<Person> peopleFromVariants(const QVariantList &values)
+{
+    QList<Person> people;
+    for (const QVariant &value : values) {
+        if (value.canConvert<Person>())
+            people.append(value.value<Person>());
+    }
+    return people;
+}
 
-QVariantList addPeopleVariants(const QList<Person> &people)
+QVariantList variantsOfPeople(const QList<Person> &people)
 {
     QVariantList out;
     out.reserve(people.size());
@@ -19,11 +27,9 @@ QVariantList addPeopleVariants(const QList<Person> &people)
     return out;
 }
 
-} // namespace
-
 QVariantList AddPeopleChoice::peopleList() const
 {
-    return addPeopleVariants(people);
+    return variantsOfPeople(people);
 }
 
 AddPeopleSession::AddPeopleSession(QObject *parent) : QObject(parent) { }
@@ -49,16 +55,12 @@ void AddPeopleSession::setExcludedIds(const QStringList &ids)
 
 QVariantList AddPeopleSession::selected() const
 {
-    return addPeopleVariants(m_selected);
+    return variantsOfPeople(m_selected);
 }
 
 void AddPeopleSession::setSelected(const QVariantList &people)
 {
-    QList<Person> next;
-    for (const QVariant &value : people) {
-        if (value.canConvert<Person>())
-            next.append(value.value<Person>());
-    }
+    const QList<Person> next = peopleFromVariants(people);
     if (next == m_selected)
         return;
     m_selected = next;
@@ -67,7 +69,7 @@ void AddPeopleSession::setSelected(const QVariantList &people)
 
 QVariantList AddPeopleSession::suggestions() const
 {
-    return addPeopleVariants(offered(m_results, m_excluded, m_selected));
+    return variantsOfPeople(offered(m_results, m_excluded, m_selected));
 }
 
 void AddPeopleSession::setEmailField(const QString &text)

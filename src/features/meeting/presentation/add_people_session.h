@@ -18,6 +18,11 @@ namespace vesk::meeting {
 
 class MeetingCubit;
 
+// People to and from QML, which sees them as a variant list; values that are no person are
+// skipped.
+QList<Person> peopleFromVariants(const QVariantList &values);
+QVariantList variantsOfPeople(const QList<Person> &people);
+
 // What the add-people dialog returns: the people chosen, in the order chosen, and the e-mail
 // addresses typed, in the order of the text (repeats are merged by the invitation itself).
 struct AddPeopleChoice {
