@@ -34,6 +34,11 @@ QVariantList AddPeopleChoice::peopleList() const
 
 AddPeopleSession::AddPeopleSession(QObject *parent) : QObject(parent) { }
 
+MeetingCubit *AddPeopleSession::cubit() const
+{
+    return m_cubit;
+}
+
 void AddPeopleSession::setCubit(MeetingCubit *cubit)
 {
     if (cubit == m_cubit)

@@ -65,7 +65,7 @@ class AddPeopleSession : public QObject {
 public:
     explicit AddPeopleSession(QObject *parent = nullptr);
 
-    MeetingCubit *cubit() const { return m_cubit; }
+    MeetingCubit *cubit() const;
     void setCubit(MeetingCubit *cubit);
     QStringList excludedIds() const { return QStringList(m_excluded.cbegin(), m_excluded.cend()); }
     void setExcludedIds(const QStringList &ids);

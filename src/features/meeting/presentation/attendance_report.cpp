@@ -25,6 +25,11 @@ QVariant AttendanceRowModel::roleData(const AttendanceRow &row, int role) const
 
 AttendanceReport::AttendanceReport(QObject *parent) : QObject(parent), m_entries(this) { }
 
+MeetingCubit *AttendanceReport::cubit() const
+{
+    return m_cubit;
+}
+
 void AttendanceReport::setCubit(MeetingCubit *cubit)
 {
     if (cubit == m_cubit)

@@ -51,7 +51,7 @@ class AttendanceReport : public QObject {
 public:
     explicit AttendanceReport(QObject *parent = nullptr);
 
-    MeetingCubit *cubit() const { return m_cubit; }
+    MeetingCubit *cubit() const;
     void setCubit(MeetingCubit *cubit);
     bool loading() const { return m_loading; }
     bool available() const { return !m_loading && !m_entries.rows().isEmpty(); }

@@ -26,6 +26,11 @@ QVariant BreakoutPersonModel::roleData(const BreakoutPersonRow &row, int role) c
 
 BreakoutSession::BreakoutSession(QObject *parent) : QObject(parent), m_people(this) { }
 
+MeetingCubit *BreakoutSession::cubit() const
+{
+    return m_cubit;
+}
+
 void BreakoutSession::setCubit(MeetingCubit *cubit)
 {
     if (cubit == m_cubit || !cubit)

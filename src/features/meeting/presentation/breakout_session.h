@@ -89,7 +89,7 @@ class BreakoutSession : public QObject {
 public:
     explicit BreakoutSession(QObject *parent = nullptr);
 
-    MeetingCubit *cubit() const { return m_cubit; }
+    MeetingCubit *cubit() const;
     void setCubit(MeetingCubit *cubit);
     // The same without a holder (tests): what the dialog works on.
     void start(BreakoutRepository *repository, QString channelId, QString myUserId, QList<Person> people);

@@ -8,6 +8,11 @@ namespace vesk::meeting {
 
 MeetingPeopleInviter::MeetingPeopleInviter(QObject *parent) : QObject(parent) { }
 
+MeetingCubit *MeetingPeopleInviter::cubit() const
+{
+    return m_cubit;
+}
+
 void MeetingPeopleInviter::setCubit(MeetingCubit *cubit)
 {
     if (cubit == m_cubit)

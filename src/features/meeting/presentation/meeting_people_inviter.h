@@ -33,7 +33,7 @@ class MeetingPeopleInviter : public QObject {
 public:
     explicit MeetingPeopleInviter(QObject *parent = nullptr);
 
-    MeetingCubit *cubit() const { return m_cubit; }
+    MeetingCubit *cubit() const;
     void setCubit(MeetingCubit *cubit);
 
     // An empty choice does nothing and says nothing.

@@ -36,6 +36,11 @@ QVariant RecordingRowModel::roleData(const RecordingRow &row, int role) const
 
 MeetingRecordings::MeetingRecordings(QObject *parent) : QObject(parent), m_rows(this) { }
 
+MeetingCubit *MeetingRecordings::cubit() const
+{
+    return m_cubit;
+}
+
 void MeetingRecordings::setCubit(MeetingCubit *cubit)
 {
     if (cubit == m_cubit)

@@ -71,7 +71,7 @@ class MeetingRecordings : public QObject {
 public:
     explicit MeetingRecordings(QObject *parent = nullptr);
 
-    MeetingCubit *cubit() const { return m_cubit; }
+    MeetingCubit *cubit() const;
     void setCubit(MeetingCubit *cubit);
     RecordingRowModel *recordings() { return &m_rows; }
 
