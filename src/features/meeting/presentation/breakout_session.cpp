@@ -110,6 +110,11 @@ QVariantList BreakoutSession::roomChoices() const
     return out;
 }
 
+AppL10n *BreakoutSession::l10n() const
+{
+    return m_l10n;
+}
+
 void BreakoutSession::setL10n(AppL10n *l10n)
 {
     if (l10n == m_l10n)

@@ -94,7 +94,7 @@ public:
     // The same without a holder (tests): what the dialog works on.
     void start(BreakoutRepository *repository, QString channelId, QString myUserId, QList<Person> people);
 
-    AppL10n *l10n() const { return m_l10n; }
+    AppL10n *l10n() const;
     void setL10n(AppL10n *l10n);
     QString statusText() const;
     bool busy() const { return m_busy; }
