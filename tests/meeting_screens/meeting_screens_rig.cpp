@@ -35,6 +35,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJSEngine>
+#include <QJSValue>
 #include <QJsonDocument>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -555,8 +556,11 @@ QStringList MeetingScreensRig::broadcasts(const QString &channelId) const
 void MeetingScreensRig::scriptReply(
     const QString &method, const QString &pattern, int status, const QVariant &body, int delayMilliseconds)
 {
-    standin::Reply reply = body.isValid() ? standin::Reply::json(QJsonValue::fromVariant(body), status)
-                                          : standin::Reply::failure(status);
+    // A JavaScript object or list arrives as a QJSValue.
+    const QVariant plain = body.canConvert<QJSValue>() ? body.value<QJSValue>().toVariant() : body;
+    standin::Reply reply = plain.isValid() && !plain.isNull()
+        ? standin::Reply::json(QJsonValue::fromVariant(plain), status)
+        : standin::Reply::failure(status);
     reply.after(std::chrono::milliseconds(delayMilliseconds));
     m_parts->service.script(method.toUtf8(), pattern, {reply});
 }

@@ -33,8 +33,7 @@ TestCase {
 
     // Ada in a joined live meeting with Bo; she manages the channel when `organiser`.
     function joined(organiser) {
-        if (organiser)
-            MeetingScreensRig.setChannelRole(testCase.conversation, "u-ada", "OWNER");
+        MeetingScreensRig.setChannelRole(testCase.conversation, "u-ada", organiser ? "OWNER" : "MEMBER");
         const holder = MeetingScreensRig.liveMeeting(testCase.conversation, ["u-bo"]);
         holder.join();
         tryVerify(() => MeetingSceneRules.connected(holder.state), 15000);
@@ -149,13 +148,14 @@ TestCase {
         MeetingScreensRig.setBreakout(testCase.conversation, 3, true, testCase.rooms(2));
         const route = testCase.openDialog(false);
         verify(testCase.shown(route.contentItem, "meeting-breakout-join-rows"));
-        const second = testCase.named(route.contentItem, "meeting-breakout-room-dm-ada-bo-room-2");
+        verify(testCase.shown(route.contentItem, "meeting-breakout-room-dm-ada-bo-room-2"));
         verify(!testCase.shown(route.contentItem, "meeting-breakout-help"));
         mouseClick(testCase.named(route.contentItem, "meeting-breakout-mode-host"));
         verify(!testCase.shown(route.contentItem, "meeting-breakout-join-rows"));
         mouseClick(testCase.named(route.contentItem, "meeting-breakout-mode-free"));
         verify(testCase.shown(route.contentItem, "meeting-breakout-join-rows"));
 
+        const second = testCase.named(route.contentItem, "meeting-breakout-room-dm-ada-bo-room-2");
         const session = testCase.named(route.contentItem, "meeting-breakout-session");
         const before = session.answered;
         mouseClick(testCase.named(second, "meeting-breakout-join"));
