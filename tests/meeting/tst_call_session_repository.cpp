@@ -212,6 +212,27 @@ private slots:
         QVERIFY(await(bo->listRecordings(call)).isEmpty());
     }
 
+    // A stopped recording is processed before it can be stored; once its time is over it is
+    // ready (the test moves that time instead of waiting for it).
+    void stoppedRecordingIsProcessedFirst()
+    {
+        rig->calls.recordingProcessing = std::chrono::hours(1);
+        const QString call = *await(ada->start(QStringLiteral("c-meet"), true));
+        QVERIFY(await(ada->join(call)));
+        const RecordingStart started = await(ada->startRecording(call));
+        QVERIFY(started.id);
+        QVERIFY(await(ada->stopRecording(call, *started.id)));
+        QList<CallRecording> recordings = await(ada->listRecordings(call));
+        QCOMPARE(recordings.at(0).status, QStringLiteral("PROCESSING"));
+        QVERIFY(!recordings.at(0).pret());
+        QVERIFY(!await(ada->storeRecording(call, *started.id)));
+
+        rig->calls.calls.at(call).recordings[0].readyAt = QDateTime::currentDateTimeUtc().addSecs(-1);
+        recordings = await(ada->listRecordings(call));
+        QCOMPARE(recordings.at(0).status, QStringLiteral("READY"));
+        QVERIFY(await(ada->storeRecording(call, *started.id)));
+    }
+
     void attendanceReportsEveryoneWhoCame()
     {
         const QString call = *await(ada->start(QStringLiteral("c-meet"), true));

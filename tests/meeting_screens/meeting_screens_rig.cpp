@@ -34,7 +34,11 @@
 #include "standin_service.h"
 #include "teams_endpoints.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJSEngine>
+#include <QJSValue>
+#include <QJsonDocument>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -187,6 +191,8 @@ struct MeetingScreensRig::Parts {
     int closedWindows = 0;
     // The media and devices of the device holders: kept to the end, past any late hang-up.
     QList<std::shared_ptr<DeviceHolderParts>> deviceHolders;
+    // Channel roles a test changed, with the role each had before: put back at the next reset.
+    QList<std::tuple<QString, QString, QString>> changedRoles;
 };
 
 MeetingScreensRig::MeetingScreensRig(QObject *parent) : QObject(parent), m_parts(std::make_unique<Parts>())
@@ -261,6 +267,11 @@ void MeetingScreensRig::reset()
     }
     m_parts->holders.clear();
     m_parts->service.clearScripts();
+    m_parts->calls->breakouts.clear();
+    const auto changedRoles = std::exchange(m_parts->changedRoles, {});
+    for (const auto &[channelId, userId, role] : changedRoles)
+        setChannelRole(channelId, userId, role);
+    m_parts->changedRoles.clear();
     for (auto &[id, call] : m_parts->calls->calls) {
         if (call.running())
             call.endedAt = QDateTime::currentDateTimeUtc();
@@ -368,6 +379,7 @@ QObject *MeetingScreensRig::liveMeeting(const QString &conversationId, const QSt
     options.events = &container.eventStream();
     options.mediaPublisher = &container.eventStream();
     options.invites = &services.meetingInviteRepository();
+    options.breakout = &services.breakoutRepository();
     options.media = &parts.media;
     Person person{me, QStringLiteral("Ada Lovelace")};
     person.isMe = true;
@@ -491,6 +503,89 @@ void MeetingScreensRig::changePicture(const QString &id, const QColor &colour)
             capturer->change(meeting::ScreenSource{id, QString(), false, pictureOf(colour)});
 }
 
+void MeetingScreensRig::hostCall(const QString &conversationId, const QString &userId)
+{
+    if (standin::CallRecord *call = m_parts->calls->activeCallOf(conversationId)) {
+        call->startedBy = userId;
+        if (standin::CallParticipant *participant = call->participant(userId))
+            participant->role = QStringLiteral("HOST");
+    }
+}
+
+void MeetingScreensRig::addRecording(const QString &conversationId, const QVariantMap &recording)
+{
+    standin::CallRecord *call = m_parts->calls->activeCallOf(conversationId);
+    if (!call)
+        return;
+    standin::CallRecordingRecord record;
+    record.id = recording.value(QStringLiteral("id")).toString();
+    record.status = recording.value(QStringLiteral("status"), QStringLiteral("READY")).toString();
+    record.startedAt = call->startedAt;
+    record.durationSeconds = recording.value(QStringLiteral("durationSeconds"), -1).toLongLong();
+    record.sharedMessageId = recording.value(QStringLiteral("sharedMessageId")).toString();
+    call->recordings.append(record);
+}
+
+void MeetingScreensRig::setChannelRole(const QString &channelId, const QString &userId, const QString &role)
+{
+    if (standin::ChatChannel *channel = m_parts->chat->channel(channelId)) {
+        if (standin::ChatMember *member = channel->member(userId)) {
+            m_parts->changedRoles.prepend({channelId, userId, member->role});
+            member->role = role;
+        }
+    }
+}
+
+void MeetingScreensRig::setBreakout(
+    const QString &channelId, int mode, bool running, const QVariantList &rooms, const QVariantList &assistance)
+{
+    standin::BreakoutRecord record;
+    record.mode = mode;
+    record.running = running;
+    for (qsizetype i = 0; i < rooms.size(); ++i) {
+        const QVariantMap room = rooms.at(i).toMap();
+        record.rooms.append(standin::BreakoutRoomRecord{QStringLiteral("%1-room-%2").arg(channelId).arg(i + 1),
+            room.value(QStringLiteral("name")).toString(), room.value(QStringLiteral("assigned")).toStringList()});
+    }
+    for (const QVariant &position : assistance) {
+        const int at = position.toInt();
+        if (at >= 0 && at < record.rooms.size())
+            record.assistance.insert(record.rooms.at(at).roomId);
+    }
+    m_parts->calls->breakouts.insert(channelId, record);
+}
+
+QStringList MeetingScreensRig::broadcasts(const QString &channelId) const
+{
+    return m_parts->calls->breakouts.value(channelId).broadcasts;
+}
+
+void MeetingScreensRig::scriptReply(
+    const QString &method, const QString &pattern, int status, const QVariant &body, int delayMilliseconds)
+{
+    // A JavaScript object or list arrives as a QJSValue.
+    const QVariant plain = body.canConvert<QJSValue>() ? body.value<QJSValue>().toVariant() : body;
+    standin::Reply reply = plain.isValid() && !plain.isNull()
+        ? standin::Reply::json(QJsonValue::fromVariant(plain), status)
+        : standin::Reply::failure(status);
+    reply.after(std::chrono::milliseconds(delayMilliseconds));
+    m_parts->service.script(method.toUtf8(), pattern, {reply});
+}
+
+QString MeetingScreensRig::clipboardText() const
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    return clipboard ? clipboard->text() : QString();
+}
+
+QVariantList MeetingScreensRig::colleagues(int count) const
+{
+    QVariantList people;
+    for (int i = 0; i < std::min<int>(count, int(colleagueIds.size())); ++i)
+        people << QVariant::fromValue(Person{colleagueIds.at(i), colleagueNames.at(i)});
+    return people;
+}
+
 } // namespace vesk::test
 
 namespace vesk::test {
@@ -505,12 +600,6 @@ QString MeetingScreensRig::meetingPasscode(const QString &channelId) const
 {
     const standin::ChatChannel *channel = m_parts->chat->channel(channelId);
     return channel ? channel->passcode : QString();
-}
-
-void MeetingScreensRig::setChannelRole(const QString &channelId, const QString &userId, const QString &role)
-{
-    if (standin::ChatChannel *channel = m_parts->chat->channel(channelId); channel && channel->member(userId))
-        channel->member(userId)->role = role;
 }
 
 void MeetingScreensRig::setMeetingAccess(

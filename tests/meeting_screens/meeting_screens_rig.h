@@ -116,6 +116,24 @@ public:
     Q_INVOKABLE void addTeamMeeting(const QString &channelId, const QString &number, const QString &passcode);
     // The session is dropped, as after a sign-out elsewhere: nothing can be resumed.
     Q_INVOKABLE void dropSession();
+    // The meeting dialogs' service side, for the call running in `conversationId`: `userId`
+    // started it (and so hosts it from their join); a recording {id, status, durationSeconds,
+    // sharedMessageId} is added to it; `userId` holds `role` in the channel.
+    Q_INVOKABLE void hostCall(const QString &conversationId, const QString &userId);
+    Q_INVOKABLE void addRecording(const QString &conversationId, const QVariantMap &recording);
+    // The channel's breakout rooms: `mode` 1 to 3, each room {name, assigned: [user ids]},
+    // `assistance` the rooms (by position) that asked for help.
+    Q_INVOKABLE void setBreakout(const QString &channelId, int mode, bool running, const QVariantList &rooms,
+        const QVariantList &assistance = {});
+    // The breakout announcements the channel received, in order.
+    Q_INVOKABLE QStringList broadcasts(const QString &channelId) const;
+    // The next request of `method` to `pattern` gets `status` with the JSON `body` (a failure
+    // of `status` without one), `delayMilliseconds` later.
+    Q_INVOKABLE void scriptReply(const QString &method, const QString &pattern, int status, const QVariant &body = {},
+        int delayMilliseconds = 0);
+    Q_INVOKABLE QString clipboardText() const;
+    // The first `count` sample colleagues as people (Bo Marsh, Cy Young, ...).
+    Q_INVOKABLE QVariantList colleagues(int count) const;
 
 signals:
     void changed();

@@ -310,6 +310,7 @@ meeting::MeetingCubit *AppDependencies::createMeetingCubit(const QString &meetin
     options.live = true;
     if (inMeeting) {
         meeting::MeetingServices &services = *m_meetingServices;
+        options.breakout = &services.breakoutRepository();
         options.callSessions = &services.callSessionRepository();
         options.channelResolver = services.makeResolver();
         options.chatRepository = m_chatRepository.get();

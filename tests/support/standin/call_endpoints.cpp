@@ -159,10 +159,27 @@ void CallEndpoints::endCall(CallRecord &call)
             participant.leftAt = at;
     }
     for (CallRecordingRecord &recording : call.recordings) {
-        if (recording.status == QLatin1String("RECORDING")) {
+        if (recording.status == QLatin1String("RECORDING"))
+            stopRecording(recording, at);
+    }
+}
+
+void CallEndpoints::stopRecording(CallRecordingRecord &recording, const QDateTime &at) const
+{
+    recording.durationSeconds = recording.startedAt.secsTo(at);
+    if (recordingProcessing.count() > 0) {
+        recording.status = QStringLiteral("PROCESSING");
+        recording.readyAt = at.addMSecs(recordingProcessing.count());
+    } else {
+        recording.status = QStringLiteral("READY");
+    }
+}
+
+void CallEndpoints::settleRecordings(CallRecord &call, const QDateTime &at)
+{
+    for (CallRecordingRecord &recording : call.recordings) {
+        if (recording.status == QLatin1String("PROCESSING") && recording.readyAt.isValid() && recording.readyAt <= at)
             recording.status = QStringLiteral("READY");
-            recording.durationSeconds = recording.startedAt.secsTo(at);
-        }
     }
 }
 
@@ -526,6 +543,7 @@ void CallEndpoints::registerRecordings()
             CallRecord *call = callFor(request, user, &failure);
             if (!call)
                 return failure;
+            settleRecordings(*call, now());
             QJsonArray list;
             for (const CallRecordingRecord &entry : std::as_const(call->recordings))
                 list.append(recordingJson(entry));
@@ -562,6 +580,7 @@ void CallEndpoints::registerRecordings()
             CallRecord *call = hostedCallFor(request, user, &failure);
             if (!call)
                 return failure;
+            settleRecordings(*call, now());
             CallRecordingRecord *recording = recordingOf(*call, request);
             if (!recording)
                 return coded(404, QStringLiteral("RECORDING_NOT_FOUND"), QStringLiteral("No such recording"));
@@ -570,10 +589,9 @@ void CallEndpoints::registerRecordings()
             if (action == QLatin1String("stop")) {
                 if (!recordingNow)
                     return coded(409, QStringLiteral("RECORDING_NOT_ACTIVE"), QStringLiteral("Not recording"));
-                recording->status = QStringLiteral("READY");
-                recording->durationSeconds = recording->startedAt.secsTo(now());
+                stopRecording(*recording, now());
             } else if (action == QLatin1String("store") || action == QLatin1String("share-chat")) {
-                if (recordingNow)
+                if (recordingNow || recording->status == QLatin1String("PROCESSING"))
                     return coded(
                         409, QStringLiteral("RECORDING_NOT_READY"), QStringLiteral("Stop the recording first"));
                 if (action == QLatin1String("store")) {

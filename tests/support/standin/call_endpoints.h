@@ -29,8 +29,9 @@ struct CallParticipant {
 
 struct CallRecordingRecord {
     QString id;
-    QString status = QStringLiteral("RECORDING"); // RECORDING, READY, STORED
+    QString status = QStringLiteral("RECORDING"); // RECORDING, PROCESSING, READY, STORED, FAILED
     QDateTime startedAt;
+    QDateTime readyAt; // while PROCESSING: when it becomes READY
     qint64 durationSeconds = -1;
     QString sharedMessageId;
 };
@@ -90,6 +91,8 @@ public:
     QString turnPassword;
     qint64 turnTtlSeconds = 0;
     int maxImportedAddresses = 500;
+    // How long a stopped recording stays PROCESSING before it is READY; none: READY at once.
+    std::chrono::milliseconds recordingProcessing{0};
 
     std::map<QString, CallRecord> calls; // by identifier
     QHash<QString, BreakoutRecord> breakouts; // by channel
@@ -119,6 +122,10 @@ private:
     CallRecord *hostedCallFor(const Request &request, const QString &user, Reply *failure);
     QJsonObject ticketFor(CallRecord &call, CallParticipant &participant);
     void endCall(CallRecord &call);
+    // A stopped recording: PROCESSING for `recordingProcessing`, else READY now.
+    void stopRecording(CallRecordingRecord &recording, const QDateTime &at) const;
+    // The recordings whose processing time is over become READY.
+    static void settleRecordings(CallRecord &call, const QDateTime &at);
     QString newId(const QString &prefix);
     void ringSubscribedMember();
 

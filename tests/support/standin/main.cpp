@@ -53,6 +53,8 @@ int main(int argc, char *argv[])
     vesk::standin::IdentityEndpoints identity(service);
     vesk::standin::ChatEndpoints chat(service, identity);
     vesk::standin::CallEndpoints calls(service, identity, chat);
+    // A stopped recording is processed a few seconds before it can be shared or stored.
+    calls.recordingProcessing = std::chrono::seconds(5);
     vesk::standin::TeamsEndpoints teams(service, identity, chat);
     vesk::standin::MoreEndpoints more(service, identity);
     more.seedSample();

@@ -31,6 +31,7 @@ struct MediaDeviceList;
 
 namespace vesk::meeting {
 
+class BreakoutRepository;
 class CallSessionRepository;
 class MediaDeviceEnumerator;
 class MediaPermissionGate;
@@ -52,6 +53,8 @@ class MeetingCubit : public Cubit<MeetingState> {
 
 public:
     struct Options {
+        // The channel's breakout rooms; none without the container's services.
+        BreakoutRepository *breakout = nullptr;
         CallSessionRepository *callSessions = nullptr;
         std::unique_ptr<MeetingChannelResolver> channelResolver;
         RemoteChatRepository *chatRepository = nullptr;
@@ -94,6 +97,10 @@ public:
     // The local record of the call, for the calls log.
     std::optional<QDateTime> joinedAt() const { return m_joinedAt; }
     std::optional<QString> localCallId() const { return m_localCallId; }
+    // What the meeting's dialogs reach through the holder: the people directory and the
+    // breakout rooms' client (none in a meeting without the container's services).
+    DirectoryCache *directory() const { return m_options.directory; }
+    BreakoutRepository *breakout() const { return m_options.breakout; }
     // The call being followed, while there is one.
     std::optional<QString> callId() const { return m_callId; }
     // The pace of the ticket renewal while it runs.

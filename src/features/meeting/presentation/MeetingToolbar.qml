@@ -470,12 +470,14 @@ Rectangle {
                 objectName: "meeting-recordings"
                 visible: root.more.recordings
                 label: root.french ? "Enregistrements" : "Recordings"
+                pressAction: () => root.openRecordings()
             }
 
             FluentMenuItem {
                 objectName: "meeting-breakout"
                 visible: root.more.breakout
                 label: root.french ? "Salles de sous-commission" : "Breakout rooms"
+                pressAction: () => root.openBreakout()
             }
 
             FluentMenuDivider {}
@@ -584,6 +586,38 @@ Rectangle {
         component: MeetingEntryPolicyDialog {
             cubit: root.cubit
         }
+    }
+
+    FluentLoader {
+        id: recordingsHost
+
+        readonly property RecordingsDialog dialog: recordingsHost.object as RecordingsDialog
+
+        active: false
+        component: RecordingsDialog {
+            cubit: root.cubit
+        }
+    }
+
+    FluentLoader {
+        id: breakoutHost
+
+        readonly property BreakoutDialog dialog: breakoutHost.object as BreakoutDialog
+
+        active: false
+        component: BreakoutDialog {
+            cubit: root.cubit
+        }
+    }
+
+    function openRecordings() {
+        recordingsHost.active = true;
+        recordingsHost.dialog.open();
+    }
+
+    function openBreakout() {
+        breakoutHost.active = true;
+        breakoutHost.dialog.open();
     }
 
     function openRealDevices() {
