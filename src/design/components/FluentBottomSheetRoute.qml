@@ -33,7 +33,7 @@ T.Popup {
     // The content's first control in Tab order takes the keyboard.
     function focusFirstControl() {
         const first = content.item.nextItemInFocusChain(true);
-        if (first !== null)
+        if (first !== null && focusReturn.insidePopup(first))
             first.forceActiveFocus(root.keyboardOpened ? Qt.TabFocusReason : Qt.PopupFocusReason);
     }
 
