@@ -457,20 +457,24 @@ private slots:
         // entry of the menu it opens), and the dialog's title.
         QTest::addColumn<QStringList>("presses");
         QTest::addColumn<QString>("title");
+        // Text fields that must be read by the label shown above them.
+        QTest::addColumn<QStringList>("fields");
         QTest::newRow("join or create a team")
-            << QStringList{u"Rejoindre ou créer une équipe"_s} << u"Rejoindre ou créer une équipe"_s;
-        QTest::newRow("create a channel")
-            << QStringList{u"Plus d'options"_s, u"Créer un canal"_s} << u"Créer un canal"_s;
-        QTest::newRow("manage team") << QStringList{u"Plus d'options"_s, u"Gérer l'équipe"_s} << u"Gérer l'équipe"_s;
+            << QStringList{u"Rejoindre ou créer une équipe"_s} << u"Rejoindre ou créer une équipe"_s << QStringList();
+        QTest::newRow("create a channel") << QStringList{u"Plus d'options"_s, u"Créer un canal"_s}
+                                          << u"Créer un canal"_s << QStringList{u"Nom du canal"_s, u"Description"_s};
+        QTest::newRow("manage team") << QStringList{u"Plus d'options"_s, u"Gérer l'équipe"_s} << u"Gérer l'équipe"_s
+                                     << QStringList();
         QTest::newRow("add member") << QStringList{u"Plus d'options"_s, u"Ajouter un membre"_s}
-                                    << u"Ajouter un membre"_s;
-        QTest::newRow("all channels") << QStringList{u"Voir tous les canaux"_s} << u"Tous les canaux"_s;
-        QTest::newRow("channel notifications")
-            << QStringList{u"Autres options"_s, u"Notifications du canal"_s} << u"Notifications du canal"_s;
+                                    << u"Ajouter un membre"_s << QStringList();
+        QTest::newRow("all channels") << QStringList{u"Voir tous les canaux"_s} << u"Tous les canaux"_s
+                                      << QStringList();
+        QTest::newRow("channel notifications") << QStringList{u"Autres options"_s, u"Notifications du canal"_s}
+                                               << u"Notifications du canal"_s << QStringList();
         QTest::newRow("channel settings")
-            << QStringList{u"Autres options"_s, u"Réglages du canal"_s} << u"Réglages du canal"_s;
+            << QStringList{u"Autres options"_s, u"Réglages du canal"_s} << u"Réglages du canal"_s << QStringList();
         QTest::newRow("channel webhooks")
-            << QStringList{u"Autres options"_s, u"Webhooks du canal"_s} << u"Webhooks du canal"_s;
+            << QStringList{u"Autres options"_s, u"Webhooks du canal"_s} << u"Webhooks du canal"_s << QStringList();
     }
 
     // The teams page's dialogs, each opened as a member would: read as a dialog named by its
@@ -479,6 +483,7 @@ private slots:
     {
         QFETCH(QStringList, presses);
         QFETCH(QString, title);
+        QFETCH(QStringList, fields);
         AtSpiWalk found = walk();
         // The first row goes to the teams page and opens the Roadmap channel, which Ada owns.
         if (control(found.nodes, u"Rejoindre ou créer une équipe"_s) == nullptr) {
@@ -518,6 +523,8 @@ private slots:
         list(qPrintable(title), AtSpiWalk{inside, {}, found.calls, found.elapsedMs, found.truncated});
         const QStringList problems = problemsIn(inside);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        for (const QString &field : fields)
+            QVERIFY2(find(inside, u"text"_s, field), qPrintable(u"no text field read as "_s + field));
         const AtSpiNode *close = find(inside, u"push button"_s, u"Fermer"_s);
         QVERIFY2(close, "the dialog has no close button named Fermer");
         QVERIFY(m_reader.doAction(*close, u"Press"_s));

@@ -128,6 +128,7 @@ Item {
                             Layout.fillWidth: true
                             Layout.topMargin: 4
                             autofocus: true
+                            accessibleLabel: L10n.french ? "Nom du canal" : "Channel name"
                             hint: L10n.french ? "Les lettres, chiffres et espaces sont autorisés."
                                               : "Letters, numbers and spaces are allowed."
                             text: root.form.name
@@ -144,6 +145,7 @@ Item {
                             objectName: "create-channel-description"
                             Layout.fillWidth: true
                             Layout.topMargin: 4
+                            accessibleLabel: "Description"
                             maxLines: 3
                             hint: L10n.french ? "Aidez les utilisateurs à trouver le bon canal en indiquant une description."
                                               : "Help people find the right channel by adding a description."
