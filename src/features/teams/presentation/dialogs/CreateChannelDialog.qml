@@ -209,24 +209,13 @@ Item {
                             Layout.topMargin: 12
                             spacing: 0
 
+                            // Box and text are one labelled control: a click on either toggles it.
                             FluentCheckbox {
                                 objectName: "create-channel-share"
                                 value: root.form.share
-                                semanticLabel: L10n.french ? "Partager ce canal avec tous les membres de l'équipe"
-                                                           : "Share this channel with everyone on the team"
+                                label: L10n.french ? "Partager ce canal avec tous les membres de l'équipe"
+                                                   : "Share this channel with everyone on the team"
                                 changeAction: value => root.form.share = value
-                            }
-                            FluentPressable {
-                                borderRadius: 6
-                                padding: 4
-                                focusPolicy: Qt.NoFocus
-                                tapAction: () => root.form.share = !root.form.share
-                                contentItem: FluentText {
-                                    text: L10n.french ? "Partager ce canal avec tous les membres de l'équipe"
-                                                      : "Share this channel with everyone on the team"
-                                    textStyle: FluentTypography.body1
-                                    color: FluentTheme.colors.foreground1
-                                }
                             }
                             InfoIcon {
                                 text: L10n.french
