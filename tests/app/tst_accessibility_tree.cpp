@@ -3,10 +3,11 @@
 // each page a member reaches. Every showing object a member can act on must say what it is and
 // what it is called, and the page's text fields must be in the tree. The member signs in with
 // the keyboard alone, which also walks the Tab order of the sign-in page, opens a conversation
-// through the tree, walks the chat page's Tab order, sends a message with the keyboard, opens
-// the new chat dialog, whose Tab order is walked too, the pre-join page of the conversation's
-// video call (in the call window's own process), then the More and settings pages. Each page's
-// listing is printed, so a failure shows what was found. Each new page adds its step here.
+// through the tree, walks the chat page's Tab order, sends a message with the keyboard, opens a
+// message's actions with Enter, opens the new chat dialog, whose Tab order is walked too, the
+// pre-join page of the conversation's video call (in the call window's own process), then the
+// More and settings pages, and the teams page's dialogs one by one. Each page's listing is
+// printed, so a failure shows what was found. Each new page adds its step here.
 #include "atspi_reader.h"
 #include "test_main.h"
 
@@ -314,6 +315,27 @@ private slots:
         QVERIFY2(saying(found.nodes, text)->name.startsWith(u"Ada Lovelace, "_s),
             qPrintable(saying(found.nodes, text)->name));
         QVERIFY(saying(found.nodes, u"Lou Fontaine, "_s));
+
+        // Enter on a message opens its actions: read as a dialog named by its title, every
+        // control in it named, and the keyboard already on the first one.
+        const AtSpiNode *messages = find(found.nodes, u"list"_s, u"Messages"_s);
+        QVERIFY(messages);
+        QVERIFY(m_reader.grabFocus(*messages));
+        QVERIFY(focusWindow());
+        QVERIFY(keyboard({u"key"_s, u"Return"_s}));
+        const AtSpiNode *sheet = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (sheet = find((found = walk()).nodes, u"dialog"_s, u"Actions du message"_s)) != nullptr, kPageMs);
+        const QList<AtSpiNode> inside = subtree(found.nodes, *sheet);
+        list("message actions", AtSpiWalk{inside, {}, found.calls, found.elapsedMs, found.truncated});
+        const QStringList sheetProblems = problemsIn(inside);
+        QVERIFY2(sheetProblems.isEmpty(), qPrintable(sheetProblems.join(u'\n')));
+        QVERIFY(find(inside, u"menu item"_s, u"Répondre"_s));
+        const AtSpiNode *first = find(inside, u"push button"_s, u"Réagir avec 👍"_s);
+        QVERIFY(first);
+        QTRY_VERIFY_WITH_TIMEOUT(m_reader.read(first->service, first->path).has(AtSpiNode::Focused), kKeyMs);
+        QVERIFY(keyboard({u"key"_s, u"Escape"_s}));
+        QTRY_VERIFY_WITH_TIMEOUT(find(walk().nodes, u"dialog"_s, u"Actions du message"_s) == nullptr, kPageMs);
     }
 
     // A dialog over the chat page: named by its title, its controls named, its barrier read as
@@ -426,8 +448,136 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
+    void teamsDialogs_data()
+    {
+        // How the member opens the dialog: the controls pressed in turn (a button, then the
+        // entry of the menu it opens), and the dialog's title.
+        QTest::addColumn<QStringList>("presses");
+        QTest::addColumn<QString>("title");
+        // Text fields that must be read by the label shown above them.
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("join or create a team")
+            << QStringList{u"Rejoindre ou créer une équipe"_s} << u"Rejoindre ou créer une équipe"_s << QStringList();
+        QTest::newRow("create a channel") << QStringList{u"Plus d'options"_s, u"Créer un canal"_s}
+                                          << u"Créer un canal"_s << QStringList{u"Nom du canal"_s, u"Description"_s};
+        QTest::newRow("manage team") << QStringList{u"Plus d'options"_s, u"Gérer l'équipe"_s} << u"Gérer l'équipe"_s
+                                     << QStringList();
+        QTest::newRow("add member") << QStringList{u"Plus d'options"_s, u"Ajouter un membre"_s}
+                                    << u"Ajouter un membre"_s << QStringList();
+        QTest::newRow("all channels") << QStringList{u"Voir tous les canaux"_s} << u"Tous les canaux"_s
+                                      << QStringList();
+        QTest::newRow("channel notifications") << QStringList{u"Autres options"_s, u"Notifications du canal"_s}
+                                               << u"Notifications du canal"_s << QStringList();
+        QTest::newRow("channel settings")
+            << QStringList{u"Autres options"_s, u"Réglages du canal"_s} << u"Réglages du canal"_s << QStringList();
+        QTest::newRow("channel webhooks")
+            << QStringList{u"Autres options"_s, u"Webhooks du canal"_s} << u"Webhooks du canal"_s << QStringList();
+    }
+
+    // The teams page's dialogs, each opened as a member would: read as a dialog named by its
+    // title, every showing control in it with a role and a name; its close button closes it.
+    void teamsDialogs()
+    {
+        QFETCH(QStringList, presses);
+        QFETCH(QString, title);
+        QFETCH(QStringList, fields);
+        AtSpiWalk found = walk();
+        // The first row goes to the teams page and opens the Roadmap channel, which Ada owns.
+        if (control(found.nodes, u"Rejoindre ou créer une équipe"_s) == nullptr) {
+            const AtSpiNode *teams = control(found.nodes, u"Équipes"_s);
+            QVERIFY(teams);
+            QVERIFY(m_reader.doAction(*teams, u"Press"_s));
+            QTRY_VERIFY_WITH_TIMEOUT(control((found = walk()).nodes, u"Roadmap"_s) != nullptr, kPageMs);
+            QVERIFY(m_reader.doAction(*control(found.nodes, u"Roadmap"_s), u"Press"_s));
+            QTRY_VERIFY_WITH_TIMEOUT(control((found = walk()).nodes, u"Autres options"_s) != nullptr, kPageMs);
+        }
+        // A menu's button is pressed until its menu holds the entry wanted (the rail's header
+        // and each team have a "Plus d'options" button).
+        for (qsizetype step = 0; step < presses.size(); ++step) {
+            const bool opensMenu = step + 1 < presses.size();
+            const QList<AtSpiNode> buttons = controls(found.nodes, presses.at(step));
+            QVERIFY2(!buttons.isEmpty(), qPrintable(presses.at(step)));
+            bool opened = false;
+            for (const AtSpiNode &button : buttons) {
+                QVERIFY(m_reader.doAction(button, u"Press"_s));
+                if (!opensMenu)
+                    break;
+                opened = QTest::qWaitFor(
+                    [&] { return control((found = walk()).nodes, presses.at(step + 1)) != nullptr; }, kKeyMs);
+                if (opened)
+                    break;
+                QVERIFY(focusWindow());
+                QVERIFY(keyboard({u"key"_s, u"Escape"_s}));
+                QTRY_VERIFY_WITH_TIMEOUT(walkHasNoMenu(), kPageMs);
+            }
+            QVERIFY2(!opensMenu || opened, qPrintable(u"no menu with "_s + presses.at(step + 1)));
+        }
+        const AtSpiNode *dialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = find((found = walk()).nodes, u"dialog"_s, title)) != nullptr
+                && !controlsIn(found.nodes, *dialog).isEmpty(),
+            kPageMs);
+        const QList<AtSpiNode> inside = subtree(found.nodes, *dialog);
+        list(qPrintable(title), AtSpiWalk{inside, {}, found.calls, found.elapsedMs, found.truncated});
+        const QStringList problems = problemsIn(inside);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        for (const QString &field : fields)
+            QVERIFY2(find(inside, u"text"_s, field), qPrintable(u"no text field read as "_s + field));
+        const AtSpiNode *close = find(inside, u"push button"_s, u"Fermer"_s);
+        QVERIFY2(close, "the dialog has no close button named Fermer");
+        QVERIFY(m_reader.doAction(*close, u"Press"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(find(walk().nodes, u"dialog"_s, title) == nullptr, kPageMs);
+    }
+
 private:
     AtSpiWalk walk() { return m_root ? m_reader.walk(*m_root) : AtSpiWalk{}; }
+
+    bool walkHasNoMenu()
+    {
+        for (const AtSpiNode &node : walk().nodes) {
+            if (node.role == u"menu item"_s && showing(node))
+                return false;
+        }
+        return true;
+    }
+
+    // The objects under `scope` (not itself), in reading order.
+    static QList<AtSpiNode> subtree(const QList<AtSpiNode> &nodes, const AtSpiNode &scope)
+    {
+        QList<AtSpiNode> found;
+        bool inside = false;
+        for (const AtSpiNode &node : nodes) {
+            if (node.path == scope.path && node.service == scope.service) {
+                inside = true;
+                continue;
+            }
+            if (inside && node.depth <= scope.depth)
+                break;
+            if (inside)
+                found << node;
+        }
+        return found;
+    }
+
+    static QList<AtSpiNode> controlsIn(const QList<AtSpiNode> &nodes, const AtSpiNode &scope)
+    {
+        QList<AtSpiNode> found;
+        for (const AtSpiNode &node : subtree(nodes, scope)) {
+            if (showing(node) && actsOnSomething(node))
+                found << node;
+        }
+        return found;
+    }
+
+    // The showing controls named `name`, whatever their role.
+    static QList<AtSpiNode> controls(const QList<AtSpiNode> &nodes, const QString &name)
+    {
+        QList<AtSpiNode> found;
+        for (const AtSpiNode &node : nodes) {
+            if (node.name == name && showing(node) && kControlRoles.contains(node.role))
+                found << node;
+        }
+        return found;
+    }
 
     // The first showing control named `name`, whatever its role.
     static const AtSpiNode *control(const QList<AtSpiNode> &nodes, const QString &name)

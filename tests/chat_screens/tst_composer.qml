@@ -491,7 +491,8 @@ TestCase {
     }
 
     // From the keyboard alone: Shift+Tab reaches the messages, Up marks an older one, and Enter
-    // (or the menu key) opens its actions: a reaction and Reply are there, as on the hover bar.
+    // (or the menu key) opens its actions with the keyboard on the first of them, its focus ring
+    // shown: a reaction and Reply are there, as on the hover bar.
     function test_message_actions_from_the_keyboard() {
         const page = testCase.openConversation(1280, "dm-ada-bo");
         const list = findChild(page, "chat-message-list");
@@ -505,11 +506,16 @@ TestCase {
         compare(entry.model.text, "That explains the full reloads.");
         keyClick(Qt.Key_Return);
         const route = findChild(list, "message-actions-sheet-route");
-        tryVerify(() => route.opened, 5000);
-        // The sheet's first stop is the first quick reaction.
-        keyClick(Qt.Key_Tab);
-        const reaction = testCase.focused(page);
+        verify(route !== null && route.visible, "Enter opens the sheet");
+        // The sheet's first control has the keyboard at once, no Tab needed.
+        let reaction = testCase.focused(page);
         verify(reaction !== null && reaction.objectName === "quick-reaction-👍", String(reaction && reaction.objectName));
+        verify(reaction.visualFocus, "the focus ring shows where the keyboard is");
+        tryVerify(() => route.opened, 5000);
+        keyClick(Qt.Key_Tab);
+        verify(testCase.focused(page) !== reaction, "Tab goes on to the next control");
+        keyClick(Qt.Key_Backtab, Qt.ShiftModifier);
+        compare(testCase.focused(page), reaction);
         keyClick(Qt.Key_Space);
         tryVerify(() => !route.visible);
         tryVerify(() => findChild(entry, "reaction-👍") !== null, 5000);
@@ -518,6 +524,8 @@ TestCase {
         list.forceActiveFocus();
         keyClick(Qt.Key_Menu);
         tryVerify(() => route.opened, 5000);
+        reaction = testCase.focused(page);
+        verify(reaction !== null && reaction.objectName === "quick-reaction-👍", String(reaction && reaction.objectName));
         mouseClick(findChild(route.contentItem, "message-menu-reply"));
         tryVerify(() => !route.visible);
         compare(list.host.replyQuote.messageId, entry.messageId);

@@ -416,6 +416,10 @@ TestCase {
         ChatScreensRig.saveWindowScreenshot(page, "message-actions-sheet-600");
         const sheet = findChild(route.contentItem, "message-actions-sheet");
         verify(findChild(sheet, "message-menu-edit").visible === false);
+        // The keyboard is in the sheet too, without a focus ring the pointer did not ask for.
+        const first = findChild(sheet, "quick-reaction-👍");
+        verify(first.activeFocus, "the sheet's first control has the keyboard");
+        verify(!first.visualFocus, "no focus ring after a long press");
         mouseClick(findChild(sheet, "message-menu-reply"));
         tryVerify(() => !route.visible);
         compare(testCase.messageList(page).host.replyQuote.messageId, entry.messageId);
@@ -774,6 +778,15 @@ TestCase {
             // A bubble as wide as the entry allows: the bar over its top edge, its text clear.
             verify(barBox.y + barBox.height <= textBox.y,
                    "the bar " + JSON.stringify(barBox) + " covers the text's first line " + JSON.stringify(textBox));
+        }
+        // Nor the header's time above it (at the right end of mine, under the bar's corner).
+        const header = findChild(bubble, "message-header");
+        if (header.visible) {
+            const time = findChild(bubble, "message-time");
+            const timeBox = time.mapToItem(list, 0, 0, time.width, time.height);
+            const clear = barBox.x >= timeBox.x + timeBox.width || barBox.x + barBox.width <= timeBox.x
+                || barBox.y >= timeBox.y + timeBox.height || barBox.y + barBox.height <= timeBox.y;
+            verify(clear, "the bar " + JSON.stringify(barBox) + " covers the time " + JSON.stringify(timeBox));
         }
         ChatScreensRig.renderFrame(page);
         ChatScreensRig.saveScreenshot(page, "message-hover-" + data.tag.replace(/ /g, "-"));

@@ -361,35 +361,45 @@ private slots:
         QTest::addColumn<double>("top");
         QTest::addColumn<double>("viewTop");
         QTest::addColumn<double>("viewBottom");
+        // The lines above the content (header, forwarded label); empty when none.
+        QTest::addColumn<QRectF>("header");
         QTest::addColumn<QPointF>("expected");
         // An entry 800 wide and 60 high, a bar 220 by 32; the view well around it unless told.
         QTest::newRow("after someone else's short bubble")
-            << false << 38.0 << 138.0 << 18.0 << -500.0 << 500.0 << QPointF(146, 18);
+            << false << 38.0 << 138.0 << 18.0 << -500.0 << 500.0 << QRectF() << QPointF(146, 18);
         QTest::newRow("someone else's, just room")
-            << false << 38.0 << 572.0 << 0.0 << -500.0 << 500.0 << QPointF(580, 0);
+            << false << 38.0 << 572.0 << 0.0 << -500.0 << 500.0 << QRectF() << QPointF(580, 0);
         // A wide bubble: the entry's corner, the bar's bottom 2 above the text (8 into the bubble).
         QTest::newRow("someone else's wide bubble: the entry's corner, clear of the text")
-            << false << 38.0 << 573.0 << 18.0 << -500.0 << 500.0 << QPointF(580, -8);
+            << false << 38.0 << 573.0 << 18.0 << -500.0 << 500.0 << QRectF() << QPointF(580, -8);
         QTest::newRow("before my short bubble")
-            << true << 700.0 << 800.0 << 18.0 << -500.0 << 500.0 << QPointF(472, 18);
-        QTest::newRow("mine, just room") << true << 228.0 << 800.0 << 0.0 << -500.0 << 500.0 << QPointF(0, 0);
+            << true << 700.0 << 800.0 << 18.0 << -500.0 << 500.0 << QRectF() << QPointF(472, 18);
+        QTest::newRow("mine, just room") << true << 228.0 << 800.0 << 0.0 << -500.0 << 500.0 << QRectF()
+                                         << QPointF(0, 0);
         QTest::newRow("my wide bubble: the entry's corner, clear of the text")
-            << true << 227.0 << 800.0 << 0.0 << -500.0 << 500.0 << QPointF(580, -26);
+            << true << 227.0 << 800.0 << 0.0 << -500.0 << 500.0 << QRectF() << QPointF(580, -26);
+        // My header's time stands at the right end, under the corner: the bar rises over it too.
+        QTest::newRow("my wide bubble under its time: over the time")
+            << true << 227.0 << 800.0 << 18.0 << -500.0 << 500.0 << QRectF(740, 0, 60, 18) << QPointF(580, -34);
+        QTest::newRow("someone else's wide bubble, the header at the left: over the text only")
+            << false << 38.0 << 573.0 << 18.0 << -500.0 << 500.0 << QRectF(38, 0, 140, 18) << QPointF(580, -8);
+        QTest::newRow("my short bubble under a wider time: beside the bubble, under the time")
+            << true << 760.0 << 800.0 << 18.0 << -500.0 << 500.0 << QRectF(740, 0, 60, 18) << QPointF(532, 18);
         QTest::newRow("a wide bubble far down its entry: the corner")
-            << false << 38.0 << 573.0 << 40.0 << -500.0 << 500.0 << QPointF(580, 0);
+            << false << 38.0 << 573.0 << 40.0 << -500.0 << 500.0 << QRectF() << QPointF(580, 0);
         // The view's edges: the bar never stands where the list does not show it.
         QTest::newRow("beside, the content's top out of view: moved down into it")
-            << false << 38.0 << 138.0 << 18.0 << 25.0 << 500.0 << QPointF(146, 25);
+            << false << 38.0 << 138.0 << 18.0 << 25.0 << 500.0 << QRectF() << QPointF(146, 25);
         QTest::newRow("beside, the entry at the view's bottom: moved up into it")
-            << true << 700.0 << 800.0 << 18.0 << -500.0 << 40.0 << QPointF(472, 8);
+            << true << 700.0 << 800.0 << 18.0 << -500.0 << 40.0 << QRectF() << QPointF(472, 8);
         QTest::newRow("wide, the entry's top out of view: the corner moved down into it")
-            << false << 38.0 << 573.0 << 18.0 << 10.0 << 500.0 << QPointF(580, 10);
+            << false << 38.0 << 573.0 << 18.0 << 10.0 << 500.0 << QRectF() << QPointF(580, 10);
         QTest::newRow("wide, never below the entry")
-            << true << 227.0 << 800.0 << 0.0 << 50.0 << 500.0 << QPointF(580, 28);
+            << true << 227.0 << 800.0 << 0.0 << 50.0 << 500.0 << QRectF() << QPointF(580, 28);
     }
 
     // The hover bar covers no part of the message's content when there is room beside it, none of
-    // its text otherwise, and stands in the view.
+    // its text or header otherwise, and stands in the view.
     void hoverBar()
     {
         QFETCH(bool, mine);
@@ -398,12 +408,16 @@ private slots:
         QFETCH(double, top);
         QFETCH(double, viewTop);
         QFETCH(double, viewBottom);
+        QFETCH(QRectF, header);
         QFETCH(QPointF, expected);
         const QSizeF bar(220, 32);
         const QPointF at = thread::hoverBarPlacement({.mine = mine,
                                                          .contentLeft = left,
                                                          .contentRight = right,
                                                          .contentTop = top,
+                                                         .headerLeft = header.left(),
+                                                         .headerRight = header.right(),
+                                                         .headerTop = header.top(),
                                                          .entryWidth = 800,
                                                          .entryHeight = 60,
                                                          .viewTop = viewTop,
@@ -415,6 +429,9 @@ private slots:
         const bool room = mine ? left - 8 - bar.width() >= 0 : right + 8 + bar.width() <= 800;
         if (room)
             QVERIFY(!QRectF(at, bar).intersects(content));
+        // Nor the header, unless the view's top edge holds it down.
+        if (!header.isEmpty() && at.y() > viewTop)
+            QVERIFY(!QRectF(at, bar).intersects(header));
     }
 
     // Runs, across a system line, and the divider, as the list's model tells them while the

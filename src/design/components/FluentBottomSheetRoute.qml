@@ -6,7 +6,9 @@ import Vesk.Design
 import Vesk.L10n
 
 // A modal sheet from the bottom edge (phone layout): a drag handle, an optional title and the
-// content. A click on the scrim, Escape or dragging it down closes it with no result.
+// content. A click on the scrim, Escape or dragging it down closes it with no result. The
+// content's first control takes the keyboard as the sheet opens, with its focus ring when the
+// keyboard opened the sheet (`openFromKeyboard`).
 T.Popup {
     id: root
 
@@ -18,7 +20,22 @@ T.Popup {
     property real slide: 0
     readonly property real shift: root.slide * root.height + (sheetDrag.active ? Math.max(0, sheetDrag.translation.y) : 0)
 
+    // Set by openFromKeyboard until the sheet closes.
+    property bool keyboardOpened: false
+
     signal finished(var result)
+
+    function openFromKeyboard() {
+        root.keyboardOpened = true;
+        root.open();
+    }
+
+    // The content's first control in Tab order takes the keyboard.
+    function focusFirstControl() {
+        const first = content.item.nextItemInFocusChain(true);
+        if (first !== null && focusReturn.insidePopup(first))
+            first.forceActiveFocus(root.keyboardOpened ? Qt.TabFocusReason : Qt.PopupFocusReason);
+    }
 
     function finish(value) {
         root.result = value;
@@ -42,6 +59,7 @@ T.Popup {
         focusReturn.remember();
     }
     onClosed: {
+        root.keyboardOpened = false;
         focusReturn.giveBack();
         root.finished(root.result);
     }
@@ -61,10 +79,13 @@ T.Popup {
         transform: Translate { y: root.shift }
     }
 
-    // A child rather than the content item, which Qt Quick builds late.
+    // A child rather than the content item, which Qt Quick builds late. Read as a dialog named
+    // by its title, as the kit's dialogs are.
     ColumnLayout {
         anchors.fill: parent
         FluentRoute.host: root
+        Accessible.role: Accessible.Dialog
+        Accessible.name: root.title
         spacing: 0
         transform: Translate { y: root.shift }
 
@@ -108,12 +129,16 @@ T.Popup {
         }
 
         FluentLoader {
+            id: content
+
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.bottomMargin: 8
             fill: true
             active: root.visible
             component: root.sheet
+            // Made as the sheet opens: a member who opened it with Enter goes on with Tab or Space.
+            onItemChanged: if (content.item !== null) root.focusFirstControl()
         }
     }
 

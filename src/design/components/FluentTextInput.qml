@@ -13,6 +13,9 @@ ColumnLayout {
 
     property string label: ""
     property string hint: ""
+    // What assistive technologies call the field: its label, even one the caller shows above it
+    // (a field header with an information sign); else the hint.
+    property string accessibleLabel: root.label !== "" ? root.label : root.hint
     property string text: ""
     property var changeAction: null
     property var submitAction: null
@@ -89,7 +92,7 @@ ColumnLayout {
             active: root.obscureText && FluentAccessibility.active
             component: Item {
                 Accessible.role: Accessible.EditableText
-                Accessible.name: root.label !== "" ? root.label : root.hint
+                Accessible.name: root.accessibleLabel
                 Accessible.editable: root.enabled
                 Accessible.focusable: true
                 Accessible.focused: root.editing
@@ -200,7 +203,7 @@ ColumnLayout {
                 bottomPadding: 8
                 inputMethodHints: root.inputMethodHints
                 Accessible.role: Accessible.EditableText
-                Accessible.name: root.label !== "" ? root.label : root.hint
+                Accessible.name: root.accessibleLabel
                 Accessible.editable: true
                 Accessible.multiLine: true
                 onTextChanged: if (text !== root.text) root.edited(text)

@@ -184,6 +184,74 @@ TestCase {
     }
 
     Component {
+        id: sheetWithButtonsComponent
+
+        Item {
+            property alias sheet: sheet
+            property alias opener: opener
+
+            anchors.fill: parent
+
+            FluentButton {
+                id: opener
+
+                label: "Open"
+                pressAction: () => sheet.openFromKeyboard()
+            }
+
+            FluentBottomSheetRoute {
+                id: sheet
+
+                title: "Actions"
+                sheet: Component {
+                    Column {
+                        FluentButton {
+                            objectName: "sheetFirst"
+                            label: "First"
+                            pressAction: () => testCase.record("first")
+                        }
+                        FluentButton {
+                            objectName: "sheetSecond"
+                            label: "Second"
+                            pressAction: () => testCase.record("second")
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    function test_bottomSheetFocusesItsFirstControl_data() {
+        return [
+            {tag: "opened by a key", keyboard: true},
+            {tag: "opened otherwise", keyboard: false},
+        ];
+    }
+
+    // The sheet's first control has the keyboard as soon as the sheet opens, its focus ring
+    // shown only when a key opened it; closed, the sheet gives the keyboard back.
+    function test_bottomSheetFocusesItsFirstControl(data) {
+        const host = createTemporaryObject(sheetWithButtonsComponent, testCase);
+        host.opener.forceActiveFocus(Qt.TabFocusReason);
+        if (data.keyboard)
+            keyClick(Qt.Key_Return);
+        else
+            host.sheet.open();
+        verify(host.sheet.visible);
+        const first = findChild(host.sheet.contentItem.parent, "sheetFirst");
+        verify(first !== null && first.activeFocus, "the first control has the keyboard");
+        compare(first.visualFocus, data.keyboard);
+        tryVerify(() => host.sheet.opened);
+        keyClick(Qt.Key_Tab);
+        verify(findChild(host.sheet.contentItem.parent, "sheetSecond").activeFocus);
+        keyClick(Qt.Key_Space);
+        compare(testCase.calls, ["second"]);
+        keyClick(Qt.Key_Escape);
+        tryVerify(() => !host.sheet.visible);
+        verify(host.opener.activeFocus, "the keyboard goes back to what opened the sheet");
+    }
+
+    Component {
         id: menuComponent
 
         Item {

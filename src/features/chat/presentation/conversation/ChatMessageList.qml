@@ -279,7 +279,7 @@ ListView {
             if (opens && !entry.system && root.withActions) {
                 event.accepted = true;
                 messageActions.openSheet({id: entry.messageId, text: entry.model.text, mine: entry.model.mine,
-                    pinned: entry.model.pinned, saved: entry.model.saved, system: false});
+                    pinned: entry.model.pinned, saved: entry.model.saved, system: false}, true);
             }
         }
 

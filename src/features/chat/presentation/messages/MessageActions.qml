@@ -75,10 +75,14 @@ Item {
     function openReactionPicker(anchor, messageId) {
         reactionMenu.openFor(anchor, messageId);
     }
-    function openSheet(message) {
+    // `fromKeyboard`: opened with a key, its first control shows where the keyboard is.
+    function openSheet(message, fromKeyboard) {
         root.current = message;
         sheetHost.active = true;
-        sheetHost.sheet.open();
+        if (fromKeyboard === true)
+            sheetHost.sheet.openFromKeyboard();
+        else
+            sheetHost.sheet.open();
     }
 
     ChatScreenActions {

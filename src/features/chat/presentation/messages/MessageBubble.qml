@@ -63,6 +63,11 @@ Item {
     readonly property real contentWidth: root.hasBody ? body.width : Math.min(column.width, root.maxWidth)
     readonly property real contentLeft: root.mine ? root.width - root.contentWidth : root.sideWidth
     readonly property real contentTop: root.hasBody ? body.y : 0
+    // The lines above the content (the header with its time, the forwarded label): the bar keeps
+    // off them too. Mine stand at the right end, where the bar has its corner.
+    readonly property real headerWidth: Math.max(header.visible ? header.width : 0,
+        forwarded.count > 0 ? forwarded.itemAt(0).width : 0)
+    readonly property real headerLeft: root.mine ? root.width - root.headerWidth : root.sideWidth
     readonly property string link: root.deleted || !root.hasText || !AppScope.available ? ""
         : MessageTexts.linkIn(root.text)
     readonly property color fill: root.highlighted || root.mine ? FluentTheme.colors.brandBackground2
@@ -122,6 +127,8 @@ Item {
         spacing: 0
 
         Row {
+            id: header
+
             objectName: "message-header"
             visible: root.showHeader
             anchors.right: root.mine ? column.right : undefined
@@ -145,6 +152,8 @@ Item {
         }
 
         Repeater {
+            id: forwarded
+
             model: root.message !== null && root.message.forwardedFrom !== "" ? 1 : 0
 
             Row {
@@ -468,8 +477,8 @@ Item {
 
     // Built while the pointer is over the entry or the bar. The bar keeps to the top right of the
     // message without covering it: beside the bubble where there is room (after someone else's,
-    // before mine), else just above or below the entry, always inside the list's view, so that
-    // each of its buttons takes its click.
+    // before mine), else just above the text and the header, always inside the list's view, so
+    // that each of its buttons takes its click.
     Repeater {
         model: root.hovered ? 1 : 0
         onItemAdded: (index, item) => root.shownHoverBar = item as MessageHoverActions
@@ -483,6 +492,9 @@ Item {
                 contentLeft: root.contentLeft,
                 contentRight: root.contentLeft + root.contentWidth,
                 contentTop: root.contentTop,
+                headerLeft: root.headerLeft,
+                headerRight: root.headerLeft + root.headerWidth,
+                headerTop: 0,
                 entryWidth: root.width,
                 entryHeight: root.height,
                 viewTop: root.viewTop,

@@ -33,8 +33,8 @@ public:
     Q_INVOKABLE double goToContentY(
         double entryY, double entryHeight, double viewportHeight, double minY, double maxY) const;
     Q_INVOKABLE QRectF popoverPlacement(const QRectF &anchor, const QSizeF &overlay) const;
-    // `room`: {mine, contentLeft, contentRight, contentTop, entryWidth, entryHeight, viewTop,
-    // viewBottom} (see thread::HoverBarRoom).
+    // `room`: {mine, contentLeft, contentRight, contentTop, headerLeft, headerRight, headerTop,
+    // entryWidth, entryHeight, viewTop, viewBottom} (see thread::HoverBarRoom).
     Q_INVOKABLE QPointF hoverBarPlacement(const QVariantMap &room, double barWidth, double barHeight) const;
 };
 

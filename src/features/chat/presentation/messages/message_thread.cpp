@@ -166,10 +166,13 @@ QPointF hoverBarPlacement(const HoverBarRoom &room, QSizeF bar)
     // Else the entry's top right corner, raised until its bottom stands over the bubble's top edge
     // (in the bubble's padding), clear of the first line of text: over the run's header or the
     // space above the entry instead. Moved down into view when that is out of it.
-    const double clearOfText = std::min(0.0, room.contentTop + kBubbleTextInset - kTextClearance - bar.height());
+    const double left = std::max(0.0, room.entryWidth - bar.width());
+    double clearOfText = std::min(0.0, room.contentTop + kBubbleTextInset - kTextClearance - bar.height());
+    // The header's time (at the right end of my messages) stands under that corner: over it too.
+    if (room.headerLeft < room.headerRight && room.headerRight > left && room.headerLeft < left + bar.width())
+        clearOfText = std::min(clearOfText, room.headerTop - kTextClearance - bar.height());
     const double top = std::clamp(clearOfText, room.viewTop, std::max(room.viewTop, room.viewBottom - bar.height()));
-    return {
-        std::max(0.0, room.entryWidth - bar.width()), std::min(top, std::max(0.0, room.entryHeight - bar.height()))};
+    return {left, std::min(top, std::max(0.0, room.entryHeight - bar.height()))};
 }
 
 QRectF popoverPlacement(const QRectF &anchor, const QSizeF &overlay)

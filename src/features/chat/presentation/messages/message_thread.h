@@ -47,7 +47,9 @@ double revealContentY(
     double top, double bottom, double contentY, double viewportHeight, double margin, double minY, double maxY);
 
 // What the hover bar of a message keeps clear of, in the coordinates of the message's entry:
-// the content spanning [contentLeft, contentRight] across from `contentTop` down, the entry's
+// the content spanning [contentLeft, contentRight] across from `contentTop` down, the lines
+// above it (the run's header with its time, the forwarded label) spanning [headerLeft,
+// headerRight] across from `headerTop` down (none when headerLeft == headerRight), the entry's
 // size, and the part of the entry in the list's view, [viewTop, viewBottom] (it may reach past
 // the entry: the list shows more than it).
 struct HoverBarRoom {
@@ -55,6 +57,9 @@ struct HoverBarRoom {
     double contentLeft = 0;
     double contentRight = 0;
     double contentTop = 0;
+    double headerLeft = 0;
+    double headerRight = 0;
+    double headerTop = 0;
     double entryWidth = 0;
     double entryHeight = 0;
     double viewTop = 0;
@@ -64,8 +69,9 @@ struct HoverBarRoom {
 // Where the hover bar of `bar` size stands in a message's entry: beside the content at its top,
 // after someone else's or before mine, when the entry has room for it across, covering none of
 // it (moved into view when the content's top is out of view); else at the entry's top right
-// corner, raised over the bubble's top edge so that it leaves the first line of text clear, in
-// view (lower only when the view's top edge cuts it).
+// corner, raised over the bubble's top edge so that it leaves the first line of text clear, and
+// over the header too when it reaches across under the bar, in view (lower only when the view's
+// top edge cuts it).
 QPointF hoverBarPlacement(const HoverBarRoom &room, QSizeF bar);
 
 // The placeholder art of an image attachment, derived from its name alone.

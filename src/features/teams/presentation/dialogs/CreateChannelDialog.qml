@@ -128,6 +128,7 @@ Item {
                             Layout.fillWidth: true
                             Layout.topMargin: 4
                             autofocus: true
+                            accessibleLabel: L10n.french ? "Nom du canal" : "Channel name"
                             hint: L10n.french ? "Les lettres, chiffres et espaces sont autorisés."
                                               : "Letters, numbers and spaces are allowed."
                             text: root.form.name
@@ -144,6 +145,7 @@ Item {
                             objectName: "create-channel-description"
                             Layout.fillWidth: true
                             Layout.topMargin: 4
+                            accessibleLabel: "Description"
                             maxLines: 3
                             hint: L10n.french ? "Aidez les utilisateurs à trouver le bon canal en indiquant une description."
                                               : "Help people find the right channel by adding a description."
@@ -207,24 +209,13 @@ Item {
                             Layout.topMargin: 12
                             spacing: 0
 
+                            // Box and text are one labelled control: a click on either toggles it.
                             FluentCheckbox {
                                 objectName: "create-channel-share"
                                 value: root.form.share
-                                semanticLabel: L10n.french ? "Partager ce canal avec tous les membres de l'équipe"
-                                                           : "Share this channel with everyone on the team"
+                                label: L10n.french ? "Partager ce canal avec tous les membres de l'équipe"
+                                                   : "Share this channel with everyone on the team"
                                 changeAction: value => root.form.share = value
-                            }
-                            FluentPressable {
-                                borderRadius: 6
-                                padding: 4
-                                focusPolicy: Qt.NoFocus
-                                tapAction: () => root.form.share = !root.form.share
-                                contentItem: FluentText {
-                                    text: L10n.french ? "Partager ce canal avec tous les membres de l'équipe"
-                                                      : "Share this channel with everyone on the team"
-                                    textStyle: FluentTypography.body1
-                                    color: FluentTheme.colors.foreground1
-                                }
                             }
                             InfoIcon {
                                 text: L10n.french

@@ -38,6 +38,11 @@ Item {
             padding: 12
             selected: card.chosen
             semanticLabel: L10n.french ? card.modelData.fr : card.modelData.en
+            // The whole card is one labelled radio button: the circle in it only shows the choice.
+            accessibleRole: Accessible.RadioButton
+            accessibleCheckable: true
+            accessibleChecked: card.chosen
+            accessibleSelected: false
             tapAction: () => root.changeAction(card.modelData.value)
             contentItem: ColumnLayout {
                 spacing: 10
@@ -50,11 +55,11 @@ Item {
                 RowLayout {
                     spacing: 4
 
+                    // Without an action of its own: a click on it is the card's.
                     FluentRadio {
                         value: card.modelData.value
                         groupValue: card.chosen ? card.modelData.value : null
                         focusPolicy: Qt.NoFocus
-                        changeAction: () => root.changeAction(card.modelData.value)
                     }
                     FluentText {
                         Layout.fillWidth: true
