@@ -10,6 +10,7 @@ namespace vesk {
 
 namespace meeting {
 class MeetingCubit;
+class MeetingLinkActions;
 class TurnCheck;
 } // namespace meeting
 
@@ -135,6 +136,9 @@ public:
     Q_INVOKABLE vesk::SavedMessagesCubit *createSavedMessagesCubit(QObject *owner);
     // The relay test of the pre-join page `owner`, destroyed with it; null without a container.
     Q_INVOKABLE vesk::meeting::TurnCheck *createTurnCheck(QObject *owner);
+    // The meeting link's copy and revocation for `owner`, destroyed with it, over the container's
+    // chat repository and meeting web address; without a container it has no link to give.
+    Q_INVOKABLE vesk::meeting::MeetingLinkActions *createMeetingLinkActions(QObject *owner);
     // What follows a successful sign-in: identity, device provisioning, live events, "/chat".
     Q_INVOKABLE void completeSignIn();
     // Chooses a presence; choosing anything but do-not-disturb lifts a running period.
