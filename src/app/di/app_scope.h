@@ -61,6 +61,7 @@ class AppScope : public QObject {
     Q_MOC_INCLUDE("features/more/application/organisations_cubit.h")
     Q_MOC_INCLUDE("features/more/application/saved_messages_cubit.h")
     Q_MOC_INCLUDE("features/meeting/presentation/turn_check.h")
+    Q_MOC_INCLUDE("features/meeting/presentation/meeting_link_actions.h")
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool available READ available NOTIFY installed)
