@@ -27,6 +27,7 @@
 #include "features/meeting/presentation/screen_source_picker.h"
 #include "features/meeting/window/call_window.h"
 #include "identity_endpoints.h"
+#include "log_capture.h"
 #include "sample_chat.h"
 #include "sample_data.h"
 #include "screenshot.h"
@@ -39,6 +40,7 @@
 #include <QJSEngine>
 #include <QJSValue>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -193,6 +195,8 @@ struct MeetingScreensRig::Parts {
     QList<std::shared_ptr<DeviceHolderParts>> deviceHolders;
     // Channel roles a test changed, with the role each had before: put back at the next reset.
     QList<std::tuple<QString, QString, QString>> changedRoles;
+    std::unique_ptr<LogCapture> log;
+    QStringList capturedLog;
 };
 
 MeetingScreensRig::MeetingScreensRig(QObject *parent) : QObject(parent), m_parts(std::make_unique<Parts>())
@@ -346,14 +350,15 @@ int MeetingScreensRig::requestsTo(const QString &method, const QString &suffix) 
     return count;
 }
 
-QObject *MeetingScreensRig::liveMeeting(const QString &conversationId, const QStringList &present)
+QObject *MeetingScreensRig::liveMeeting(
+    const QString &conversationId, const QStringList &present, const QString &startedBy)
 {
     Parts &parts = *m_parts;
     standin::CallRecord call;
     call.id = QStringLiteral("call-screens-%1").arg(parts.calls->calls.size() + 1);
     call.channelId = conversationId;
     call.type = QStringLiteral("VIDEO");
-    call.startedBy = QStringLiteral("u-bo");
+    call.startedBy = startedBy;
     call.startedAt = QDateTime::currentDateTimeUtc();
     call.janusRoomId = parts.calls->gatewayRoomBase;
     for (const QString &userId : present) {
@@ -572,6 +577,61 @@ void MeetingScreensRig::scriptReply(
     m_parts->service.script(method.toUtf8(), pattern, {reply});
 }
 
+void MeetingScreensRig::setLobby(QObject *holder, const QString &channelId, const QVariantList &waiting)
+{
+    standin::ChatChannel *channel = m_parts->chat->channel(channelId);
+    if (!channel)
+        return;
+    channel->lobby.clear();
+    for (const QVariant &record : waiting) {
+        const QVariantMap fields = record.toMap();
+        const bool guest = fields.value(QStringLiteral("guest")).toBool();
+        channel->lobby.append(standin::ChatLobbyEntry{fields.value(QStringLiteral("userId")).toString(),
+            fields.value(QStringLiteral("name")).toString(), guest, !guest, QDateTime::currentDateTimeUtc()});
+    }
+    if (auto *meeting = qobject_cast<meeting::MeetingCubit *>(holder))
+        meeting->releverLaSalleDAttente();
+}
+
+void MeetingScreensRig::setBans(QObject *holder, const QString &channelId, const QStringList &userIds)
+{
+    if (standin::CallRecord *call = m_parts->calls->activeCallOf(channelId))
+        call->bans = userIds;
+    if (auto *meeting = qobject_cast<meeting::MeetingCubit *>(holder))
+        meeting->releverLesBannis();
+}
+
+void MeetingScreensRig::expectPeople(QObject *holder, const QVariantList &people)
+{
+    auto *meeting = qobject_cast<meeting::MeetingCubit *>(holder);
+    if (!meeting)
+        return;
+    QList<Person> expected;
+    for (const QVariant &record : people) {
+        const QVariantMap fields = record.toMap();
+        expected << Person{
+            fields.value(QStringLiteral("id")).toString(), fields.value(QStringLiteral("name")).toString()};
+    }
+    meeting->addParticipants(expected);
+}
+
+void MeetingScreensRig::refuseNext(const QString &method, const QString &pattern, int status)
+{
+    m_parts->service.script(method.toUtf8(), QStringLiteral("/api/v1") + pattern,
+        {standin::Reply::failure(status, QStringLiteral("REFUSED"), QStringLiteral("Refused by the test"))});
+}
+
+void MeetingScreensRig::answerMeetingAccess(const QString &number, const QString &passcode, const QString &joinToken)
+{
+    QJsonObject access{{QStringLiteral("meetingNumber"), number}};
+    if (!passcode.isEmpty())
+        access.insert(QStringLiteral("passcode"), passcode);
+    if (!joinToken.isEmpty())
+        access.insert(QStringLiteral("joinToken"), joinToken);
+    m_parts->service.script(
+        "POST", QStringLiteral("/api/v1/channels/:c/meeting-access"), {standin::Reply::json(access)});
+}
+
 QString MeetingScreensRig::clipboardText() const
 {
     const QClipboard *clipboard = QGuiApplication::clipboard();
@@ -721,6 +781,31 @@ void MeetingScreensRig::addTeamMeeting(const QString &channelId, const QString &
 void MeetingScreensRig::dropSession()
 {
     m_parts->container->session().close();
+void MeetingScreensRig::setClipboardText(const QString &text)
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+}
+
+void MeetingScreensRig::captureLog(bool on)
+{
+    if (on) {
+        m_parts->capturedLog.clear();
+        m_parts->log = std::make_unique<LogCapture>();
+    } else if (m_parts->log) {
+        m_parts->capturedLog = m_parts->log->lines();
+        m_parts->log.reset();
+    }
+}
+
+QStringList MeetingScreensRig::capturedLog() const
+{
+    return m_parts->log ? m_parts->log->lines() : m_parts->capturedLog;
+}
+
+QString MeetingScreensRig::meetingWebBase() const
+{
+    return m_parts->container->config().meetingWebBaseUrl();
 }
 
 } // namespace vesk::test

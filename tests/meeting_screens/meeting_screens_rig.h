@@ -51,7 +51,8 @@ public:
     // A live holder over the container's services (as the in-meeting page makes it) whose media
     // always connects, for a page given it: a call already runs in the conversation with the
     // sample colleagues `present`. Closed at the next reset.
-    Q_INVOKABLE QObject *liveMeeting(const QString &conversationId, const QStringList &present);
+    Q_INVOKABLE QObject *liveMeeting(
+        const QString &conversationId, const QStringList &present, const QString &startedBy = QStringLiteral("u-bo"));
     // A demonstration holder (no service, no clock) with `people` sample colleagues.
     Q_INVOKABLE QObject *demoMeeting(int people);
     // The demonstration's speaker passes to the next participant.
@@ -134,6 +135,23 @@ public:
     Q_INVOKABLE QString clipboardText() const;
     // The first `count` sample colleagues as people (Bo Marsh, Cy Young, ...).
     Q_INVOKABLE QVariantList colleagues(int count) const;
+    // The participants panel's world; `setChannelRole` above sets a member's role ("OWNER", "ADMIN", "MEMBER").
+    // The channel's lobby holds these people, each {userId, name, guest}; a holder given reads it again.
+    Q_INVOKABLE void setLobby(QObject *holder, const QString &channelId, const QVariantList &waiting);
+    // The running call of the channel has removed these people; a holder given reads the bans again.
+    Q_INVOKABLE void setBans(QObject *holder, const QString &channelId, const QStringList &userIds);
+    // The holder expects these people, each {id, name}.
+    Q_INVOKABLE void expectPeople(QObject *holder, const QVariantList &people);
+    // The next request of `method` to `pattern` (a path under "/api/v1" with ":name" parts)
+    // is refused with `status`.
+    Q_INVOKABLE void refuseNext(const QString &method, const QString &pattern, int status);
+    // The next meeting access read for any channel answers these (an empty text: the field is absent).
+    Q_INVOKABLE void answerMeetingAccess(const QString &number, const QString &passcode, const QString &joinToken);
+    Q_INVOKABLE void setClipboardText(const QString &text);
+    // Log lines are kept (and not printed) from `captureLog(true)` to `captureLog(false)`.
+    Q_INVOKABLE void captureLog(bool on);
+    Q_INVOKABLE QStringList capturedLog() const;
+    Q_INVOKABLE QString meetingWebBase() const;
 
 signals:
     void changed();

@@ -29,6 +29,7 @@
 #include "features/meeting/data/meeting_services.h"
 #include "features/meeting/data/meeting_stores.h"
 #include "features/meeting/presentation/meeting_link_join.h"
+#include "features/meeting/presentation/meeting_link_actions.h"
 #include "features/meeting/presentation/turn_check.h"
 #include "features/meeting/window/call_window.h"
 #include "features/more/application/apps_cubit.h"
@@ -165,6 +166,22 @@ meeting::MeetingLinkJoin *AppScope::createMeetingLinkJoin(QObject *owner)
     auto *join = new meeting::MeetingLinkJoin(std::move(services), owner);
     QQmlEngine::setObjectOwnership(join, QQmlEngine::CppOwnership);
     return join;
+}
+
+meeting::MeetingLinkActions *AppScope::createMeetingLinkActions(QObject *owner)
+{
+    meeting::MeetingLinkActions *links = nullptr;
+    if (m_root) {
+        AppDependencies &container = m_root->dependencies();
+        const AppConfig config = container.config();
+        links = new meeting::MeetingLinkActions(
+            &container.chatRepository(),
+            [config](const QString &number, const QString &code) { return config.meetingLink(number, code); }, owner);
+    } else {
+        links = new meeting::MeetingLinkActions(owner);
+    }
+    QQmlEngine::setObjectOwnership(links, QQmlEngine::CppOwnership);
+    return links;
 }
 
 AppScope::AppScope(QObject *parent) : QObject(parent) { }

@@ -11,6 +11,7 @@ namespace vesk {
 namespace meeting {
 class MeetingCubit;
 class MeetingLinkJoin;
+class MeetingLinkActions;
 class TurnCheck;
 } // namespace meeting
 
@@ -62,6 +63,7 @@ class AppScope : public QObject {
     Q_MOC_INCLUDE("features/more/application/saved_messages_cubit.h")
     Q_MOC_INCLUDE("features/meeting/presentation/turn_check.h")
     Q_MOC_INCLUDE("features/meeting/presentation/meeting_link_join.h")
+    Q_MOC_INCLUDE("features/meeting/presentation/meeting_link_actions.h")
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool available READ available NOTIFY installed)
@@ -140,6 +142,9 @@ public:
     // The join of the meeting link page `owner`, destroyed with it; it asks the session whether
     // it can be resumed at its start, so it works without a container too (as a visitor's).
     Q_INVOKABLE vesk::meeting::MeetingLinkJoin *createMeetingLinkJoin(QObject *owner);
+    // The meeting link's copy and revocation for `owner`, destroyed with it, over the container's
+    // chat repository and meeting web address; without a container it has no link to give.
+    Q_INVOKABLE vesk::meeting::MeetingLinkActions *createMeetingLinkActions(QObject *owner);
     // What follows a successful sign-in: identity, device provisioning, live events, "/chat".
     Q_INVOKABLE void completeSignIn();
     // Chooses a presence; choosing anything but do-not-disturb lifts a running period.

@@ -92,6 +92,10 @@ public:
     ~MeetingCubit() override;
 
     ParticipantListModel *participantModel() { return &m_participantModel; }
+
+    // The chat and call-session repositories the holder was built with; none without services.
+    RemoteChatRepository *chatRepository() const { return m_options.chatRepository; }
+    CallSessionRepository *callSessions() const { return m_options.callSessions; }
     FeedListModel *feedModel() { return &m_feedModel; }
 
     // The local record of the call, for the calls log.
