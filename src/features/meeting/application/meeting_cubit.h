@@ -113,9 +113,6 @@ public:
         return m_renewal.isActive() ? std::optional(m_renewal.intervalAsDuration()) : std::nullopt;
     }
 
-    // The chat repository the holder was built with (the service's, or none).
-    RemoteChatRepository *chatRepository() const { return m_options.chatRepository; }
-
     // Media values for the screens.
     const QMap<QString, QPointer<webrtc::MediaStream>> &remoteStreams() const { return m_remoteStreams; }
     const QMap<QString, QPointer<webrtc::MediaStream>> &remoteScreens() const { return m_remoteScreens; }
