@@ -10,6 +10,7 @@
 #include "core/auth/session.h"
 #include "core/desktop/desktop_window_ready.h"
 #include "core/platform/in_memory_secure_store.h"
+#include "core/platform/preferences_store.h"
 #include "core/realtime/stomp_vesk_event_stream.h"
 #include "core/settings/app_settings.h"
 #include "features/calendar/data/meeting_store.h"
@@ -32,6 +33,7 @@
 #include "signed_in_shell.h"
 #include "standin_service.h"
 
+#include <QFile>
 #include <QJSEngine>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -187,6 +189,8 @@ struct MeetingScreensRig::Parts {
 MeetingScreensRig::MeetingScreensRig(QObject *parent) : QObject(parent), m_parts(std::make_unique<Parts>())
 {
     Parts &parts = *m_parts;
+    // What the screens keep in the preferences (a meeting's notes) stays in the rig's folder.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(parts.folder.filePath(QStringLiteral("config"))));
     if (!parts.service.start())
         qFatal("the stand-in could not listen");
     parts.identity = std::make_unique<standin::IdentityEndpoints>(parts.service);
@@ -427,6 +431,18 @@ void MeetingScreensRig::requireConsent()
         if (call.running())
             call.consentRequired = true;
     }
+}
+
+void MeetingScreensRig::colleagueWrites(const QString &channelId, const QString &userId, const QString &text)
+{
+    const auto found = m_parts->chat->channels.find(channelId);
+    if (found != m_parts->chat->channels.end())
+        m_parts->chat->post(found->second, userId, text);
+}
+
+QString MeetingScreensRig::storedNotes(const QString &meetingId) const
+{
+    return PreferencesStore().readText(meeting::MeetingNotesStore::keyFor(meetingId)).value_or(QString());
 }
 
 void MeetingScreensRig::enterCallWindow()
