@@ -27,6 +27,7 @@
 #include "features/meeting/presentation/screen_source_picker.h"
 #include "features/meeting/window/call_window.h"
 #include "identity_endpoints.h"
+#include "realtime_endpoint.h"
 #include "sample_chat.h"
 #include "sample_data.h"
 #include "screenshot.h"
@@ -39,6 +40,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 namespace vesk::test {
 
@@ -438,6 +440,14 @@ void MeetingScreensRig::colleagueWrites(const QString &channelId, const QString 
     const auto found = m_parts->chat->channels.find(channelId);
     if (found != m_parts->chat->channels.end())
         m_parts->chat->post(found->second, userId, text);
+}
+
+bool MeetingScreensRig::realtimeWatches(const QString &channelId) const
+{
+    const QByteArray topic = QByteArrayLiteral("/topic/channel.") + channelId.toUtf8();
+    const QList<standin::Subscription> subscriptions = m_parts->service.realtime()->subscriptions();
+    return std::any_of(subscriptions.cbegin(), subscriptions.cend(),
+        [&topic](const standin::Subscription &subscription) { return subscription.destination == topic; });
 }
 
 QString MeetingScreensRig::storedNotes(const QString &meetingId) const

@@ -67,6 +67,8 @@ public:
     Q_INVOKABLE void requireConsent();
     // A colleague writes in a conversation, as the service's REST call does (live echo included).
     Q_INVOKABLE void colleagueWrites(const QString &channelId, const QString &userId, const QString &text);
+    // Whether the realtime link listens to the conversation's events now.
+    Q_INVOKABLE bool realtimeWatches(const QString &channelId) const;
     // The notes kept on this computer for a meeting ("" when there are none).
     Q_INVOKABLE QString storedNotes(const QString &meetingId) const;
 

@@ -246,6 +246,7 @@ TestCase {
         mouseClick(testCase.named(frame, "meeting-chat-send"));
         compare(list.count, 0);
         compare(field.text, "   ");
+        testCase.focusField(field);
         testCase.typeText("Hello all  ");
         keyClick(Qt.Key_Return);
         tryCompare(list, "count", 1);
@@ -294,6 +295,7 @@ TestCase {
     function test_liveChatIsTheChannelConversation() {
         const page = testCase.livePage(["u-bo"]);
         const chatButton = testCase.named(page, "meeting-toolbar-chat");
+        tryVerify(() => MeetingScreensRig.realtimeWatches(testCase.conversation), 10000);
         MeetingScreensRig.colleagueWrites(testCase.conversation, "u-bo", "Before the panel");
         tryVerify(() => page.cubit.state.hasUnreadChat, 10000);
         verify(chatButton.badge);
@@ -308,6 +310,7 @@ TestCase {
         mouseClick(testCase.named(frame, "meeting-side-panel-close"));
         tryVerify(() => findChild(page, "chat-canvas") === null);
         verify(!page.cubit.state.hasUnreadChat);
+        verify(MeetingScreensRig.realtimeWatches(testCase.conversation));
         MeetingScreensRig.colleagueWrites(testCase.conversation, "u-bo", "After the panel");
         tryVerify(() => page.cubit.state.hasUnreadChat, 10000);
         tryVerify(() => chatButton.badge);
