@@ -24,6 +24,8 @@ ColumnLayout {
             spacing: 4
 
             FluentIconButton {
+                id: back
+
                 objectName: "meeting-app-back"
                 icon: 0xF15B
                 tooltip: L10n.french ? "Précédent" : "Back"
@@ -31,7 +33,7 @@ ColumnLayout {
                 // The arrow points back in right-to-left text too.
                 transform: Scale {
                     origin.x: 16
-                    xScale: Qt.application.layoutDirection === Qt.RightToLeft ? -1 : 1
+                    xScale: back.LayoutMirroring.enabled ? -1 : 1
                 }
             }
 

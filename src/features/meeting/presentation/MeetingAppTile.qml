@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import Vesk.Design
 
 // A tile of the apps panel: its icon over its label, pressed as one.
@@ -16,33 +17,33 @@ FluentPressable {
     semanticLabel: root.label
     tapAction: root.pressAction
 
-    contentItem: Item {
-        implicitHeight: tileColumn.implicitHeight
+    contentItem: ColumnLayout {
+        spacing: 8
 
-        Column {
-            id: tileColumn
+        Item {
+            Layout.fillHeight: true
+        }
 
-            anchors.centerIn: parent
-            width: parent.width
-            spacing: 8
+        FluentIcon {
+            Layout.alignment: Qt.AlignHCenter
+            glyph: root.icon
+            size: 24
+            color: FluentTheme.colors.brandForeground1
+        }
 
-            FluentIcon {
-                anchors.horizontalCenter: parent.horizontalCenter
-                glyph: root.icon
-                size: 24
-                color: FluentTheme.colors.brandForeground1
-            }
+        FluentText {
+            Layout.fillWidth: true
+            text: root.label
+            textStyle: FluentTypography.caption1
+            color: FluentTheme.colors.foreground1
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
 
-            FluentText {
-                width: parent.width
-                text: root.label
-                textStyle: FluentTypography.caption1
-                color: FluentTheme.colors.foreground1
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
-            }
+        Item {
+            Layout.fillHeight: true
         }
     }
 }
