@@ -18,7 +18,7 @@ Item {
     // What the conversation view asks of the page around it.
     property string composerTakesKeyboardFor: ""
     property ChatCubit chat: null
-    readonly property var conversation: MeetingPanelRules.conversationFor(actions.hasSelected, actions.selected,
+    readonly property var conversation: MeetingPanelRules.conversationFor(chatActions.hasSelected, chatActions.selected,
                                                                          root.channelId)
 
     // The conversation view's transient outcomes go to the scene's notice.
@@ -31,7 +31,7 @@ Item {
     Component.onCompleted: root.chat = AppScope.createChatCubit(root, root.channelId)
 
     ChatScreenActions {
-        id: actions
+        id: chatActions
 
         cubit: root.chat
     }
@@ -49,7 +49,7 @@ Item {
         ChatCanvas {
             page: root
             cubit: root.chat
-            actions: actions
+            actions: chatActions
             conversation: root.conversation
             inMeeting: true
         }

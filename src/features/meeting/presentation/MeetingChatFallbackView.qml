@@ -21,6 +21,7 @@ ColumnLayout {
         if (!fallback.send(root.typed))
             return;
         root.typed = "";
+        input.text = "";
         root.endWanted = true;
     }
 
@@ -89,6 +90,8 @@ ColumnLayout {
         spacing: 8
 
         FluentTextInput {
+            id: input
+
             objectName: "meeting-chat-input"
             Layout.fillWidth: true
             Layout.preferredHeight: 40
