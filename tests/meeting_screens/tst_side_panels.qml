@@ -104,12 +104,29 @@ TestCase {
         return testCase.named(page, "meeting-docked-panel");
     }
 
+    // Waits for the window to draw what the last action showed: until then its layouts may not
+    // have placed it, and a click meant for it lands elsewhere.
+    function settle(page) {
+        verify(MeetingScreensRig.renderFrame(page));
+    }
+
+    // The quick poll's card once the dialog has finished opening: while it grows in, its controls
+    // are not yet where a click aims.
+    function pollCard(page) {
+        tryVerify(() => testCase.popupShown(page, "meeting-quick-poll-card"));
+        const dialog = testCase.named(testCase.overlay(page), "meeting-quick-poll-dialog");
+        tryVerify(() => dialog.opacity === 1 && dialog.scale === 1);
+        testCase.settle(page);
+        return testCase.named(testCase.overlay(page), "meeting-quick-poll-card");
+    }
+
     function typeText(text) {
         for (const character of text)
             keyClick(character);
     }
 
     function focusField(field) {
+        testCase.settle(field);
         mouseClick(field);
         tryVerify(() => field.editorItem !== null && field.editorItem.activeFocus);
     }
@@ -339,9 +356,9 @@ TestCase {
         mouseClick(testCase.named(page, "meeting-toolbar-apps"));
         const frame = testCase.docked(page);
         tryVerify(() => testCase.shown(frame, "meeting-apps-grid"));
+        testCase.settle(page);
         mouseClick(testCase.named(frame, data.tile));
-        tryVerify(() => testCase.popupShown(page, "meeting-quick-poll-card"));
-        const card = testCase.named(testCase.overlay(page), "meeting-quick-poll-card");
+        const card = testCase.pollCard(page);
         compare(testCase.named(card, "dialogTitle").text, "Quick poll");
         const send = testCase.named(card, "meeting-quick-poll-send");
         verify(!send.enabled);
@@ -376,8 +393,7 @@ TestCase {
         const button = testCase.named(frame, "meeting-app-quick-poll");
         compare(button.label, "Sondage rapide");
         mouseClick(button);
-        tryVerify(() => testCase.popupShown(page, "meeting-quick-poll-card"));
-        const card = testCase.named(testCase.overlay(page), "meeting-quick-poll-card");
+        const card = testCase.pollCard(page);
         compare(testCase.named(card, "meeting-quick-poll-option-2").label, "Jeudi matin");
         mouseClick(testCase.named(card, "meeting-quick-poll-option-2"));
         mouseClick(testCase.named(card, "meeting-quick-poll-send"));
@@ -398,11 +414,13 @@ TestCase {
         mouseClick(apps);
         const frame = testCase.docked(page);
         tryVerify(() => testCase.shown(frame, "meeting-apps-grid"));
+        testCase.settle(page);
         mouseClick(testCase.named(frame, data.tile));
         tryVerify(() => testCase.shown(frame, data.frame));
         compare(testCase.named(frame, "meeting-app-title").text, data.title);
         mouseClick(testCase.named(frame, "meeting-app-back"));
         tryVerify(() => testCase.shown(frame, "meeting-apps-grid"));
+        testCase.settle(page);
         for (const tile of ["meeting-app-whiteboard", "meeting-app-notes", "meeting-app-polls", "meeting-app-sample"])
             verify(testCase.shown(frame, tile), tile);
         mouseClick(testCase.named(frame, data.tile));
@@ -411,7 +429,8 @@ TestCase {
         tryVerify(() => !frame.visible);
         mouseClick(apps);
         tryVerify(() => testCase.shown(frame, "meeting-apps-grid"));
-        verify(findChild(frame, data.frame) === null);
+        // The app closed with the panel is gone once its deletion has run.
+        tryVerify(() => findChild(frame, data.frame) === null);
     }
 
     // Notes go into the meeting at once and onto this computer after a quiet moment; the view
@@ -422,6 +441,7 @@ TestCase {
         mouseClick(testCase.named(page, "meeting-toolbar-apps"));
         const frame = testCase.docked(page);
         tryVerify(() => testCase.shown(frame, "meeting-apps-grid"));
+        testCase.settle(page);
         mouseClick(testCase.named(frame, "meeting-app-notes"));
         tryVerify(() => testCase.shown(frame, "meeting-notes-field"));
         const field = testCase.named(frame, "meeting-notes-field");
@@ -432,6 +452,7 @@ TestCase {
         tryVerify(() => MeetingScreensRig.storedNotes(meetingId) === "Agenda", 5000);
         mouseClick(testCase.named(frame, "meeting-app-back"));
         tryVerify(() => testCase.shown(frame, "meeting-apps-grid"));
+        testCase.settle(page);
         mouseClick(testCase.named(frame, "meeting-app-notes"));
         tryVerify(() => testCase.shown(frame, "meeting-notes-field"));
         const reopened = testCase.named(frame, "meeting-notes-field");
