@@ -120,6 +120,21 @@ TestCase {
         return testCase.named(testCase.overlay(page), "meeting-quick-poll-card");
     }
 
+    // Presses a toolbar button; one past a phone's width is first scrolled into view, as the
+    // member would scroll the toolbar to reach it.
+    function pressToolbar(page, name) {
+        const button = testCase.named(page, name);
+        const centre = testCase.named(page, "meeting-toolbar-centre");
+        const left = button.mapToItem(centre, 0, 0).x;
+        if (left < 0 || left + button.width > centre.width) {
+            const inContent = button.mapToItem(centre.contentItem, 0, 0).x;
+            centre.contentX = Math.max(0, Math.min(centre.contentWidth - centre.width,
+                                                   inContent + button.width + 8 - centre.width));
+            testCase.settle(page);
+        }
+        mouseClick(button);
+    }
+
     function typeText(text) {
         for (const character of text)
             keyClick(character);
@@ -268,6 +283,8 @@ TestCase {
         keyClick(Qt.Key_Return);
         tryCompare(list, "count", 1);
         compare(field.text, "");
+        // The list makes its rows when it is next laid out.
+        tryVerify(() => findChild(frame, "meeting-chat-message-meeting-1") !== null);
         const drawn = testCase.named(frame, "meeting-chat-message-meeting-1");
         compare(testCase.named(drawn, "meeting-chat-message-text").text, "Hello all");
         // The member's own message: its time alone, no name.
@@ -500,7 +517,7 @@ TestCase {
         } else {
             page = testCase.demoPage(data.width, height);
         }
-        mouseClick(testCase.named(page, data.button));
+        testCase.pressToolbar(page, data.button);
         const where = data.width < 640 ? testCase.overlay(page) : page;
         if (data.width < 640)
             tryVerify(() => testCase.popupShown(page, "meeting-panel-sheet"));
