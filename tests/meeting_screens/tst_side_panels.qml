@@ -489,19 +489,21 @@ TestCase {
         for (const panel of [{name: "chat", button: "meeting-toolbar-chat", live: true},
                              {name: "demo-chat", button: "meeting-toolbar-chat", live: false},
                              {name: "apps", button: "meeting-toolbar-apps", live: false},
-                             {name: "notes", button: "meeting-toolbar-apps", live: false, then: "meeting-app-notes"},
+                             {name: "notes", button: "meeting-toolbar-apps", live: false, then: "meeting-app-notes",
+                              opens: "meeting-app-frame-notes"},
                              {name: "app", button: "meeting-toolbar-app", live: false}]) {
             for (const width of [1280, 420]) {
                 for (const dark of [false, true]) {
                     rows.push({tag: panel.name + "-" + (width < 640 ? "phone" : "desktop") + "-" + (dark ? "dark" : "light"),
-                               button: panel.button, live: panel.live, then: panel.then, width: width, dark: dark});
+                               button: panel.button, live: panel.live, then: panel.then, opens: panel.opens, width: width,
+                               dark: dark});
                 }
             }
         }
         rows.push({tag: "poll-desktop-light", button: "meeting-toolbar-apps", live: false, then: "meeting-app-polls",
-                   width: 1280, dark: false});
+                   opens: "meeting-quick-poll-card", width: 1280, dark: false});
         rows.push({tag: "poll-phone-dark", button: "meeting-toolbar-apps", live: false, then: "meeting-app-polls",
-                   width: 420, dark: true});
+                   opens: "meeting-quick-poll-card", width: 420, dark: true});
         return rows;
     }
 
@@ -523,15 +525,18 @@ TestCase {
             tryVerify(() => testCase.popupShown(page, "meeting-panel-sheet"));
         if (data.live)
             tryVerify(() => testCase.shown(where, "chat-canvas"), 10000);
-        if (data.then !== undefined) {
-            tryVerify(() => testCase.shown(where, data.then));
-            mouseClick(testCase.named(where, data.then));
-        }
-        // Past the sheet's and dialog's opening slides.
+        // Past the sheet's opening slide.
         tryVerify(() => {
             const sheet = findChild(testCase.overlay(page), "meeting-panel-sheet");
             return sheet === null || !sheet.visible || sheet.slide === 0;
         });
+        if (data.then !== undefined) {
+            tryVerify(() => testCase.shown(where, data.then));
+            testCase.settle(page);
+            mouseClick(testCase.named(where, data.then));
+            tryVerify(() => testCase.shown(testCase.overlay(page), data.opens));
+        }
+        // Past the dialog's opening.
         tryVerify(() => {
             const poll = findChild(testCase.overlay(page), "meeting-quick-poll-dialog");
             return poll === null || !poll.visible || poll.opacity === 1;
