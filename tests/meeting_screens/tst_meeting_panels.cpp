@@ -1,3 +1,4 @@
+#include "demo_meeting_holder.h"
 #include "features/chat/data/chat_store.h"
 #include "features/meeting/application/meeting_cubit.h"
 #include "features/meeting/presentation/in_meeting_scene.h"
@@ -14,21 +15,12 @@ using namespace vesk::meeting;
 
 namespace {
 
-// A demonstration holder (no service, no clock).
+// A demonstration holder (no service, no clock) where Ada is the member.
 std::unique_ptr<MeetingCubit> demoPanelHolder()
 {
-    MeetingCubit::Options options;
-    options.live = false;
-    options.resolveTarget = [](const QString &id) {
-        MeetingTarget target;
-        target.meetingId = id;
-        target.kind = MeetingTargetKind::meeting;
-        target.returnRoute = QStringLiteral("/calendar");
-        return target;
-    };
     Person me{QStringLiteral("u-ada"), QStringLiteral("Ada")};
     me.isMe = true;
-    return std::make_unique<MeetingCubit>(me, QStringLiteral("panels"), false, false, std::move(options));
+    return test::demoMeetingHolder(me, QStringLiteral("panels"));
 }
 
 AppL10n &panelLanguage(bool french)
