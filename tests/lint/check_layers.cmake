@@ -12,7 +12,8 @@
 # Vesk.L10n and Vesk.Design beside their own module; Vesk.App imports no feature module but
 # Vesk.Common (pages are loaded by address); a feature imports those, Vesk.Common, Vesk.App and
 # its own module, never another feature's, except that the teams screens show channel messages
-# with the chat's own pieces (Vesk.Teams imports Vesk.Chat).
+# with the chat's own pieces (Vesk.Teams imports Vesk.Chat) and the meeting chat is the channel's
+# conversation view (Vesk.Meeting imports Vesk.Chat).
 file(GLOB_RECURSE sources ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
 file(GLOB_RECURSE qml_files ${SOURCE_DIR}/src/*.qml)
 
@@ -115,6 +116,10 @@ foreach(qml IN LISTS qml_files)
       continue()
     endif()
     if(source STREQUAL "features/teams" AND module STREQUAL "Vesk.Chat")
+      continue()
+    endif()
+    # The meeting chat is the meeting channel's conversation as the chat shows it.
+    if(source STREQUAL "features/meeting" AND module STREQUAL "Vesk.Chat")
       continue()
     endif()
     # A feature's module is Vesk.<Feature>: its files import it.

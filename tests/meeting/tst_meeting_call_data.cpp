@@ -553,6 +553,43 @@ private slots:
             std::nullopt);
     }
 
+    void notesKeyEncodesTheMeetingId_data()
+    {
+        QTest::addColumn<QString>("meetingId");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("letters, digits, dash")
+            << QStringLiteral("mt-Weekly-sync-42") << QStringLiteral("meeting.notes.mt-Weekly-sync-42");
+        QTest::newRow("group separator") << QStringLiteral("a/b") << QStringLiteral("meeting.notes.a%2Fb");
+        QTest::newRow("key separator") << QStringLiteral("a.b") << QStringLiteral("meeting.notes.a%2Eb");
+        QTest::newRow("ini syntax") << QStringLiteral("x]=[y;z") << QStringLiteral("meeting.notes.x%5D%3D%5By%3Bz");
+        QTest::newRow("percent") << QStringLiteral("50%") << QStringLiteral("meeting.notes.50%25");
+        QTest::newRow("non-ascii") << QStringLiteral("réunion") << QStringLiteral("meeting.notes.r%C3%A9union");
+    }
+
+    void notesKeyEncodesTheMeetingId()
+    {
+        QFETCH(QString, meetingId);
+        QFETCH(QString, key);
+        QCOMPARE(MeetingNotesStore::keyFor(meetingId), key);
+    }
+
+    // One meeting's id cannot reach another's notes: clearing "a" leaves those of "a/b" and
+    // "a.b", which an unencoded key would have put under "a" or next to it.
+    void notesOfOneMeetingStayApartFromAnother()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("preferences.ini"));
+        PreferencesMeetingNotesStore store(file);
+        await(store.write(QStringLiteral("a"), QStringLiteral("first")));
+        await(store.write(QStringLiteral("a/b"), QStringLiteral("second")));
+        await(store.write(QStringLiteral("a.b"), QStringLiteral("third")));
+        await(store.write(QStringLiteral("a"), QStringLiteral(" ")));
+        PreferencesMeetingNotesStore reopened(file);
+        QCOMPARE(await(reopened.read(QStringLiteral("a"))), std::nullopt);
+        QCOMPARE(await(reopened.read(QStringLiteral("a/b"))), std::optional<QString>(QStringLiteral("second")));
+        QCOMPARE(await(reopened.read(QStringLiteral("a.b"))), std::optional<QString>(QStringLiteral("third")));
+    }
+
     void choicesCarryToTheNextMeeting()
     {
         MeetingSessionStore &shared = MeetingSessionStore::shared();

@@ -11,6 +11,7 @@
 #include "core/auth/session.h"
 #include "core/desktop/desktop_window_ready.h"
 #include "core/platform/in_memory_secure_store.h"
+#include "core/platform/preferences_store.h"
 #include "core/realtime/stomp_vesk_event_stream.h"
 #include "core/settings/app_settings.h"
 #include "features/calendar/data/meeting_store.h"
@@ -28,6 +29,7 @@
 #include "features/meeting/window/call_window.h"
 #include "identity_endpoints.h"
 #include "log_capture.h"
+#include "realtime_endpoint.h"
 #include "sample_chat.h"
 #include "sample_data.h"
 #include "screenshot.h"
@@ -37,6 +39,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QFile>
 #include <QJSEngine>
 #include <QJSValue>
 #include <QJsonDocument>
@@ -202,6 +205,8 @@ struct MeetingScreensRig::Parts {
 MeetingScreensRig::MeetingScreensRig(QObject *parent) : QObject(parent), m_parts(std::make_unique<Parts>())
 {
     Parts &parts = *m_parts;
+    // What the screens keep in the preferences (a meeting's notes) stays in the rig's folder.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(parts.folder.filePath(QStringLiteral("config"))));
     if (!parts.service.start())
         qFatal("the stand-in could not listen");
     parts.identity = std::make_unique<standin::IdentityEndpoints>(parts.service);
@@ -451,6 +456,26 @@ void MeetingScreensRig::requireConsent()
         if (call.running())
             call.consentRequired = true;
     }
+}
+
+void MeetingScreensRig::colleagueWrites(const QString &channelId, const QString &userId, const QString &text)
+{
+    const auto found = m_parts->chat->channels.find(channelId);
+    if (found != m_parts->chat->channels.end())
+        m_parts->chat->post(found->second, userId, text);
+}
+
+bool MeetingScreensRig::realtimeWatches(const QString &channelId) const
+{
+    const QByteArray topic = QByteArrayLiteral("/topic/channel.") + channelId.toUtf8();
+    const QList<standin::Subscription> subscriptions = m_parts->service.realtime()->subscriptions();
+    return std::any_of(subscriptions.cbegin(), subscriptions.cend(),
+        [&topic](const standin::Subscription &subscription) { return subscription.destination == topic; });
+}
+
+QString MeetingScreensRig::storedNotes(const QString &meetingId) const
+{
+    return PreferencesStore().readText(meeting::MeetingNotesStore::keyFor(meetingId)).value_or(QString());
 }
 
 void MeetingScreensRig::enterCallWindow()

@@ -66,6 +66,12 @@ public:
     Q_INVOKABLE void announceRealtimeOutage(bool lost);
     // The call's recording asks for everyone's consent before it starts.
     Q_INVOKABLE void requireConsent();
+    // A colleague writes in a conversation, as the service's REST call does (live echo included).
+    Q_INVOKABLE void colleagueWrites(const QString &channelId, const QString &userId, const QString &text);
+    // Whether the realtime link listens to the conversation's events now.
+    Q_INVOKABLE bool realtimeWatches(const QString &channelId) const;
+    // The notes kept on this computer for a meeting ("" when there are none).
+    Q_INVOKABLE QString storedNotes(const QString &meetingId) const;
 
     // From now on the screens run as in a call window (for the rest of the process): leaving a
     // meeting closes the window, counted by `closedWindows`.

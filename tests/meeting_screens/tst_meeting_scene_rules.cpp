@@ -1,3 +1,4 @@
+#include "demo_meeting_holder.h"
 #include "features/meeting/application/meeting_cubit.h"
 #include "features/meeting/presentation/in_meeting_scene.h"
 #include "features/meeting/presentation/meeting_banners.h"
@@ -40,17 +41,7 @@ MeetingState withParticipants(int count)
 // A demonstration holder (no service, no clock) for a meeting that returns to "/calendar".
 std::unique_ptr<MeetingCubit> demoHolder()
 {
-    MeetingCubit::Options options;
-    options.live = false;
-    options.resolveTarget = [](const QString &id) {
-        MeetingTarget target;
-        target.meetingId = id;
-        target.kind = MeetingTargetKind::meeting;
-        target.returnRoute = QStringLiteral("/calendar");
-        return target;
-    };
-    return std::make_unique<MeetingCubit>(
-        Person{QStringLiteral("u-ada"), QStringLiteral("Ada")}, QStringLiteral("m1"), false, false, std::move(options));
+    return test::demoMeetingHolder(Person{QStringLiteral("u-ada"), QStringLiteral("Ada")}, QStringLiteral("m1"));
 }
 
 const AppL10n &language(bool french)

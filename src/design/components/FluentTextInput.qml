@@ -188,6 +188,9 @@ ColumnLayout {
                 focus: true
                 activeFocusOnTab: true
                 width: scroller.width
+                // Down to the box's foot while the text is shorter, so a click anywhere in the box
+                // lands in the text.
+                height: Math.max(edit.implicitHeight, scroller.height)
                 Component.onCompleted: root.editorItem = edit
                 Component.onDestruction: if (root.editorItem === edit) root.editorItem = null
                 text: root.text

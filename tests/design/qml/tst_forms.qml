@@ -240,6 +240,16 @@ TestCase {
         compare(column.message.text, "o");
     }
 
+    // A click in the empty foot of a multi-line field's box goes into its text.
+    function test_multiLineFieldTakesAClickAnywhereInItsBox() {
+        const column = createTemporaryObject(multiLineComponent, testCase);
+        column.message.focusEditor();
+        column.next.forceActiveFocus();
+        verify(!column.message.editing);
+        mouseClick(column.message, column.message.width / 2, column.message.height - 6);
+        tryVerify(() => column.message.editing);
+    }
+
     function test_textInput() {
         const column = createTemporaryObject(textInputComponent, testCase);
         mouseClick(column.plain);

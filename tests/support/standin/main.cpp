@@ -75,6 +75,17 @@ int main(int argc, char *argv[])
     vesk::standin::startSampleChatter(chat, std::chrono::seconds(90));
     // A minute after the member signs in, a colleague calls them once.
     calls.ringOnceAfterSignIn(std::chrono::minutes(1));
+    // During a Weekly sync call its colleagues write in the meeting's chat.
+    vesk::standin::startWeeklySyncChatter(
+        chat,
+        [&calls](const QString &channelId) {
+            for (const auto &[id, call] : calls.calls) {
+                if (call.channelId == channelId && call.running())
+                    return true;
+            }
+            return false;
+        },
+        std::chrono::seconds(20));
     std::printf("listening %s\n", qPrintable(service.origin().toString()));
     std::fflush(stdout);
     return app.exec();

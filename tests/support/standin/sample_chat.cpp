@@ -694,4 +694,28 @@ void startSampleChatter(ChatEndpoints &chat, std::chrono::milliseconds interval)
     timer->start(interval);
 }
 
+void startWeeklySyncChatter(
+    ChatEndpoints &chat, std::function<bool(const QString &channelId)> callRunning, std::chrono::milliseconds interval)
+{
+    static const char *const kDuringTheCall[][2] = {{"u-hana", "Can everyone see my screen?"},
+        {"u-bo", "Yes, all good here"}, {"u-jun", "Sorry, joining from my phone today"},
+        {"u-eli", "+1 to shipping the release on Thursday"}, {"u-hana", "I'll put the action items in the notes"},
+        {"u-bo", "Could you repeat the last point? My audio cut out"},
+        {"u-jun", "Link to the hiring tracker: https://handbook.quenorvesk.test/hiring"},
+        {"u-eli", "I have to drop off in five minutes"}};
+    const QString channelId = QStringLiteral("mt-weekly-sync");
+    auto *timer = new QTimer(&chat);
+    auto next = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, &chat, [&chat, callRunning = std::move(callRunning), channelId, next] {
+        const auto found = chat.channels.find(channelId);
+        if (found == chat.channels.end() || !callRunning(channelId))
+            return;
+        const auto &[author, text] = kDuringTheCall[*next % int(std::size(kDuringTheCall))];
+        ++*next;
+        if (found->second.member(QString::fromLatin1(author)))
+            chat.post(found->second, QString::fromLatin1(author), QString::fromUtf8(text));
+    });
+    timer->start(interval);
+}
+
 } // namespace vesk::standin

@@ -3,6 +3,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include <chrono>
+#include <functional>
+
 namespace vesk::standin {
 
 class ChatEndpoints;
@@ -21,5 +24,10 @@ void seedSampleChat(ChatEndpoints &chat, const QDateTime &now);
 
 // Lets a colleague post a line into one of Ada's conversations every `interval`.
 void startSampleChatter(ChatEndpoints &chat, std::chrono::milliseconds interval);
+
+// The Weekly sync meeting's chat ("mt-weekly-sync"): every `interval` while a call runs in it
+// (`callRunning`), one of its colleagues writes a line there, as people do during a meeting.
+void startWeeklySyncChatter(
+    ChatEndpoints &chat, std::function<bool(const QString &channelId)> callRunning, std::chrono::milliseconds interval);
 
 } // namespace vesk::standin

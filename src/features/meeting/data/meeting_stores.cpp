@@ -4,6 +4,8 @@
 #include "core/platform/preferences_store.h"
 #include "features/calls/data/calls_repository.h"
 
+#include <QUrl>
+
 namespace vesk::meeting {
 
 namespace {
@@ -14,6 +16,13 @@ bool blank(const QString &text)
 }
 
 } // namespace
+
+QString MeetingNotesStore::keyFor(const QString &meetingId)
+{
+    // QUrl keeps ".", "_" and "~" as they are: encode them too, "." being the key's own separator.
+    const QByteArray encoded = QUrl::toPercentEncoding(meetingId, QByteArray(), QByteArrayLiteral("._~"));
+    return QStringLiteral("meeting.notes.") + QString::fromLatin1(encoded);
+}
 
 MeetingNotesStore &MeetingNotesStore::instance()
 {

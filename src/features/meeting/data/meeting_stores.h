@@ -30,7 +30,9 @@ public:
 
     // The process's store, a PreferencesMeetingNotesStore over the user's preferences.
     static MeetingNotesStore &instance();
-    static QString keyFor(const QString &meetingId) { return QStringLiteral("meeting.notes.") + meetingId; }
+    // "meeting.notes." and the meeting id percent-encoded, so that an id cannot reach into the
+    // preferences file's groups ("/") or another meeting's key; letters, digits and "-" stay.
+    static QString keyFor(const QString &meetingId);
 };
 
 class PreferencesMeetingNotesStore final : public MeetingNotesStore {

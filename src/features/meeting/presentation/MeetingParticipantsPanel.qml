@@ -33,6 +33,11 @@ Item {
         panel.addPeople(people, addresses);
     }
 
+    // Whom the demo's invite dialog offers.
+    function inviteCandidates() {
+        return panel.inviteCandidates();
+    }
+
     // The demo's invite dialog's choice.
     function invitePeople(people) {
         panel.invitePeople(people);

@@ -140,6 +140,7 @@ Rectangle {
                     label: root.french ? "Conversation" : "Chat"
                     tooltip: root.french ? "Conversation de réunion" : "Meeting chat"
                     active: MeetingSceneRules.panelOf(root.meeting) === 1
+                    pressAction: () => root.scene.togglePanel(1, root.compact)
                     badge: root.meeting.hasUnreadChat
                 }
 
@@ -153,6 +154,7 @@ Rectangle {
                     tooltip: "Participants"
                     count: root.meeting.participantCount
                     active: MeetingSceneRules.panelOf(root.meeting) === 2
+                    pressAction: () => root.scene.togglePanel(2, root.compact)
                 }
 
                 MeetingToolbarButton {
@@ -205,6 +207,7 @@ Rectangle {
                     label: root.french ? "Applications" : "Apps"
                     tooltip: root.french ? "Applications" : "Apps"
                     active: MeetingSceneRules.panelOf(root.meeting) === 3
+                    pressAction: () => root.scene.togglePanel(3, root.compact)
                 }
 
                 MeetingToolbarButton {
@@ -221,6 +224,7 @@ Rectangle {
                     label: "App name"
                     tooltip: "App name"
                     active: MeetingSceneRules.panelOf(root.meeting) === 4
+                    pressAction: () => root.scene.togglePanel(4, root.compact)
                     selected: MeetingSceneRules.panelOf(root.meeting) === 4
                 }
 

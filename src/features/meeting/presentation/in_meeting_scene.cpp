@@ -211,6 +211,16 @@ void InMeetingScene::toggleLock()
     });
 }
 
+void InMeetingScene::togglePanel(int panel, bool phone)
+{
+    if (!m_cubit || panel < int(MeetingSidePanel::none) || panel > int(MeetingSidePanel::app))
+        return;
+    const auto chosen = MeetingSidePanel(panel);
+    m_cubit->togglePanel(chosen);
+    if (phone && chosen != MeetingSidePanel::none && m_cubit->state().panel == chosen)
+        emit sheetWanted(panel);
+}
+
 void InMeetingScene::reportMuted(int count)
 {
     showNotice(mutedNotice(LocaleChoice::instance().l10n(), count));

@@ -61,6 +61,10 @@ public:
     // An empty source shares the whole screen.
     Q_INVOKABLE void share(const QString &sourceId);
     Q_INVOKABLE void toggleLock();
+    // The toolbar's panel buttons (`panel` a MeetingSidePanel position): opens the panel, or closes
+    // it when it is the open one. On a phone-width window the opened panel goes into a bottom
+    // sheet: `sheetWanted` asks the page for it.
+    Q_INVOKABLE void togglePanel(int panel, bool phone);
     // The host controls' mute-everyone answered how many microphones it muted.
     Q_INVOKABLE void reportMuted(int count);
 
@@ -75,6 +79,7 @@ signals:
     void fullScreenChanged();
     // The member left the meeting: the call goes into the calls log now.
     void left();
+    void sheetWanted(int panel);
 
 private:
     void follow(const MeetingState &next);
