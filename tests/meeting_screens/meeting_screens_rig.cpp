@@ -806,6 +806,8 @@ void MeetingScreensRig::addTeamMeeting(const QString &channelId, const QString &
 void MeetingScreensRig::dropSession()
 {
     m_parts->container->session().close();
+}
+
 void MeetingScreensRig::setClipboardText(const QString &text)
 {
     if (QClipboard *clipboard = QGuiApplication::clipboard())
