@@ -510,7 +510,8 @@ private slots:
                 QVERIFY(keyboard({u"key"_s, u"Escape"_s}));
                 QTRY_VERIFY_WITH_TIMEOUT(walkHasNoMenu(), kPageMs);
             }
-            QVERIFY2(!opensMenu || opened, qPrintable(u"no menu with "_s + presses.at(step + 1)));
+            if (opensMenu)
+                QVERIFY2(opened, qPrintable(u"no menu with "_s + presses.at(step + 1)));
         }
         const AtSpiNode *dialog = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((dialog = find((found = walk()).nodes, u"dialog"_s, title)) != nullptr

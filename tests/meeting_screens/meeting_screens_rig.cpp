@@ -38,8 +38,8 @@
 #include "teams_endpoints.h"
 
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJSEngine>
 #include <QJSValue>
 #include <QJsonDocument>

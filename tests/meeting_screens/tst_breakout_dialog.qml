@@ -77,6 +77,8 @@ TestCase {
     function press(route, name) {
         const session = testCase.named(route.contentItem, "meeting-breakout-session");
         const before = session.answered;
+        // What the last answer changed is laid out before the press aims at it.
+        waitForRendering(route.contentItem);
         mouseClick(testCase.named(route.contentItem, name));
         tryVerify(() => session.answered > before && !session.busy, 10000);
     }

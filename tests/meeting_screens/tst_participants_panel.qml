@@ -370,6 +370,8 @@ TestCase {
         compare(testCase.named(host, "meeting-ban-header").text, "2 people removed");
         // Someone without a name is shown by user id.
         compare(testCase.named(host, "meeting-ban-u-nobody").label, "u-nobody");
+        // The rows that just came are laid out before the press aims at one of them.
+        waitForRendering(host);
         mouseClick(testCase.named(host, "meeting-ban-readmit-u-lou"));
         tryVerify(() => findChild(host, "meeting-ban-u-lou") === null, 10000);
         tryVerify(() => MeetingScreensRig.requestsTo("DELETE", "/participants/u-lou/ban") === 1, 10000);

@@ -153,6 +153,7 @@ ColumnLayout {
             text: root.text
             hint: root.hint
             label: root.label
+            Accessible.name: root.accessibleLabel
             leftPadding: 2
             rightPadding: 2
             topPadding: 5
@@ -188,9 +189,6 @@ ColumnLayout {
                 focus: true
                 activeFocusOnTab: true
                 width: scroller.width
-                // Down to the box's foot while the text is shorter, so a click anywhere in the box
-                // lands in the text.
-                height: Math.max(edit.implicitHeight, scroller.height)
                 Component.onCompleted: root.editorItem = edit
                 Component.onDestruction: if (root.editorItem === edit) root.editorItem = null
                 text: root.text
@@ -226,6 +224,18 @@ ColumnLayout {
                     text: root.hint
                     textStyle: FluentTheme.input.hintStyle
                     color: FluentTheme.input.hintColor
+                }
+            }
+
+            // Below shorter text the box still takes a click: it puts the cursor at the end.
+            MouseArea {
+                y: edit.implicitHeight
+                width: scroller.width
+                height: Math.max(0, scroller.height - edit.implicitHeight)
+                cursorShape: Qt.IBeamCursor
+                onClicked: {
+                    edit.forceActiveFocus();
+                    edit.cursorPosition = edit.length;
                 }
             }
         }

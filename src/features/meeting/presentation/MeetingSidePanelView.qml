@@ -142,18 +142,16 @@ Rectangle {
     Component {
         id: participantsBody
 
-        Item {
-            MeetingParticipantsPanel {
-                id: participants
+        MeetingParticipantsPanel {
+            id: participants
 
-                anchors.fill: parent
-                cubit: root.cubit
-                scene: root.scene
-                onNotice: text => root.notify(text)
-                onAddPeopleRequested: excludedIds => addPeopleDialog.openFor(excludedIds)
-                onInvitePeopleRequested: invitePeopleDialog.openFor(participants.inviteCandidates())
-                onAttendanceReportRequested: attendanceDialog.open()
-            }
+            objectName: "meeting-participants-panel"
+            cubit: root.cubit
+            scene: root.scene
+            onNotice: text => root.notify(text)
+            onAddPeopleRequested: excludedIds => addPeopleDialog.openFor(excludedIds)
+            onInvitePeopleRequested: invitePeopleDialog.openFor(participants.inviteCandidates())
+            onAttendanceReportRequested: attendanceDialog.open()
 
             AddPeopleDialog {
                 id: addPeopleDialog

@@ -154,7 +154,7 @@ QCoro::Task<> MeetingEntryPolicyEditor::write(QString channelId)
     emit closeRequested();
 }
 
-QList<int> MeetingEntryPolicyEditor::rows()
+QVariantList MeetingEntryPolicyEditor::rows()
 {
     return {int(MeetingEntryPolicy::everyone), int(MeetingEntryPolicy::namedGuests),
         int(MeetingEntryPolicy::organization), int(MeetingEntryPolicy::invited), int(MeetingEntryPolicy::nobody)};

@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -66,8 +67,9 @@ public:
     // Closes at once without a change; otherwise saves and closes once everything is saved.
     Q_INVOKABLE void save();
 
-    // The rows, from the most open to the most closed, as positions in MeetingEntryPolicy.
-    Q_INVOKABLE static QList<int> rows();
+    // The rows, from the most open to the most closed, as positions in MeetingEntryPolicy (a
+    // variant list: compiled QML takes no list of integers as a model).
+    Q_INVOKABLE static QVariantList rows();
     Q_INVOKABLE static QString wire(int policy);
     Q_INVOKABLE static QString label(vesk::AppL10n *l10n, int policy);
     Q_INVOKABLE static QString failureText(
