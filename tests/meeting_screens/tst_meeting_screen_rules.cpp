@@ -170,6 +170,12 @@ private slots:
         QCOMPARE(me.name, QStringLiteral("Ada Lovelace"));
         QVERIFY(me.isMe);
         QCOMPARE(me.presence, PresenceStatus::Offline);
+        // A token without a name takes the session's name for the same member only.
+        token.name.reset();
+        QCOMPARE(moiDeLaReunion(token, fromSession).name, QString());
+        fromSession.id = QStringLiteral("u-ada");
+        QCOMPARE(moiDeLaReunion(token, fromSession).name, QStringLiteral("Session Person"));
+        fromSession.id = QStringLiteral("u-session");
         token.expiresAt = QDateTime::currentDateTime().addSecs(-1);
         QCOMPARE(moiDeLaReunion(token, fromSession).id, QStringLiteral("u-session"));
         token.expiresAt.reset();

@@ -9,6 +9,9 @@ Person moiDeLaReunion(const std::optional<AccessToken> &token, const Person &ses
     Person person;
     person.id = token->userId;
     person.name = token->name.value_or(QString()).trimmed();
+    // A token without a name: the session knows the same member by name.
+    if (person.name.isEmpty() && sessionPerson.id == person.id)
+        person.name = sessionPerson.name;
     person.presence = PresenceStatus::Offline;
     person.isMe = true;
     return person;
