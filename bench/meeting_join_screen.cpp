@@ -12,6 +12,7 @@
 #include "app/router/app_router.h"
 #include "app/shell/root_application.h"
 #include "call_data_rig.h"
+#include "features/meeting/application/meeting_cubit.h"
 #include "features/meeting/data/call_session_repository.h"
 #include "features/meeting/data/janus_meeting_media.h"
 #include "gateway_lab.h"
@@ -96,7 +97,13 @@ QCoro::Task<double> layerRound(const test::GatewayLab &lab, qint64 room, const Q
 
 // The client: the pre-join page's Join now, then the meeting page until it painted a picture of
 // the remote feed.
-QCoro::Task<double> screenRound(RootApplication &root, QQuickWindow *window)
+// Where the client's time goes: to the meeting page's first frame, and to the media joined.
+struct ScreenSplits {
+    double pageFrame = -1;
+    double connected = -1;
+};
+
+QCoro::Task<double> screenRound(RootApplication &root, QQuickWindow *window, ScreenSplits *splits = nullptr)
 {
     root.router().go(QStringLiteral("/meeting/%1/prejoin").arg(meetingChannel));
     if (!co_await waitUntil([&] { return itemNamed(window->contentItem(), QStringLiteral("PrejoinPage")); }, 20s)) {
@@ -106,9 +113,13 @@ QCoro::Task<double> screenRound(RootApplication &root, QQuickWindow *window)
     QQuickItem *prejoin = itemNamed(window->contentItem(), QStringLiteral("PrejoinPage"));
     bool painted = false;
     bool showing = false;
-    const QMetaObject::Connection frames
-        = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { painted = painted || showing; });
     QElapsedTimer clock;
+    ScreenSplits seen;
+    const QMetaObject::Connection frames = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        painted = painted || showing;
+        if (seen.pageFrame < 0 && itemNamed(window->contentItem(), QStringLiteral("InMeetingPage")))
+            seen.pageFrame = clock.nsecsElapsed() / 1e6;
+    });
     clock.start();
     QMetaObject::invokeMethod(prejoin, "joinNow");
     const bool shown = co_await waitUntil(
@@ -116,10 +127,17 @@ QCoro::Task<double> screenRound(RootApplication &root, QQuickWindow *window)
             QQuickItem *feed = itemNamed(window->contentItem(), QStringLiteral("meeting-tile-video"));
             QObject *view = feed ? feed->property("view").value<QObject *>() : nullptr;
             showing = view && view->property("hasVideo").toBool();
+            QQuickItem *page = itemNamed(window->contentItem(), QStringLiteral("InMeetingPage"));
+            auto *cubit = page ? qobject_cast<meeting::MeetingCubit *>(page->property("cubit").value<QObject *>())
+                               : nullptr;
+            if (seen.connected < 0 && cubit && cubit->state().connection == meeting::MeetingConnection::connected)
+                seen.connected = clock.nsecsElapsed() / 1e6;
             return painted;
         },
         30s);
     const double elapsed = shown ? clock.nsecsElapsed() / 1e6 : -1;
+    if (splits)
+        *splits = seen;
     if (!shown) {
         QQuickItem *feed = itemNamed(window->contentItem(), QStringLiteral("meeting-tile-video"));
         std::fprintf(stderr, "no picture painted: meeting page %s, feed %s, view %s\n",
@@ -184,12 +202,20 @@ QCoro::Task<int> runAll(int rounds)
     co_await layerRound(lab, ticket->janusRoomId, ticket->participantUserId);
     QList<double> screen;
     QList<double> layer;
+    QList<double> pageFrames;
+    QList<double> connections;
     for (int round = 0; round < rounds; ++round) {
-        screen << co_await screenRound(*shell.root, window);
+        ScreenSplits splits;
+        screen << co_await screenRound(*shell.root, window, &splits);
         layer << co_await layerRound(lab, ticket->janusRoomId, ticket->participantUserId);
-        std::printf("round %d: Join now -> painted %.0f ms, media layer join -> decoded %.0f ms\n", round + 1,
-            screen.last(), layer.last());
+        pageFrames << splits.pageFrame;
+        connections << splits.connected;
+        std::printf("round %d: Join now -> painted %.0f ms (meeting page frame %.0f, media joined %.0f), media layer "
+                    "join -> decoded %.0f ms\n",
+            round + 1, screen.last(), splits.pageFrame, splits.connected, layer.last());
     }
+    std::printf("median splits: meeting page frame %.0f ms, media joined %.0f ms\n", median(pageFrames),
+        median(connections));
     const double screenMedian = median(screen);
     const double layerMedian = median(layer);
     std::printf("median: Join now -> first remote picture painted %.0f ms; media layer's own join -> first decoded "

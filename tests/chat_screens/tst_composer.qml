@@ -490,6 +490,23 @@ TestCase {
         verify(testCase.backtabTo(page, findChild(page, "chat-header"), 60), "the header");
     }
 
+    // The field's scroll bars are there only while its text overflows: a one-line field shows
+    // (and tells a screen reader of) none, a long draft gets the vertical one alone.
+    function test_scroll_bars_only_while_the_text_overflows() {
+        const page = testCase.openConversation(1280, "dm-ada-bo");
+        const vertical = findChild(page, "chat-composer-vertical-bar");
+        const horizontal = findChild(page, "chat-composer-horizontal-bar");
+        verify(vertical !== null && horizontal !== null);
+        verify(!vertical.visible, "no vertical bar for an empty field");
+        verify(!horizontal.visible, "no horizontal bar for an empty field");
+        for (let line = 0; line < 12; ++line) {
+            testCase.typeText("line " + line);
+            keyClick(Qt.Key_Return, Qt.ShiftModifier);
+        }
+        tryVerify(() => vertical.visible, 5000, "a long draft scrolls");
+        verify(!horizontal.visible, "wrapped text never scrolls sideways");
+    }
+
     // From the keyboard alone: Shift+Tab reaches the messages, Up marks an older one, and Enter
     // (or the menu key) opens its actions with the keyboard on the first of them, its focus ring
     // shown: a reaction and Reply are there, as on the hover bar.

@@ -265,11 +265,20 @@ Item {
                 Basic.ScrollView {
                     id: scroller
 
+                    objectName: "chat-composer-scroller"
                     readonly property real lineHeight: Math.max(1, editor.contentHeight / Math.max(1, editor.lineCount))
 
                     Layout.fillWidth: true
                     Layout.preferredHeight: Math.min(editor.implicitHeight, lineHeight * 6 + editor.topPadding + editor.bottomPadding)
                     Layout.alignment: Qt.AlignVCenter
+                    // The kit's bars show only while the text overflows, so a screen reader does not
+                    // meet two empty scroll bars beside a one-line field.
+                    Basic.ScrollBar.vertical: FluentScrollBar {
+                        objectName: "chat-composer-vertical-bar"
+                    }
+                    Basic.ScrollBar.horizontal: FluentScrollBar {
+                        objectName: "chat-composer-horizontal-bar"
+                    }
 
                     Basic.TextArea {
                         id: editor
