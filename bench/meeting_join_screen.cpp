@@ -128,8 +128,8 @@ QCoro::Task<double> screenRound(RootApplication &root, QQuickWindow *window, Scr
             QObject *view = feed ? feed->property("view").value<QObject *>() : nullptr;
             showing = view && view->property("hasVideo").toBool();
             QQuickItem *page = itemNamed(window->contentItem(), QStringLiteral("InMeetingPage"));
-            auto *cubit = page ? qobject_cast<meeting::MeetingCubit *>(page->property("cubit").value<QObject *>())
-                               : nullptr;
+            auto *cubit
+                = page ? qobject_cast<meeting::MeetingCubit *>(page->property("cubit").value<QObject *>()) : nullptr;
             if (seen.connected < 0 && cubit && cubit->state().connection == meeting::MeetingConnection::connected)
                 seen.connected = clock.nsecsElapsed() / 1e6;
             return painted;
@@ -214,8 +214,8 @@ QCoro::Task<int> runAll(int rounds)
                     "join -> decoded %.0f ms\n",
             round + 1, screen.last(), splits.pageFrame, splits.connected, layer.last());
     }
-    std::printf("median splits: meeting page frame %.0f ms, media joined %.0f ms\n", median(pageFrames),
-        median(connections));
+    std::printf(
+        "median splits: meeting page frame %.0f ms, media joined %.0f ms\n", median(pageFrames), median(connections));
     const double screenMedian = median(screen);
     const double layerMedian = median(layer);
     std::printf("median: Join now -> first remote picture painted %.0f ms; media layer's own join -> first decoded "
