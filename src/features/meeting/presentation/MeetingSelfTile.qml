@@ -52,6 +52,7 @@ Item {
 
         MeetingVideoSurface {
             objectName: "meeting-self-video"
+            radius: 14
             anchors.fill: parent
             visible: root.showsVideo
             stream: root.showsVideo ? root.stream : null

@@ -54,6 +54,7 @@ ColumnLayout {
 
             MeetingVideoSurface {
                 objectName: "meeting-shared-screen"
+                radius: 14
                 anchors.fill: parent
                 stream: root.stream
                 contain: true

@@ -62,6 +62,7 @@ Item {
 
         MeetingVideoSurface {
             objectName: "meeting-tile-video"
+            radius: 14
             anchors.fill: parent
             visible: root.showsVideo
             stream: root.showsVideo ? root.stream : null

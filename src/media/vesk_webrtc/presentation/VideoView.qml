@@ -1,12 +1,15 @@
 import QtQuick
 import QtMultimedia
+import Qt5Compat.GraphicalEffects
 import Vesk.WebRtc
 
 // The one item that shows a media stream's video. Hardware-rendered windows use VideoOutput;
 // where Qt Quick renders in software, VideoOutput stays black and our own painter shows it.
 // `contain` letterboxes the whole picture, else it covers the item and is cropped; `mirror`
 // flips it left to right; pictures are filtered at low quality (no smoothing). A new `revision`
-// attaches the stream again (its owner published new tracks into the same object).
+// attaches the stream again (its owner published new tracks into the same object). `radius`
+// rounds the picture's corners: the software painter fills a rounded shape with the picture,
+// and the hardware path draws the video through a mask made once for the view's size.
 Item {
     id: view
 
@@ -14,6 +17,7 @@ Item {
     property bool contain: true
     property bool mirror: false
     property int revision: 0
+    property real radius: 0
     readonly property bool hasVideo: feed.hasVideo
     readonly property bool hardware: GraphicsInfo.api !== GraphicsInfo.Software
 
@@ -29,6 +33,20 @@ Item {
             origin.x: output.width / 2
             xScale: view.mirror ? -1 : 1
         }
+        layer.enabled: view.hardware && view.radius > 0
+        layer.effect: OpacityMask {
+            maskSource: corners
+        }
+    }
+
+    // The mask of the rounded corners, drawn again only when the view's size changes.
+    Rectangle {
+        id: corners
+
+        anchors.fill: parent
+        visible: false
+        radius: view.radius
+        antialiasing: true
     }
 
     SoftwareVideoItem {
@@ -38,6 +56,7 @@ Item {
         smooth: false
         contain: view.contain
         mirror: view.mirror
+        radius: view.radius
     }
 
     VideoFeed {
