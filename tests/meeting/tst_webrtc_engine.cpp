@@ -350,8 +350,8 @@ private slots:
     }
 
     // With a radius the picture follows its frame's rounded corners, mirrored or not: the
-    // window's white shows in each corner, while the middle of every edge and the centre are the
-    // picture's red. Without a radius the corners are red again.
+    // window's white (the backdrop around the view) shows in each corner, while the middle of
+    // every edge and the centre are the picture's red. Without a radius the corners are red again.
     void videoViewRoundsItsCorners_data()
     {
         QTest::addColumn<bool>("mirror");
@@ -369,7 +369,8 @@ private slots:
         view.setColor(Qt::white);
         test::failOnQmlWarnings(view.engine());
         view.setInitialProperties({{QStringLiteral("stream"), QVariant::fromValue(stream.get())},
-            {QStringLiteral("radius"), 40}, {QStringLiteral("mirror"), mirror}, {QStringLiteral("contain"), false}});
+            {QStringLiteral("radius"), 40}, {QStringLiteral("mirror"), mirror}, {QStringLiteral("contain"), false},
+            {QStringLiteral("backdrop"), QColor(Qt::white)}});
         view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vesk/WebRtc/VideoView.qml")));
         QCOMPARE(view.status(), QQuickView::Ready);
         view.resize(180, 180);

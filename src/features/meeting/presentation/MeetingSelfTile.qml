@@ -53,6 +53,7 @@ Item {
         MeetingVideoSurface {
             objectName: "meeting-self-video"
             radius: 14
+            backdrop: root.scenePalette.background
             anchors.fill: parent
             visible: root.showsVideo
             stream: root.showsVideo ? root.stream : null

@@ -1,6 +1,5 @@
 import QtQuick
 import QtMultimedia
-import Qt5Compat.GraphicalEffects
 import Vesk.WebRtc
 
 // The one item that shows a media stream's video. Hardware-rendered windows use VideoOutput;
@@ -8,8 +7,9 @@ import Vesk.WebRtc
 // `contain` letterboxes the whole picture, else it covers the item and is cropped; `mirror`
 // flips it left to right; pictures are filtered at low quality (no smoothing). A new `revision`
 // attaches the stream again (its owner published new tracks into the same object). `radius`
-// rounds the picture's corners: the software painter fills a rounded shape with the picture,
-// and the hardware path draws the video through a mask made once for the view's size.
+// rounds the picture's corners: the software painter fills a rounded shape with the picture; on
+// the hardware path a frame in `backdrop`, the colour around the view, covers what lies outside
+// the rounded corners (drawn once, not per picture).
 Item {
     id: view
 
@@ -18,6 +18,7 @@ Item {
     property bool mirror: false
     property int revision: 0
     property real radius: 0
+    property color backdrop: "transparent"
     readonly property bool hasVideo: feed.hasVideo
     readonly property bool hardware: GraphicsInfo.api !== GraphicsInfo.Software
 
@@ -33,19 +34,19 @@ Item {
             origin.x: output.width / 2
             xScale: view.mirror ? -1 : 1
         }
-        layer.enabled: view.hardware && view.radius > 0
-        layer.effect: OpacityMask {
-            maskSource: corners
-        }
     }
 
-    // The mask of the rounded corners, drawn again only when the view's size changes.
+    // A rounded frame as wide as the corners, outside the view but for its inner edge, which is
+    // the view's rounded outline: the view's clip keeps only the corners' outer parts.
     Rectangle {
-        id: corners
-
+        objectName: "videoCorners"
+        visible: view.hardware && view.radius > 0
         anchors.fill: parent
-        visible: false
-        radius: view.radius
+        anchors.margins: -view.radius
+        radius: 2 * view.radius
+        color: "transparent"
+        border.width: view.radius
+        border.color: view.backdrop
         antialiasing: true
     }
 
