@@ -11,6 +11,7 @@
 #include "media/vesk_webrtc/sdp_text.h"
 #include "media/vesk_webrtc/webrtc_error.h"
 #include "media_test_support.h"
+#include "screenshot.h"
 #include "test_main.h"
 
 #include <QQmlComponent>
@@ -24,6 +25,7 @@
 #include <mutex>
 
 using namespace vesk;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -398,6 +400,8 @@ private slots:
                 5000);
         };
         QVERIFY(rounded(true));
+        const QString path = view.rootObject()->property("hardware").toBool() ? u"hardware"_s : u"software"_s;
+        QVERIFY(!test::saveScreenshot(&view, u"video-corners-"_s + path + (mirror ? u"-mirrored"_s : u""_s)).isEmpty());
         root->setProperty("radius", 0);
         QVERIFY(rounded(false));
         root->setProperty("stream", QVariant::fromValue<webrtc::MediaStream *>(nullptr));
