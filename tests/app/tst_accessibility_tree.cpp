@@ -414,7 +414,11 @@ private slots:
         QVERIFY(find(nodes, u"combo box"_s, u"Micro"_s));
         QVERIFY(find(nodes, u"check box"_s, u"Micro"_s));
         QVERIFY(find(nodes, u"push button"_s, u"Annuler"_s));
-        QVERIFY(find(nodes, u"link"_s, u"Avez-vous besoin d'aide ?"_s));
+        // The help link, low in the call window's scrolling column, is read as large as it is
+        // drawn: its text's height and its margins.
+        const AtSpiNode *help = find(nodes, u"link"_s, u"Avez-vous besoin d'aide ?"_s);
+        QVERIFY(help);
+        QVERIFY2(help->extents.height() >= 24 && help->extents.width() >= 100, qPrintable(help->describe()));
 
         // Choosing a mode is read back at once: the room's card is now the chosen one.
         QVERIFY(m_reader.doAction(*room, u"Press"_s));

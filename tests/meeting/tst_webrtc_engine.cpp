@@ -11,6 +11,7 @@
 #include "media/vesk_webrtc/sdp_text.h"
 #include "media/vesk_webrtc/webrtc_error.h"
 #include "media_test_support.h"
+#include "screenshot.h"
 #include "test_main.h"
 
 #include <QQmlComponent>
@@ -19,10 +20,12 @@
 #include <QQuickView>
 #include <gst/video/video.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
 using namespace vesk;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -345,6 +348,62 @@ private slots:
         QVERIFY(shows(red, blue, either));
         root->setProperty("revision", 1);
         QCOMPARE(feed->attachments(), attached + 1);
+        root->setProperty("stream", QVariant::fromValue<webrtc::MediaStream *>(nullptr));
+    }
+
+    // With a radius the picture follows its frame's rounded corners, mirrored or not: the
+    // window's white (the backdrop around the view) shows in each corner, while the middle of
+    // every edge and the centre are the picture's red. Without a radius the corners are red again.
+    void videoViewRoundsItsCorners_data()
+    {
+        QTest::addColumn<bool>("mirror");
+        QTest::newRow("as it is") << false;
+        QTest::newRow("mirrored") << true;
+    }
+
+    void videoViewRoundsItsCorners()
+    {
+        QFETCH(bool, mirror);
+        // The picture covers the square view.
+        const auto stream = capture(false, true, QStringLiteral("red"));
+        QQuickView view;
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.setColor(Qt::white);
+        test::failOnQmlWarnings(view.engine());
+        view.setInitialProperties({{QStringLiteral("stream"), QVariant::fromValue(stream.get())},
+            {QStringLiteral("radius"), 40}, {QStringLiteral("mirror"), mirror}, {QStringLiteral("contain"), false},
+            {QStringLiteral("backdrop"), QColor(Qt::white)}});
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vesk/WebRtc/VideoView.qml")));
+        QCOMPARE(view.status(), QQuickView::Ready);
+        view.resize(180, 180);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQuickItem *root = view.rootObject();
+        // Under a display with OpenGL the hardware path must be the one drawing.
+        if (qEnvironmentVariableIsSet("VESK_VIDEO_HARDWARE"))
+            QVERIFY(root->property("hardware").toBool());
+        const auto red = [](const QColor &c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
+        const auto white = [](const QColor &c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; };
+        const QList<QPoint> corners{{2, 2}, {177, 2}, {2, 177}, {177, 177}};
+        const QList<QPoint> inside{{90, 1}, {1, 90}, {178, 90}, {90, 178}, {90, 90}};
+        const auto rounded = [&](bool round) {
+            return QTest::qWaitFor(
+                [&] {
+                    const QImage image = view.grabWindow();
+                    for (const QPoint &corner : corners) {
+                        if (round ? !white(image.pixelColor(corner)) : !red(image.pixelColor(corner)))
+                            return false;
+                    }
+                    return std::all_of(inside.cbegin(), inside.cend(),
+                        [&](const QPoint &point) { return red(image.pixelColor(point)); });
+                },
+                5000);
+        };
+        QVERIFY(rounded(true));
+        const QString path = view.rootObject()->property("hardware").toBool() ? u"hardware"_s : u"software"_s;
+        QVERIFY(!test::saveScreenshot(&view, u"video-corners-"_s + path + (mirror ? u"-mirrored"_s : u""_s)).isEmpty());
+        root->setProperty("radius", 0);
+        QVERIFY(rounded(false));
         root->setProperty("stream", QVariant::fromValue<webrtc::MediaStream *>(nullptr));
     }
 };

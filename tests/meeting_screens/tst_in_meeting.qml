@@ -12,6 +12,7 @@ TestCase {
     id: testCase
 
     readonly property string conversation: "dm-ada-bo"
+    property size windowSize: Qt.size(0, 0)
 
     name: "InMeeting"
     when: windowShown
@@ -27,6 +28,23 @@ TestCase {
 
     function init() {
         MeetingScreensRig.reset();
+    }
+
+    function cleanup() {
+        const window = testCase.Window.window;
+        if (testCase.windowSize.width > 0 && window !== null) {
+            window.width = testCase.windowSize.width;
+            window.height = testCase.windowSize.height;
+            testCase.windowSize = Qt.size(0, 0);
+        }
+    }
+
+    // The window takes the page's size, so pop-ups (dialogs and sheets) are laid out as on a phone.
+    function fitWindow(width, height) {
+        const window = testCase.Window.window;
+        testCase.windowSize = Qt.size(window.width, window.height);
+        window.width = width;
+        window.height = height;
     }
 
     function openPage(holder, width, height) {
@@ -47,6 +65,14 @@ TestCase {
         const page = testCase.openPage(MeetingScreensRig.liveMeeting(testCase.conversation, present));
         tryVerify(() => MeetingSceneRules.connected(page.cubit.state), 15000);
         return page;
+    }
+
+    function within(item, ancestor) {
+        for (let at = item; at !== null; at = at.parent) {
+            if (at === ancestor)
+                return true;
+        }
+        return false;
     }
 
     function named(item, name) {
@@ -190,10 +216,103 @@ TestCase {
         compare(leave.compact, data.width < 640);
     }
 
-    function test_sharingInADemoShowsThePlaceholder() {
+    // The demonstration's share dialog once it has finished opening (while it grows in, its
+    // tiles are not yet where a click aims).
+    function shareDialog(page) {
+        const content = page.Window.window.contentItem;
+        tryVerify(() => findChild(content, "meeting-share-content-card") !== null
+                  && findChild(content, "meeting-share-content-card").visible);
+        const route = testCase.named(content, "meeting-share-content-dialog");
+        tryVerify(() => route.opacity === 1 && route.scale === 1);
+        verify(MeetingScreensRig.renderFrame(page));
+        return testCase.named(content, "meeting-share-content-card");
+    }
+
+    function shareInDemo(page) {
+        mouseClick(testCase.named(page, "meeting-toolbar-share"));
+        mouseClick(testCase.named(testCase.shareDialog(page), "meeting-share-content-screen"));
+        tryVerify(() => page.cubit.state.sharing);
+    }
+
+    // A demonstration asks what to share: any of the four kinds starts sharing (with Enter or
+    // Space too), while Cancel, the close button and Escape start nothing.
+    function test_demoShareDialog_data() {
+        return [
+            {tag: "screen", press: "meeting-share-content-screen", shares: true},
+            {tag: "window", press: "meeting-share-content-window", shares: true},
+            {tag: "slides", press: "meeting-share-content-slides", shares: true},
+            {tag: "whiteboard", press: "meeting-share-content-whiteboard", shares: true},
+            {tag: "whiteboard-keyboard", key: Qt.Key_Space, press: "meeting-share-content-whiteboard", shares: true},
+            {tag: "cancel", press: "meeting-share-content-cancel", shares: false},
+            {tag: "close", press: "dialogClose", shares: false},
+            {tag: "escape", key: Qt.Key_Escape, shares: false},
+        ];
+    }
+
+    function test_demoShareDialog(data) {
         const page = testCase.openPage(MeetingScreensRig.demoMeeting(3));
         mouseClick(testCase.named(page, "meeting-toolbar-share"));
-        tryVerify(() => page.cubit.state.sharing);
+        const card = testCase.shareDialog(page);
+        compare(card.width, 560);
+        compare(card.title, "Share content");
+        const tiles = ["screen", "window", "slides", "whiteboard"].map(name => testCase.named(card,
+            "meeting-share-content-" + name));
+        // Four tiles of 148, three to a row in the dialog's 512 and the last one below.
+        for (const tile of tiles)
+            compare(tile.width, 148);
+        const at = tile => tile.mapToItem(card, 0, 0);
+        tryVerify(() => at(tiles[3]).y - at(tiles[0]).y === tiles[0].height + 12);
+        compare(at(tiles[1]).x - at(tiles[0]).x, 160);
+        compare(at(tiles[2]).x - at(tiles[1]).x, 160);
+        compare(at(tiles[3]).x, at(tiles[0]).x);
+        compare(tiles.map(tile => tile.Accessible.name), ["Screen", "Window", "PowerPoint Live", "Whiteboard"]);
+        if (data.key !== undefined && data.press !== undefined) {
+            testCase.named(card, data.press).forceActiveFocus(Qt.TabFocusReason);
+            keyClick(data.key);
+        } else if (data.key !== undefined) {
+            keyClick(data.key);
+        } else {
+            mouseClick(testCase.named(card, data.press));
+        }
+        const content = page.Window.window.contentItem;
+        tryVerify(() => !testCase.named(content, "meeting-share-content-dialog").visible);
+        if (data.shares)
+            tryVerify(() => page.cubit.state.sharing);
+        else
+            verify(MeetingScreensRig.renderFrame(page));
+        compare(page.cubit.state.sharing, data.shares);
+        tryVerify(() => testCase.shown(page, "meeting-shared-stage") === data.shares);
+    }
+
+    function test_shareDialogScreenshots_data() {
+        return [
+            {tag: "desktop-light", width: 1280, height: 720, dark: false},
+            {tag: "desktop-dark", width: 1280, height: 720, dark: true},
+            {tag: "phone-light", width: 420, height: 800, dark: false},
+            {tag: "phone-dark", width: 420, height: 800, dark: true},
+        ];
+    }
+
+    function test_shareDialogScreenshots(data) {
+        MeetingScreensRig.setDark(data.dark);
+        testCase.fitWindow(data.width, data.height);
+        const page = testCase.openPage(MeetingScreensRig.demoMeeting(3), data.width, data.height);
+        // On a phone Share lies past the end of the scrolling row until the keyboard reaches it.
+        const share = testCase.named(page, "meeting-toolbar-share");
+        share.forceActiveFocus(Qt.TabFocusReason);
+        verify(MeetingScreensRig.renderFrame(page));
+        keyClick(Qt.Key_Return);
+        const card = testCase.shareDialog(page);
+        // A phone's dialog is the window less 24; the tiles wrap inside it.
+        compare(card.width, data.width < 480 ? data.width - 24 : 560);
+        verify(MeetingScreensRig.saveWindowScreenshot(page, "share-content-" + data.tag) !== "");
+        keyClick(Qt.Key_Escape);
+        tryVerify(() => !testCase.named(page.Window.window.contentItem, "meeting-share-content-dialog").visible);
+    }
+
+    function test_sharingInADemoShowsThePlaceholder() {
+        const page = testCase.openPage(MeetingScreensRig.demoMeeting(3));
+        testCase.shareInDemo(page);
         tryVerify(() => testCase.shown(page, "meeting-shared-stage"));
         verify(testCase.shown(page, "meeting-sharing-banner"));
         verify(testCase.named(page, "meeting-filmstrip-u-bo").visible);
@@ -273,6 +392,70 @@ TestCase {
         tryVerify(() => !findChild(page.Window.window.contentItem, "meeting-reactions-menu").opened);
     }
 
+    // On a phone the toolbar's centre row scrolls: Tab brings each button into view in turn.
+    // Enter on Chat opens the panel's sheet as the keyboard opens sheets (its first control
+    // takes the keyboard, the sheet is read as the panel) and Escape gives the keyboard back to
+    // the button; More opens its menu, which Escape closes.
+    function test_phoneToolbarByKeyboard_data() {
+        return [{tag: "light", dark: false}, {tag: "dark", dark: true}];
+    }
+
+    function test_phoneToolbarByKeyboard(data) {
+        MeetingScreensRig.setDark(data.dark);
+        testCase.fitWindow(420, 800);
+        const page = testCase.openPage(MeetingScreensRig.demoMeeting(3), 420, 800);
+        const content = page.Window.window.contentItem;
+        const centre = testCase.named(page, "meeting-toolbar-centre");
+        verify(centre.contentWidth > centre.width);
+        const chat = testCase.named(page, "meeting-toolbar-chat");
+        chat.forceActiveFocus(Qt.TabFocusReason);
+        const shows = button => {
+            const at = button.mapToItem(centre, 0, 0).x;
+            return at >= 0 && at + button.width <= centre.width;
+        };
+        const row = ["people", "hand", "react", "view", "apps", "app", "more", "camera", "mic", "share"];
+        for (const name of row) {
+            keyClick(Qt.Key_Tab);
+            const button = testCase.named(page, "meeting-toolbar-" + name);
+            verify(button.activeFocus, name);
+            verify(shows(button), name);
+        }
+        verify(centre.contentX > 0);
+        verify(MeetingScreensRig.renderFrame(page));
+        verify(MeetingScreensRig.saveWindowScreenshot(page, "in-meeting-phone-keyboard-" + data.tag) !== "");
+        for (let i = 0; i < row.length; ++i)
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+        verify(chat.activeFocus);
+        verify(shows(chat));
+
+        keyClick(Qt.Key_Return);
+        compare(MeetingSceneRules.panelOf(page.cubit.state), 1);
+        tryVerify(() => findChild(content, "meeting-panel-sheet") !== null
+                  && findChild(content, "meeting-panel-sheet").opened);
+        const sheet = testCase.named(content, "meeting-panel-sheet");
+        verify(sheet.keyboardOpened);
+        const panel = testCase.named(content, "meeting-side-panel");
+        compare(panel.height, 480);
+        compare(panel.parent.Accessible.role, Accessible.Pane);
+        compare(panel.parent.Accessible.name, "Meeting chat");
+        tryVerify(() => testCase.within(page.Window.activeFocusItem, panel.parent));
+        verify(MeetingScreensRig.renderFrame(page));
+        verify(MeetingScreensRig.saveWindowScreenshot(page, "in-meeting-phone-sheet-keyboard-" + data.tag) !== "");
+        keyClick(Qt.Key_Escape);
+        tryVerify(() => !sheet.visible);
+        compare(MeetingSceneRules.panelOf(page.cubit.state), 0);
+        tryVerify(() => chat.activeFocus);
+
+        const more = testCase.named(page, "meeting-toolbar-more");
+        more.forceActiveFocus(Qt.TabFocusReason);
+        verify(shows(more));
+        keyClick(Qt.Key_Return);
+        tryVerify(() => findChild(content, "meeting-more-menu") !== null && findChild(content, "meeting-more-menu").opened);
+        verify(testCase.named(content, "meeting-captions").visible);
+        keyClick(Qt.Key_Escape);
+        tryVerify(() => !findChild(content, "meeting-more-menu").opened);
+    }
+
     function test_screenshots_data() {
         return [
             {tag: "1-light", people: 1, dark: false, width: 1280, share: false},
@@ -293,7 +476,7 @@ TestCase {
         const page = testCase.openPage(MeetingScreensRig.demoMeeting(data.people), data.width,
                                        data.width < 640 ? 800 : 720);
         if (data.share) {
-            mouseClick(testCase.named(page, "meeting-toolbar-share"));
+            testCase.shareInDemo(page);
             tryVerify(() => testCase.shown(page, "meeting-shared-stage"));
         }
         verify(MeetingScreensRig.renderFrame(page));

@@ -316,6 +316,60 @@ TestCase {
         compare(testCase.named(page, "meeting-audio-mode-head-3").semanticLabel, "Ne pas utiliser le son");
     }
 
+    // The camera panel's frame, camera on and off, side by side (1280) and stacked (700), in both
+    // palettes: the bar's colour reaches the bottom border, with no line of another colour
+    // between them; the border runs round the rounded corners, outside which the page shows (the
+    // preview's colour and the bar's stay inside).
+    function test_cameraFramePixels_data() {
+        const rows = [];
+        for (const width of [1280, 700]) {
+            for (const camera of [true, false]) {
+                for (const dark of [false, true])
+                    rows.push({tag: width + (camera ? "-on" : "-off") + (dark ? "-dark" : "-light"), width: width,
+                               camera: camera, dark: dark});
+            }
+        }
+        return rows;
+    }
+
+    function near(colour, expected) {
+        return Math.abs(colour.r - expected.r) < 0.012 && Math.abs(colour.g - expected.g) < 0.012
+            && Math.abs(colour.b - expected.b) < 0.012;
+    }
+
+    function test_cameraFramePixels(data) {
+        MeetingScreensRig.setDark(data.dark);
+        const page = testCase.openPage(data.width, data.camera ? "?video=1" : "");
+        compare(page.cubit.state.cameraOn, data.camera);
+        const camera = testCase.named(page, "meeting-prejoin-camera");
+        const bar = testCase.named(camera, "meeting-prejoin-camera-bar");
+        verify(MeetingScreensRig.renderFrame(page));
+        const image = grabImage(page);
+        const at = camera.mapToItem(page, 0, 0);
+        const left = Math.round(at.x);
+        const top = Math.round(at.y);
+        const right = left + Math.round(camera.width) - 1;
+        const bottom = top + Math.round(camera.height) - 1;
+        const barColour = FluentTheme.colors.background2;
+        const border = FluentTheme.colors.stroke2;
+        const pageColour = page.scenePalette.background;
+        // Up the middle of the bottom edge: the border, then the bar's colour up to the bar's
+        // controls, nothing else.
+        const middle = Math.round((left + right) / 2);
+        verify(testCase.near(image.pixel(middle, bottom), border), String(image.pixel(middle, bottom)));
+        const barTop = Math.round(bar.mapToItem(page, 0, 0).y);
+        for (let y = bottom - 1; y > barTop + 4; --y)
+            verify(testCase.near(image.pixel(middle, y), barColour), y + ": " + image.pixel(middle, y));
+        // The corners' outer pixels belong to the page.
+        for (const [x, y] of [[left, top], [right, top], [left, bottom], [right, bottom], [left + 1, top + 1],
+                              [right - 1, bottom - 1]])
+            verify(testCase.near(image.pixel(x, y), pageColour), x + "," + y + ": " + image.pixel(x, y));
+        // The border's sides, midway.
+        const side = Math.round((top + bottom) / 2);
+        verify(testCase.near(image.pixel(left, side), border), String(image.pixel(left, side)));
+        verify(testCase.near(image.pixel(right, side), border), String(image.pixel(right, side)));
+    }
+
     function test_screenshots_data() {
         const rows = [];
         for (const width of [600, 900, 1280]) {

@@ -100,7 +100,10 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             color: FluentTheme.colors.background1
-            clip: true
+            // Only inside the frame, where the page has neighbours. A full-window page needs no
+            // clip, and a clipping ancestor makes a screen reader read what lies past the
+            // window's edge cut to what shows (1 px of a link in a scrolling column).
+            clip: root.framed
 
             Loader {
                 id: pageLoader

@@ -319,8 +319,11 @@ Rectangle {
         component: FluentBottomSheetRoute {
             objectName: "meeting-panel-sheet"
             sheet: Component {
+                // Named by its panel for a screen reader: the sheet shows no title of its own.
                 Item {
-                    implicitHeight: root.height * 0.6
+                    implicitHeight: root.Window.height * 0.6
+                    Accessible.role: Accessible.Pane
+                    Accessible.name: MeetingPanelRules.title(L10n.current, sheetHost.panel)
 
                     MeetingSidePanelView {
                         anchors.fill: parent
@@ -341,10 +344,14 @@ Rectangle {
     Connections {
         target: meetingScene
 
+        // Opened with a key, the sheet's first control shows where the keyboard went.
         function onSheetWanted(panel: int) {
             sheetHost.panel = panel;
             sheetHost.active = true;
-            sheetHost.sheet.open();
+            if (MeetingSceneRules.keyboardFocused(root.Window.activeFocusItem))
+                sheetHost.sheet.openFromKeyboard();
+            else
+                sheetHost.sheet.open();
         }
     }
 }

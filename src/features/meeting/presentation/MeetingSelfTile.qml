@@ -52,6 +52,8 @@ Item {
 
         MeetingVideoSurface {
             objectName: "meeting-self-video"
+            radius: 14
+            backdrop: root.scenePalette.background
             anchors.fill: parent
             visible: root.showsVideo
             stream: root.showsVideo ? root.stream : null

@@ -54,6 +54,8 @@ ColumnLayout {
 
             MeetingVideoSurface {
                 objectName: "meeting-shared-screen"
+                radius: 14
+                backdrop: root.scenePalette.background
                 anchors.fill: parent
                 stream: root.stream
                 contain: true

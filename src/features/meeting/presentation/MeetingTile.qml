@@ -62,6 +62,8 @@ Item {
 
         MeetingVideoSurface {
             objectName: "meeting-tile-video"
+            radius: 14
+            backdrop: root.scenePalette.background
             anchors.fill: parent
             visible: root.showsVideo
             stream: root.showsVideo ? root.stream : null

@@ -112,6 +112,8 @@ Rectangle {
         Flickable {
             id: centreArea
 
+            readonly property Item focused: root.Window.activeFocusItem
+
             objectName: "meeting-toolbar-centre"
             Layout.fillHeight: true
             Layout.fillWidth: !root.centred
@@ -122,6 +124,8 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             interactive: contentWidth > width
             clip: true
+            // The keyboard's focus brings its button into view when the row scrolls.
+            onFocusedChanged: centreArea.contentX = MeetingSceneRules.contentXShowing(centreArea, centre, centreArea.focused)
 
             Row {
                 id: centre
@@ -283,10 +287,12 @@ Rectangle {
                     label: root.media.shareLabel
                     tooltip: root.media.shareTooltip
                     active: root.meeting.sharing
-                    // In a live meeting where the desktop lists its screens and windows, the
-                    // member picks one; elsewhere the system's own picker asks (a demo shares at once).
+                    // A demonstration asks what to share (there is nothing to capture); in a live
+                    // meeting where the desktop lists its screens and windows, the member picks
+                    // one; elsewhere the system's own picker asks.
                     pressAction: root.meeting.sharing ? () => root.cubit.unshare()
                                : !root.media.shareEnabled ? null
+                               : !root.meeting.live ? () => root.openShareContent()
                                : root.picksSource ? () => root.openSourcePicker()
                                : () => root.scene.share("")
                 }
@@ -562,6 +568,18 @@ Rectangle {
         }
     }
 
+    // Only a tile of the dialog (true) starts the demonstration's sharing.
+    FluentLoader {
+        id: shareContentHost
+
+        readonly property ShareContentDialog dialog: shareContentHost.object as ShareContentDialog
+
+        active: false
+        component: ShareContentDialog {
+            onFinished: result => root.scene.shareChosenContent(result === true)
+        }
+    }
+
     // Host controls and who bypasses the lobby, made on first use.
     FluentLoader {
         id: hostControlsHost
@@ -632,6 +650,11 @@ Rectangle {
     function openDeviceKinds() {
         deviceKindsHost.active = true;
         deviceKindsHost.dialog.open();
+    }
+
+    function openShareContent() {
+        shareContentHost.active = true;
+        shareContentHost.dialog.open();
     }
 
     function openSourcePicker() {

@@ -3,7 +3,8 @@ import QtQuick
 // Draws one media stream through the engine's video item, which the media module brings: it
 // is loaded by address once there is a stream to show (the module is loaded by then). The
 // surface owns no stream; a new stream or revision attaches it again, a change of `mirror` or
-// `contain` only redraws.
+// `contain` only redraws. `radius` rounds the picture to its frame's corners,
+// `backdrop` being the colour around the frame.
 Item {
     id: root
 
@@ -11,6 +12,8 @@ Item {
     property bool contain: false
     property bool mirror: false
     property int revision: 0
+    property real radius: 0
+    property color backdrop: "transparent"
     readonly property bool ready: loader.status === Loader.Ready
     // The engine's video item once loaded: it says whether a picture is shown (`hasVideo`).
     readonly property QtObject view: loader.item
@@ -41,6 +44,20 @@ Item {
         target: loader.item
         property: "mirror"
         value: root.mirror
+        when: root.ready
+    }
+
+    Binding {
+        target: loader.item
+        property: "backdrop"
+        value: root.backdrop
+        when: root.ready
+    }
+
+    Binding {
+        target: loader.item
+        property: "radius"
+        value: root.radius
         when: root.ready
     }
 

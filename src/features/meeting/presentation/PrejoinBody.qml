@@ -22,7 +22,10 @@ Flickable {
     contentWidth: width
     contentHeight: column.implicitHeight + 2 * root.layout.margin
     boundsBehavior: Flickable.StopAtBounds
-    clip: true
+    // A clipping ancestor makes a screen reader read its children cut to what shows: the help
+    // link low in the call window was read 1 px high. There, the column scrolls under the page's
+    // title bar, drawn over it, and ends at the window's edge, so it needs no clip.
+    clip: !CallWindowScope.active
 
     T.ScrollBar.vertical: FluentScrollBar {}
 

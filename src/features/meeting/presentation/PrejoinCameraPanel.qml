@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Shapes
 import Vesk.Design
 import Vesk.L10n
 import Vesk.Meeting
@@ -22,8 +23,6 @@ Rectangle {
     implicitHeight: column.implicitHeight + 2
     color: FluentTheme.colors.background1
     radius: 14
-    border.width: 1
-    border.color: FluentTheme.colors.stroke2
     clip: true
 
     ColumnLayout {
@@ -40,23 +39,48 @@ Rectangle {
             Layout.preferredHeight: root.previewHeight > 0 ? root.previewHeight : width * 3 / 4
             clip: true
 
-            // Top-left to bottom-right: a vertical gradient turned by 45 degrees over the square
-            // that covers the area.
-            Rectangle {
+            // Top-left to bottom-right corner, within the frame's rounded top corners (inside
+            // its border).
+            Shape {
                 id: gradientFill
 
                 readonly property var stops: MeetingScreens.tileGradient(root.scenePalette,
                     FluentTheme.colors.avatarColors(MeetingScreens.personNameOf(root.cubit.state)).background)
-                readonly property real side: Math.hypot(parent.width, parent.height)
+                readonly property real corner: root.radius - 1
 
+                objectName: "meeting-prejoin-preview-fill"
                 visible: root.cameraOn
-                anchors.centerIn: parent
-                width: gradientFill.side
-                height: gradientFill.side
-                rotation: -45
-                gradient: Gradient {
-                    GradientStop { position: 0; color: gradientFill.stops[0] }
-                    GradientStop { position: 1; color: gradientFill.stops[1] }
+                anchors.fill: parent
+                antialiasing: true
+
+                ShapePath {
+                    strokeWidth: -1
+                    fillGradient: LinearGradient {
+                        x1: 0
+                        y1: 0
+                        x2: gradientFill.width
+                        y2: gradientFill.height
+                        GradientStop { position: 0; color: gradientFill.stops[0] }
+                        GradientStop { position: 1; color: gradientFill.stops[1] }
+                    }
+                    startX: gradientFill.corner
+                    startY: 0
+                    PathLine { x: gradientFill.width - gradientFill.corner; y: 0 }
+                    PathArc {
+                        x: gradientFill.width
+                        y: gradientFill.corner
+                        radiusX: gradientFill.corner
+                        radiusY: gradientFill.corner
+                    }
+                    PathLine { x: gradientFill.width; y: gradientFill.height }
+                    PathLine { x: 0; y: gradientFill.height }
+                    PathLine { x: 0; y: gradientFill.corner }
+                    PathArc {
+                        x: gradientFill.corner
+                        y: 0
+                        radiusX: gradientFill.corner
+                        radiusY: gradientFill.corner
+                    }
                 }
             }
 
@@ -106,10 +130,28 @@ Rectangle {
             Layout.fillWidth: true
         }
 
-        Rectangle {
+        Item {
+            id: barArea
+
+            objectName: "meeting-prejoin-camera-bar"
             Layout.fillWidth: true
             implicitHeight: bar.implicitHeight + 16
-            color: FluentTheme.colors.background2
+
+            // The bar's own background, reaching the frame's bottom edge whatever the layout's
+            // rounding, and rounded at its lower corners inside the frame's border.
+            Rectangle {
+                width: barArea.width
+                height: column.height - barArea.y
+                radius: root.radius - 1
+                color: FluentTheme.colors.background2
+            }
+
+            // Square where the bar meets the divider.
+            Rectangle {
+                width: barArea.width
+                height: root.radius
+                color: FluentTheme.colors.background2
+            }
 
             RowLayout {
                 id: bar
@@ -146,6 +188,16 @@ Rectangle {
                 }
             }
         }
+    }
+
+    // The border over the content, so nothing drawn inside covers it.
+    Rectangle {
+        objectName: "meeting-prejoin-camera-border"
+        anchors.fill: parent
+        radius: root.radius
+        color: "transparent"
+        border.width: 1
+        border.color: FluentTheme.colors.stroke2
     }
 
     FluentMenuHost {

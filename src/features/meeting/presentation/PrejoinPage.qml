@@ -52,6 +52,8 @@ Rectangle {
         Rectangle {
             objectName: "meeting-title-bar"
             visible: !root.layout.phone
+            // Over the column scrolling under it.
+            z: 1
             Layout.fillWidth: true
             Layout.preferredHeight: 48
             color: root.scenePalette.bar

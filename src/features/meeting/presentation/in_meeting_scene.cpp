@@ -201,6 +201,12 @@ void InMeetingScene::share(const QString &sourceId)
     });
 }
 
+void InMeetingScene::shareChosenContent(bool chosen)
+{
+    if (chosen)
+        share(QString());
+}
+
 void InMeetingScene::toggleLock()
 {
     if (!m_cubit)

@@ -60,6 +60,9 @@ public:
     Q_INVOKABLE void endMeeting();
     // An empty source shares the whole screen.
     Q_INVOKABLE void share(const QString &sourceId);
+    // The demonstration's share dialog answered: a chosen kind of content shares (the kind is
+    // not passed on); Cancel or a dismissal shares nothing.
+    Q_INVOKABLE void shareChosenContent(bool chosen);
     Q_INVOKABLE void toggleLock();
     // The toolbar's panel buttons (`panel` a MeetingSidePanel position): opens the panel, or closes
     // it when it is the open one. On a phone-width window the opened panel goes into a bottom

@@ -7,6 +7,9 @@
 #include "l10n/app_l10n.h"
 #include "l10n/locale_choice.h"
 
+#include <QQuickItem>
+#include <algorithm>
+
 namespace vesk::meeting {
 
 namespace {
@@ -79,6 +82,32 @@ QString MeetingSceneRules::presenterId(const MeetingState &state)
 {
     const auto presenter = state.presenter();
     return presenter ? presenter->person.id : QString();
+}
+
+double MeetingSceneRules::contentXShowing(QQuickItem *view, QQuickItem *content, QQuickItem *focused)
+{
+    if (!view)
+        return 0;
+    const double current = view->property("contentX").toDouble();
+    if (!content || !focused || !content->isAncestorOf(focused))
+        return current;
+    constexpr double margin = 8;
+    const QRectF box = focused->mapRectToItem(content, QRectF(0, 0, focused->width(), focused->height()));
+    const double left = content->x() + box.left() - margin;
+    const double right = content->x() + box.right() + margin;
+    const double width = view->width();
+    double wanted = current;
+    if (left < current)
+        wanted = left;
+    else if (right > current + width)
+        wanted = right - width;
+    const double end = std::max(0.0, view->property("contentWidth").toDouble() - width);
+    return std::clamp(wanted, 0.0, end);
+}
+
+bool MeetingSceneRules::keyboardFocused(QQuickItem *item)
+{
+    return item && item->property("visualFocus").toBool();
 }
 
 QString MeetingSceneRules::displayName(AppL10n *l10n, const QString &name)

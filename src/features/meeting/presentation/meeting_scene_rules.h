@@ -14,6 +14,7 @@
 
 class QJSEngine;
 class QQmlEngine;
+class QQuickItem;
 
 namespace vesk {
 class AppL10n;
@@ -32,6 +33,7 @@ class MeetingSceneRules : public QObject {
     QML_SINGLETON
     Q_MOC_INCLUDE("l10n/app_l10n.h")
     Q_MOC_INCLUDE("features/meeting/application/meeting_cubit.h")
+    Q_MOC_INCLUDE(<QQuickItem>)
 public:
     static MeetingSceneRules *create(QQmlEngine *, QJSEngine *);
 
@@ -47,6 +49,12 @@ public:
     Q_INVOKABLE static vesk::meeting::MeetingBanners banners(
         vesk::AppL10n *l10n, const vesk::meeting::MeetingState &state, bool realtimeCut);
     Q_INVOKABLE static QString initialsOf(const QString &name);
+    // Where the horizontally scrolling `view` (a Flickable showing `content`) must stand so that
+    // `focused` is wholly shown with the row's end margin of 8: its scroll position as it is when
+    // the item already shows or when the focus lies outside `content`.
+    Q_INVOKABLE static double contentXShowing(QQuickItem *view, QQuickItem *content, QQuickItem *focused);
+    // Whether the keyboard gave `item` its focus (a control reached with Tab shows its focus ring).
+    Q_INVOKABLE static bool keyboardFocused(QQuickItem *item);
 
     // Values of the state the scene reads: ids are "" for none.
     Q_INVOKABLE static QString meId(const vesk::meeting::MeetingState &state);

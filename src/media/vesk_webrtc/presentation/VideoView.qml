@@ -6,7 +6,10 @@ import Vesk.WebRtc
 // where Qt Quick renders in software, VideoOutput stays black and our own painter shows it.
 // `contain` letterboxes the whole picture, else it covers the item and is cropped; `mirror`
 // flips it left to right; pictures are filtered at low quality (no smoothing). A new `revision`
-// attaches the stream again (its owner published new tracks into the same object).
+// attaches the stream again (its owner published new tracks into the same object). `radius`
+// rounds the picture's corners: the software painter fills a rounded shape with the picture; on
+// the hardware path a frame in `backdrop`, the colour around the view, covers what lies outside
+// the rounded corners (drawn once, not per picture).
 Item {
     id: view
 
@@ -14,6 +17,8 @@ Item {
     property bool contain: true
     property bool mirror: false
     property int revision: 0
+    property real radius: 0
+    property color backdrop: "transparent"
     readonly property bool hasVideo: feed.hasVideo
     readonly property bool hardware: GraphicsInfo.api !== GraphicsInfo.Software
 
@@ -31,6 +36,20 @@ Item {
         }
     }
 
+    // A rounded frame as wide as the corners, outside the view but for its inner edge, which is
+    // the view's rounded outline: the view's clip keeps only the corners' outer parts.
+    Rectangle {
+        objectName: "videoCorners"
+        visible: view.hardware && view.radius > 0
+        anchors.fill: parent
+        anchors.margins: -view.radius
+        radius: 2 * view.radius
+        color: "transparent"
+        border.width: view.radius
+        border.color: view.backdrop
+        antialiasing: true
+    }
+
     SoftwareVideoItem {
         id: painter
         anchors.fill: parent
@@ -38,6 +57,7 @@ Item {
         smooth: false
         contain: view.contain
         mirror: view.mirror
+        radius: view.radius
     }
 
     VideoFeed {

@@ -1,7 +1,9 @@
 #include "software_video_item.h"
 
+#include <QBrush>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace vesk::webrtc {
 
@@ -31,6 +33,15 @@ void SoftwareVideoItem::setMirror(bool mirror)
     update();
 }
 
+void SoftwareVideoItem::setRadius(qreal radius)
+{
+    if (qFuzzyCompare(radius, m_radius))
+        return;
+    m_radius = radius;
+    emit radiusChanged();
+    update();
+}
+
 void SoftwareVideoItem::paint(QPainter *painter)
 {
     if (!m_frame.isValid() || m_frame.pixelFormat() != QVideoFrameFormat::Format_RGBA8888)
@@ -48,7 +59,26 @@ void SoftwareVideoItem::paint(QPainter *painter)
         painter->scale(-1, 1);
     }
     painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth());
-    painter->drawImage(target, image);
+    if (m_radius <= 0) {
+        painter->drawImage(target, image);
+    } else {
+        // The picture as the brush of the rounded shape: the brush shares the frame's memory,
+        // and the shape's edges are antialiased (a clip path would not be).
+        QBrush picture(image);
+        picture.setTransform(QTransform::fromTranslate(target.x(), target.y())
+                                 .scale(target.width() / image.width(), target.height() / image.height()));
+        QPainterPath shape;
+        shape.addRoundedRect(boundingRect(), m_radius, m_radius);
+        const QRectF shown = target.intersected(boundingRect());
+        if (shown != boundingRect()) {
+            // Letterboxed: only the bands' side of the corners is cut.
+            QPainterPath band;
+            band.addRect(shown);
+            shape = shape.intersected(band);
+        }
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->fillPath(shape, picture);
+    }
     frame.unmap();
 }
 
