@@ -92,6 +92,32 @@ TestCase {
             + (data.dark ? "-dark" : "-light"));
     }
 
+    // A long dialog scrolls with its bar beside the body: the bar covers none of the buttons at
+    // the body's right edge.
+    function test_scroll_bar_beside_body_data() {
+        return [{tag: "600", width: 600}, {tag: "1280", width: 1280}];
+    }
+
+    function test_scroll_bar_beside_body(data) {
+        testCase.Window.window.width = data.width;
+        testCase.width = data.width;
+        const opened = openManage("t-product");
+        tryVerify(() => findChild(findChild(opened.dialog, "team-member-u-bo"), "name") !== null, 10000);
+        const body = findChild(opened.dialog, "dialogBody");
+        tryVerify(() => body.contentHeight > body.height, 5000, "the member list overflows");
+        const bar = findChild(opened.dialog, "dialogScrollBar");
+        tryVerify(() => bar.visible);
+        const barLeft = bar.mapToItem(null, 0, 0).x;
+        for (const key of ["manage-team-rename", "team-member-u-bo"]) {
+            const control = key === "manage-team-rename" ? findChild(opened.dialog, key)
+                                                         : findChild(findChild(opened.dialog, key), "remove");
+            const right = control.mapToItem(null, control.width, 0).x;
+            verify(right <= barLeft, key + " ends at " + right + ", the bar starts at " + barLeft);
+        }
+        const dialogRight = opened.dialog.mapToItem(null, opened.dialog.width, 0).x;
+        verify(barLeft + bar.width <= dialogRight, "the bar stays on the card");
+    }
+
     // The member's own remove button is disabled, yet resting the pointer on it tells why.
     function test_own_remove_tells_why() {
         const opened = openManage("t-product");
