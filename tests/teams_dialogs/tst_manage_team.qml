@@ -92,6 +92,52 @@ TestCase {
             + (data.dark ? "-dark" : "-light"));
     }
 
+    // A long dialog scrolls with its bar beside the body: the bar covers none of the buttons at
+    // the body's right edge.
+    function test_scroll_bar_beside_body_data() {
+        return [{tag: "600", width: 600}, {tag: "1280", width: 1280}];
+    }
+
+    function test_scroll_bar_beside_body(data) {
+        testCase.Window.window.width = data.width;
+        testCase.width = data.width;
+        const opened = openManage("t-product");
+        tryVerify(() => findChild(findChild(opened.dialog, "team-member-u-bo"), "name") !== null, 10000);
+        const body = findChild(opened.dialog, "dialogBody");
+        tryVerify(() => body.contentHeight > body.height, 5000, "the member list overflows");
+        const bar = findChild(opened.dialog, "dialogScrollBar");
+        tryVerify(() => bar.visible);
+        const barLeft = bar.mapToItem(null, 0, 0).x;
+        for (const key of ["manage-team-rename", "team-member-u-bo"]) {
+            const control = key === "manage-team-rename" ? findChild(opened.dialog, key)
+                                                         : findChild(findChild(opened.dialog, key), "remove");
+            const right = control.mapToItem(null, control.width, 0).x;
+            verify(right <= barLeft, key + " ends at " + right + ", the bar starts at " + barLeft);
+        }
+        const dialogRight = opened.dialog.mapToItem(null, opened.dialog.width, 0).x;
+        verify(barLeft + bar.width <= dialogRight, "the bar stays on the card");
+    }
+
+    // The member's own remove button is disabled, yet resting the pointer on it tells why.
+    function test_own_remove_tells_why() {
+        const opened = openManage("t-product");
+        const me = findChild(opened.dialog, "team-member-u-ada");
+        tryVerify(() => findChild(me, "remove") !== null && findChild(me, "remove").visible, 10000);
+        const remove = findChild(me, "remove");
+        verify(!remove.enabled);
+        TeamsDialogsRig.renderFrame(opened.dialog);
+        mouseMove(remove, remove.width / 2, remove.height / 2);
+        tryVerify(() => findChild(me, "remove-why") !== null && findChild(me, "remove-why").visible, 5000);
+        compare(findChild(me, "remove-why").text, "To remove yourself, use \"Leave team\".");
+        TeamsDialogsRig.renderFrame(opened.dialog);
+        TeamsDialogsRig.saveWindowScreenshot(opened.dialog, "manage-team-own-remove-why");
+        // Another member's enabled button keeps its plain look: no such tip.
+        const bo = findChild(opened.dialog, "team-member-u-bo");
+        mouseMove(findChild(bo, "remove"), 4, 4);
+        tryVerify(() => !findChild(me, "remove-why").visible);
+        verify(findChild(bo, "remove-why") === null || !findChild(bo, "remove-why").visible);
+    }
+
     // Removing a member disables every action until the answer; the member then leaves the list.
     function test_remove_member_busy() {
         const opened = openManage("t-product");
@@ -303,5 +349,60 @@ TestCase {
         tryVerify(() => !findChild(opened.dialogs, "join-or-create-route").visible);
         tryVerify(() => TeamsDialogsRig.requestsTo("POST", "/api/v1/teams") === 1, 10000);
         compare(TeamsDialogsRig.lastBody("POST", "/api/v1/teams"), {name: "Ops"});
+    }
+
+    // Whether the item is shown and lies wholly inside the window.
+    function insideWindow(item) {
+        const place = item.mapToItem(null, 0, 0);
+        const window = testCase.Window.window;
+        return item.visible && place.x >= 0 && place.y >= 0 && place.x + item.width <= window.width
+            && place.y + item.height <= window.height;
+    }
+
+    // Add member (someone picked) and join or create (a channel listed) at phone and desktop
+    // widths, light and dark: the dialog and its controls lie inside the window. Pictures.
+    function test_pictures_data() {
+        const rows = [];
+        for (const dialog of ["add-member", "join-or-create"]) {
+            for (const width of [600, 1280]) {
+                for (const dark of [false, true])
+                    rows.push({tag: dialog + " " + width + (dark ? " dark" : " light"), dialog: dialog, width: width, dark: dark});
+            }
+        }
+        return rows;
+    }
+
+    function test_pictures(data) {
+        TeamsDialogsRig.setDark(data.dark);
+        testCase.Window.window.width = data.width;
+        testCase.width = data.width;
+        const opened = openHost();
+        let dialog = null;
+        let controls = [];
+        if (data.dialog === "add-member") {
+            opened.dialogs.openAddMember("t-design");
+            tryVerify(() => findChild(opened.dialogs, "add-member-route").opened);
+            dialog = findChild(overlay(), "add-member-dialog");
+            const session = findChild(opened.dialogs, "add-member").session;
+            session.search("e");
+            tryVerify(() => session.suggestions.length > 0, 10000);
+            session.picked = [session.suggestions[0]];
+            controls = [findChild(dialog, "add-member-picker"), findChild(dialog, "add-member-cancel"),
+                findChild(dialog, "add-member-add")];
+            verify(controls[2].enabled);
+        } else {
+            opened.dialogs.openJoinOrCreateTeam();
+            tryVerify(() => findChild(opened.dialogs, "join-or-create-route").opened);
+            dialog = findChild(overlay(), "join-or-create-module");
+            tryVerify(() => findChild(dialog, "join-channel-tc-support-escalations") !== null, 10000);
+            const row = findChild(dialog, "join-channel-tc-support-escalations");
+            controls = [findChild(dialog, "join-or-create-tile"), findChild(row, "join"),
+                findChild(dialog, "join-or-create-cancel")];
+        }
+        tryVerify(() => insideWindow(dialog), 5000, "the dialog lies inside the window");
+        for (const control of controls)
+            verify(insideWindow(control), control.objectName);
+        TeamsDialogsRig.renderFrame(dialog);
+        TeamsDialogsRig.saveWindowScreenshot(dialog, data.dialog + "-shown-" + data.width + (data.dark ? "-dark" : "-light"));
     }
 }

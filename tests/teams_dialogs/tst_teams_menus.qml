@@ -241,4 +241,32 @@ TestCase {
         tryVerify(() => TeamsDialogsRig.requestsTo("DELETE", "/teams/" + data.team + "/members/u-ada") === 1);
         tryVerify(() => opened.host.cubit.teams.rowCount() === 1, 10000);
     }
+
+    // In a menu where some entries have a tick column, every label starts at the same place.
+    function test_labels_line_up_data() {
+        return [
+            {tag: "teams more", menu: "teams-more-menu", keys: ["teams-more-join-or-create", "teams-more-create-channel",
+                "teams-more-show-hidden"]},
+            {tag: "channel more", menu: "channel-more-menu", keys: ["channel-menu-notifications", "channel-menu-pin",
+                "channel-menu-settings", "channel-menu-webhooks", "channel-menu-hide"]}
+        ];
+    }
+
+    function test_labels_line_up(data) {
+        const opened = openHost(true);
+        if (data.menu === "teams-more-menu")
+            opened.dialogs.openTeamsMoreMenu(opened.anchor);
+        else
+            opened.dialogs.openChannelMenu(opened.anchor, "tc-product-roadmap");
+        const menu = menuOf(opened, data.menu);
+        const starts = data.keys.map(key => {
+            const label = findChild(findChild(menu, key), "menuItemLabel");
+            return Math.round(label.mapToItem(null, 0, 0).x);
+        });
+        for (let i = 1; i < starts.length; ++i)
+            compare(starts[i], starts[0], data.keys[i]);
+        TeamsDialogsRig.renderFrame(opened.host);
+        verify(TeamsDialogsRig.saveWindowScreenshot(opened.host, data.menu) !== "");
+        keyClick(Qt.Key_Escape);
+    }
 }

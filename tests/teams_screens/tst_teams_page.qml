@@ -155,6 +155,32 @@ TestCase {
         compare(page.cubit.state.selectedChannelId, "tc-product-general");
     }
 
+    // The keyboard's cursor shows on a section's header too, so the member sees what Enter folds.
+    function test_railCursorOnSections_data() {
+        return [
+            {tag: "pinned", row: "teams-section-pinned", dark: false},
+            {tag: "your teams", row: "teams-section-your-teams", dark: true}
+        ];
+    }
+
+    function test_railCursorOnSections(data) {
+        TeamsScreensRig.setDark(data.dark);
+        const page = testCase.openPage(1280);
+        const list = findChild(page, "teams-rail-list");
+        list.forceActiveFocus();
+        tryCompare(list, "currentIndex", 0);
+        while (list.currentItem.objectName !== data.row && list.currentIndex < list.count - 1)
+            keyClick(Qt.Key_Down);
+        compare(list.currentItem.objectName, data.row);
+        const ring = findChild(list.currentItem, "sectionCursor");
+        verify(ring !== null && ring.visible && ring.width > 0 && ring.height > 0);
+        TeamsScreensRig.renderFrame(page);
+        TeamsScreensRig.saveWindowScreenshot(page, "teams-rail-cursor-" + data.row + (data.dark ? "-dark" : "-light"));
+        // Without the keyboard in the list, no cursor.
+        list.focus = false;
+        tryVerify(() => !findChild(list.itemAtIndex(list.currentIndex), "sectionCursor").visible);
+    }
+
     // The desktop header's tabs, the private badge, the tab index the phone left behind, and
     // the controls that open later screens, there but not usable.
     function test_header() {

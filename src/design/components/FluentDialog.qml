@@ -71,6 +71,8 @@ FocusScope {
         }
 
         Flickable {
+            id: dialogBody
+
             objectName: "dialogBody"
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -80,7 +82,16 @@ FocusScope {
             interactive: root.scrollable && contentHeight > height
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            T.ScrollBar.vertical: FluentScrollBar {}
+            // In the card's right margin beside the body, so it covers none of the controls
+            // at the body's right edge. (A bar given another parent than its Flickable is not
+            // placed by it.)
+            T.ScrollBar.vertical: FluentScrollBar {
+                objectName: "dialogScrollBar"
+                parent: root
+                x: root.width - (column.anchors.rightMargin + width) / 2
+                y: column.y + dialogBody.y
+                height: dialogBody.height
+            }
 
             Item {
                 id: body

@@ -14,6 +14,9 @@ FluentPressable {
     property bool danger: false
     // null: no check column; true or false: the column, with or without the mark.
     property var checked: null
+    // The column without a mark also for an entry that is not ticked, so that the labels of a
+    // menu whose other entries tick line up.
+    property bool checkColumn: root.checked !== null && root.checked !== undefined
     property Item trailing: null
 
     readonly property color foreground: !root.enabled ? FluentTheme.colors.foregroundDisabled
@@ -43,7 +46,7 @@ FluentPressable {
         spacing: 0
 
         Item {
-            visible: root.checked !== null && root.checked !== undefined
+            visible: root.checkColumn
             Layout.preferredWidth: 20
             Layout.preferredHeight: 16
             Layout.rightMargin: 8

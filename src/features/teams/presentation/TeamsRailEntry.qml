@@ -60,6 +60,20 @@ Item {
         toggleAction: () => root.activate()
     }
 
+    // The keyboard's cursor on a section's header, drawn like the other rows' cursor.
+    Rectangle {
+        objectName: "sectionCursor"
+        visible: root.section && root.current
+        x: header.x + 4
+        y: header.y
+        width: header.width - 8
+        height: header.height
+        radius: 6
+        color: "transparent"
+        border.width: 2
+        border.color: FluentTheme.colors.brandStroke1
+    }
+
     FluentPressable {
         id: row
 

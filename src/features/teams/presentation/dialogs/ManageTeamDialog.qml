@@ -284,17 +284,39 @@ Item {
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
                                 }
-                                FluentButton {
-                                    objectName: "remove"
+                                Item {
                                     visible: dialog.canRemove
                                     Layout.leftMargin: 8
-                                    icon: 0xE947
-                                    label: L10n.french ? "Retirer de l'équipe" : "Remove from team"
-                                    appearance: FluentButtonAppearance.Secondary
-                                    tooltip: memberRow.me ? (L10n.french ? "Pour vous retirer vous-même, employez « Quitter l'équipe »."
-                                                                         : "To remove yourself, use \"Leave team\".") : ""
-                                    pressAction: !memberRow.me && root.session.busy === ""
-                                        ? () => root.session.remove(memberRow.userId) : null
+                                    implicitWidth: removeButton.implicitWidth
+                                    implicitHeight: removeButton.implicitHeight
+
+                                    FluentButton {
+                                        id: removeButton
+
+                                        objectName: "remove"
+                                        anchors.fill: parent
+                                        icon: 0xE947
+                                        label: L10n.french ? "Retirer de l'équipe" : "Remove from team"
+                                        appearance: FluentButtonAppearance.Secondary
+                                        tooltip: memberRow.me ? (L10n.french ? "Pour vous retirer vous-même, employez « Quitter l'équipe »."
+                                                                             : "To remove yourself, use \"Leave team\".") : ""
+                                        pressAction: !memberRow.me && root.session.busy === ""
+                                            ? () => root.session.remove(memberRow.userId) : null
+                                    }
+
+                                    // A disabled button takes no hover, so its own tooltip never
+                                    // shows: the member's own button is told about from here.
+                                    HoverHandler {
+                                        id: ownRemoveHover
+
+                                        enabled: memberRow.me
+                                    }
+
+                                    FluentToolTip {
+                                        objectName: "remove-why"
+                                        text: removeButton.tooltip
+                                        visible: memberRow.me && ownRemoveHover.hovered
+                                    }
                                 }
                             }
                         }

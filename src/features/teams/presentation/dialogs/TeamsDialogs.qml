@@ -93,14 +93,18 @@ Item {
             alignRight: true
             minWidth: 260
 
+            // Every entry keeps the tick column of "Show hidden channels", so the labels line up.
+
             FluentMenuItem {
                 objectName: "teams-more-join-or-create"
+                checkColumn: true
                 icon: 0xE911
                 label: L10n.french ? "Rejoindre ou créer une équipe" : "Join or create a team"
                 pressAction: () => root.openJoinOrCreateTeam()
             }
             FluentMenuItem {
                 objectName: "teams-more-create-channel"
+                checkColumn: true
                 icon: 0xE2BF
                 label: L10n.french ? "Créer un canal" : "Create a channel"
                 pressAction: () => root.openCreateChannel("")
@@ -124,8 +128,11 @@ Item {
             alignRight: true
             minWidth: 260
 
+            // Every entry keeps the tick column of the pin, so the labels line up.
+
             FluentMenuItem {
                 objectName: "channel-menu-notifications"
+                checkColumn: true
                 icon: 0xF114
                 label: L10n.french ? "Notifications du canal" : "Channel notifications"
                 pressAction: () => root.openChannelNotifications(root.menuChannelId)
@@ -142,6 +149,7 @@ Item {
             }
             FluentMenuItem {
                 objectName: "channel-menu-settings"
+                checkColumn: true
                 visible: root.actions.managementAvailable
                 icon: 0xF6A9
                 label: L10n.french ? "Réglages du canal" : "Channel settings"
@@ -149,6 +157,7 @@ Item {
             }
             FluentMenuItem {
                 objectName: "channel-menu-webhooks"
+                checkColumn: true
                 visible: root.actions.managementAvailable
                 icon: 0xE999
                 label: L10n.french ? "Webhooks du canal" : "Channel webhooks"
@@ -157,6 +166,7 @@ Item {
             FluentMenuDivider {}
             FluentMenuItem {
                 objectName: "channel-menu-hide"
+                checkColumn: true
                 icon: 0xE5F5
                 label: L10n.french ? "Masquer" : "Hide"
                 pressAction: () => root.cubit.toggleChannelHidden(root.menuChannelId)
