@@ -46,6 +46,7 @@ public:
         vesk::AppL10n *l10n, const vesk::meeting::MeetingState &state, bool fullScreen);
     Q_INVOKABLE static vesk::meeting::MeetingBanners banners(
         vesk::AppL10n *l10n, const vesk::meeting::MeetingState &state, bool realtimeCut);
+    // An app mark's initials (`nameInitials`, a single word giving two letters).
     Q_INVOKABLE static QString initialsOf(const QString &name);
 
     // Values of the state the scene reads: ids are "" for none.
