@@ -6,6 +6,7 @@
 #include "design/avatar/avatar_lookups.h"
 #include "design/avatar/avatar_painting.h"
 #include "design/avatar/presence_style.h"
+#include "design/people/name_initials.h"
 #include "design/theme/fluent_colors.h"
 
 #include <QAccessible>
@@ -64,13 +65,20 @@ private slots:
         QTest::newRow("blank") << u" \t\n"_s << QString();
         QTest::newRow("accented") << u"élodie marsh"_s << u"ÉM"_s;
         QTest::newRow("tabs between words") << u"Ada\t\tLovelace"_s << u"AL"_s;
+        // What is not a letter is skipped, and so is a word without any.
+        QTest::newRow("company in brackets") << u"Rita (Northwind)"_s << u"RN"_s;
+        QTest::newRow("leading bracket") << u"(Guest) rita"_s << u"GR"_s;
+        QTest::newRow("number between words") << u"Ada 2 Lovelace"_s << u"AL"_s;
+        QTest::newRow("word without letters") << u"Rita --"_s << u"R"_s;
+        QTest::newRow("quoted") << u"\"Bo\" Marsh"_s << u"BM"_s;
+        QTest::newRow("only digits") << u"42 17"_s << u"41"_s;
     }
 
     void initialsOfNames()
     {
         QFETCH(QString, name);
         QFETCH(QString, initials);
-        QCOMPARE(avatar_painting::initials(name), initials);
+        QCOMPARE(nameInitials(name), initials);
     }
 
     void initialsAndBadgeSizes()

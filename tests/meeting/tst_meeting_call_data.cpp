@@ -169,6 +169,45 @@ private slots:
         QCOMPARE(unknown.returnRoute, QStringLiteral("/calendar"));
     }
 
+    // A conversation's meeting is titled as the chat titles it: an unnamed one ("#" from the
+    // service) by the other people in it.
+    void titlesAConversationLikeTheChat_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("others"); // besides Ada, who is in every conversation
+        QTest::addColumn<QString>("title"); // "-": none
+        QTest::newRow("named") << QStringLiteral("Team") << QStringList{QStringLiteral("Bo Test")}
+                               << QStringLiteral("Team");
+        QTest::newRow("direct, unnamed") << QStringLiteral("#") << QStringList{QStringLiteral("Bo Test")}
+                                         << QStringLiteral("Bo Test");
+        QTest::newRow("group, unnamed") << QStringLiteral("#")
+                                        << QStringList{QStringLiteral("Bo Test"), QStringLiteral("Cy Test")}
+                                        << QStringLiteral("Bo Test, Cy Test");
+        QTest::newRow("blank name") << QStringLiteral("  ") << QStringList{QStringLiteral("Bo Test")}
+                                    << QStringLiteral("Bo Test");
+        QTest::newRow("alone") << QStringLiteral("#") << QStringList() << QStringLiteral("-");
+        QTest::newRow("others without names") << QStringLiteral("#") << QStringList{QString()} << QStringLiteral("-");
+    }
+
+    void titlesAConversationLikeTheChat()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, others);
+        QFETCH(QString, title);
+        QList<Person> people{person("u-ada", "Ada Test")};
+        for (qsizetype i = 0; i < others.size(); ++i)
+            people << Person{QStringLiteral("u-other-%1").arg(i), others.at(i)};
+        Conversation unnamed
+            = conversation("c1", others.size() > 1 ? ConversationKind::Group : ConversationKind::OneToOne, people);
+        unnamed.name = name;
+        ChatStore chats;
+        chats.replaceConversations({unnamed});
+        const MeetingTarget target
+            = MeetingTarget::resolve(QStringLiteral("c1"), chats, MeetingStore(), QStringLiteral("u-ada"));
+        QCOMPARE(target.kind, MeetingTargetKind::conversation);
+        QCOMPARE(target.title.value_or(QStringLiteral("-")), title);
+    }
+
     void findsMeetingLinksInText_data()
     {
         QTest::addColumn<QString>("text");

@@ -39,15 +39,15 @@ TestCase {
     }
 
     Component {
-        id: inviterComponent
+        id: panelComponent
 
-        MeetingPeopleInviter {}
+        ParticipantsPanel {}
     }
 
     SignalSpy {
         id: reports
 
-        signalName: "reported"
+        signalName: "notice"
     }
 
     function init() {
@@ -218,10 +218,10 @@ TestCase {
     function test_outcome(data) {
         MeetingScreensRig.setFrench(data.french === true);
         const holder = testCase.joined();
-        const inviter = createTemporaryObject(inviterComponent, testCase, {cubit: holder});
-        reports.target = inviter;
+        const panel = createTemporaryObject(panelComponent, testCase, {cubit: holder});
+        reports.target = panel;
         const route = testCase.openDialog(holder, ["u-ada"]);
-        route.accepted.connect(choice => inviter.carryOut(L10n.current, choice));
+        route.accepted.connect(choice => panel.addPeople(choice.people, choice.emails));
         const names = {cy: "Cy Young", dee: "Dee Okafor"};
         for (const typed of data.people) {
             testCase.type(route, typed);

@@ -1,7 +1,7 @@
 #include "features/meeting/presentation/add_people_session.h"
 #include "features/meeting/presentation/attendance_report.h"
-#include "features/meeting/presentation/meeting_people_inviter.h"
 #include "features/meeting/presentation/meeting_recordings.h"
+#include "features/meeting/presentation/participants_panel_texts.h"
 #include "l10n/app_l10n.h"
 #include "test_main.h"
 
@@ -97,9 +97,7 @@ private slots:
         const AppL10nFr fr;
         const std::optional<MeetingInviteFault> refusal
             = fault < 0 ? std::nullopt : std::optional(MeetingInviteFault(fault));
-        QCOMPARE(
-            MeetingPeopleInviter::outcomeMessage(french ? static_cast<const AppL10n &>(fr) : en, added, sent, refusal),
-            message);
+        QCOMPARE(addPeopleNotice(french ? static_cast<const AppL10n &>(fr) : en, added, sent, refusal), message);
     }
 
     // Finished recordings get actions, and only from a moderator; share and store go once done.

@@ -617,12 +617,21 @@ private slots:
                                              << "AB";
         QTest::newRow("accented") << "élan vital"
                                   << "ÉV";
+        // What is not a letter is skipped, and so is a word without any.
+        QTest::newRow("word in brackets") << "Polls (beta)"
+                                          << "PB";
+        QTest::newRow("one word after a number") << "2 studio"
+                                                 << "ST";
+        QTest::newRow("leading punctuation") << "#studio"
+                                             << "ST";
+        QTest::newRow("no letter at all") << "42"
+                                          << "42";
     }
 
     void initials()
     {
         QFETCH(QString, name);
-        QTEST(initialsOf(name), "initials");
+        QTEST(MeetingSceneRules::initialsOf(name), "initials");
     }
 };
 

@@ -356,6 +356,40 @@ TestCase {
         tryVerify(() => page.cubit.state.hasUnreadChat, 10000);
     }
 
+    function test_chatHeaderInTheDockedPanel_data() {
+        return [
+            {tag: "English", french: false},
+            {tag: "French", french: true},
+        ];
+    }
+
+    // At the docked panel's 320 the conversation's header keeps its buttons whole and clear of the
+    // line on their left: the title elides, and nothing of the line is drawn under them.
+    function test_chatHeaderInTheDockedPanel(data) {
+        MeetingScreensRig.setFrench(data.french);
+        const page = testCase.livePage(["u-bo"]);
+        mouseClick(testCase.named(page, "meeting-toolbar-chat"));
+        const frame = testCase.docked(page);
+        tryVerify(() => testCase.shown(frame, "chat-canvas"), 10000);
+        testCase.settle(page);
+        const header = testCase.named(frame, "chat-header");
+        const line = testCase.named(header, "chat-header-line");
+        const title = testCase.named(header, "chat-header-title");
+        verify(header.width <= 320);
+        const buttons = ["chat-header-threads", "chat-header-search"].map(name => testCase.named(header, name))
+            .filter(button => button.visible);
+        verify(buttons.length > 0);
+        for (const button of buttons) {
+            compare(button.width, button.implicitWidth);
+            compare(button.height, button.implicitHeight);
+            verify(line.mapToItem(header, line.width, 0).x <= button.mapToItem(header, 0, 0).x);
+        }
+        verify(line.clip);
+        verify(title.width < title.implicitWidth);
+        verify(title.truncated || title.width === 0);
+        compare(title.elide, Text.ElideRight);
+    }
+
     // ---- Apps, notes and the quick poll ---------------------------------------------------------
 
     function test_pollTilesOpenTheSamePoll_data() {

@@ -2,6 +2,7 @@
 
 #include "design/avatar/avatar_image_cache.h"
 #include "design/avatar/avatar_painting.h"
+#include "design/people/name_initials.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -79,7 +80,7 @@ void AvatarDisc::setPhotoUrl(const QUrl &url)
 
 QString AvatarDisc::initials() const
 {
-    return avatar_painting::initials(m_name);
+    return nameInitials(m_name);
 }
 
 void AvatarDisc::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)

@@ -1,5 +1,6 @@
 #include "design/avatar/avatar_painting.h"
 
+#include "design/people/name_initials.h"
 #include "design/theme/fluent_colors.h"
 #include "design/theme/fluent_typography.h"
 
@@ -7,19 +8,8 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegularExpression>
 
 namespace vesk::avatar_painting {
-
-QString initials(const QString &name)
-{
-    static const QRegularExpression whitespace(QStringLiteral("\\s+"));
-    const QStringList words = name.trimmed().split(whitespace, Qt::SkipEmptyParts);
-    QString result;
-    for (qsizetype i = 0; i < words.size() && i < 2; ++i)
-        result += words.at(i).at(0).toUpper();
-    return result;
-}
 
 qreal initialsFontSize(qreal diameter)
 {
@@ -31,7 +21,7 @@ void paintInitials(
 {
     const AvatarColorPair colors = FluentColors::avatarColorsFor(name);
     painter.fillPath(shape, colors.background);
-    const QString text = initials(name);
+    const QString text = nameInitials(name);
     if (text.isEmpty())
         return;
     QFont font;

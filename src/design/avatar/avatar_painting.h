@@ -7,11 +7,8 @@
 class QPainter;
 class QPainterPath;
 
-// Shared by the avatar items: the initials of a name and the disc that shows them.
+// Shared by the avatar items: the disc that shows a name's initials (`nameInitials`).
 namespace vesk::avatar_painting {
-
-// The first letters of the first two words of the trimmed name, upper-cased.
-QString initials(const QString &name);
 
 // Size of the initials for an avatar of `diameter` logical pixels.
 qreal initialsFontSize(qreal diameter);

@@ -36,11 +36,6 @@ QVariantList devicesOf(const QList<janus::MediaDevice> &devices)
     return list;
 }
 
-int faultIndex(const std::optional<MeetingInviteFault> &fault)
-{
-    return fault ? int(*fault) : -1;
-}
-
 } // namespace
 
 MeetingScreenActions::MeetingScreenActions(QObject *parent) : QObject(parent) { }
@@ -247,23 +242,6 @@ void MeetingScreenActions::setVideoQuality(int layer)
         return;
     const std::optional<int> chosen = layer >= 0 && layer <= 2 ? std::optional(layer) : std::nullopt;
     reportDone(this, m_cubit->setVideoQuality(chosen), [this, chosen] { emit videoQualitySet(chosen.value_or(-1)); });
-}
-
-void MeetingScreenActions::addToMeeting(const Person &person)
-{
-    if (m_cubit)
-        report<std::optional<MeetingInviteFault>>(this, m_cubit->ajouterALaReunion(person),
-            [this, id = person.id](
-                const std::optional<MeetingInviteFault> &fault) { emit addedToMeeting(id, faultIndex(fault)); });
-}
-
-void MeetingScreenActions::inviteByEmail(const QStringList &addresses)
-{
-    if (m_cubit)
-        report<MeetingInviteRepository::EmailOutcome>(
-            this, m_cubit->inviterParCourriel(addresses), [this](const MeetingInviteRepository::EmailOutcome &outcome) {
-                emit emailInvited(outcome.first ? outcome.first->imported : -1, faultIndex(outcome.second));
-            });
 }
 
 void MeetingScreenActions::ring(const QStringList &userIds)

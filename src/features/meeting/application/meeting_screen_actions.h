@@ -68,9 +68,7 @@ public:
     // 0 low, 1 medium, 2 high, anything else automatic.
     Q_INVOKABLE void setVideoQuality(int layer);
 
-    // Invitations and ringing; a fault is the position of its `MeetingInviteFault`, -1 for none.
-    Q_INVOKABLE void addToMeeting(const vesk::Person &person);
-    Q_INVOKABLE void inviteByEmail(const QStringList &addresses);
+    // Ringing (adding people is the participants panel's `ParticipantsPanel.addPeople`).
     Q_INVOKABLE void ring(const QStringList &userIds);
 
     // Attendance: records {userId, displayName, role, durationSeconds (-1 unknown)}, or the CSV text.
@@ -90,9 +88,6 @@ signals:
     void deviceChosen(const QString &kind, const QString &deviceId, bool chosen);
     void noiseSuppressionSet(bool on);
     void videoQualitySet(int layer);
-    void addedToMeeting(const QString &userId, int fault);
-    // `imported` is -1 when the service gave no count.
-    void emailInvited(qint64 imported, int fault);
     void rang(bool accepted, qint64 count);
     void attendanceLoaded(bool available, const QVariantList &entries);
     void attendanceCsvLoaded(bool available, const QString &csv);

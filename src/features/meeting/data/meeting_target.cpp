@@ -40,6 +40,23 @@ Person directCallPeer(const QString &peerId, const ChatStore &chats)
     return placeholder(peerId);
 }
 
+// A conversation's meeting is titled as the chat titles the conversation: by its own name, or,
+// for one without (the service names those "#"), by the other people in it; nothing when there
+// is nobody else, and the meeting's own title shows.
+std::optional<QString> conversationTitle(const Conversation &conversation, const QString &ownUserId)
+{
+    if (!conversation.name.trimmed().isEmpty() && conversation.name != QLatin1String("#"))
+        return conversation.name;
+    QStringList names;
+    for (const Person &person : conversation.participants) {
+        if (!person.isMe && person.id != ownUserId && !person.name.trimmed().isEmpty())
+            names << person.name;
+    }
+    if (names.isEmpty())
+        return std::nullopt;
+    return names.join(QStringLiteral(", "));
+}
+
 MeetingChannelResolution found(const QString &channelId, QList<Person> people = {})
 {
     return MeetingChannelResolution{channelId, std::nullopt, std::move(people)};
@@ -90,7 +107,7 @@ MeetingTarget MeetingTarget::resolve(
     }
     if (const std::optional<Conversation> conversation = chats.find(meetingId)) {
         target.kind = MeetingTargetKind::conversation;
-        target.title = conversation->name;
+        target.title = conversationTitle(*conversation, ownUserId);
         target.people = conversation->participants;
         // One route segment, whatever the identifier holds.
         target.returnRoute = QStringLiteral("/chat/") + encodePathSegment(conversation->id);

@@ -9,7 +9,7 @@ import Vesk.Meeting
 // e-mail addresses typed one per line. It sends nothing: `accepted(choice)` hands the
 // addPeopleChoice on ({people, emails}); cancelling or closing hands on nothing.
 //
-//     AddPeopleDialog { id: addPeople; cubit: page.cubit; onAccepted: choice => inviter.carryOut(L10n.current, choice) }
+//     AddPeopleDialog { id: addPeople; cubit: page.cubit; onAccepted: choice => people.addPeople(choice.people, choice.emails) }
 //     addPeople.openFor(idsNotToOffer)
 FluentDialogRoute {
     id: root

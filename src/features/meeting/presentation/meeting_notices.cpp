@@ -3,8 +3,6 @@
 #include "features/meeting/presentation/meeting_wording.h"
 #include "l10n/app_l10n.h"
 
-#include <QRegularExpression>
-
 namespace vesk::meeting {
 
 QString recordingNotice(const AppL10n &l10n, RecordingOutcome outcome)
@@ -75,17 +73,6 @@ QString lobbyNotice(const AppL10n &l10n, int count)
     if (count == 1)
         return pick(l10n, "1 person waiting", "1 personne attend");
     return QString::number(count) + pick(l10n, " people waiting", " personnes attendent");
-}
-
-QString initialsOf(const QString &name)
-{
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    const QStringList words = name.split(blanks, Qt::SkipEmptyParts);
-    if (words.isEmpty())
-        return {};
-    if (words.size() == 1)
-        return words.first().left(2).toUpper();
-    return (words.at(0).left(1) + words.at(1).left(1)).toUpper();
 }
 
 } // namespace vesk::meeting

@@ -24,8 +24,4 @@ QString mutedNotice(const AppL10n &l10n, int count);
 // Someone arrived in the lobby, which now holds `count` people.
 QString lobbyNotice(const AppL10n &l10n, int count);
 
-// The initials of an app's mark: the first two characters of a single word, else the first
-// characters of the first two words, upper-cased; the empty text for a blank name.
-QString initialsOf(const QString &name);
-
 } // namespace vesk::meeting

@@ -1,6 +1,7 @@
 #include "meeting_scene_rules.h"
 
 #include "core/state/qml_singleton.h"
+#include "design/people/name_initials.h"
 #include "design/people/person_display.h"
 #include "features/meeting/application/meeting_cubit.h"
 #include "features/meeting/presentation/meeting_notices.h"
@@ -64,7 +65,7 @@ MeetingBanners MeetingSceneRules::banners(AppL10n *l10n, const MeetingState &sta
 
 QString MeetingSceneRules::initialsOf(const QString &name)
 {
-    return meeting::initialsOf(name);
+    return nameInitials(name, SingleWordInitials::twoLetters);
 }
 
 QString MeetingSceneRules::meId(const MeetingState &state)

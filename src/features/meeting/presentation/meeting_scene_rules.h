@@ -48,6 +48,7 @@ public:
         vesk::AppL10n *l10n, const vesk::meeting::MeetingState &state, bool fullScreen);
     Q_INVOKABLE static vesk::meeting::MeetingBanners banners(
         vesk::AppL10n *l10n, const vesk::meeting::MeetingState &state, bool realtimeCut);
+    // An app mark's initials (`nameInitials`, a single word giving two letters).
     Q_INVOKABLE static QString initialsOf(const QString &name);
     // Where the horizontally scrolling `view` (a Flickable showing `content`) must stand so that
     // `focused` is wholly shown with the row's end margin of 8: its scroll position as it is when

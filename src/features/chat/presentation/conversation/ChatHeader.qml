@@ -34,7 +34,10 @@ Item {
     implicitHeight: 60
     Layout.fillWidth: true
 
+    // The buttons on the right keep their size; when the line is short the title gives way
+    // first (it elides down to nothing), and what still does not fit is cut at the buttons.
     RowLayout {
+        objectName: "chat-header-line"
         anchors.left: parent.left
         anchors.right: callRow.left
         anchors.bottom: parent.bottom
@@ -42,6 +45,7 @@ Item {
         anchors.rightMargin: 12
         height: 52
         spacing: 0
+        clip: true
 
         ConversationAvatar {
             Layout.alignment: Qt.AlignVCenter
@@ -53,7 +57,9 @@ Item {
             objectName: "chat-header-title"
             Layout.alignment: Qt.AlignVCenter
             Layout.leftMargin: 12
-            Layout.maximumWidth: Math.max(80, parent.width - tabStrip.implicitWidth - 60)
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            Layout.maximumWidth: implicitWidth
             text: root.title
             textStyle: FluentTypography.headerTitle
             color: FluentTheme.colors.foreground1
