@@ -91,7 +91,9 @@ int main(int argc, char *argv[])
             return false;
         },
         std::chrono::seconds(20));
-    std::printf("sample meeting room %lld %s\n", static_cast<long long>(calls.calls.at(weeklySync).janusRoomId),
+    // On the error stream, so the first line of the output stays the address.
+    std::fprintf(stderr, "sample meeting room %lld %s\n",
+        static_cast<long long>(calls.calls.at(weeklySync).janusRoomId),
         qPrintable(vesk::standin::sampleWeeklySyncColleagues().join(QLatin1Char(' '))));
     std::printf("listening %s\n", qPrintable(service.origin().toString()));
     std::fflush(stdout);
