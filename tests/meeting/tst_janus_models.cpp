@@ -146,6 +146,29 @@ private slots:
         QTEST(publisher.streamCount, "count");
     }
 
+    // Whether the room hears a publisher speak: only a JSON boolean says so.
+    void publisherTalking_data()
+    {
+        QTest::addColumn<QJsonValue>("talking");
+        QTest::addColumn<int>("expected"); // -1: not said, else 0 or 1
+        QTest::newRow("speaking") << QJsonValue(true) << 1;
+        QTest::newRow("silent") << QJsonValue(false) << 0;
+        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << -1;
+        QTest::newRow("a text") << QJsonValue(QStringLiteral("true")) << -1;
+        QTest::newRow("a number") << QJsonValue(1) << -1;
+    }
+
+    void publisherTalking()
+    {
+        QFETCH(QJsonValue, talking);
+        QFETCH(int, expected);
+        QJsonObject entry{{QStringLiteral("id"), 5}, {QStringLiteral("display"), QStringLiteral("u5")}};
+        if (!talking.isUndefined())
+            entry.insert(QStringLiteral("talking"), talking);
+        const std::optional<bool> read = PublisherEntry::parse(entry).talking;
+        QCOMPARE(read.has_value() ? int(*read) : -1, expected);
+    }
+
     void publisherEntryWithoutNumericId()
     {
         QVERIFY_THROWS_EXCEPTION(

@@ -19,6 +19,7 @@
 #include "test_main.h"
 
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickView>
 
@@ -65,13 +66,13 @@ class TestMeetingGateway : public QObject {
 
     // `devices`: the member's capture and device list follow this monitor (plugged test devices);
     // without it the member has fixed test sources and no device choice.
-    Member member(
-        const char *user, std::shared_ptr<webrtc::DeviceMonitor> devices = nullptr, const QString &camera = QString())
+    Member member(const char *user, std::shared_ptr<webrtc::DeviceMonitor> devices = nullptr,
+        const QString &camera = QString(), bool micOn = true)
     {
         // Both come with camera and microphone, as chosen before the meeting.
         MeetingSessionStore::Choices choices;
         choices.cameraOn = true;
-        choices.micOn = true;
+        choices.micOn = micOn;
         MeetingSessionStore::shared().save(choices);
         Member m;
         const QString me = QLatin1String(user);
@@ -267,6 +268,61 @@ private slots:
                         20000),
                     view == bosView.get() ? "Bo's stage does not show Ada's screen" : "Ada's stage mirrors her screen");
             }
+            leaveBoth(ada, bo);
+        });
+    }
+
+    // Whom the gateway hears speak reaches the other member's tile as its border, from the tone of
+    // the speaker's microphone: already speaking when the other one joins, silent when muted,
+    // speaking again when heard again. The border changes only its colour; nothing moves.
+    void theSpeakingBorderFollowsTheTone()
+    {
+        test::failOnException([&] {
+            Member ada = member("u-ada");
+            // Bo listens with his microphone off: he never speaks over her.
+            Member bo = member("u-bo", nullptr, QString(), false);
+            // Ada speaks before Bo comes in: the gateway tells of a change only, so Bo learns it
+            // from the room's list of publishers.
+            ada.cubit->join();
+            QVERIFY(QTest::qWaitFor([&] { return ada.state().connection == MeetingConnection::connected; }, 30000));
+            QVERIFY2(QTest::qWaitFor([&] { return ada.state().activeSpeakerId == QStringLiteral("u-ada"); }, 20000),
+                "the gateway does not hear Ada");
+            bo.cubit->join();
+            QVERIFY(QTest::qWaitFor([&] { return bo.state().connection == MeetingConnection::connected; }, 30000));
+            QVERIFY2(QTest::qWaitFor([&] { return bo.sees(QStringLiteral("u-ada")); }, 30000), "Bo does not see Ada");
+            const auto view = stageView(bo, QStringLiteral("u-ada"));
+            QVERIFY(view);
+            auto *tile = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("tile"));
+            auto *border = tile ? tile->findChild<QQuickItem *>(QStringLiteral("meeting-tile-border")) : nullptr;
+            auto *video = tile ? tile->findChild<QQuickItem *>(QStringLiteral("meeting-tile-video")) : nullptr;
+            QVERIFY(tile && border && video);
+            const auto borderColour
+                = [border] { return QQmlProperty::read(border, QStringLiteral("border.color")).value<QColor>(); };
+            const auto place = [tile, border, video] {
+                return QList<QRectF>{QRectF(tile->position(), tile->size()), QRectF(border->position(), border->size()),
+                    QRectF(video->mapToScene({0, 0}), video->size())};
+            };
+            const QList<QRectF> before = place();
+            const qreal width = QQmlProperty::read(border, QStringLiteral("border.width")).toReal();
+
+            // He sees her speak all the same.
+            QVERIFY2(QTest::qWaitFor([&] { return bo.state().activeSpeakerId == QStringLiteral("u-ada"); }, 20000),
+                "Bo does not see that Ada speaks");
+            QTRY_VERIFY(borderColour().alpha() == 255);
+            QCOMPARE(place(), before);
+
+            ada.cubit->setMic(false);
+            QVERIFY2(QTest::qWaitFor([&] { return !bo.state().activeSpeakerId.has_value(); }, 20000),
+                "Ada still speaks for Bo once muted");
+            QTRY_COMPARE(borderColour().alpha(), 0);
+            QCOMPARE(place(), before);
+
+            ada.cubit->setMic(true);
+            QVERIFY2(QTest::qWaitFor([&] { return bo.state().activeSpeakerId == QStringLiteral("u-ada"); }, 20000),
+                "Ada does not speak again for Bo");
+            QTRY_VERIFY(borderColour().alpha() == 255);
+            QCOMPARE(place(), before);
+            QCOMPARE(QQmlProperty::read(border, QStringLiteral("border.width")).toReal(), width);
             leaveBoth(ada, bo);
         });
     }

@@ -26,6 +26,10 @@ void JanusVideoroomCall::processPublisher(const QJsonObject &entry)
     if (!m_publisherDisplays.contains(feed))
         m_publisherOrder << feed;
     m_publisherDisplays.insert(feed, publisher.display);
+    // Someone who already spoke when we joined is announced by the list alone. A screen's
+    // publisher has no voice of its own.
+    if (publisher.talking && !publisher.isScreenPublisher && m_streamsOpen)
+        emit talking(JanusTalking{publisher.display, *publisher.talking});
 
     // One subscription per feed, also when a feed is announced again while its attach is still
     // under way.

@@ -36,6 +36,9 @@ PublisherEntry PublisherEntry::parse(const QJsonObject &entry)
         publisher.display.chop(screenSuffix.size());
         publisher.isScreenPublisher = true;
     }
+    const QJsonValue talking = entry.value(QLatin1String("talking"));
+    if (talking.isBool())
+        publisher.talking = talking.toBool();
     const QJsonValue streams = entry.value(QLatin1String("streams"));
     if (!streams.isArray())
         return publisher;

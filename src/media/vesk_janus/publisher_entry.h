@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace vesk::janus {
 
@@ -17,6 +18,9 @@ struct PublisherEntry {
     QHash<QString, QString> descriptions; // mid -> non-empty description
     QList<bool> screenFlags; // one per announced video stream (every stream when none is typed)
     int streamCount = 0;
+    // Whether the gateway hears them speak, where the room reports speakers; it says so only when
+    // that changes, so a list is the only word on someone who spoke before we came.
+    std::optional<bool> talking;
 
     // Throws JanusFormatError when the entry has no numeric "id".
     static PublisherEntry parse(const QJsonObject &entry);

@@ -288,6 +288,9 @@ admin: {
 )")
                              .arg(m_port)
                              .arg(gatewayAddress());
+    // Someone speaks when the average level of half a second of their audio (25 packets) is above
+    // -25 dBov. Our sender marks silence at about -60 dBov, so a bound as low as that would take
+    // a muted member for a speaker.
     QString videoroom = QStringLiteral("general: {\n}\n");
     for (int index = 0; index < roomCount; ++index) {
         videoroom += QStringLiteral(R"(room-%1: {
@@ -297,7 +300,7 @@ admin: {
   videocodec = "vp8"
   audiolevel_event = true
   audio_active_packets = 25
-  audio_level_average = 60
+  audio_level_average = 25
 }
 )")
                          .arg(room(index));

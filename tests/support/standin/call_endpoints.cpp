@@ -6,6 +6,7 @@
 #include "standin_service.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <memory>
@@ -148,6 +149,48 @@ QJsonObject CallEndpoints::ticketFor(CallRecord &call, CallParticipant &particip
     return ticket;
 }
 
+QString CallEndpoints::startRunningCall(const QString &channelId, const QString &startedBy, const QStringList &present,
+    const QStringList &coOrganizers, const QDateTime &startedAt)
+{
+    CallRecord call;
+    call.id = newId(QStringLiteral("call"));
+    call.channelId = channelId;
+    call.type = QStringLiteral("VIDEO");
+    call.startedBy = startedBy;
+    call.coOrganizers = coOrganizers;
+    call.startedAt = startedAt;
+    call.janusRoomId = gatewayRoomBase + (m_nextRoom++ % std::max(1, gatewayRoomCount));
+    for (const QString &user : present) {
+        CallParticipant participant;
+        participant.userId = user;
+        participant.role = user == startedBy ? QStringLiteral("HOST")
+            : coOrganizers.contains(user)    ? QStringLiteral("CO_ORGANIZER")
+                                             : QStringLiteral("ATTENDEE");
+        participant.joinedAt = startedAt;
+        call.participants.append(participant);
+    }
+    const QString id = call.id;
+    calls.emplace(id, std::move(call));
+    return id;
+}
+
+void CallEndpoints::announceHand(const CallRecord &call, const CallParticipant &participant)
+{
+    const QJsonObject frame{{QStringLiteral("callId"), call.id}, {QStringLiteral("userId"), participant.userId},
+        {QStringLiteral("mediaState"), QJsonObject{{QStringLiteral("handRaised"), participant.raiseHand}}}};
+    m_service.realtime()->push("/topic/channel." + call.channelId.toUtf8() + ".calls." + call.id.toUtf8() + ".state",
+        QJsonDocument(frame).toJson(QJsonDocument::Compact));
+}
+
+void CallEndpoints::announceReaction(const CallRecord &call, const QString &user, const QString &emoji)
+{
+    const QJsonObject frame{{QStringLiteral("type"), QStringLiteral("REACTION")}, {QStringLiteral("callId"), call.id},
+        {QStringLiteral("actorUserId"), user},
+        {QStringLiteral("metadata"), QJsonObject{{QStringLiteral("emoji"), emoji}}}};
+    m_service.realtime()->push(
+        "/topic/channel." + call.channelId.toUtf8() + ".calls", QJsonDocument(frame).toJson(QJsonDocument::Compact));
+}
+
 void CallEndpoints::endCall(CallRecord &call)
 {
     const QDateTime at = now();
@@ -256,13 +299,16 @@ void CallEndpoints::registerCalls()
         if (call->bans.contains(user))
             return coded(403, QStringLiteral("CALL_BANNED"), QStringLiteral("You were removed from this call"));
         CallParticipant *participant = call->participant(user);
-        const bool host = call->startedBy == user || (participant && hosts(participant->role));
+        const bool host
+            = call->startedBy == user || call->coOrganizers.contains(user) || (participant && hosts(participant->role));
         if (call->locked && !host)
             return coded(403, QStringLiteral("CALL_LOCKED"), QStringLiteral("The meeting is locked"));
         if (!participant) {
             CallParticipant joined;
             joined.userId = user;
-            joined.role = call->startedBy == user ? QStringLiteral("HOST") : QStringLiteral("ATTENDEE");
+            joined.role = call->startedBy == user   ? QStringLiteral("HOST")
+                : call->coOrganizers.contains(user) ? QStringLiteral("CO_ORGANIZER")
+                                                    : QStringLiteral("ATTENDEE");
             joined.joinedAt = now();
             call->participants.append(joined);
             participant = &call->participants.last();
@@ -480,6 +526,7 @@ void CallEndpoints::registerModeration()
         if (!me || !me->present())
             return coded(403, QStringLiteral("NOT_IN_CALL"), QStringLiteral("Join the call first"));
         me->raiseHand = !me->raiseHand;
+        announceHand(*call, *me);
         return Reply::json(QJsonObject{{QStringLiteral("raiseHand"), me->raiseHand}});
     });
     on("POST", QStringLiteral("/calls/:id/reactions"), [this](const Request &request, const QString &user) {
@@ -491,6 +538,7 @@ void CallEndpoints::registerModeration()
         if (emoji.isEmpty() || emoji.size() > 16)
             return coded(400, QStringLiteral("INVALID_REACTION"), QStringLiteral("A reaction is one emoji"));
         call->reactions.append({user, emoji});
+        announceReaction(*call, user, emoji);
         return Reply::empty(204);
     });
     on("POST", QStringLiteral("/calls/:id/ring"), [this](const Request &request, const QString &user) {

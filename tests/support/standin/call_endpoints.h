@@ -41,6 +41,7 @@ struct CallRecord {
     QString channelId;
     QString type; // VIDEO, AUDIO
     QString startedBy;
+    QStringList coOrganizers; // who hosts it with its starter, named by the meeting's invitation
     QDateTime startedAt;
     QDateTime endedAt; // invalid while running
     qint64 janusRoomId = 0;
@@ -101,6 +102,16 @@ public:
     QHash<QString, QJsonObject> calendarEvents;
 
     CallRecord *activeCallOf(const QString &channelId);
+
+    // A call already running in `channelId` when the service starts, started by `startedBy` with
+    // `present` in it (camera and microphone on) and `coOrganizers` hosting it once they join; it
+    // takes the next gateway room like any call. Returns its identifier.
+    QString startRunningCall(const QString &channelId, const QString &startedBy, const QStringList &present,
+        const QStringList &coOrganizers, const QDateTime &startedAt);
+    // What the call's realtime topics carry for everyone following it: a participant's raised or
+    // lowered hand (its media-state topic) and a reaction (the channel's calls topic).
+    void announceHand(const CallRecord &call, const CallParticipant &participant);
+    void announceReaction(const CallRecord &call, const QString &user, const QString &emoji);
 
     // The sample world's one ring: `delay` after the first member subscribes to their calls (as
     // a signed-in client does), the other member of one of their one-to-one chats calls them

@@ -7,6 +7,7 @@
 #include "more_endpoints.h"
 #include "sample_chat.h"
 #include "sample_data.h"
+#include "sample_meeting.h"
 #include "sample_teams.h"
 #include "standin_service.h"
 #include "teams_endpoints.h"
@@ -75,6 +76,10 @@ int main(int argc, char *argv[])
     vesk::standin::startSampleChatter(chat, std::chrono::seconds(90));
     // A minute after the member signs in, a colleague calls them once.
     calls.ringOnceAfterSignIn(std::chrono::minutes(1));
+    // The Weekly sync runs already; its colleagues raise hands and react now and then. Their media
+    // comes from vesk-sample-colleagues, which scripts/run starts on the gateway room printed below.
+    const QString weeklySync = vesk::standin::startSampleWeeklySync(calls, QDateTime::currentDateTimeUtc());
+    vesk::standin::startWeeklySyncGestures(calls, weeklySync, std::chrono::seconds(12));
     // During a Weekly sync call its colleagues write in the meeting's chat.
     vesk::standin::startWeeklySyncChatter(
         chat,
@@ -86,6 +91,10 @@ int main(int argc, char *argv[])
             return false;
         },
         std::chrono::seconds(20));
+    // On the error stream, so the first line of the output stays the address.
+    std::fprintf(stderr, "sample meeting room %lld %s\n",
+        static_cast<long long>(calls.calls.at(weeklySync).janusRoomId),
+        qPrintable(vesk::standin::sampleWeeklySyncColleagues().join(QLatin1Char(' '))));
     std::printf("listening %s\n", qPrintable(service.origin().toString()));
     std::fflush(stdout);
     return app.exec();
