@@ -8,6 +8,7 @@ void MessageTextPartHeights::reset(const QList<qreal> &estimates)
 {
     m_estimates = estimates;
     m_measured = QList<qreal>(estimates.size(), -1);
+    m_scale = 1;
 }
 
 bool MessageTextPartHeights::measure(int index, qreal height)
@@ -15,12 +16,14 @@ bool MessageTextPartHeights::measure(int index, qreal height)
     if (index < 0 || index >= count() || qFuzzyCompare(m_measured.at(index), height))
         return false;
     m_measured[index] = height;
+    m_scale = measuredScale();
     return true;
 }
 
 void MessageTextPartHeights::forgetMeasured()
 {
     m_measured.fill(-1);
+    m_scale = 1;
 }
 
 bool MessageTextPartHeights::isMeasured(int index) const
@@ -28,7 +31,7 @@ bool MessageTextPartHeights::isMeasured(int index) const
     return index >= 0 && index < count() && m_measured.at(index) >= 0;
 }
 
-qreal MessageTextPartHeights::scale() const
+qreal MessageTextPartHeights::measuredScale() const
 {
     qreal measured = 0;
     qreal estimated = 0;
@@ -45,7 +48,7 @@ qreal MessageTextPartHeights::heightOf(int index) const
 {
     if (index < 0 || index >= count())
         return 0;
-    return isMeasured(index) ? m_measured.at(index) : std::round(m_estimates.at(index) * scale());
+    return isMeasured(index) ? m_measured.at(index) : std::round(m_estimates.at(index) * m_scale);
 }
 
 qreal MessageTextPartHeights::top(int index) const

@@ -35,10 +35,11 @@ public:
     QList<int> meeting(qreal from, qreal to) const;
 
 private:
-    qreal scale() const;
+    qreal measuredScale() const;
 
     QList<qreal> m_estimates;
     QList<qreal> m_measured; // negative: not measured
+    qreal m_scale = 1; // measured heights over their estimates
 };
 
 // The parts after the first of a long message text that its view has made (the ones near what
