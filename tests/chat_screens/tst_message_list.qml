@@ -974,6 +974,15 @@ TestCase {
         keyClick(Qt.Key_C, Qt.ControlModifier);
         compare(ChatScreensRig.clipboardText(), texts[count - 1]);
         verify(plain.endsWith("\n" + texts[count - 1]));
+        // Scrolled far away while it has the keyboard, the part stays, with its selection.
+        list.contentY -= 4 * list.height;
+        tryVerify(() => testCase.partsCoverView(list, shown), 10000);
+        ChatScreensRig.renderFrame(page);
+        verify(testCase.editorsOf(shown).indexOf(last) >= 0);
+        verify(last.mapToItem(list, 0, 0).y > 1.5 * list.height, "beyond the band where parts are made");
+        compare(last.selectionEnd - last.selectionStart, last.length);
+        list.positionViewAtBeginning();
+        ChatScreensRig.renderFrame(page);
         // Without a selection, the menu's Copy takes the whole text.
         last.deselect();
         ChatScreensRig.setClipboardText("");
