@@ -12,13 +12,13 @@
 #include "features/chat/presentation/messages/message_links.h"
 #include "features/chat/presentation/messages/message_text.h"
 #include "features/chat/presentation/messages/message_text_layout.h"
+#include "features/chat/presentation/messages/message_text_part_list.h"
 #include "features/chat/presentation/page/chat_texts.h"
 #include "standin_service.h"
 #include "test_main.h"
 #include "tokens.h"
 #include "watched_storage.h"
 
-#include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -222,8 +222,7 @@ private slots:
         QCOMPARE(splitIntoParts(runs, 10), parts);
     }
 
-    // A long body: the first part's layout reads it, the others take their part from it, and the
-    // views' list of the other parts grows by one on each turn of the event loop.
+    // A long body: the first part's layout reads it and the others take their part from it.
     void aLongBodyStandsInParts()
     {
         QStringList lines;
@@ -235,16 +234,6 @@ private slots:
         const int parts = first.partCount();
         QVERIFY(parts > 5);
         QCOMPARE(first.shownText(), QString(body).remove(QStringLiteral("**")).remove(QLatin1Char('`')));
-        QAbstractItemModel *more = first.moreParts();
-        QVERIFY(more);
-        QAbstractItemModelTester tester(more, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QSignalSpy inserted(more, &QAbstractItemModel::rowsInserted);
-        // Nothing more while the first part is being shown; then the others, one at a time.
-        QCOMPARE(more->rowCount(), 0);
-        QTRY_COMPARE(more->rowCount(), parts - 1);
-        QCOMPARE(inserted.size(), parts - 1);
-        for (const QList<QVariant> &rows : std::as_const(inserted))
-            QCOMPARE(rows.at(1).toInt(), rows.at(2).toInt());
 
         const auto plainOf = [](const QString &html) {
             QTextDocument document;
@@ -252,24 +241,82 @@ private slots:
             return document.toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n'));
         };
         QStringList shown{plainOf(first.html())};
-        for (int row = 0; row < more->rowCount(); ++row) {
+        QCOMPARE(first.partText(0), shown.constFirst());
+        for (int part = 1; part < parts; ++part) {
             MessageTextLayout other;
             other.setSource(&first);
-            other.setPart(more->index(row, 0).data(Qt::UserRole + 1).toInt());
-            QCOMPARE(other.part(), row + 1);
-            QCOMPARE(other.moreParts(), nullptr);
+            other.setPart(part);
+            QCOMPARE(other.partCount(), parts);
             shown.append(plainOf(other.html()));
             QCOMPARE(other.shownText(), shown.constLast());
+            QCOMPARE(first.partText(part), shown.constLast());
         }
         for (const QString &part : std::as_const(shown))
             QVERIFY(part.size() <= MessageTextLayout::partLength);
         // Each part ends where a line did.
         QCOMPARE(shown.join(QLatin1Char('\n')), first.shownText());
-        // A short text again: one part, and the list empties.
+        // A short text again: one part.
         first.setText(QStringLiteral("Short now."));
         QCOMPARE(first.partCount(), 1);
-        QCOMPARE(first.moreParts(), nullptr);
-        QTRY_COMPARE(more->rowCount(), 0);
+        QCOMPARE(first.partText(0), QStringLiteral("Short now."));
+        QCOMPARE(first.partText(1), QString());
+    }
+
+    void placesPartsByHeight_data()
+    {
+        QTest::addColumn<QList<qreal>>("estimates");
+        QTest::addColumn<QList<qreal>>("measured"); // negative: not measured
+        QTest::addColumn<QList<qreal>>("heights");
+        QTest::addColumn<qreal>("from");
+        QTest::addColumn<qreal>("to");
+        QTest::addColumn<QList<int>>("meeting");
+        QTest::newRow("estimates alone") << QList<qreal>{100, 100, 50} << QList<qreal>{-1, -1, -1}
+                                         << QList<qreal>{100, 100, 50} << 150.0 << 210.0 << QList<int>{1, 2};
+        // The measured part was twice its estimate: so are the others taken to be.
+        QTest::newRow("scaled by what was measured") << QList<qreal>{100, 100, 50} << QList<qreal>{200, -1, -1}
+                                                     << QList<qreal>{200, 200, 100} << 0.0 << 200.0 << QList<int>{0};
+        QTest::newRow("measured where made") << QList<qreal>{100, 100, 100} << QList<qreal>{-1, 80, -1}
+                                             << QList<qreal>{80, 80, 80} << 80.0 << 160.0 << QList<int>{1};
+        QTest::newRow("a band past the end") << QList<qreal>{100, 100} << QList<qreal>{-1, -1} << QList<qreal>{100, 100}
+                                             << 300.0 << 400.0 << QList<int>{};
+        QTest::newRow("a band above the start") << QList<qreal>{100, 100} << QList<qreal>{-1, -1}
+                                                << QList<qreal>{100, 100} << -300.0 << -10.0 << QList<int>{};
+        QTest::newRow("an empty part where the band starts")
+            << QList<qreal>{100, 0, 100} << QList<qreal>{-1, -1, -1} << QList<qreal>{100, 0, 100} << 100.0 << 150.0
+            << QList<int>{1, 2};
+    }
+
+    // Where the parts of a long text stand before they are made, and which meet a band.
+    void placesPartsByHeight()
+    {
+        QFETCH(QList<qreal>, estimates);
+        QFETCH(QList<qreal>, measured);
+        QFETCH(QList<qreal>, heights);
+        QFETCH(qreal, from);
+        QFETCH(qreal, to);
+        QFETCH(QList<int>, meeting);
+        MessageTextPartHeights plan;
+        plan.reset(estimates);
+        for (int i = 0; i < measured.size(); ++i) {
+            if (measured.at(i) >= 0)
+                QVERIFY(plan.measure(i, measured.at(i)));
+        }
+        qreal top = 0;
+        for (int i = 0; i < heights.size(); ++i) {
+            QCOMPARE(plan.heightOf(i), heights.at(i));
+            QCOMPARE(plan.top(i), top);
+            top += heights.at(i);
+        }
+        QCOMPARE(plan.total(), top);
+        QCOMPARE(plan.meeting(from, to), meeting);
+        // Measured again at the same height, nothing moves; forgotten, the estimates stand.
+        for (int i = 0; i < measured.size(); ++i) {
+            if (measured.at(i) >= 0)
+                QVERIFY(!plan.measure(i, measured.at(i)));
+        }
+        plan.forgetMeasured();
+        for (int i = 0; i < estimates.size(); ++i)
+            QCOMPARE(plan.heightOf(i), estimates.at(i));
     }
 
     void foldsAccents_data()

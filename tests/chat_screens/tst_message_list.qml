@@ -904,10 +904,22 @@ TestCase {
         ChatScreensRig.saveScreenshot(page, "message-order-" + data.tag.replace(/ /g, "-"));
     }
 
-    // A colleague's very long message arrives and shows whole, in parts the list lays out one
-    // after the other; each part selects and copies on its own, and "Copy" takes the whole text.
-    function test_very_long_message_shows_in_parts() {
-        const page = testCase.openConversation("dm-ada-bo", 1280);
+    function test_very_long_message_shows_in_parts_data() {
+        const rows = [];
+        for (const width of [600, 1280]) {
+            for (const dark of [false, true])
+                rows.push({tag: width + (dark ? " dark" : " light"), width: width, dark: dark});
+        }
+        return rows;
+    }
+
+    // A colleague's very long message arrives and shows in parts, made only near what the list
+    // shows. Scrolled through from its end to its start, every part shows in its turn, the parts
+    // in view always cover it without gaps or overlaps, and together they read the whole text;
+    // each part selects and copies on its own, and "Copy" takes the whole text.
+    function test_very_long_message_shows_in_parts(data) {
+        ChatScreensRig.setDark(data.dark);
+        const page = testCase.openConversation("dm-ada-bo", data.width);
         const list = testCase.messageList(page);
         const paragraphs = [];
         for (let n = 1, length = 0; length < 100000; ++n) {
@@ -920,30 +932,57 @@ TestCase {
         tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).model.text === text, 10000);
         const bubble = testCase.bubbleOf(list.itemAtIndex(0));
         const shown = findChild(bubble, "message-text");
-        verify(shown.layout.partCount > 40, shown.layout.partCount);
-        tryCompare(shown, "partsShown", shown.layout.partCount, 20000);
-        ChatScreensRig.renderFrame(page);
-        const editors = testCase.editorsOf(shown);
-        compare(editors.length, shown.layout.partCount);
+        const count = shown.layout.partCount;
+        verify(count > 40, count);
         const plain = text.replace(/\*\*/g, "");
         compare(shown.layout.shownText.length, plain.length);
         compare(shown.layout.shownText, plain);
+
+        const name = "message-list-" + data.width + "-" + (data.dark ? "dark" : "light") + "-very-long";
         const texts = [];
-        for (const editor of editors) {
-            verify(editor.length <= 2000, editor.length);
-            texts.push(editor.getText(0, editor.length).replace(/[\u2028\u2029]/g, "\n"));
+        for (let step = 0; ; ++step) {
+            tryVerify(() => testCase.partsCoverView(list, shown), 10000, "the parts in view at step " + step);
+            ChatScreensRig.renderFrame(page);
+            verify(shown.partsShown < count / 2, shown.partsShown + " parts made of " + count);
+            for (const editor of testCase.editorsOf(shown)) {
+                verify(editor.length <= 2000, editor.length);
+                texts[editor.parent.part] = editor.getText(0, editor.length).replace(/[\u2028\u2029]/g, "\n");
+            }
+            if (step === 0)
+                ChatScreensRig.saveScreenshot(page, name + "-end");
+            else if (step === 20)
+                ChatScreensRig.saveScreenshot(page, name + "-middle");
+            if (shown.mapToItem(list, 0, 0).y >= 0)
+                break;
+            verify(step < 500, "the message's start comes into view");
+            list.contentY -= list.height / 2;
         }
+        ChatScreensRig.saveScreenshot(page, name + "-start");
+        for (let part = 0; part < count; ++part)
+            verify(texts[part] !== undefined, "part " + part + " was shown");
         // Each part ends where a line did.
         compare(texts.join("\n"), plain);
+
         // The last part selects on its own and copies what it shows.
-        const last = editors[editors.length - 1];
         list.positionViewAtBeginning();
+        tryVerify(() => testCase.partsCoverView(list, shown), 10000);
         ChatScreensRig.renderFrame(page);
+        const last = testCase.editorsOf(shown).find(editor => editor.parent.part === count - 1);
+        verify(last !== undefined);
         last.forceActiveFocus();
         last.selectAll();
         keyClick(Qt.Key_C, Qt.ControlModifier);
-        compare(ChatScreensRig.clipboardText(), texts[texts.length - 1]);
-        verify(plain.endsWith("\n" + texts[texts.length - 1]));
+        compare(ChatScreensRig.clipboardText(), texts[count - 1]);
+        verify(plain.endsWith("\n" + texts[count - 1]));
+        // Scrolled far away while it has the keyboard, the part stays, with its selection.
+        list.contentY -= 4 * list.height;
+        tryVerify(() => testCase.partsCoverView(list, shown), 10000);
+        ChatScreensRig.renderFrame(page);
+        verify(testCase.editorsOf(shown).indexOf(last) >= 0);
+        verify(last.mapToItem(list, 0, 0).y > 1.5 * list.height, "beyond the band where parts are made");
+        compare(last.selectionEnd - last.selectionStart, last.length);
+        list.positionViewAtBeginning();
+        ChatScreensRig.renderFrame(page);
         // Without a selection, the menu's Copy takes the whole text.
         last.deselect();
         ChatScreensRig.setClipboardText("");
@@ -953,7 +992,6 @@ TestCase {
         mouseClick(findChild(menu, "message-text-menu-copy"));
         tryVerify(() => !menu.visible);
         compare(ChatScreensRig.clipboardText(), plain);
-        ChatScreensRig.saveScreenshot(page, "message-list-1280-light-very-long");
     }
 
     function test_surfaces_screenshots_data() {
@@ -1004,11 +1042,31 @@ TestCase {
         ChatScreensRig.postAs("u-bo", "dm-ada-bo", paragraphs.join("\n"));
         tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).model.text === paragraphs.join("\n"), 5000);
         const shown = findChild(testCase.bubbleOf(list.itemAtIndex(0)), "message-text");
-        tryCompare(shown, "partsShown", shown.layout.partCount, 10000);
         verify(shown.layout.partCount > 1);
         list.positionViewAtBeginning();
+        tryVerify(() => testCase.partsCoverView(list, shown), 10000);
         ChatScreensRig.renderFrame(page);
         ChatScreensRig.saveScreenshot(page, name + "-long");
+    }
+
+    // The parts of message text `shown` that are made cover what `list` shows of it, one under
+    // the other without gaps or overlaps.
+    function partsCoverView(list, shown) {
+        const top = Math.max(0, list.mapToItem(shown, 0, 0).y);
+        const bottom = Math.min(shown.height, list.mapToItem(shown, 0, list.height).y);
+        const spans = testCase.editorsOf(shown).map(editor => {
+            const at = editor.mapToItem(shown, 0, 0).y;
+            return {top: at, bottom: at + editor.height};
+        }).sort((a, b) => a.top - b.top);
+        let reached = top;
+        for (let i = 0; i < spans.length; ++i) {
+            if (i > 0 && Math.abs(spans[i].top - spans[i - 1].bottom) > 1 && spans[i].top < bottom
+                    && spans[i - 1].bottom > top)
+                return false;
+            if (spans[i].top <= reached + 1)
+                reached = Math.max(reached, spans[i].bottom);
+        }
+        return top >= bottom || reached >= bottom - 1;
     }
 
     // The text edits of a message text's parts, in order.

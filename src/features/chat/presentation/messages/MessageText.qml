@@ -10,9 +10,9 @@ import Vesk.L10n
 // context menu). With `maxLines` the text is cut after that many lines and cannot be selected.
 // The code boxes and the cut follow the text edit's own layout (MessageTextOverlay).
 // A long text stands in parts, one under the other, each selectable on its own: the first is
-// made with the text, the others one per turn of the event loop, so that showing a long
-// message never holds the window up for long (MessageTextLayout.moreParts). "Copy" without a
-// selection takes the whole text.
+// made with the text, the others only near what the window shows of them, one per frame, so
+// that showing a long message never holds the window up for long (MessageTextParts). "Copy"
+// without a selection takes the whole text.
 Item {
     id: root
 
@@ -33,8 +33,8 @@ Item {
     readonly property MessageTextLayout layout: first.layout
     readonly property bool selectable: root.maxLines <= 0
     readonly property bool menuShown: menu.object !== null && (menu.object as MessageTextMenu).visible
-    // How many parts stand so far (the others come one per turn of the event loop).
-    readonly property int partsShown: 1 + moreParts.count
+    // How many parts are made (the first, and the others near the view).
+    readonly property int partsShown: 1 + others.madeCount
     // The part the menu was last opened over.
     property MessageTextPart menuPart: first
 
@@ -79,25 +79,29 @@ Item {
         onLinkCopied: root.tellLinkCopied()
     }
 
-    Column {
+    MessageTextParts {
         id: others
 
         y: first.height
         width: root.width
+        visible: root.selectable
+        layout: first.layout
+        firstHeight: first.implicitHeight
+        font: root.textStyle.font
 
         Repeater {
-            id: moreParts
-
-            model: root.selectable ? first.layout.moreParts : null
+            model: others.made
 
             MessageTextPart {
                 id: other
 
-                required property int index
+                required property int partNumber
+                required property real partTop
 
+                y: other.partTop
                 width: others.width
                 source: first.layout
-                part: other.index + 1
+                part: other.partNumber
                 searchTerm: root.searchTerm
                 emojis: root.emojis
                 textStyle: root.textStyle

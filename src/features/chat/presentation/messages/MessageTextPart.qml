@@ -34,6 +34,8 @@ Item {
     readonly property bool selectable: root.maxLines <= 0
     readonly property bool cut: overlay.cut
     readonly property real cutHeight: overlay.cutHeight
+    // Has the keyboard or the menu: a long text keeps this part while it scrolls away.
+    readonly property bool held: editor.activeFocus || root.menuShown
 
     implicitWidth: editor.implicitWidth
     implicitHeight: editor.implicitHeight

@@ -79,12 +79,13 @@ int MessageTextLayout::partCount() const
     return int(m_parts.size());
 }
 
-QAbstractItemModel *MessageTextLayout::moreParts() const
+QString MessageTextLayout::partText(int part) const
 {
-    if (m_source)
-        return nullptr;
-    build();
-    return m_parts.size() > 1 ? m_moreParts.data() : nullptr;
+    QString text;
+    const QList<MessageRun> runs = m_source ? m_source->partRuns(part) : partRuns(part);
+    for (const MessageRun &run : runs)
+        text += run.kind == MessageRunKind::customEmoji ? QLatin1Char(':') + run.text + QLatin1Char(':') : run.text;
+    return text;
 }
 
 QList<MessageRun> MessageTextLayout::partRuns(int part) const
@@ -201,10 +202,6 @@ void MessageTextLayout::build() const
                 += run.kind == MessageRunKind::customEmoji ? QLatin1Char(':') + run.text + QLatin1Char(':') : run.text;
         m_parts = splitIntoParts(whole, partLength);
         runs = m_parts.value(0);
-        if (m_parts.size() > 1 && !m_moreParts)
-            m_moreParts = new MessageTextPartList(const_cast<MessageTextLayout *>(this));
-        if (m_moreParts)
-            m_moreParts->setCount(int(m_parts.size()));
     }
 
     // Spaces and line breaks kept as written: one document character for each character shown.

@@ -2,7 +2,6 @@
 
 #include "features/chat/presentation/messages/custom_emoji_lookup.h"
 #include "features/chat/presentation/messages/message_text.h"
-#include "features/chat/presentation/messages/message_text_part_list.h"
 
 #include <QColor>
 #include <QCoro/QCoroTask>
@@ -28,8 +27,7 @@ class RemoteChatRepository;
 //
 // A long body is shown in parts (`splitIntoParts`), each in a view of its own, so that no view
 // lays out more than a part at once. The layout given `text` reads the body and is the first
-// part; the other parts' layouts take their runs from it (`source`, `part`), and `moreParts`
-// lists them as the views may make them.
+// part; the other parts' layouts take their runs from it (`source`, `part`).
 class MessageTextLayout : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -51,9 +49,6 @@ class MessageTextLayout : public QObject {
     Q_PROPERTY(vesk::MessageTextLayout *source READ source WRITE setSource NOTIFY inputChanged)
     Q_PROPERTY(int part READ part WRITE setPart NOTIFY inputChanged)
     Q_PROPERTY(int partCount READ partCount NOTIFY layoutChanged)
-    // The parts after the first, as views may make them (one more per turn of the event loop);
-    // null for a body of one part.
-    Q_PROPERTY(QAbstractItemModel *moreParts READ moreParts NOTIFY layoutChanged)
 public:
     // The length of a part, in UTF-16 units: one part is laid out well within a frame.
     static constexpr qsizetype partLength = 2000;
@@ -76,7 +71,8 @@ public:
     int part() const { return m_part; }
     void setPart(int part);
     int partCount() const;
-    QAbstractItemModel *moreParts() const;
+    // What part `part` (0 for the first) reads, emoji codes included.
+    QString partText(int part) const;
 
     QString html() const;
     QVariantList codeSpans() const;
@@ -128,10 +124,9 @@ private:
     int m_part = 0;
 
     mutable bool m_dirty = true;
-    // The first part's layout: the whole body's runs, in parts, and the views' list of the others.
+    // The first part's layout: the whole body's runs, in parts.
     mutable QList<QList<MessageRun>> m_parts;
     mutable QString m_wholeText;
-    mutable QPointer<MessageTextPartList> m_moreParts;
     mutable QList<Piece> m_pieces;
     mutable QString m_html;
     mutable QHash<QString, QImage> m_pictures; // resource name -> picture in the document
