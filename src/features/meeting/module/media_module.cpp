@@ -6,6 +6,16 @@
 #include "features/meeting/data/media_devices.h"
 #include "features/meeting/data/turn_preflight.h"
 
+// The engine's QML types (the video item) are registered by this module as it loads: the program
+// links none of the media code, and the module's plugin is optional once its types are known. A
+// reference the linker cannot drop keeps the registration, whose static initialiser does the work.
+void qml_register_types_Vesk_WebRtc();
+
+extern "C" Q_DECL_EXPORT QFunctionPointer vesk_media_qml_registration()
+{
+    return &qml_register_types_Vesk_WebRtc;
+}
+
 extern "C" Q_DECL_EXPORT vesk::meeting::MeetingMedia *vesk_make_meeting_media(const QString &gatewayAddress)
 {
     return new vesk::meeting::JanusMeetingMedia(gatewayAddress);
