@@ -16,6 +16,7 @@
 #include "qml_object_census.h"
 #include "test_main.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -29,6 +30,20 @@ using vesk::test::QmlObjectCensus;
 enum class Moment { firstFrame, conversationsListed, conversationOpen };
 
 Q_DECLARE_METATYPE(Moment)
+
+namespace {
+
+// Whether this process has mapped the plugin of Qt Quick Controls' Basic style, which the
+// composer's text area and scroll view come from.
+bool styleModuleLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    return maps.readAll().contains("libqtquickcontrols2basicstyleplugin");
+}
+
+} // namespace
 
 class TestFirstPageObjects : public QObject {
     Q_OBJECT
@@ -117,6 +132,11 @@ private slots:
             QVERIFY(findItem(content, QStringLiteral("chat-rail-loading"))->isVisible());
 
         QCOMPARE(census.inClosedPopups, 0);
+        // The open conversation is loaded by address: until one opens, nothing compiles its
+        // composer, whose controls come from a Qt Quick Controls style, so no style plugin is
+        // loaded. (The rows run in this order in one process: the last one opens a conversation.)
+        if (moment != Moment::conversationOpen)
+            QVERIFY2(!styleModuleLoaded(), "a Qt Quick Controls style was loaded before a conversation opened");
         QVERIFY2(census.qmlObjects <= bound,
             qPrintable(QStringLiteral("%1 QML objects, the bound is %2").arg(census.qmlObjects).arg(bound)));
 

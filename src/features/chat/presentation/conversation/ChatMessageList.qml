@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic as Basic
+import QtQuick.Templates as T
 import Vesk.Chat
 import Vesk.Design
 import Vesk.L10n
@@ -77,7 +77,7 @@ ListView {
     boundsBehavior: Flickable.StopAtBounds
     topMargin: root.verticalInset
     bottomMargin: root.verticalInset
-    Basic.ScrollBar.vertical: FluentScrollBar {
+    T.ScrollBar.vertical: FluentScrollBar {
         onPressedChanged: if (pressed) opening.release()
     }
 

@@ -239,15 +239,18 @@ Rectangle {
         anchors.bottomMargin: 24
     }
 
+    // The open conversation is loaded by address, not named here: a start on the list alone then
+    // neither compiles the conversation, its composer and its dialogs nor loads the controls
+    // style they use. Both follow the selection through `ConversationLoader`.
     Component {
         id: canvas
 
-        ChatCanvas {
+        ConversationLoader {
+            view: "ChatCanvas.qml"
             page: root
             cubit: root.cubit
             actions: screenActions
             conversation: screenActions.selected
-            inMeeting: false
         }
     }
 
@@ -311,7 +314,8 @@ Rectangle {
     Component {
         id: phoneDetail
 
-        MobileChatDetail {
+        ConversationLoader {
+            view: "MobileChatDetail.qml"
             page: root
             cubit: root.cubit
             actions: screenActions

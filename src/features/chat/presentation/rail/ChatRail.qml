@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic as Basic
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Vesk.Chat
 import Vesk.Common
@@ -188,7 +188,7 @@ Rectangle {
                 // section header in it, has the keyboard: its cursor shows.
                 readonly property bool holdsKeyboard: list.activeFocus && (list.Window.activeFocusItem === list
                     || (list.currentItem !== null && list.Window.activeFocusItem === list.currentItem))
-                Basic.ScrollBar.vertical: FluentScrollBar {}
+                T.ScrollBar.vertical: FluentScrollBar {}
 
                 Keys.onUpPressed: list.currentIndex = root.nextRow(Math.max(list.currentIndex, 0), -1)
                 Keys.onDownPressed: list.currentIndex = root.nextRow(list.currentIndex, 1)
