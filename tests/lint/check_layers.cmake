@@ -5,7 +5,8 @@
 #   media           core and media (the engine, media/vesk_webrtc, never the gateway client)
 #   features/common core, l10n, design, features/common
 #   features/<f>    core, l10n, design, features/common, its own folder and another feature's
-#                   data/ only; media/ from features/meeting/data only
+#                   data/ only; media/ from features/meeting/data and the media module
+#                   (features/meeting/module) only
 #   app             anything but media/ (the media module brings the engine at run time)
 # Within a feature, data/ includes neither application/ nor presentation/, and application/ does
 # not include presentation/. In QML, design and features/common import only Vesk.Core,
@@ -72,7 +73,7 @@ function(include_allowed from to out)
       set(ok TRUE)
     elseif(target MATCHES "^features/" AND to MATCHES "^features/[^/]+/data/")
       set(ok TRUE)
-    elseif(target MATCHES "^media/" AND from MATCHES "^features/meeting/data/")
+    elseif(target MATCHES "^media/" AND from MATCHES "^features/meeting/(data|module)/")
       set(ok TRUE)
     endif()
   endif()

@@ -10,15 +10,18 @@
 
 #include <memory>
 
-class TestMediaModuleQml : public QObject
-{
+class TestMediaModuleQml : public QObject {
     Q_OBJECT
 
 private slots:
     void videoItemLoadsFromTheModule()
     {
-        QVERIFY2(vesk::resolveProgramModuleEntry({QStringLiteral(VESK_MEDIA_MODULE_FILE)}, "vesk_make_permission_gate"),
-            "the media module did not load");
+        // As the program's loader does at the module's first use.
+        using Offer = void (*)();
+        const auto offer = reinterpret_cast<Offer>(
+            vesk::resolveProgramModuleEntry({QStringLiteral(VESK_MEDIA_MODULE_FILE)}, "vesk_offer_media_qml_types"));
+        QVERIFY2(offer, "the media module did not load");
+        offer();
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Vesk/WebRtc/VideoView.qml")));

@@ -16,7 +16,16 @@ using MakeCapturer = ScreenSourceCapturer *(*)();
 // One of the module's entries, or null (logged) when the module is missing or lacks it.
 QFunctionPointer resolveInModule(const char *entry)
 {
-    return resolveProgramModuleEntry(programModuleLocations(QStringLiteral("quenorvesk-media.so")), entry);
+    const QStringList places = programModuleLocations(QStringLiteral("quenorvesk-media.so"));
+    // The first use of the module also offers the engine's QML types (the video item) to QML.
+    static const bool offered = [&places] {
+        using Offer = void (*)();
+        if (const auto offer = reinterpret_cast<Offer>(resolveProgramModuleEntry(places, "vesk_offer_media_qml_types")))
+            offer();
+        return true;
+    }();
+    Q_UNUSED(offered)
+    return resolveProgramModuleEntry(places, entry);
 }
 
 QCoro::Task<bool> answer(bool value)

@@ -5,15 +5,42 @@
 #include "features/meeting/data/janus_meeting_media.h"
 #include "features/meeting/data/media_devices.h"
 #include "features/meeting/data/turn_preflight.h"
+#include "media/vesk_webrtc/media_stream.h"
+#include "media/vesk_webrtc/media_stream_track.h"
+#include "media/vesk_webrtc/presentation/software_video_item.h"
+#include "media/vesk_webrtc/presentation/video_feed.h"
 
-// The engine's QML types (the video item) are registered by this module as it loads: the program
-// links none of the media code, and the module's plugin is optional once its types are known. A
-// reference the linker cannot drop keeps the registration, whose static initialiser does the work.
-void qml_register_types_Vesk_WebRtc();
+#include <QQmlModuleRegistration>
+#include <QtQml/qqml.h>
 
-extern "C" Q_DECL_EXPORT QFunctionPointer vesk_media_qml_registration()
+// The engine's QML types (the video item) come with this module: the program links none of the
+// media code, and the engine's QML plugin is optional once its module is registered. A process
+// that links the engine itself (tests and benches that load the module beside their own copy,
+// exporting their symbols so that both share one engine) has registered it already, and a module
+// may be registered only once per process: its registration is found through a weak reference.
+[[gnu::weak]] void qml_register_types_Vesk_WebRtc();
+
+namespace {
+
+void registerEngineTypes()
 {
-    return &qml_register_types_Vesk_WebRtc;
+    qmlRegisterTypesAndRevisions<vesk::webrtc::MediaStream>("Vesk.WebRtc", 1);
+    qmlRegisterTypesAndRevisions<vesk::webrtc::MediaStreamTrack>("Vesk.WebRtc", 1);
+    qmlRegisterTypesAndRevisions<vesk::webrtc::SoftwareVideoItem>("Vesk.WebRtc", 1);
+    qmlRegisterAnonymousType<QQuickItem, 254>("Vesk.WebRtc", 1);
+    qmlRegisterTypesAndRevisions<vesk::webrtc::VideoFeed>("Vesk.WebRtc", 1);
+    qmlRegisterModule("Vesk.WebRtc", 1, 0);
+}
+
+} // namespace
+
+// Called once by the program as it loads the module; the types themselves are registered when a
+// document first imports them.
+extern "C" Q_DECL_EXPORT void vesk_offer_media_qml_types()
+{
+    if (qml_register_types_Vesk_WebRtc != nullptr)
+        return;
+    static const QQmlModuleRegistration registration("Vesk.WebRtc", registerEngineTypes);
 }
 
 extern "C" Q_DECL_EXPORT vesk::meeting::MeetingMedia *vesk_make_meeting_media(const QString &gatewayAddress)
