@@ -906,7 +906,7 @@ TestCase {
 
     function test_very_long_message_shows_in_parts_data() {
         const rows = [];
-        for (const width of [600, 1280]) {
+        for (const width of [600, 900, 1280]) {
             for (const dark of [false, true])
                 rows.push({tag: width + (dark ? " dark" : " light"), width: width, dark: dark});
         }
