@@ -86,6 +86,25 @@ bool receives(const MeetingCubit &cubit, const QString &user, bool screen = fals
     return stream->videoTracks().first()->frameCount() >= 3;
 }
 
+// What `cubit` receives, for a failure message: each sender with its video tracks' frame counts.
+QByteArray receivedSummary(const MeetingCubit &cubit)
+{
+    QStringList lines;
+    const auto describe = [&lines](const QString &kind, const QMap<QString, QPointer<webrtc::MediaStream>> &streams) {
+        for (auto it = streams.cbegin(); it != streams.cend(); ++it) {
+            QStringList frames;
+            if (it.value()) {
+                for (const auto &track : it.value()->videoTracks())
+                    frames << QString::number(track->frameCount());
+            }
+            lines << QStringLiteral("%1 %2: %3").arg(kind, it.key(), it.value() ? frames.join(u',') : u"gone"_s);
+        }
+    };
+    describe(u"camera"_s, cubit.remoteStreams());
+    describe(u"screen"_s, cubit.remoteScreens());
+    return (lines.isEmpty() ? u"nothing received"_s : lines.join(u"; "_s)).toUtf8();
+}
+
 } // namespace
 
 class TestMeetingEndToEnd : public QObject {
@@ -269,7 +288,8 @@ private slots:
             m_bo = colleagueBo();
             m_bo->cubit->join();
             QTRY_VERIFY_WITH_TIMEOUT(m_bo->cubit->state().connection == MeetingConnection::connected, 30000);
-            QVERIFY2(QTest::qWaitFor([&] { return receives(*ada, u"u-bo"_s); }, 30000), "Ada does not see Bo");
+            QVERIFY2(QTest::qWaitFor([&] { return receives(*ada, u"u-bo"_s); }, 30000),
+                ("Ada does not see Bo: " + receivedSummary(*ada)).constData());
             QTRY_VERIFY_WITH_TIMEOUT(ada->state().hasParticipant(u"u-bo"_s), 10000);
             QTRY_VERIFY_WITH_TIMEOUT(m_bo->cubit->state().hasParticipant(u"u-ada"_s), 10000);
             screenshot(u"meeting"_s);
@@ -315,7 +335,7 @@ private slots:
             QVERIFY(click(screen));
             QTRY_VERIFY_WITH_TIMEOUT(ada->state().sharing, 30000);
             QVERIFY2(QTest::qWaitFor([&] { return receives(*m_bo->cubit, u"u-ada"_s, true); }, 30000),
-                "Bo does not receive Ada's screen");
+                ("Bo does not receive Ada's screen: " + receivedSummary(*m_bo->cubit)).constData());
             QTRY_VERIFY_WITH_TIMEOUT(m_bo->cubit->state().participant(u"u-ada"_s)
                     && m_bo->cubit->state().participant(u"u-ada"_s)->screenSharing,
                 10000);
