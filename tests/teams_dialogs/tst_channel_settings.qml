@@ -236,6 +236,43 @@ TestCase {
         verify(findChild(opened.dialog, "channel-expiration-3600").selected);
     }
 
+    // A change far down the dialog that fails brings the notice at the top into view, also
+    // when the notice was already there from an earlier failure.
+    function test_failure_far_down_shows_the_notice_data() {
+        return [
+            {tag: "waiting room refused", key: "channel-lobby-switch", method: "PUT", path: "/channels/:c/lobby",
+                status: 403, text: "You are not allowed to change these settings."},
+            {tag: "waiting room not saved", key: "channel-lobby-switch", method: "PUT", path: "/channels/:c/lobby",
+                status: 0, text: "The setting wasn't saved."},
+            {tag: "archive refused", key: "channel-archive", method: "POST", path: "/channels/:c/archive",
+                status: 403, text: "You are not allowed to change these settings."}
+        ];
+    }
+
+    function test_failure_far_down_shows_the_notice(data) {
+        const opened = openSettings(roadmap);
+        waitLoaded(opened);
+        tryVerify(() => findChild(opened.dialog, data.key) !== null, 10000);
+        const body = findChild(opened.dialog, "dialogBody");
+        for (let round = 0; round < 2; ++round) {
+            if (data.status === 0)
+                TeamsDialogsRig.dropNext(data.method, data.path, 6);
+            else
+                TeamsDialogsRig.refuseNext(data.method, data.path, data.status);
+            const sent = TeamsDialogsRig.requestsTo(data.method, data.path.replace("/channels/:c", ""));
+            press(opened.dialog, findChild(opened.dialog, data.key));
+            verify(body.contentY > 0, "the control is below the first screen");
+            tryVerify(() => TeamsDialogsRig.requestsTo(data.method, data.path.replace("/channels/:c", "")) > sent, 10000);
+            tryVerify(() => opened.session.notice !== ChannelSettingsSession.NoNotice, 20000);
+            const notice = findChild(opened.dialog, "channel-settings-notice");
+            compare(notice.text, data.text);
+            tryVerify(() => {
+                const top = notice.mapToItem(body.contentItem, 0, 0).y;
+                return notice.visible && top >= body.contentY && top + notice.height <= body.contentY + body.height;
+            }, 5000, "the notice is in view");
+        }
+    }
+
     // A blank or unchanged name sends nothing; a new one is sent trimmed.
     function test_rename_data() {
         return [
