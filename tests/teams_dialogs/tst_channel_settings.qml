@@ -111,8 +111,12 @@ TestCase {
         TeamsDialogsRig.setDark(data.dark);
         testCase.Window.window.width = data.width;
         testCase.width = data.width;
-        if (data.role === "")
+        // The role is read from the same members list, at the same time as the members: both
+        // reads fail, whichever reaches the service first.
+        if (data.role === "") {
             TeamsDialogsRig.refuseNext("GET", "/channels/:c/members", 500);
+            TeamsDialogsRig.refuseNext("GET", "/channels/:c/members", 500);
+        }
         else if (data.role !== "OWNER")
             TeamsDialogsRig.setRole(roadmap, "u-ada", data.role);
         const opened = openSettings(roadmap);
@@ -252,18 +256,20 @@ TestCase {
     function test_failure_far_down_shows_the_notice(data) {
         const opened = openSettings(roadmap);
         waitLoaded(opened);
-        tryVerify(() => findChild(opened.dialog, data.key) !== null, 10000);
+        // Everything loaded: the advanced panel shows its controls once its reads are answered.
+        tryVerify(() => findChild(opened.dialog, data.key) !== null && findChild(opened.dialog, data.key).visible
+                  && TeamsDialogsRig.nothingInFlight(), 10000);
         const body = findChild(opened.dialog, "dialogBody");
+        const failures = createTemporaryQmlObject("import QtTest; SignalSpy { signalName: \"failed\" }", testCase);
+        failures.target = opened.session;
         for (let round = 0; round < 2; ++round) {
             if (data.status === 0)
                 TeamsDialogsRig.dropNext(data.method, data.path, 6);
             else
                 TeamsDialogsRig.refuseNext(data.method, data.path, data.status);
-            const sent = TeamsDialogsRig.requestsTo(data.method, data.path.replace("/channels/:c", ""));
             press(opened.dialog, findChild(opened.dialog, data.key));
             verify(body.contentY > 0, "the control is below the first screen");
-            tryVerify(() => TeamsDialogsRig.requestsTo(data.method, data.path.replace("/channels/:c", "")) > sent, 10000);
-            tryVerify(() => opened.session.notice !== ChannelSettingsSession.NoNotice, 20000);
+            tryCompare(failures, "count", round + 1, 30000);
             const notice = findChild(opened.dialog, "channel-settings-notice");
             compare(notice.text, data.text);
             tryVerify(() => {
