@@ -111,8 +111,12 @@ TestCase {
         TeamsDialogsRig.setDark(data.dark);
         testCase.Window.window.width = data.width;
         testCase.width = data.width;
-        if (data.role === "")
+        // The role is read from the same members list, at the same time as the members: both
+        // reads fail, whichever reaches the service first.
+        if (data.role === "") {
             TeamsDialogsRig.refuseNext("GET", "/channels/:c/members", 500);
+            TeamsDialogsRig.refuseNext("GET", "/channels/:c/members", 500);
+        }
         else if (data.role !== "OWNER")
             TeamsDialogsRig.setRole(roadmap, "u-ada", data.role);
         const opened = openSettings(roadmap);
@@ -234,6 +238,45 @@ TestCase {
         waitLoaded(opened);
         verify(!findChild(opened.dialog, "channel-settings-notice").visible);
         verify(findChild(opened.dialog, "channel-expiration-3600").selected);
+    }
+
+    // A change far down the dialog that fails brings the notice at the top into view, also
+    // when the notice was already there from an earlier failure.
+    function test_failure_far_down_shows_the_notice_data() {
+        return [
+            {tag: "waiting room refused", key: "channel-lobby-switch", method: "PUT", path: "/channels/:c/lobby",
+                status: 403, text: "You are not allowed to change these settings."},
+            {tag: "waiting room not saved", key: "channel-lobby-switch", method: "PUT", path: "/channels/:c/lobby",
+                status: 0, text: "The setting wasn't saved."},
+            {tag: "archive refused", key: "channel-archive", method: "POST", path: "/channels/:c/archive",
+                status: 403, text: "You are not allowed to change these settings."}
+        ];
+    }
+
+    function test_failure_far_down_shows_the_notice(data) {
+        const opened = openSettings(roadmap);
+        waitLoaded(opened);
+        // Everything loaded: the advanced panel shows its controls once its reads are answered.
+        tryVerify(() => findChild(opened.dialog, data.key) !== null && findChild(opened.dialog, data.key).visible
+                  && TeamsDialogsRig.nothingInFlight(), 10000);
+        const body = findChild(opened.dialog, "dialogBody");
+        const failures = createTemporaryQmlObject("import QtTest; SignalSpy { signalName: \"failed\" }", testCase);
+        failures.target = opened.session;
+        for (let round = 0; round < 2; ++round) {
+            if (data.status === 0)
+                TeamsDialogsRig.dropNext(data.method, data.path, 6);
+            else
+                TeamsDialogsRig.refuseNext(data.method, data.path, data.status);
+            press(opened.dialog, findChild(opened.dialog, data.key));
+            verify(body.contentY > 0, "the control is below the first screen");
+            tryCompare(failures, "count", round + 1, 30000);
+            const notice = findChild(opened.dialog, "channel-settings-notice");
+            compare(notice.text, data.text);
+            tryVerify(() => {
+                const top = notice.mapToItem(body.contentItem, 0, 0).y;
+                return notice.visible && top >= body.contentY && top + notice.height <= body.contentY + body.height;
+            }, 5000, "the notice is in view");
+        }
     }
 
     // A blank or unchanged name sends nothing; a new one is sent trimmed.

@@ -124,6 +124,44 @@ TestCase {
         }
     }
 
+    // Each entry of the type menu shows its whole description, on as many lines as it needs,
+    // in both languages and at both widths.
+    function test_type_menu_shows_whole_labels_data() {
+        return [
+            {tag: "600 light english", width: 600, dark: false, french: false},
+            {tag: "600 dark french", width: 600, dark: true, french: true},
+            {tag: "1280 light french", width: 1280, dark: false, french: true},
+            {tag: "1280 dark english", width: 1280, dark: true, french: false}
+        ];
+    }
+
+    function test_type_menu_shows_whole_labels(data) {
+        TeamsDialogsRig.setDark(data.dark);
+        TeamsDialogsRig.setFrench(data.french);
+        testCase.Window.window.width = data.width;
+        testCase.width = data.width;
+        const opened = open("t-product");
+        mouseClick(findChild(opened.dialog, "create-channel-type"));
+        tryVerify(() => findChild(opened.dialogs, "create-channel-type-menu") !== null
+                  && findChild(opened.dialogs, "create-channel-type-menu").opened);
+        const menu = findChild(opened.dialogs, "create-channel-type-menu");
+        waitForItemPolished(menu.contentItem);
+        for (const [key, value] of [["standard", 0], ["private", 1], ["shared", 2]]) {
+            const entry = findChild(testCase.T.Overlay.overlay, "create-channel-type-" + key);
+            const label = findChild(entry, "menuItemLabel");
+            compare(label.text, opened.dialogs.actions.channelPrivacyLabel(data.french, value));
+            // Nothing cut: the label fits on one line or goes on to more.
+            tryVerify(() => !label.truncated && (label.lineCount > 1 || label.implicitWidth <= label.width), 2000, key);
+            // The row grows with its lines, so the next entry starts below the whole text.
+            verify(entry.height >= label.height + entry.topPadding + entry.bottomPadding, key);
+        }
+        TeamsDialogsRig.renderFrame(opened.dialog);
+        TeamsDialogsRig.saveWindowScreenshot(opened.dialog,
+            "create-channel-types-" + data.width + (data.dark ? "-dark" : "-light") + (data.french ? "-fr" : "-en"));
+        keyClick(Qt.Key_Escape);
+        tryVerify(() => !menu.visible);
+    }
+
     // The request carries the trimmed name and description, the type and the layout; the new
     // channel joins its team. Pictures at both widths, light and dark.
     function test_request_data() {

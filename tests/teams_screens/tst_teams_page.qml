@@ -108,6 +108,28 @@ TestCase {
 
     // The team of "/teams?team=" opens once the first load has answered: its first visible
     // channel is selected and the team expanded. An unknown team selects nothing.
+    // The sample world as a member first meets it: "Unread only" keeps the channels Ada has not
+    // read and drops the others, while her pinned channel stays.
+    function test_unreadFilter() {
+        const page = testCase.openPage(1280);
+        const channelRows = () => {
+            const list = findChild(page, "teams-rail-list");
+            const names = [];
+            for (let row = 0; row < list.count; ++row) {
+                list.positionViewAtIndex(row, ListView.Contain);
+                const item = list.itemAtIndex(row);
+                if (item !== null && item.objectName.startsWith("channel-row-"))
+                    names.push(item.objectName.slice("channel-row-".length));
+            }
+            return names.sort();
+        };
+        compare(channelRows().length, 7);
+        page.cubit.setUnreadOnly(true);
+        const unread = ["tc-design-critique", "tc-design-inspiration", "tc-product-news"];
+        tryVerify(() => JSON.stringify(channelRows()) === JSON.stringify(unread), 5000);
+        verify(testCase.railRow(page, "pinned-channel-tc-product-general") !== null);
+    }
+
     function test_teamQuery_data() {
         return [
             {tag: "known", team: "t-design", expected: "first"},

@@ -18,6 +18,8 @@ FluentPressable {
     // menu whose other entries tick line up.
     property bool checkColumn: root.checked !== null && root.checked !== undefined
     property Item trailing: null
+    // A long label goes on as many lines as it needs instead of ending in an ellipsis.
+    property bool wraps: false
 
     readonly property color foreground: !root.enabled ? FluentTheme.colors.foregroundDisabled
         : root.danger ? FluentTheme.colors.dangerForeground
@@ -75,8 +77,9 @@ FluentPressable {
             text: root.label
             textStyle: FluentTypography.body1
             color: root.foreground
-            elide: Text.ElideRight
-            maximumLineCount: 1
+            wrapMode: root.wraps ? Text.Wrap : Text.NoWrap
+            elide: root.wraps ? Text.ElideNone : Text.ElideRight
+            maximumLineCount: root.wraps ? 100 : 1
         }
 
         FluentText {

@@ -1,5 +1,7 @@
 #include "sample_teams.h"
 
+#include <algorithm>
+
 #include "chat_endpoints.h"
 #include "teams_endpoints.h"
 
@@ -50,6 +52,17 @@ void addPosts(ChatEndpoints &chat, ChatChannel &channel, const QDateTime &now, s
             }
         }
         ids.append(chat.addHistory(channel, message).id);
+    }
+}
+
+// Every member has read the channel up to its last post, except Ada, who left the last
+// `unreadForAda` unread.
+void readTeamChannel(ChatChannel &channel, int unreadForAda)
+{
+    const qsizetype last = channel.messages.size() - 1;
+    for (ChatMember &member : channel.members) {
+        const qsizetype keep = member.userId == QLatin1String("u-ada") ? unreadForAda : 0;
+        member.lastReadMessageId = channel.messages.value(std::max<qsizetype>(0, last - keep)).id;
     }
 }
 
@@ -128,8 +141,13 @@ void seedSampleTeams(TeamsEndpoints &teams, ChatEndpoints &chat, const QDateTime
         message.createdAt = now.addSecs(-60LL * (40 - i) * 90);
         chat.addHistory(inspiration, message);
     }
-    // Ada has not read the last critique comments yet.
-    critique.member(user("ada"))->lastReadMessageId = critique.messages.value(0).id;
+    // Ada has read her teams' channels, except the last critique comments, the newest finds and
+    // the latest news, so the rail's unread filter has something to keep.
+    for (ChatChannel *channel : {&announcements, &roadmap, &leads, &tokens})
+        readTeamChannel(*channel, 0);
+    readTeamChannel(critique, 2);
+    readTeamChannel(inspiration, 5);
+    readTeamChannel(news, 1);
 
     // A team Ada is not in, with a listed channel she can join.
     TeamRecord &support = teams.addTeam(

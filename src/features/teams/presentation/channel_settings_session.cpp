@@ -118,6 +118,8 @@ void ChannelSettingsSession::setNoticeFrom(ChannelChangeOutcome outcome)
         m_notice = next;
         emit changed();
     }
+    if (next != NoNotice)
+        emit failed();
 }
 
 QCoro::Task<> ChannelSettingsSession::applyNow(ChannelChange change, bool members)
@@ -245,10 +247,13 @@ void ChannelSettingsSession::deleteChannel()
 
 void ChannelSettingsSession::advancedFailed(int notice)
 {
-    if (notice != m_notice && (notice == Refused || notice == Unsaved)) {
+    if (notice != Refused && notice != Unsaved)
+        return;
+    if (notice != m_notice) {
         m_notice = notice;
         emit changed();
     }
+    emit failed();
 }
 
 ChannelAdvancedSession *ChannelSettingsSession::advanced(QObject *owner, bool admin)

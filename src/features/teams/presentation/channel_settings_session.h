@@ -96,6 +96,9 @@ signals:
     void changed();
     void ready();
     void deleted();
+    // A change failed (the notice is set, or stays set): the dialog shows the notice where the
+    // member looks.
+    void failed();
 
 private:
     // Still shown after an await: the session lives and its dialog is open.

@@ -54,9 +54,34 @@ ColumnLayout {
         fill: true
         Layout.fillWidth: true
         component: ColumnLayout {
+            id: managerView
+
+            // The change may come from far down the dialog (a member, the advanced panel,
+            // Archive): its failure scrolls the notice at the top into view.
+            function revealNotice() {
+                let body = managerView.parent;
+                while (body !== null && body.objectName !== "dialogBody")
+                    body = body.parent;
+                if (body === null || !notice.visible)
+                    return;
+                const top = notice.mapToItem(body.contentItem, 0, 0).y;
+                if (top < body.contentY || top + notice.height > body.contentY + body.height)
+                    body.contentY = Math.max(0, Math.min(top, body.contentHeight - body.height));
+            }
+
             spacing: 8
 
+            Connections {
+                target: root.session
+
+                function onFailed() {
+                    Qt.callLater(managerView.revealNotice);
+                }
+            }
+
             FluentText {
+                id: notice
+
                 objectName: "channel-settings-notice"
                 visible: root.session.notice !== ChannelSettingsSession.NoNotice
                 Layout.fillWidth: true

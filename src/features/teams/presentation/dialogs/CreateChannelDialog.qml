@@ -293,6 +293,8 @@ Item {
                     required property var modelData
 
                     objectName: "create-channel-type-" + modelData.key
+                    // The whole description of each type is read before choosing it.
+                    wraps: true
                     label: root.actions.channelPrivacyLabel(L10n.french, modelData.value)
                     checked: root.form !== null && root.form.privacy === modelData.value
                     pressAction: () => root.form.privacy = modelData.value
