@@ -490,13 +490,17 @@ TestCase {
             {tag: "9-dark", people: 9, dark: true, width: 1280, share: false},
             {tag: "shared-dark", people: 4, dark: true, width: 1280, share: true},
             {tag: "phone-dark", people: 4, dark: true, width: 420, share: false},
+            {tag: "speaker-light", people: 4, dark: false, width: 1280, share: false, speaker: true},
+            {tag: "speaker-dark", people: 4, dark: true, width: 1280, share: false, speaker: true},
         ];
     }
 
     function test_screenshots(data) {
         MeetingScreensRig.setDark(data.dark);
-        const page = testCase.openPage(MeetingScreensRig.demoMeeting(data.people), data.width,
-                                       data.width < 640 ? 800 : 720);
+        const holder = MeetingScreensRig.demoMeeting(data.people);
+        const page = testCase.openPage(holder, data.width, data.width < 640 ? 800 : 720);
+        if (data.speaker === true)
+            MeetingSceneRules.chooseLayout(holder, 3);
         if (data.share) {
             testCase.shareInDemo(page);
             tryVerify(() => testCase.shown(page, "meeting-shared-stage"));
