@@ -143,6 +143,7 @@ struct FeedFigures {
 struct SpanFigures {
     double seconds = 0;
     double cpuSeconds = 0;
+    qint64 presented = 0; // frames the window presented during the span
     QList<FeedFigures> feeds;
 };
 
@@ -164,7 +165,7 @@ void collectTiles(QQuickItem *item, QList<QQuickItem *> &tiles)
 }
 
 // The media layer alone: a viewer subscribes to every feed and decodes it; nothing shows it.
-QCoro::Task<SpanFigures> floorSpan(QString gateway, qint64 room, std::chrono::seconds span)
+QCoro::Task<SpanFigures> floorSpan(QString gateway, qint64 room, QStringList users, std::chrono::seconds span)
 {
     SpanFigures figures;
     auto transport = newTransport(gateway);
@@ -189,9 +190,9 @@ QCoro::Task<SpanFigures> floorSpan(QString gateway, qint64 room, std::chrono::se
     };
     if (!co_await waitUntil(decodingAll, 60s)) {
         QStringList missing;
-        for (int index = 1; index <= feedCount; ++index)
-            if (!videos.contains(QStringLiteral("u-feed%1").arg(index)))
-                missing << QStringLiteral("u-feed%1").arg(index);
+        for (const QString &user : std::as_const(users))
+            if (!videos.contains(user))
+                missing << user;
         std::fprintf(stderr, "the media layer alone decodes %d of %d feeds (missing: %s); measuring those\n",
             int(videos.size()), feedCount, qPrintable(missing.join(QLatin1Char(' '))));
     }
@@ -265,9 +266,11 @@ QCoro::Task<SpanFigures> gallerySpan(RootApplication &root, QQuickWindow *window
         views << watched;
     }
     // A presented frame shows every picture that reached a view since the previous one.
+    auto presented = std::make_shared<std::atomic<qint64>>(0);
     connections << QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [views] {
+        [views, presented] {
+            presented->fetch_add(1);
             for (const WatchedView &view : views) {
                 if (view.fresh->exchange(false))
                     view.painted->fetch_add(1);
@@ -285,6 +288,7 @@ QCoro::Task<SpanFigures> gallerySpan(RootApplication &root, QQuickWindow *window
     figures.seconds = double(clock.nsecsElapsed()) / 1e9;
     for (const QMetaObject::Connection &connection : std::as_const(connections))
         QObject::disconnect(connection);
+    figures.presented = presented->load();
     for (qsizetype index = 0; index < views.size(); ++index) {
         const WatchedView &view = views.at(index);
         figures.feeds << FeedFigures{view.user.isEmpty() ? QStringLiteral("tile %1").arg(index + 1) : view.user,
@@ -300,6 +304,8 @@ void printSpan(const char *title, const SpanFigures &figures, bool painted)
 {
     std::printf("%s: %d feeds, %.1f s, CPU %.2f s (%.0f%% of one core)\n", title, int(figures.feeds.size()),
         figures.seconds, figures.cpuSeconds, 100 * figures.cpuSeconds / std::max(0.001, figures.seconds));
+    if (painted)
+        std::printf("  the window presented %.1f frames/s\n", double(figures.presented) / figures.seconds);
     for (const FeedFigures &feed : figures.feeds) {
         if (painted)
             std::printf("  %-12s decoded %5.1f/s painted %5.1f/s\n", qPrintable(feed.user),
@@ -321,7 +327,7 @@ QCoro::Task<int> runAll(std::chrono::seconds span)
     qputenv("VESK_MEDIA_GATEWAY_URL", gateway.toUtf8());
     test::CallDataRig rig;
 
-    // Bo starts the meeting's call; nine publishers (of another process) join its room.
+    // Bo starts the meeting's call; nine publishers (of other processes), Bo among them, join its room.
     meeting::RemoteCallSessionRepository bo(rig.api("u-bo"));
     const std::optional<QString> callId = co_await bo.start(meetingChannel, true);
     std::optional<meeting::CallMediaTicket> ticket;
@@ -331,8 +337,10 @@ QCoro::Task<int> runAll(std::chrono::seconds span)
         std::fprintf(stderr, "the stand-in gave no ticket\n");
         co_return 1;
     }
-    QStringList users;
-    for (int index = 1; index <= feedCount; ++index)
+    // Bo is in the call's roster, so the gallery gives him a tile: he publishes the first feed,
+    // else a tile without a picture would push the ninth feed to the gallery's second page.
+    QStringList users{QStringLiteral("u-bo")};
+    for (int index = 1; index < feedCount; ++index)
         users << QStringLiteral("u-feed%1").arg(index);
     // Three publishers per process: each holds a long poll, and Qt keeps six connections to one
     // host per process.
@@ -372,7 +380,7 @@ QCoro::Task<int> runAll(std::chrono::seconds span)
     }
 
     test::silenceAudioOutput();
-    const SpanFigures floor = co_await floorSpan(gateway, ticket->janusRoomId, span);
+    const SpanFigures floor = co_await floorSpan(gateway, ticket->janusRoomId, users, span);
 
     QTemporaryDir folder;
     SignedInShell shell = openSignedInShell(rig.service, rig.identity, folder.path(), QStringLiteral("u-ada"));

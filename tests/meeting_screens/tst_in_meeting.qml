@@ -196,6 +196,28 @@ TestCase {
         compare(Qt.size(first.width, first.height), size);
     }
 
+    // The speaker layout names the featured participant and everyone in the strip, and only the
+    // speaker carries the border.
+    function test_speakerLayoutShowsWhoIsWho() {
+        const holder = MeetingScreensRig.demoMeeting(4);
+        const page = testCase.openPage(holder);
+        MeetingSceneRules.chooseLayout(holder, 3);
+        const featured = testCase.named(page, "meeting-featured-u-bo");
+        tryVerify(() => featured.visible && featured.width > 0);
+        compare(featured.shownName, "Bo Marsh");
+        verify(testCase.named(featured, "meeting-tile-border").border.color.a > 0);
+        const others = [{id: "u-cy", name: "Cy Young"}, {id: "u-dee", name: "Dee Okafor"},
+                        {id: "u-eli", name: "Eli Navarro"}];
+        for (const other of others) {
+            const tile = testCase.named(page, "meeting-strip-" + other.id);
+            verify(tile.visible, other.id);
+            compare(tile.shownName, other.name);
+            compare(tile.width, 120);
+            compare(testCase.named(tile, "meeting-tile-border").border.color.a, 0, other.id);
+        }
+        verify(!testCase.named(page, "meeting-strip-u-bo").visible);
+    }
+
     function test_toolbarLabels_data() {
         return [
             {tag: "1031", width: 1031, labels: false, more: 44, people: 52},
@@ -468,13 +490,17 @@ TestCase {
             {tag: "9-dark", people: 9, dark: true, width: 1280, share: false},
             {tag: "shared-dark", people: 4, dark: true, width: 1280, share: true},
             {tag: "phone-dark", people: 4, dark: true, width: 420, share: false},
+            {tag: "speaker-light", people: 4, dark: false, width: 1280, share: false, speaker: true},
+            {tag: "speaker-dark", people: 4, dark: true, width: 1280, share: false, speaker: true},
         ];
     }
 
     function test_screenshots(data) {
         MeetingScreensRig.setDark(data.dark);
-        const page = testCase.openPage(MeetingScreensRig.demoMeeting(data.people), data.width,
-                                       data.width < 640 ? 800 : 720);
+        const holder = MeetingScreensRig.demoMeeting(data.people);
+        const page = testCase.openPage(holder, data.width, data.width < 640 ? 800 : 720);
+        if (data.speaker === true)
+            MeetingSceneRules.chooseLayout(holder, 3);
         if (data.share) {
             testCase.shareInDemo(page);
             tryVerify(() => testCase.shown(page, "meeting-shared-stage"));

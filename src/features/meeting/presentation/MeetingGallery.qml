@@ -143,7 +143,9 @@ Item {
             Repeater {
                 model: root.cubit.participants
 
-                delegate: MeetingTile {
+                // The model's roles land on a holder of their own: declared again on the tile,
+                // they would hide the tile's own properties and leave it nameless.
+                delegate: Item {
                     id: featured
 
                     required property string userId
@@ -155,22 +157,28 @@ Item {
                     required property bool spotlighted
                     required property bool screenSharing
 
-                    objectName: "meeting-featured-" + featured.userId
+                    anchors.fill: parent
                     visible: featured.userId === MeetingSceneRules.featuredId(root.meeting)
-                    width: Math.min(featuredArea.width, featuredArea.height * 16 / 9)
-                    height: featured.width * 9 / 16
-                    anchors.centerIn: parent
-                    userId: featured.userId
-                    name: featured.name
-                    micOn: featured.micOn
-                    cameraOn: featured.cameraOn
-                    handRaised: featured.handRaised
-                    pinned: featured.pinned
-                    spotlighted: featured.spotlighted
-                    screenSharing: featured.screenSharing
-                    speaking: featured.userId === root.speakerId
-                    avatarSize: 96
-                    lookup: featured.visible && root.speakerLayout ? root.lookup : null
+
+                    MeetingTile {
+                        id: featuredTile
+
+                        objectName: "meeting-featured-" + featured.userId
+                        width: Math.min(featuredArea.width, featuredArea.height * 16 / 9)
+                        height: featuredTile.width * 9 / 16
+                        anchors.centerIn: parent
+                        userId: featured.userId
+                        name: featured.name
+                        micOn: featured.micOn
+                        cameraOn: featured.cameraOn
+                        handRaised: featured.handRaised
+                        pinned: featured.pinned
+                        spotlighted: featured.spotlighted
+                        screenSharing: featured.screenSharing
+                        speaking: featured.userId === root.speakerId
+                        avatarSize: 96
+                        lookup: featured.visible && root.speakerLayout ? root.lookup : null
+                    }
                 }
             }
         }
@@ -193,7 +201,7 @@ Item {
                 Repeater {
                     model: root.cubit.participants
 
-                    delegate: MeetingTile {
+                    delegate: Item {
                         id: other
 
                         required property string userId
@@ -205,22 +213,26 @@ Item {
                         required property bool spotlighted
                         required property bool screenSharing
 
-                        objectName: "meeting-strip-" + other.userId
                         visible: other.userId !== MeetingSceneRules.featuredId(root.meeting)
                         width: 120
                         height: 67.5
-                        compact: true
-                        userId: other.userId
-                        name: other.name
-                        micOn: other.micOn
-                        cameraOn: other.cameraOn
-                        handRaised: other.handRaised
-                        pinned: other.pinned
-                        spotlighted: other.spotlighted
-                        screenSharing: other.screenSharing
-                        speaking: other.userId === root.speakerId
-                        avatarSize: 32
-                        lookup: other.visible && root.speakerLayout ? root.lookup : null
+
+                        MeetingTile {
+                            objectName: "meeting-strip-" + other.userId
+                            anchors.fill: parent
+                            compact: true
+                            userId: other.userId
+                            name: other.name
+                            micOn: other.micOn
+                            cameraOn: other.cameraOn
+                            handRaised: other.handRaised
+                            pinned: other.pinned
+                            spotlighted: other.spotlighted
+                            screenSharing: other.screenSharing
+                            speaking: other.userId === root.speakerId
+                            avatarSize: 32
+                            lookup: other.visible && root.speakerLayout ? root.lookup : null
+                        }
                     }
                 }
             }
