@@ -459,6 +459,15 @@ private slots:
         QTRY_COMPARE(
             rig.service.requestsTo("POST", kApi + QStringLiteral("/calls/:id/leave")).size(), leftOnService ? 1 : 0);
         QVERIFY(!h.cubit->callId());
+        if (leftOnService) {
+            // The member was the last one in, so the service ends the call: the failure and its
+            // Retry stay, rather than a meeting ended by the service.
+            const QString left = rig.calls.calls.begin()->first;
+            emit h.link.events(VeskEvent{
+                VeskEventType::callEnded, QStringLiteral("c-meet"), 0, QJsonObject{{QStringLiteral("callId"), left}}});
+            QVERIFY(!h.state().endedByService);
+            QCOMPARE(h.state().connection, MeetingConnection::failed);
+        }
         // Retrying after a media failure joins once the media works.
         if (step == 5) {
             h.media.connectAnswer = true;

@@ -288,6 +288,9 @@ void MeetingCubit::abandonnerLAppel(const QString &callId)
         return;
     m_renewal.stop();
     m_callId.reset();
+    // The member's own departure may end the call on the service: that end is not news for a
+    // member whose join failed, and must not cover the failure and its Retry.
+    QObject::disconnect(m_endConnection);
     if (m_options.callSessions)
         m_options.callSessions->leave(callId);
     if (m_options.media && m_mediaConnection)
