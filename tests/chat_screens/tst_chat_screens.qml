@@ -452,6 +452,8 @@ TestCase {
     }
 
     function test_lobby_admission() {
+        // Ada runs the customer call: a plain member of its channel here.
+        ChatScreensRig.setMyRole("mt-northwind", "MEMBER");
         const page = testCase.openPage(1280);
         testCase.openConversation(page, "mt-northwind");
         const banner = findChild(page, "lobby-banner");

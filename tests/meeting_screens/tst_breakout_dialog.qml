@@ -200,6 +200,39 @@ TestCase {
         compare(MeetingScreensRig.requestsTo("POST", "/breakout-rooms/attendees"), 1);
     }
 
+    // The room is picked as the member picks it: the drop-down, whose choices came with the
+    // reading of the rooms, opens its menu over the dialog, and the entry chosen is the row's room.
+    function test_assignmentPickedFromTheMenu() {
+        MeetingScreensRig.setBreakout(testCase.conversation, 1, false, testCase.rooms(2));
+        const route = testCase.openDialog(true);
+        const row = testCase.named(route.contentItem, "meeting-breakout-person-u-bo");
+        const choice = testCase.named(row, "meeting-breakout-room-choice");
+        verify(MeetingScreensRig.renderFrame(route.contentItem));
+        mouseClick(testCase.named(choice, "dropdownField"));
+        const menu = testCase.named(choice, "dropdownMenu");
+        tryVerify(() => menu.opened);
+        verify(MeetingScreensRig.renderFrame(route.contentItem));
+        const labelled = (item, label) => {
+            if (item === null || item.children === undefined)
+                return null;
+            if (item.label === label && item.visible)
+                return item;
+            for (let i = 0; i < item.children.length; ++i) {
+                const found = labelled(item.children[i], label);
+                if (found !== null)
+                    return found;
+            }
+            return null;
+        };
+        tryVerify(() => labelled(menu.contentItem, "Room 2") !== null);
+        mouseClick(labelled(menu.contentItem, "Room 2"));
+        tryVerify(() => !menu.visible);
+        compare(choice.value, 1);
+        compare(testCase.named(choice, "dropdownText").text, "Room 2");
+        testCase.press(route, "meeting-breakout-assign");
+        compare(MeetingScreensRig.requestsTo("POST", "/breakout-rooms/attendees"), 1);
+    }
+
     // Spaces are no announcement; a sent one empties the field and reads nothing again.
     function test_broadcast() {
         MeetingScreensRig.setBreakout(testCase.conversation, 2, true, testCase.rooms(2));

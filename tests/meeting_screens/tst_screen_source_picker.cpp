@@ -3,6 +3,7 @@
 #include "core/async/completion.h"
 #include "features/meeting/presentation/screen_source_picker.h"
 #include "features/meeting/presentation/screen_source_picture.h"
+#include "l10n/locale_choice.h"
 #include "test_main.h"
 
 #include <QAbstractItemModelTester>
@@ -119,6 +120,34 @@ private slots:
         QCOMPARE(notes.data(ScreenSourceTileModel::NameRole).toString(), u"Notes"_s);
         QCOMPARE(notes.data(ScreenSourceTileModel::HasPictureRole).toBool(), false);
         QCOMPARE(picker->windows()->index(1).data(ScreenSourceTileModel::HasPictureRole).toBool(), true);
+    }
+
+    // Screens read as the member's word for a screen and their place, whatever the display calls
+    // them; windows keep their titles.
+    void screensReadInTheMembersLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("screens");
+        QTest::newRow("English") << u"en"_s << QStringList{u"Screen 1"_s, u"Screen 2"_s};
+        QTest::newRow("French") << u"fr"_s << QStringList{u"Écran 1"_s, u"Écran 2"_s};
+    }
+
+    void screensReadInTheMembersLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, screens);
+        LocaleChoice::instance().setChosenLocale(locale);
+        const std::unique_ptr<ScreenSourcePicker> picker = open();
+        m_capturer->answer(0,
+            QList<ScreenSource>{{u"screen:0"_s, u"screen"_s, true, filled(Qt::blue)},
+                {u"window:17"_s, u"Notes"_s, false, QImage()}, {u"screen:1"_s, u"HDMI-1"_s, true, QImage()}});
+        QTRY_VERIFY(!picker->loading());
+        LocaleChoice::instance().setChosenLocale(std::nullopt);
+        QStringList names;
+        for (const ScreenSourceTile &tile : picker->screens()->rows())
+            names << tile.name;
+        QCOMPARE(names, screens);
+        QCOMPARE(picker->windows()->rows().value(0).name, u"Notes"_s);
     }
 
     // A failed listing shows the failure until a reload lists; a failed update is ignored; an

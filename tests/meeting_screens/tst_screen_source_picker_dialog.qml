@@ -66,7 +66,8 @@ TestCase {
         verify(testCase.named(route.contentItem, "screen-source-screens").visible);
         verify(testCase.named(route.contentItem, "screen-source-windows").visible);
         compare(screen.width, 200);
-        compare(screen.semanticLabel, "Built-in display");
+        // A screen reads as the member's word for it and its place, not as the display names it.
+        compare(screen.semanticLabel, "Screen 1");
         verify(!testCase.named(screen, "screen-source-icon").visible);
         // Without a picture, the window's icon until a newer picture of it arrives.
         const icon = testCase.named(notes, "screen-source-icon");

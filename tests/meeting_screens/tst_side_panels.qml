@@ -26,6 +26,20 @@ TestCase {
         InMeetingPage {}
     }
 
+    TextMetrics {
+        id: hintMetrics
+    }
+
+    QtObject {
+        id: hintWidth
+
+        function advanceWidth(text, font) {
+            hintMetrics.font = font;
+            hintMetrics.text = text;
+            return hintMetrics.advanceWidth;
+        }
+    }
+
     Component {
         id: messageComponent
 
@@ -356,23 +370,41 @@ TestCase {
         tryVerify(() => page.cubit.state.hasUnreadChat, 10000);
     }
 
-    function test_chatHeaderInTheDockedPanel_data() {
-        return [
-            {tag: "English", french: false},
-            {tag: "French", french: true},
-        ];
+    function test_chatHeaderAndComposerInANarrowPanel_data() {
+        const rows = [];
+        for (const width of [1280, 320]) {
+            for (const french of [false, true]) {
+                for (const dark of [false, true])
+                    rows.push({tag: (width < 640 ? "phone-320" : "docked") + "-" + (french ? "French" : "English") + "-"
+                                   + (dark ? "dark" : "light"), width: width, french: french, dark: dark});
+            }
+        }
+        return rows;
     }
 
-    // At the docked panel's 320 the conversation's header keeps its buttons whole and clear of the
-    // line on their left: the title elides, and nothing of the line is drawn under them.
-    function test_chatHeaderInTheDockedPanel(data) {
+    // In the docked panel's 320 and on a phone of 320, the conversation's header keeps its buttons
+    // whole and clear of the line on their left; the title keeps its first letters and gives way
+    // to the tabs, which scroll to show each tab whole (the focused one too); the composer's field
+    // keeps its whole hint, its actions going under it.
+    function test_chatHeaderAndComposerInANarrowPanel(data) {
         MeetingScreensRig.setFrench(data.french);
-        const page = testCase.livePage(["u-bo"]);
-        mouseClick(testCase.named(page, "meeting-toolbar-chat"));
-        const frame = testCase.docked(page);
-        tryVerify(() => testCase.shown(frame, "chat-canvas"), 10000);
+        MeetingScreensRig.setDark(data.dark);
+        const phone = data.width < 640;
+        if (phone)
+            testCase.fitWindow(data.width, 800);
+        const page = testCase.openPage(MeetingScreensRig.liveMeeting(testCase.conversation, ["u-bo"]), data.width,
+                                       phone ? 800 : 720);
+        tryVerify(() => MeetingSceneRules.connected(page.cubit.state), 15000);
+        tryVerify(() => page.cubit.state.channelId === testCase.conversation, 15000);
+        testCase.pressToolbar(page, "meeting-toolbar-chat");
+        const where = phone ? testCase.overlay(page) : testCase.docked(page);
+        tryVerify(() => testCase.shown(where, "chat-canvas"), 10000);
+        tryVerify(() => {
+            const sheet = findChild(testCase.overlay(page), "meeting-panel-sheet");
+            return sheet === null || !sheet.visible || sheet.slide === 0;
+        });
         testCase.settle(page);
-        const header = testCase.named(frame, "chat-header");
+        const header = testCase.named(where, "chat-header");
         const line = testCase.named(header, "chat-header-line");
         const title = testCase.named(header, "chat-header-title");
         verify(header.width <= 320);
@@ -385,9 +417,44 @@ TestCase {
             verify(line.mapToItem(header, line.width, 0).x <= button.mapToItem(header, 0, 0).x);
         }
         verify(line.clip);
+        verify(title.width >= Math.min(title.implicitWidth, 72), title.width);
         verify(title.width < title.implicitWidth);
-        verify(title.truncated || title.width === 0);
-        compare(title.elide, Text.ElideRight);
+        verify(title.truncated);
+
+        const scroller = testCase.named(header, "chat-header-tab-scroller");
+        const strip = testCase.named(header, "chat-header-tabs");
+        verify(scroller.mapToItem(header, scroller.width, 0).x <= line.mapToItem(header, line.width, 0).x + 0.5);
+        verify(scroller.width > 0);
+        verify(scroller.contentWidth > scroller.width);
+        verify(scroller.interactive);
+        // The last tab, reached by the keyboard, is scrolled whole into view (a tab wider than the
+        // view shows its start); the first again too.
+        const last = testCase.named(strip, "tab-2");
+        const first = testCase.named(strip, "tab-0");
+        const inView = tab => {
+            const left = tab.mapToItem(scroller, 0, 0).x;
+            if (tab.width + 16 > scroller.width)
+                return left >= -0.5 && left <= 8.5;
+            return left >= -0.5 && left + tab.width <= scroller.width + 0.5;
+        };
+        verify(!inView(last));
+        last.children[0].forceActiveFocus(Qt.TabFocusReason);
+        tryVerify(() => inView(last));
+        first.children[0].forceActiveFocus(Qt.BacktabFocusReason);
+        tryVerify(() => inView(first));
+        compare(scroller.contentX, 0);
+
+        const editor = testCase.named(where, "chat-composer-editor");
+        const hint = editor.placeholderText;
+        compare(hint, data.french ? "Taper un message" : "Type a message");
+        const row = testCase.named(where, "composer-input-row");
+        verify(row.narrow);
+        verify(editor.width - editor.leftPadding - editor.rightPadding >= hintWidth.advanceWidth(hint, editor.font),
+               editor.width);
+        const send = testCase.named(where, "chat-composer-send");
+        verify(send.mapToItem(row, 0, 0).y >= editor.mapToItem(row, 0, editor.height).y);
+        testCase.settle(page);
+        verify(MeetingScreensRig.saveWindowScreenshot(page, "side-panel-chat-narrow-" + data.tag) !== "");
     }
 
     // ---- Apps, notes and the quick poll ---------------------------------------------------------

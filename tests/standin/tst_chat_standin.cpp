@@ -1,6 +1,7 @@
 // The stand-in's chat service is the contract the chat client is built against, so its
 // behaviour is checked here over real sockets with plain Qt clients.
 #include "chat_endpoints.h"
+#include "core/desktop/deep_link.h"
 #include "identity_endpoints.h"
 #include "realtime_endpoint.h"
 #include "sample_chat.h"
@@ -611,6 +612,35 @@ private slots:
             = rig.call("GET", QStringLiteral("/vesk/unfurl?url=https%3A%2F%2Fdocs.test%2Fa%2F")).object();
         QCOMPARE(unknown.value(QStringLiteral("resolved")).toBool(true), false);
         QVERIFY(!unknown.contains(QStringLiteral("title")));
+    }
+
+    // The meeting numbers the service hands out (the sample meetings', a new meeting's, one made
+    // for a channel's link) open the meeting's page from a deep link, passcode included.
+    void meetingNumbersOpenByDeepLink()
+    {
+        ChatRig rig;
+        rig.chat.channels.clear();
+        seedSampleChat(rig.chat, QDateTime::currentDateTimeUtc());
+        rig.chat.addChannel(QStringLiteral("c-linked"), QStringLiteral("PUBLIC"), QStringLiteral("linked"),
+            {QStringLiteral("u-ada"), QStringLiteral("u-bo")});
+        const Answer made = rig.call("POST", QStringLiteral("/channels/c-linked/meeting-access"));
+        QCOMPARE(made.status, 200);
+        const Answer created = rig.call("POST", QStringLiteral("/channels"),
+            QJsonObject{{QStringLiteral("type"), QStringLiteral("EVENT")},
+                {QStringLiteral("name"), QStringLiteral("Plan")},
+                {QStringLiteral("memberUserIds"), QJsonArray{QStringLiteral("u-bo")}}});
+        QVERIFY2(created.status == 200 || created.status == 201, qPrintable(QString::number(created.status)));
+        int meetings = 0;
+        for (const auto &[id, channel] : rig.chat.channels) {
+            if (channel.meetingNumber.isEmpty())
+                continue;
+            ++meetings;
+            const QString link
+                = QStringLiteral("quenorlinkvesk:meet/%1?p=%2").arg(channel.meetingNumber, channel.passcode);
+            QCOMPARE(vesk::routeFromDeepLink(link),
+                std::optional(QStringLiteral("/meet/%1?p=%2").arg(channel.meetingNumber, channel.passcode)));
+        }
+        QVERIFY2(meetings >= 7, qPrintable(QString::number(meetings)));
     }
 
     void theSampleWorldLooksLivedIn()

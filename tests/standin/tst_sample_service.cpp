@@ -3,9 +3,12 @@
 #include "core/api/api_client.h"
 #include "core/auth/session.h"
 #include "features/auth/data/auth_repository.h"
+#include "features/chat/data/remote_chat_repository.h"
 #include "features/common/data/custom_status_repository.h"
 #include "features/common/data/directory_cache.h"
 #include "features/common/data/directory_repository.h"
+#include "features/meeting/data/breakout_repository.h"
+#include "features/meeting/data/call_session_repository.h"
 #include "test_main.h"
 
 #include <QElapsedTimer>
@@ -133,6 +136,69 @@ private slots:
         await(RemoteAuthRepository(anonymous).login(
             QStringLiteral("ada@quenorvesk.test"), QStringLiteral("sample-password"), QString()));
         QVERIFY2(clock.elapsed() >= 150, qPrintable(QString::number(clock.elapsed())));
+        stop(program);
+    }
+
+    // The sample meetings Ada hosts: the More menu offers her the host entries (her role in the
+    // call makes her a host) and the service accepts what each of them sends.
+    void theMeetingsAdaHostsAcceptWhatTheHostEntriesSend_data()
+    {
+        QTest::addColumn<QString>("channel");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("waiting");
+        // The Weekly sync runs: she joins as its co-organiser. The customer call does not: she
+        // starts it, with a guest waiting in its lobby.
+        QTest::newRow("Weekly sync") << QStringLiteral("mt-weekly-sync") << QStringLiteral("CO_ORGANIZER") << QString();
+        QTest::newRow("Northwind") << QStringLiteral("mt-northwind") << QStringLiteral("HOST")
+                                   << QStringLiteral("g-rita");
+    }
+
+    void theMeetingsAdaHostsAcceptWhatTheHostEntriesSend()
+    {
+        QFETCH(QString, channel);
+        QFETCH(QString, role);
+        QFETCH(QString, waiting);
+        QProcess program;
+        const QString origin = startStandIn(program);
+        QVERIFY(!origin.isEmpty());
+        const AppConfig config(origin + QStringLiteral("/api/v1"));
+        ApiClient anonymous(config);
+        const AuthCredentials credentials = await(RemoteAuthRepository(anonymous).login(
+            QStringLiteral("ada@quenorvesk.test"), QStringLiteral("sample-password"), QString()));
+        Session session;
+        QVERIFY(session.openWith(credentials.accessToken, credentials.refreshToken));
+        ApiClient main(config, &session);
+
+        meeting::RemoteCallSessionRepository calls(main);
+        std::optional<QString> callId;
+        if (const std::optional<meeting::ActiveCall> running = await(calls.active(channel)))
+            callId = running->id;
+        else
+            callId = await(calls.start(channel, true));
+        QVERIFY(callId);
+        QVERIFY(await(calls.join(*callId)));
+        QString myRole;
+        for (const meeting::CallRosterEntry &entry : await(calls.roster(*callId))) {
+            if (entry.userId == QLatin1String("u-ada") && entry.present)
+                myRole = entry.role;
+        }
+        QCOMPARE(myRole, role);
+
+        // Who can bypass the lobby, host controls, breakout rooms, and the lobby's Admit.
+        RemoteChatRepository chat(
+            main, [] { return QStringLiteral("u-ada"); }, nullptr);
+        QCOMPARE(await(chat.setAskToJoin(channel, false)), true);
+        QCOMPARE(await(chat.setEntryPolicy(channel, MeetingEntryPolicy::organization)), MeetingEntryPolicyWrite::saved);
+        AttendeeRights rights;
+        rights.camera = false;
+        QCOMPARE(await(chat.writeAttendeeRights(channel, rights)), AttendeeRightsWrite::saved);
+        meeting::RemoteBreakoutRepository breakout(main);
+        QVERIFY(await(breakout.configure(channel, meeting::BreakoutMode::manuel, 2)));
+        QVERIFY(await(breakout.demarrer(channel)));
+        QVERIFY(await(breakout.arreter(channel)));
+        if (!waiting.isEmpty())
+            QVERIFY(await(chat.admitFromLobby(channel, waiting)));
+        QVERIFY(await(calls.setLocked(*callId, true)));
         stop(program);
     }
 

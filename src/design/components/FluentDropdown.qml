@@ -23,6 +23,15 @@ ColumnLayout {
     property int icon: 0
 
     readonly property bool interactive: root.changeAction !== null
+    // The menu's entries: `items` as they were when it last opened, taken once it shows. Entries
+    // made anew while the menu is closed stay behind in its layout (Qt 6.4), which then fails as
+    // soon as the menu grows to open.
+    property var shownItems: []
+
+    function openMenu() {
+        menu.openFor(field);
+        root.shownItems = root.items;
+    }
 
     spacing: 0
     Layout.fillWidth: root.fieldWidth === Infinity
@@ -38,7 +47,7 @@ ColumnLayout {
         objectName: "dropdownField"
         Layout.fillWidth: root.fieldWidth === Infinity
         Layout.preferredWidth: root.fieldWidth >= 0 && root.fieldWidth !== Infinity ? root.fieldWidth : -1
-        tapAction: root.interactive ? () => menu.openFor(field) : null
+        tapAction: root.interactive ? () => root.openMenu() : null
         // Without a field label, the choice it shows names it.
         semanticLabel: root.label !== "" ? root.label
             : root.spokenLabel !== "" ? root.spokenLabel : root.labelOf.call(null, root.value)
@@ -93,7 +102,7 @@ ColumnLayout {
         minWidth: root.fieldWidth >= 0 && root.fieldWidth !== Infinity ? root.fieldWidth : 160
 
         Repeater {
-            model: root.items
+            model: root.shownItems
 
             FluentMenuItem {
                 required property var modelData

@@ -2,6 +2,9 @@
 
 #include "core/state/qml_singleton.h"
 
+#include <QQuickItem>
+#include <algorithm>
+
 #include <cmath>
 
 namespace vesk {
@@ -34,6 +37,28 @@ QPointF menuPosition(const QRectF &anchor, const QSizeF &overlay, const QSizeF &
 qreal menuLowerWidthBound(qreal minWidth)
 {
     return std::isfinite(minWidth) ? std::clamp(minWidth, 0.0, kMenuMaxWidth) : kMenuDefaultMinWidth;
+}
+
+double contentXShowing(QQuickItem *view, QQuickItem *content, QQuickItem *focused)
+{
+    if (!view)
+        return 0;
+    const double current = view->property("contentX").toDouble();
+    if (!content || !focused || !content->isAncestorOf(focused))
+        return current;
+    constexpr double margin = 8;
+    const QRectF box = focused->mapRectToItem(content, QRectF(0, 0, focused->width(), focused->height()));
+    const double left = content->x() + box.left() - margin;
+    const double right = content->x() + box.right() + margin;
+    const double width = view->width();
+    double wanted = current;
+    // An item wider than the view shows its start.
+    if (left < current || right - left > width)
+        wanted = left;
+    else if (right > current + width)
+        wanted = right - width;
+    const double end = std::max(0.0, view->property("contentWidth").toDouble() - width);
+    return std::clamp(wanted, 0.0, end);
 }
 
 qreal dialogWidth(qreal windowWidth, qreal preferredWidth)

@@ -10,6 +10,7 @@
 
 class QJSEngine;
 class QQmlEngine;
+class QQuickItem;
 
 namespace vesk {
 
@@ -22,6 +23,11 @@ qreal menuLowerWidthBound(qreal minWidth);
 qreal dialogWidth(qreal windowWidth, qreal preferredWidth);
 // A task module's fixed size in a window of `window`, never above the space the window offers.
 QSizeF taskModuleSize(const QSizeF &window, qreal maxHeight);
+
+// The `contentX` of a horizontally scrolling `view` that shows `focused` (inside `content`, the
+// view's content item) whole with 8 pixels around it, moving as little as it can (its start when
+// it is wider than the view); the current one when `focused` is elsewhere.
+double contentXShowing(QQuickItem *view, QQuickItem *content, QQuickItem *focused);
 
 // The layout rules of the kit, for its QML controls.
 class FluentLayout : public QObject {
@@ -45,6 +51,10 @@ public:
     Q_INVOKABLE QSizeF taskModuleSize(const QSizeF &window, qreal maxHeight) const
     {
         return vesk::taskModuleSize(window, maxHeight);
+    }
+    Q_INVOKABLE double contentXShowing(QQuickItem *view, QQuickItem *content, QQuickItem *focused) const
+    {
+        return vesk::contentXShowing(view, content, focused);
     }
     // Items compare by value: records by their fields, JavaScript objects by their properties.
     Q_INVOKABLE bool contains(const QVariantList &list, const QVariant &item) const { return list.contains(item); }

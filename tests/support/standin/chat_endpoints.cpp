@@ -638,7 +638,8 @@ void ChatEndpoints::registerConversations()
             created.layout = body.value(QStringLiteral("conversationLayout")).toString(QStringLiteral("POSTS"));
         }
         if (type == QLatin1String("EVENT")) {
-            created.meetingNumber = QString::number(400000000 + m_nextId * 7919 % 99999999);
+            // Twelve digits, as meeting links and their deep links carry them.
+            created.meetingNumber = QString::number(400000000000LL + m_nextId * 7919 % 99999999);
             created.passcode = QStringLiteral("pc%1").arg(m_nextId % 10000, 4, 10, QLatin1Char('0'));
             created.joinToken = newId(QStringLiteral("jt"));
         }

@@ -61,7 +61,8 @@ void ChatEndpoints::registerMeetings()
             return badRequest(QStringLiteral("meeting_not_supported"), QStringLiteral("Chats have no meeting link"));
         if (found->meetingNumber.isEmpty()) {
             const qint64 serial = ++m_nextId;
-            found->meetingNumber = QString::number(300000000 + serial * 7919 % 99999999);
+            // Twelve digits, as meeting links and their deep links carry them.
+            found->meetingNumber = QString::number(300000000000LL + serial * 7919 % 99999999);
             found->passcode = QStringLiteral("%1").arg(serial * 37 % 1000000, 6, 10, QLatin1Char('0'));
             found->joinToken = newId(QStringLiteral("jt"));
         }

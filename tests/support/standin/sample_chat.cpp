@@ -575,10 +575,16 @@ void seedSampleChat(ChatEndpoints &chat, const QDateTime &now)
         if (channel.type != QLatin1String("EVENT"))
             continue;
         ++serial;
-        channel.meetingNumber = QStringLiteral("%1").arg(731000100 + serial * 1117);
+        // Twelve digits, as meeting links and their deep links carry them.
+        channel.meetingNumber = QString::number(731000100000LL + serial * 1117);
         channel.passcode = QStringLiteral("%1").arg(serial * 104729 % 1000000, 6, 10, QLatin1Char('0'));
         channel.joinToken = QStringLiteral("jt-sample-%1").arg(serial);
     }
+    // Ada hosts the Weekly sync with Hana and runs the customer call with Kit. What a meeting's
+    // hosts change (entry, rights, breakout rooms, the lobby) belongs to its channel, which only
+    // the channel's organisers may change: she is one of both.
+    for (const QString &id : {QStringLiteral("mt-weekly-sync"), QStringLiteral("mt-northwind")})
+        chat.channel(id)->member(ada)->role = QStringLiteral("ADMIN");
     ChatChannel *northwind = chat.channel(QStringLiteral("mt-northwind"));
     northwind->lobbyBypass = QStringLiteral("INVITED");
     northwind->lobby.append(ChatLobbyEntry{

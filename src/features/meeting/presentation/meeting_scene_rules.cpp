@@ -1,6 +1,7 @@
 #include "meeting_scene_rules.h"
 
 #include "core/state/qml_singleton.h"
+#include "design/layout/fluent_layout.h"
 #include "design/people/name_initials.h"
 #include "design/people/person_display.h"
 #include "features/meeting/application/meeting_cubit.h"
@@ -87,23 +88,7 @@ QString MeetingSceneRules::presenterId(const MeetingState &state)
 
 double MeetingSceneRules::contentXShowing(QQuickItem *view, QQuickItem *content, QQuickItem *focused)
 {
-    if (!view)
-        return 0;
-    const double current = view->property("contentX").toDouble();
-    if (!content || !focused || !content->isAncestorOf(focused))
-        return current;
-    constexpr double margin = 8;
-    const QRectF box = focused->mapRectToItem(content, QRectF(0, 0, focused->width(), focused->height()));
-    const double left = content->x() + box.left() - margin;
-    const double right = content->x() + box.right() + margin;
-    const double width = view->width();
-    double wanted = current;
-    if (left < current)
-        wanted = left;
-    else if (right > current + width)
-        wanted = right - width;
-    const double end = std::max(0.0, view->property("contentWidth").toDouble() - width);
-    return std::clamp(wanted, 0.0, end);
+    return vesk::contentXShowing(view, content, focused);
 }
 
 bool MeetingSceneRules::keyboardFocused(QQuickItem *item)

@@ -2,10 +2,13 @@
 
 #include "core/state/lifetime_guard.h"
 #include "features/meeting/data/loaded_meeting_media.h"
+#include "l10n/locale_choice.h"
 
 #include <QGuiApplication>
 
 namespace vesk::meeting {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -129,9 +132,13 @@ void ScreenSourcePicker::show()
 {
     QList<ScreenSourceTile> screens;
     QList<ScreenSourceTile> windows;
+    // The display names its monitors for machines ("screen", a connector): a screen reads as
+    // the member's word for it and its place. Windows keep their titles.
+    const bool french = LocaleChoice::instance().isFrench();
     for (const ScreenSource &source : m_sources.value_or(QList<ScreenSource>())) {
-        const ScreenSourceTile tile{
-            source.id, source.name, source.isScreen, m_pictures.value(source.id, source.thumbnail)};
+        const QString name
+            = !source.isScreen ? source.name : (french ? u"Écran %1"_s : u"Screen %1"_s).arg(screens.size() + 1);
+        const ScreenSourceTile tile{source.id, name, source.isScreen, m_pictures.value(source.id, source.thumbnail)};
         (source.isScreen ? screens : windows) << tile;
     }
     m_screens.apply(screens);

@@ -258,9 +258,26 @@ Item {
                 }
             }
 
-            RowLayout {
+            // On a narrow composer the field takes the whole line and its actions go under it, so
+            // the hint and what is typed stay readable.
+            GridLayout {
+                id: inputRow
+
+                readonly property bool narrow: column.width - actionRow.implicitWidth - 4
+                    < hintMetrics.advanceWidth + editor.leftPadding + editor.rightPadding
+
+                objectName: "composer-input-row"
                 Layout.fillWidth: true
-                spacing: 4
+                columns: inputRow.narrow ? 1 : 2
+                columnSpacing: 4
+                rowSpacing: 2
+
+                TextMetrics {
+                    id: hintMetrics
+
+                    font: editor.font
+                    text: editor.placeholderText
+                }
 
                 Basic.ScrollView {
                     id: scroller
@@ -305,84 +322,92 @@ Item {
                     }
                 }
 
-                FluentText {
-                    objectName: "composer-counter"
-                    visible: composerModel.counterShown
-                    text: composerModel.trimmedLength + " / " + composerModel.limit
-                        + (L10n.french ? " caractères" : " characters")
-                    textStyle: FluentTypography.caption1
-                    color: composerModel.overLimit ? FluentTheme.colors.dangerForeground : FluentTheme.colors.foreground2
-                }
+                RowLayout {
+                    id: actionRow
 
-                FluentIconButton {
-                    id: formatButton
+                    objectName: "composer-actions"
+                    Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+                    spacing: 4
 
-                    objectName: "composer-format"
-                    icon: 0xF7D9
-                    tooltip: L10n.french ? "Mise en forme" : "Format"
-                    pressAction: () => formatMenu.openFor(formatButton)
-                }
-
-                FluentIconButton {
-                    id: priorityButton
-
-                    objectName: "composer-priority"
-                    visible: root.connected && root.priorityAction !== null
-                    icon: root.priority === 2 ? 0xF11E : root.priority === 1 ? 0xF4A6 : 0xF49F
-                    filled: root.priority !== 0
-                    color: root.priority === 2 ? FluentTheme.colors.dangerForeground : null
-                    tooltip: L10n.french ? "Priorité du message" : "Message priority"
-                    pressAction: () => priorityMenu.openFor(priorityButton)
-                }
-
-                FluentIconButton {
-                    id: emojiButton
-
-                    objectName: "composer-emoji"
-                    icon: 0xF3E0
-                    tooltip: L10n.french ? "Émoji" : "Emoji"
-                    pressAction: () => root.emojiLookup !== null && root.emojiLookup.available
-                        ? customEmojiMenu.openFor(emojiButton) : emojiGrid.openFor(emojiButton)
-                }
-
-                FluentIconButton {
-                    objectName: "composer-attach"
-                    visible: root.offersFiles
-                    icon: 0xF1A9
-                    tooltip: L10n.french ? "Joindre" : "Attach"
-                    pressAction: () => {
-                        attachHost.active = true;
-                        attachHost.dialog.show();
+                    FluentText {
+                        objectName: "composer-counter"
+                        visible: composerModel.counterShown
+                        text: composerModel.trimmedLength + " / " + composerModel.limit
+                            + (L10n.french ? " caractères" : " characters")
+                        textStyle: FluentTypography.caption1
+                        color: composerModel.overLimit ? FluentTheme.colors.dangerForeground : FluentTheme.colors.foreground2
                     }
-                }
 
-                FluentIconButton {
-                    id: extensionsButton
+                    FluentIconButton {
+                        id: formatButton
 
-                    objectName: "composer-extensions"
-                    visible: !root.connected
-                    icon: 0xF133
-                    tooltip: L10n.french ? "Extensions de message" : "Message extensions"
-                    pressAction: () => extensionsGallery.openFor(extensionsButton)
-                }
+                        objectName: "composer-format"
+                        icon: 0xF7D9
+                        tooltip: L10n.french ? "Mise en forme" : "Format"
+                        pressAction: () => formatMenu.openFor(formatButton)
+                    }
 
-                FluentIconButton {
-                    id: moreButton
+                    FluentIconButton {
+                        id: priorityButton
 
-                    objectName: "composer-more"
-                    icon: 0xE824
-                    tooltip: L10n.french ? "Autres actions" : "More actions"
-                    pressAction: () => moreMenu.openFor(moreButton)
-                }
+                        objectName: "composer-priority"
+                        visible: root.connected && root.priorityAction !== null
+                        icon: root.priority === 2 ? 0xF11E : root.priority === 1 ? 0xF4A6 : 0xF49F
+                        filled: root.priority !== 0
+                        color: root.priority === 2 ? FluentTheme.colors.dangerForeground : null
+                        tooltip: L10n.french ? "Priorité du message" : "Message priority"
+                        pressAction: () => priorityMenu.openFor(priorityButton)
+                    }
 
-                FluentIconButton {
-                    objectName: "chat-composer-send"
-                    // The filled face numbers its glyphs apart.
-                    icon: composerModel.canSend ? 0xF6A2 : 0xF699
-                    filled: composerModel.canSend
-                    color: composerModel.canSend ? FluentTheme.colors.brandForeground1 : null
-                    tooltip: L10n.french ? "Envoyer" : "Send"
-                    pressAction: composerModel.canSend ? () => root.send() : null
+                    FluentIconButton {
+                        id: emojiButton
+
+                        objectName: "composer-emoji"
+                        icon: 0xF3E0
+                        tooltip: L10n.french ? "Émoji" : "Emoji"
+                        pressAction: () => root.emojiLookup !== null && root.emojiLookup.available
+                            ? customEmojiMenu.openFor(emojiButton) : emojiGrid.openFor(emojiButton)
+                    }
+
+                    FluentIconButton {
+                        objectName: "composer-attach"
+                        visible: root.offersFiles
+                        icon: 0xF1A9
+                        tooltip: L10n.french ? "Joindre" : "Attach"
+                        pressAction: () => {
+                            attachHost.active = true;
+                            attachHost.dialog.show();
+                        }
+                    }
+
+                    FluentIconButton {
+                        id: extensionsButton
+
+                        objectName: "composer-extensions"
+                        visible: !root.connected
+                        icon: 0xF133
+                        tooltip: L10n.french ? "Extensions de message" : "Message extensions"
+                        pressAction: () => extensionsGallery.openFor(extensionsButton)
+                    }
+
+                    FluentIconButton {
+                        id: moreButton
+
+                        objectName: "composer-more"
+                        icon: 0xE824
+                        tooltip: L10n.french ? "Autres actions" : "More actions"
+                        pressAction: () => moreMenu.openFor(moreButton)
+                    }
+
+                    FluentIconButton {
+                        objectName: "chat-composer-send"
+                        // The filled face numbers its glyphs apart.
+                        icon: composerModel.canSend ? 0xF6A2 : 0xF699
+                        filled: composerModel.canSend
+                        color: composerModel.canSend ? FluentTheme.colors.brandForeground1 : null
+                        tooltip: L10n.french ? "Envoyer" : "Send"
+                        pressAction: composerModel.canSend ? () => root.send() : null
+                    }
                 }
             }
         }

@@ -34,9 +34,17 @@ Item {
     implicitHeight: 60
     Layout.fillWidth: true
 
-    // The buttons on the right keep their size; when the line is short the title gives way
-    // first (it elides down to nothing), and what still does not fit is cut at the buttons.
+    // The buttons on the right keep their size. When the line is short the title gives way
+    // first, down to its first letters, then the tabs scroll sideways, keeping the focused tab
+    // in view.
     RowLayout {
+        id: line
+
+        // The room the title and the tabs share, past the avatar and the gaps.
+        readonly property real free: Math.max(0, line.width - 32 - 12 - 16)
+        readonly property real titleWidth: Math.min(title.implicitWidth,
+            Math.max(Math.min(title.implicitWidth, 72), line.free - tabStrip.implicitWidth))
+
         objectName: "chat-header-line"
         anchors.left: parent.left
         anchors.right: callRow.left
@@ -54,12 +62,14 @@ Item {
         }
 
         FluentText {
+            id: title
+
             objectName: "chat-header-title"
             Layout.alignment: Qt.AlignVCenter
             Layout.leftMargin: 12
-            Layout.fillWidth: true
-            Layout.minimumWidth: 0
-            Layout.maximumWidth: implicitWidth
+            Layout.preferredWidth: line.titleWidth
+            Layout.minimumWidth: line.titleWidth
+            Layout.maximumWidth: line.titleWidth
             text: root.title
             textStyle: FluentTypography.headerTitle
             color: FluentTheme.colors.foreground1
@@ -67,15 +77,35 @@ Item {
             maximumLineCount: 1
         }
 
-        FluentHorizontalTabs {
-            id: tabStrip
+        Flickable {
+            id: tabScroller
 
-            objectName: "chat-header-tabs"
+            readonly property real shown: Math.max(0, Math.min(tabStrip.implicitWidth, line.free - line.titleWidth))
+            readonly property Item focused: root.Window.activeFocusItem
+
+            objectName: "chat-header-tab-scroller"
             Layout.alignment: Qt.AlignBottom
             Layout.leftMargin: 16
-            labels: root.tabs
-            selectedIndex: root.selectedTab
-            selectAction: index => root.tabAction.call(null, index)
+            Layout.preferredWidth: tabScroller.shown
+            Layout.minimumWidth: tabScroller.shown
+            Layout.maximumWidth: tabScroller.shown
+            Layout.preferredHeight: tabStrip.height
+            contentWidth: tabStrip.implicitWidth
+            contentHeight: tabStrip.height
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: tabScroller.contentWidth > tabScroller.width
+            clip: true
+            onFocusedChanged: tabScroller.contentX = FluentLayout.contentXShowing(tabScroller, tabStrip, tabScroller.focused)
+
+            FluentHorizontalTabs {
+                id: tabStrip
+
+                objectName: "chat-header-tabs"
+                labels: root.tabs
+                selectedIndex: root.selectedTab
+                selectAction: index => root.tabAction.call(null, index)
+            }
         }
 
         Item {
