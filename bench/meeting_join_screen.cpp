@@ -11,6 +11,7 @@
 #include "app/di/app_scope.h"
 #include "app/router/app_router.h"
 #include "app/shell/root_application.h"
+#include "bench_wait.h"
 #include "call_data_rig.h"
 #include "features/meeting/application/meeting_cubit.h"
 #include "features/meeting/data/call_session_repository.h"
@@ -44,26 +45,7 @@ namespace {
 
 const QString meetingChannel = QStringLiteral("c-meet");
 
-QCoro::Task<bool> waitUntil(std::function<bool()> done, std::chrono::milliseconds limit)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limit.count())
-            co_return false;
-        co_await QCoro::sleepFor(2ms);
-    }
-    co_return true;
-}
-
-double median(QList<double> values)
-{
-    values.removeAll(-1);
-    if (values.isEmpty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
+constexpr auto pollStep = 2ms;
 
 QQuickItem *itemNamed(QQuickItem *root, const QString &name)
 {
@@ -73,8 +55,7 @@ QQuickItem *itemNamed(QQuickItem *root, const QString &name)
 // The media layer alone: a viewer joins the room and waits for the publisher's first picture.
 QCoro::Task<double> layerRound(const test::GatewayLab &lab, qint64 room, const QString &publisher)
 {
-    auto transport = std::make_unique<janus::LongPollHttpTransport>(
-        std::make_unique<janus::GatewayHttpClient>(lab.gatewayUrl().toString(), 15s, 60s));
+    auto transport = test::newGatewayTransport(lab.gatewayUrl().toString());
     janus::JanusJoinConfig config;
     config.room = room;
     config.display = QStringLiteral("viewer");
@@ -88,8 +69,8 @@ QCoro::Task<double> layerRound(const test::GatewayLab &lab, qint64 room, const Q
     QElapsedTimer clock;
     clock.start();
     co_await viewer.join();
-    const bool decoded = co_await waitUntil(
-        [&] { return video && video->firstVideoTrack() && video->firstVideoTrack()->frameCount() > 0; }, 20s);
+    const bool decoded = co_await test::waitUntil(
+        [&] { return video && video->firstVideoTrack() && video->firstVideoTrack()->frameCount() > 0; }, 20s, pollStep);
     const double elapsed = decoded ? clock.nsecsElapsed() / 1e6 : -1;
     co_await viewer.leave();
     co_return elapsed;
@@ -106,7 +87,8 @@ struct ScreenSplits {
 QCoro::Task<double> screenRound(RootApplication &root, QQuickWindow *window, ScreenSplits *splits = nullptr)
 {
     root.router().go(QStringLiteral("/meeting/%1/prejoin").arg(meetingChannel));
-    if (!co_await waitUntil([&] { return itemNamed(window->contentItem(), QStringLiteral("PrejoinPage")); }, 20s)) {
+    if (!co_await test::waitUntil(
+            [&] { return itemNamed(window->contentItem(), QStringLiteral("PrejoinPage")); }, 20s, pollStep)) {
         std::fprintf(stderr, "the pre-join page did not show\n");
         co_return -1.0;
     }
@@ -122,7 +104,7 @@ QCoro::Task<double> screenRound(RootApplication &root, QQuickWindow *window, Scr
     });
     clock.start();
     QMetaObject::invokeMethod(prejoin, "joinNow");
-    const bool shown = co_await waitUntil(
+    const bool shown = co_await test::waitUntil(
         [&] {
             QQuickItem *feed = itemNamed(window->contentItem(), QStringLiteral("meeting-tile-video"));
             QObject *view = feed ? feed->property("view").value<QObject *>() : nullptr;
@@ -134,7 +116,7 @@ QCoro::Task<double> screenRound(RootApplication &root, QQuickWindow *window, Scr
                 seen.connected = clock.nsecsElapsed() / 1e6;
             return painted;
         },
-        30s);
+        30s, pollStep);
     const double elapsed = shown ? clock.nsecsElapsed() / 1e6 : -1;
     if (splits)
         *splits = seen;
@@ -154,20 +136,14 @@ QCoro::Task<double> screenRound(RootApplication &root, QQuickWindow *window, Scr
 QCoro::Task<int> runAll(int rounds)
 {
     test::GatewayLab lab;
-    QString reason;
-    if (lab.start(&reason) != test::GatewayLab::Outcome::started) {
-        std::fprintf(stderr, "cannot start the gateway lab: %s\n", qPrintable(reason));
+    if (!test::startGatewayLab(lab))
         co_return 1;
-    }
     qputenv("VESK_MEDIA_GATEWAY_URL", lab.gatewayUrl().toString().toUtf8());
     test::CallDataRig rig;
 
     // Bo publishes test pictures in the meeting's call.
-    meeting::RemoteCallSessionRepository bo(rig.api("u-bo"));
-    const std::optional<QString> callId = co_await bo.start(meetingChannel, true);
-    std::optional<meeting::CallMediaTicket> ticket;
-    if (callId)
-        ticket = co_await bo.join(*callId);
+    const std::optional<meeting::CallMediaTicket> ticket
+        = co_await test::startedCallTicket(rig.api("u-bo"), meetingChannel);
     if (!ticket) {
         std::fprintf(stderr, "the stand-in gave Bo no ticket\n");
         co_return 1;
@@ -214,10 +190,10 @@ QCoro::Task<int> runAll(int rounds)
                     "join -> decoded %.0f ms\n",
             round + 1, screen.last(), splits.pageFrame, splits.connected, layer.last());
     }
-    std::printf(
-        "median splits: meeting page frame %.0f ms, media joined %.0f ms\n", median(pageFrames), median(connections));
-    const double screenMedian = median(screen);
-    const double layerMedian = median(layer);
+    std::printf("median splits: meeting page frame %.0f ms, media joined %.0f ms\n", test::median(pageFrames),
+        test::median(connections));
+    const double screenMedian = test::median(screen);
+    const double layerMedian = test::median(layer);
     std::printf("median: Join now -> first remote picture painted %.0f ms; media layer's own join -> first decoded "
                 "picture %.0f ms; ratio %.2f (goal at most 1.3)\n",
         screenMedian, layerMedian, layerMedian > 0 ? screenMedian / layerMedian : -1.0);
