@@ -1,9 +1,10 @@
 // Time from "Join now" on the pre-join page to the first remote picture painted by the meeting
-// page, through the whole client (container, router, pages, the served holder and the media
-// module), against the stand-in's call service and the real gateway in network namespaces
-// with a publisher in the room; rounds alternate with the media layer's own join to its first
-// decoded picture of the same publisher (as bench_meeting_join times it). Medians and their
-// ratio are printed; the goal is at most 1.3. Needs root, and the media module beside it.
+// page (the first frame presented whose scene took a picture from the tile's view), through the
+// whole client (container, router, pages, the served holder and the media module), against the
+// stand-in's call service and the real gateway in network namespaces with a publisher in the
+// room; rounds alternate with the media layer's own join to its first decoded picture of the
+// same publisher (as bench_meeting_join times it). Medians and their ratio are printed; the goal
+// is at most 1.3. Needs root, and the media module beside it.
 //
 //   bench_meeting_join_screen [rounds]
 
@@ -22,6 +23,7 @@
 #include "media/vesk_janus/transport/long_poll_http_transport.h"
 #include "media/vesk_webrtc/media_stream.h"
 #include "media/vesk_webrtc/media_stream_track.h"
+#include "media/vesk_webrtc/presentation/video_feed.h"
 #include "media_test_support.h"
 #include "signed_in_shell.h"
 #include "test_main.h"
@@ -34,6 +36,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVideoSink>
 
 #include <algorithm>
 #include <cstdio>
@@ -82,7 +85,26 @@ QCoro::Task<double> layerRound(const test::GatewayLab &lab, qint64 room, const Q
 struct ScreenSplits {
     double pageFrame = -1;
     double connected = -1;
+    double attached = -1; // the tile's view follows the feed's track
+    double decoded = -1; // the track has decoded a picture
+    int frames = 0; // frames the window presented until the picture was painted
 };
+
+// The tile's view's picture sink and the track it shows, when there is one.
+struct TileFeed {
+    QVideoSink *sink = nullptr;
+    webrtc::MediaStreamTrack *track = nullptr;
+};
+
+TileFeed tileFeed(QQuickWindow *window)
+{
+    QQuickItem *tile = itemNamed(window->contentItem(), QStringLiteral("meeting-tile-video"));
+    QObject *view = tile ? tile->property("view").value<QObject *>() : nullptr;
+    auto *feed = view ? view->findChild<webrtc::VideoFeed *>() : nullptr;
+    if (!feed || !feed->hasVideo())
+        return {};
+    return {feed->videoSink(), feed->stream() ? feed->stream()->firstVideoTrack() : nullptr};
+}
 
 QCoro::Task<double> screenRound(RootApplication &root, QQuickWindow *window, ScreenSplits *splits = nullptr)
 {
@@ -94,21 +116,36 @@ QCoro::Task<double> screenRound(RootApplication &root, QQuickWindow *window, Scr
     }
     QQuickItem *prejoin = itemNamed(window->contentItem(), QStringLiteral("PrejoinPage"));
     bool painted = false;
-    bool showing = false;
+    bool pictureSynced = false;
     QElapsedTimer clock;
     ScreenSplits seen;
-    const QMetaObject::Connection frames = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        painted = painted || showing;
-        if (seen.pageFrame < 0 && itemNamed(window->contentItem(), QStringLiteral("InMeetingPage")))
-            seen.pageFrame = clock.nsecsElapsed() / 1e6;
-    });
+    // A picture is painted by the first frame whose scene took it from the view's sink.
+    const QMetaObject::Connection syncs = QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window,
+        [&] {
+            const TileFeed feed = tileFeed(window);
+            pictureSynced = pictureSynced || (feed.sink && feed.sink->videoFrame().isValid());
+        },
+        Qt::DirectConnection);
+    const QMetaObject::Connection frames = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&] {
+            if (!painted)
+                ++seen.frames;
+            painted = painted || pictureSynced;
+            if (seen.pageFrame < 0 && itemNamed(window->contentItem(), QStringLiteral("InMeetingPage")))
+                seen.pageFrame = clock.nsecsElapsed() / 1e6;
+        },
+        Qt::DirectConnection);
     clock.start();
     QMetaObject::invokeMethod(prejoin, "joinNow");
     const bool shown = co_await test::waitUntil(
         [&] {
-            QQuickItem *feed = itemNamed(window->contentItem(), QStringLiteral("meeting-tile-video"));
-            QObject *view = feed ? feed->property("view").value<QObject *>() : nullptr;
-            showing = view && view->property("hasVideo").toBool();
+            const TileFeed feed = tileFeed(window);
+            if (seen.attached < 0 && feed.sink)
+                seen.attached = clock.nsecsElapsed() / 1e6;
+            if (seen.decoded < 0 && feed.track && feed.track->frameCount() > 0)
+                seen.decoded = clock.nsecsElapsed() / 1e6;
             QQuickItem *page = itemNamed(window->contentItem(), QStringLiteral("InMeetingPage"));
             auto *cubit
                 = page ? qobject_cast<meeting::MeetingCubit *>(page->property("cubit").value<QObject *>()) : nullptr;
@@ -127,6 +164,7 @@ QCoro::Task<double> screenRound(RootApplication &root, QQuickWindow *window, Scr
             feed ? "listed" : "absent", feed && feed->property("view").value<QObject *>() ? "loaded" : "absent");
     }
     QObject::disconnect(frames);
+    QObject::disconnect(syncs);
     // Leaving the page closes its holder, which leaves the call.
     root.router().go(QStringLiteral("/chat"));
     co_await QCoro::sleepFor(1500ms);
@@ -180,18 +218,24 @@ QCoro::Task<int> runAll(int rounds)
     QList<double> layer;
     QList<double> pageFrames;
     QList<double> connections;
+    QList<double> attachments;
+    QList<double> decodings;
     for (int round = 0; round < rounds; ++round) {
         ScreenSplits splits;
         screen << co_await screenRound(*shell.root, window, &splits);
         layer << co_await layerRound(lab, ticket->janusRoomId, ticket->participantUserId);
         pageFrames << splits.pageFrame;
         connections << splits.connected;
-        std::printf("round %d: Join now -> painted %.0f ms (meeting page frame %.0f, media joined %.0f), media layer "
-                    "join -> decoded %.0f ms\n",
-            round + 1, screen.last(), splits.pageFrame, splits.connected, layer.last());
+        attachments << splits.attached;
+        decodings << splits.decoded;
+        std::printf("round %d: Join now -> painted %.0f ms (meeting page frame %.0f, media joined %.0f, view attached "
+                    "%.0f, decoded %.0f, %d frames), media layer join -> decoded %.0f ms\n",
+            round + 1, screen.last(), splits.pageFrame, splits.connected, splits.attached, splits.decoded,
+            splits.frames, layer.last());
     }
-    std::printf("median splits: meeting page frame %.0f ms, media joined %.0f ms\n", test::median(pageFrames),
-        test::median(connections));
+    std::printf("median splits: meeting page frame %.0f ms, media joined %.0f ms, view attached %.0f ms, decoded "
+                "%.0f ms\n",
+        test::median(pageFrames), test::median(connections), test::median(attachments), test::median(decodings));
     const double screenMedian = test::median(screen);
     const double layerMedian = test::median(layer);
     std::printf("median: Join now -> first remote picture painted %.0f ms; media layer's own join -> first decoded "
