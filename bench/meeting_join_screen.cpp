@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using namespace vesk;
 using namespace std::chrono_literals;
@@ -88,7 +89,19 @@ struct ScreenSplits {
     double attached = -1; // the tile's view follows the feed's track
     double decoded = -1; // the track has decoded a picture
     int frames = 0; // frames the window presented until the picture was painted
+    // The UI thread's own time (running, page faults included), which waiting for a core on a
+    // busy machine does not lengthen: to the meeting page's first frame and to the picture.
+    double pageFrameCpu = -1;
+    double paintedCpu = -1;
 };
+
+// This thread's CPU time, in milliseconds.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 // The tile's view's picture sink and the track it shows, when there is one.
 struct TileFeed {
@@ -96,9 +109,8 @@ struct TileFeed {
     webrtc::MediaStreamTrack *track = nullptr;
 };
 
-TileFeed tileFeed(QQuickWindow *window)
+TileFeed tileFeed(QQuickItem *tile)
 {
-    QQuickItem *tile = itemNamed(window->contentItem(), QStringLiteral("meeting-tile-video"));
     QObject *view = tile ? tile->property("view").value<QObject *>() : nullptr;
     auto *feed = view ? view->findChild<webrtc::VideoFeed *>() : nullptr;
     if (!feed || !feed->hasVideo())
@@ -117,13 +129,18 @@ QCoro::Task<double> screenRound(RootApplication &root, QQuickWindow *window, Scr
     QQuickItem *prejoin = itemNamed(window->contentItem(), QStringLiteral("PrejoinPage"));
     bool painted = false;
     bool pictureSynced = false;
+    double cpuAtStart = 0;
     QElapsedTimer clock;
     ScreenSplits seen;
+    // Found once, then read: walking the whole scene at every poll and frame would load the UI
+    // thread that is being measured.
+    QPointer<QQuickItem> page;
+    QPointer<QQuickItem> tile;
     // A picture is painted by the first frame whose scene took it from the view's sink.
     const QMetaObject::Connection syncs = QObject::connect(
         window, &QQuickWindow::beforeSynchronizing, window,
         [&] {
-            const TileFeed feed = tileFeed(window);
+            const TileFeed feed = tileFeed(tile);
             pictureSynced = pictureSynced || (feed.sink && feed.sink->videoFrame().isValid());
         },
         Qt::DirectConnection);
@@ -132,21 +149,29 @@ QCoro::Task<double> screenRound(RootApplication &root, QQuickWindow *window, Scr
         [&] {
             if (!painted)
                 ++seen.frames;
+            if (!painted && pictureSynced)
+                seen.paintedCpu = threadCpuMs() - cpuAtStart;
             painted = painted || pictureSynced;
-            if (seen.pageFrame < 0 && itemNamed(window->contentItem(), QStringLiteral("InMeetingPage")))
+            if (seen.pageFrame < 0 && page) {
                 seen.pageFrame = clock.nsecsElapsed() / 1e6;
+                seen.pageFrameCpu = threadCpuMs() - cpuAtStart;
+            }
         },
         Qt::DirectConnection);
+    cpuAtStart = threadCpuMs();
     clock.start();
     QMetaObject::invokeMethod(prejoin, "joinNow");
     const bool shown = co_await test::waitUntil(
         [&] {
-            const TileFeed feed = tileFeed(window);
+            if (!page)
+                page = itemNamed(window->contentItem(), QStringLiteral("InMeetingPage"));
+            if (page && !tile)
+                tile = itemNamed(page, QStringLiteral("meeting-tile-video"));
+            const TileFeed feed = tileFeed(tile);
             if (seen.attached < 0 && feed.sink)
                 seen.attached = clock.nsecsElapsed() / 1e6;
             if (seen.decoded < 0 && feed.track && feed.track->frameCount() > 0)
                 seen.decoded = clock.nsecsElapsed() / 1e6;
-            QQuickItem *page = itemNamed(window->contentItem(), QStringLiteral("InMeetingPage"));
             auto *cubit
                 = page ? qobject_cast<meeting::MeetingCubit *>(page->property("cubit").value<QObject *>()) : nullptr;
             if (seen.connected < 0 && cubit && cubit->state().connection == meeting::MeetingConnection::connected)
@@ -220,6 +245,8 @@ QCoro::Task<int> runAll(int rounds)
     QList<double> connections;
     QList<double> attachments;
     QList<double> decodings;
+    QList<double> pageCpu;
+    QList<double> paintedCpu;
     for (int round = 0; round < rounds; ++round) {
         ScreenSplits splits;
         screen << co_await screenRound(*shell.root, window, &splits);
@@ -228,14 +255,20 @@ QCoro::Task<int> runAll(int rounds)
         connections << splits.connected;
         attachments << splits.attached;
         decodings << splits.decoded;
-        std::printf("round %d: Join now -> painted %.0f ms (meeting page frame %.0f, media joined %.0f, view attached "
-                    "%.0f, decoded %.0f, %d frames), media layer join -> decoded %.0f ms\n",
+        pageCpu << splits.pageFrameCpu;
+        paintedCpu << splits.paintedCpu;
+        std::printf(
+            "round %d: Join now -> painted %.0f ms (meeting page frame %.0f, media joined %.0f, view attached "
+            "%.0f, decoded %.0f, %d frames; UI thread busy %.0f ms to the page frame, %.0f ms to the picture), media "
+            "layer join -> decoded %.0f ms\n",
             round + 1, screen.last(), splits.pageFrame, splits.connected, splits.attached, splits.decoded,
-            splits.frames, layer.last());
+            splits.frames, splits.pageFrameCpu, splits.paintedCpu, layer.last());
     }
     std::printf("median splits: meeting page frame %.0f ms, media joined %.0f ms, view attached %.0f ms, decoded "
                 "%.0f ms\n",
         test::median(pageFrames), test::median(connections), test::median(attachments), test::median(decodings));
+    std::printf("median UI thread busy: %.0f ms to the meeting page frame, %.0f ms to the picture\n",
+        test::median(pageCpu), test::median(paintedCpu));
     const double screenMedian = test::median(screen);
     const double layerMedian = test::median(layer);
     std::printf("median: Join now -> first remote picture painted %.0f ms; media layer's own join -> first decoded "
