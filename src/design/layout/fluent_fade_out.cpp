@@ -59,7 +59,8 @@ void FluentFadeOut::capture(QQuickItem *area)
     if (pixels.isEmpty())
         return;
     // The whole grab is kept and only the area's part of it is drawn: a copy of the part would
-    // take a second window-sized buffer, whose fresh pages cost more than the grab itself.
+    // take a second buffer as large as the area (the window, for a page that fills it), whose
+    // fresh pages can cost more than the grab itself.
     m_picture = whole;
     m_pictureSource = pixels;
     m_pictureRect = mapRectFromScene(QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio));
