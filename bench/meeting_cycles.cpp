@@ -10,6 +10,7 @@
 //
 //   bench_meeting_cycles [cycles] [--holder]
 
+#include "bench_wait.h"
 #include "call_data_rig.h"
 #include "core/api/http_client.h"
 #include "core/platform/memory_arenas.h"
@@ -65,17 +66,7 @@ Resources measure()
     return resources;
 }
 
-QCoro::Task<bool> waitUntil(std::function<bool()> done, std::chrono::milliseconds limit)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limit.count())
-            co_return false;
-        co_await QCoro::sleepFor(10ms);
-    }
-    co_return true;
-}
+constexpr auto pollStep = 10ms;
 
 // The process settles a little after a leave (GStreamer's threads end, the worker finishes):
 // the figures are taken once they stop falling, or after a few seconds.
@@ -102,7 +93,8 @@ QCoro::Task<bool> cycle(meeting::JanusMeetingMedia &media, const meeting::CallMe
         });
     bool ok = co_await media.connect(ticket, true, true);
     if (ok)
-        ok = co_await waitUntil([&] { return seen && seen->firstVideoTrack()->frameCount() >= 3; }, 20s);
+        ok = co_await test::waitUntil(
+            [&] { return seen && seen->firstVideoTrack()->frameCount() >= 3; }, 20s, pollStep);
     QObject::disconnect(collecting);
     co_await media.leave();
     co_return ok;
@@ -180,12 +172,12 @@ struct HolderMeeting {
     QCoro::Task<bool> joinAndSee(QString other)
     {
         cubit->join();
-        co_return co_await waitUntil(
+        co_return co_await test::waitUntil(
             [this, other] {
                 const QPointer<webrtc::MediaStream> stream = cubit->remoteStreams().value(other);
                 return stream && stream->firstVideoTrack() && stream->firstVideoTrack()->frameCount() >= 3;
             },
-            30s);
+            30s, pollStep);
     }
 
     QCoro::Task<> leave()
@@ -202,8 +194,8 @@ QCoro::Task<int> runHolder(int cycles, const QString &gateway, std::shared_ptr<w
     withCameraAndMicrophone();
     HolderMeeting bo(rig, "u-bo", gateway, sources);
     bo.cubit->join();
-    if (!co_await waitUntil(
-            [&] { return bo.cubit->state().connection == meeting::MeetingConnection::connected; }, 30s)) {
+    if (!co_await test::waitUntil(
+            [&] { return bo.cubit->state().connection == meeting::MeetingConnection::connected; }, 30s, pollStep)) {
         std::fprintf(stderr, "the other member could not join\n");
         co_return 2;
     }
@@ -227,11 +219,8 @@ QCoro::Task<int> runHolder(int cycles, const QString &gateway, std::shared_ptr<w
 QCoro::Task<int> runAll(int cycles, bool throughHolder)
 {
     test::GatewayLab lab;
-    QString reason;
-    if (lab.start(&reason) != test::GatewayLab::Outcome::started) {
-        std::fprintf(stderr, "cannot start the gateway lab: %s\n", qPrintable(reason));
+    if (!test::startGatewayLab(lab))
         co_return 2;
-    }
     webrtc::AudioOutput::instance().setSinkDescription(QStringLiteral("fakesink sync=true"));
     if (throughHolder) {
         const int code = co_await runHolder(cycles, lab.gatewayUrl().toString(), std::make_shared<TestSources>());
@@ -241,15 +230,14 @@ QCoro::Task<int> runAll(int cycles, bool throughHolder)
     const qint64 room = test::GatewayLab::room(0);
     auto sources = std::make_shared<TestSources>();
 
-    janus::LongPollHttpTransport hostTransport(
-        std::make_unique<janus::GatewayHttpClient>(lab.gatewayUrl().toString(), 15s, 60s));
+    const auto hostTransport = test::newGatewayTransport(lab.gatewayUrl().toString());
     janus::JanusJoinConfig host;
     host.room = room;
     host.display = QStringLiteral("host");
-    janus::JanusVideoroomCall other(host, &hostTransport, sources);
+    janus::JanusVideoroomCall other(host, hostTransport.get(), sources);
     co_await other.join();
     co_await other.publishLocalMedia(true);
-    co_await waitUntil([&] { return other.ownFeedId().has_value(); }, 10s);
+    co_await test::waitUntil([&] { return other.ownFeedId().has_value(); }, 10s, pollStep);
     const qint64 feed = other.ownFeedId().value_or(0);
 
     meeting::JanusMeetingMedia media(lab.gatewayUrl().toString(), {sources, nullptr, std::nullopt, std::nullopt});

@@ -9,6 +9,7 @@
 //   bench_meeting_first_join --inline   GStreamer and the device list started on the UI thread
 //                                       first, for comparison
 
+#include "bench_wait.h"
 #include "features/meeting/data/janus_meeting_media.h"
 #include "features/meeting/data/media_devices.h"
 #include "gateway_lab.h"
@@ -41,11 +42,8 @@ std::shared_ptr<webrtc::PipelineMediaCapture> testSources()
 QCoro::Task<int> run(bool inlineStart)
 {
     test::GatewayLab lab;
-    QString reason;
-    if (lab.start(&reason) != test::GatewayLab::Outcome::started) {
-        std::fprintf(stderr, "cannot start the gateway lab: %s\n", qPrintable(reason));
+    if (!test::startGatewayLab(lab))
         co_return 1;
-    }
     meeting::JanusMeetingMedia media(lab.gatewayUrl().toString(),
         meeting::JanusMeetingMedia::Engine{testSources(), test::testScreenCapture(), std::nullopt, std::nullopt});
     meeting::SystemPermissionGate gate(testSources());

@@ -11,6 +11,7 @@
 #include "app/di/app_scope.h"
 #include "app/router/app_router.h"
 #include "app/shell/root_application.h"
+#include "bench_wait.h"
 #include "call_data_rig.h"
 #include "core/platform/termination_signal.h"
 #include "features/meeting/data/call_session_repository.h"
@@ -55,23 +56,7 @@ constexpr int feedCount = 9;
 constexpr QSize publishedSize(640, 360);
 constexpr int publishedRate = 15;
 
-QCoro::Task<bool> waitUntil(std::function<bool()> done, std::chrono::milliseconds limit)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limit.count())
-            co_return false;
-        co_await QCoro::sleepFor(20ms);
-    }
-    co_return true;
-}
-
-std::unique_ptr<janus::LongPollHttpTransport> newTransport(const QString &gateway)
-{
-    return std::make_unique<janus::LongPollHttpTransport>(
-        std::make_unique<janus::GatewayHttpClient>(gateway, 15s, 60s));
-}
+constexpr auto pollStep = 20ms;
 
 // CPU time of this process (all its threads), in seconds.
 double processCpuSeconds()
@@ -93,7 +78,7 @@ QCoro::Task<> publishAll(QString gateway, qint64 room, QStringList users,
     for (const QString &user : users) {
         // A busy machine may time a join out: each publisher has three tries.
         for (int attempt = 0; attempt < 3; ++attempt) {
-            transports.push_back(newTransport(gateway));
+            transports.push_back(test::newGatewayTransport(gateway));
             janus::JanusJoinConfig config;
             config.room = room;
             config.display = user;
@@ -168,7 +153,7 @@ void collectTiles(QQuickItem *item, QList<QQuickItem *> &tiles)
 QCoro::Task<SpanFigures> floorSpan(QString gateway, qint64 room, QStringList users, std::chrono::seconds span)
 {
     SpanFigures figures;
-    auto transport = newTransport(gateway);
+    auto transport = test::newGatewayTransport(gateway);
     janus::JanusJoinConfig config;
     config.room = room;
     config.display = QStringLiteral("u-viewer");
@@ -188,7 +173,7 @@ QCoro::Task<SpanFigures> floorSpan(QString gateway, qint64 room, QStringList use
             decoding += stream && stream->firstVideoTrack() && stream->firstVideoTrack()->frameCount() > 0 ? 1 : 0;
         return decoding == feedCount;
     };
-    if (!co_await waitUntil(decodingAll, 60s)) {
+    if (!co_await test::waitUntil(decodingAll, 60s, pollStep)) {
         QStringList missing;
         for (const QString &user : std::as_const(users))
             if (!videos.contains(user))
@@ -226,8 +211,9 @@ QCoro::Task<SpanFigures> gallerySpan(RootApplication &root, QQuickWindow *window
     SpanFigures figures;
     root.router().go(QStringLiteral("/meeting/%1/prejoin").arg(meetingChannel));
     QQuickItem *prejoin = nullptr;
-    if (!co_await waitUntil(
-            [&] { return (prejoin = test::findItem(window->contentItem(), QStringLiteral("PrejoinPage"))); }, 20s)) {
+    if (!co_await test::waitUntil(
+            [&] { return (prejoin = test::findItem(window->contentItem(), QStringLiteral("PrejoinPage"))); }, 20s,
+            pollStep)) {
         std::fprintf(stderr, "the pre-join page did not show\n");
         co_return figures;
     }
@@ -243,7 +229,7 @@ QCoro::Task<SpanFigures> gallerySpan(RootApplication &root, QQuickWindow *window
         }
         return showing >= feedCount;
     };
-    if (!co_await waitUntil(showingAll, 60s))
+    if (!co_await test::waitUntil(showingAll, 60s, pollStep))
         std::fprintf(stderr, "the gallery does not show %d feeds; measuring those it shows\n", feedCount);
     co_await QCoro::sleepFor(3s);
     QList<QQuickItem *> tiles;
@@ -318,21 +304,15 @@ void printSpan(const char *title, const SpanFigures &figures, bool painted)
 QCoro::Task<int> runAll(std::chrono::seconds span)
 {
     test::GatewayLab lab;
-    QString reason;
-    if (lab.start(&reason) != test::GatewayLab::Outcome::started) {
-        std::fprintf(stderr, "cannot start the gateway lab: %s\n", qPrintable(reason));
+    if (!test::startGatewayLab(lab))
         co_return 1;
-    }
     const QString gateway = lab.gatewayUrl().toString();
     qputenv("VESK_MEDIA_GATEWAY_URL", gateway.toUtf8());
     test::CallDataRig rig;
 
     // Bo starts the meeting's call; nine publishers (of other processes), Bo among them, join its room.
-    meeting::RemoteCallSessionRepository bo(rig.api("u-bo"));
-    const std::optional<QString> callId = co_await bo.start(meetingChannel, true);
-    std::optional<meeting::CallMediaTicket> ticket;
-    if (callId)
-        ticket = co_await bo.join(*callId);
+    const std::optional<meeting::CallMediaTicket> ticket
+        = co_await test::startedCallTicket(rig.api("u-bo"), meetingChannel);
     if (!ticket) {
         std::fprintf(stderr, "the stand-in gave no ticket\n");
         co_return 1;
@@ -363,12 +343,12 @@ QCoro::Task<int> runAll(std::chrono::seconds span)
     int published = 0;
     for (const auto &process : publishers) {
         QProcess *each = process.get();
-        const bool answered = co_await waitUntil(
+        const bool answered = co_await test::waitUntil(
             [each] {
                 each->waitForReadyRead(0);
                 return each->canReadLine() || each->state() == QProcess::NotRunning;
             },
-            120s);
+            120s, pollStep);
         const QByteArray line = answered ? each->readLine().trimmed() : QByteArray();
         if (line.startsWith("published "))
             published += line.mid(10).toInt();

@@ -5,6 +5,7 @@
 //
 //   bench_meeting_join [rounds]
 
+#include "bench_wait.h"
 #include "gateway_lab.h"
 #include "media/vesk_janus/janus_videoroom_call.h"
 #include "media/vesk_janus/transport/gateway_http_client.h"
@@ -36,23 +37,7 @@ struct Sample {
     double firstFrame = -1;
 };
 
-QCoro::Task<bool> waitUntil(std::function<bool()> done, std::chrono::milliseconds limit)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limit.count())
-            co_return false;
-        co_await QCoro::sleepFor(2ms);
-    }
-    co_return true;
-}
-
-std::unique_ptr<LongPollHttpTransport> newTransport(const test::GatewayLab &lab)
-{
-    return std::make_unique<LongPollHttpTransport>(
-        std::make_unique<GatewayHttpClient>(lab.gatewayUrl().toString(), 15s, 60s));
-}
+constexpr auto pollStep = 2ms;
 
 bool isWebrtcUp(const QJsonObject &event, qint64 handle)
 {
@@ -63,7 +48,7 @@ bool isWebrtcUp(const QJsonObject &event, qint64 handle)
 // Our subscriber: from its join to the first decoded picture of `feedDisplay`.
 QCoro::Task<double> firstFrame(const test::GatewayLab &lab, qint64 room, const QString &feedDisplay)
 {
-    auto transport = newTransport(lab);
+    auto transport = test::newGatewayTransport(lab.gatewayUrl().toString());
     JanusJoinConfig config;
     config.room = room;
     config.display = QStringLiteral("viewer");
@@ -76,8 +61,8 @@ QCoro::Task<double> firstFrame(const test::GatewayLab &lab, qint64 room, const Q
     QElapsedTimer clock;
     clock.start();
     co_await viewer.join();
-    const bool decoded = co_await waitUntil(
-        [&] { return video && video->firstVideoTrack() && video->firstVideoTrack()->frameCount() > 0; }, 15s);
+    const bool decoded = co_await test::waitUntil(
+        [&] { return video && video->firstVideoTrack() && video->firstVideoTrack()->frameCount() > 0; }, 15s, pollStep);
     const double elapsed = decoded ? clock.nsecsElapsed() / 1e6 : -1;
     co_await viewer.leave();
     co_return elapsed;
@@ -87,7 +72,7 @@ QCoro::Task<double> firstFrame(const test::GatewayLab &lab, qint64 room, const Q
 QCoro::Task<Sample> ourRound(const test::GatewayLab &lab, qint64 room)
 {
     Sample sample;
-    auto transport = newTransport(lab);
+    auto transport = test::newGatewayTransport(lab.gatewayUrl().toString());
     JanusJoinConfig config;
     config.room = room;
     config.display = QStringLiteral("ours");
@@ -101,7 +86,7 @@ QCoro::Task<Sample> ourRound(const test::GatewayLab &lab, qint64 room)
     QObject::connect(transport->events(*call.sessionId()), &JanusEventStream::event, &call,
         [&](const QJsonObject &event) { up = up || isWebrtcUp(event, *call.publisherHandle()); });
     co_await call.publishLocalMedia(true);
-    if (co_await waitUntil([&] { return up; }, 15s))
+    if (co_await test::waitUntil([&] { return up; }, 15s, pollStep))
         sample.webrtcUp = clock.nsecsElapsed() / 1e6;
     sample.firstFrame = co_await firstFrame(lab, room, config.display);
     co_await call.leave();
@@ -124,7 +109,7 @@ public:
     QCoro::Task<Sample> run(const test::GatewayLab &lab, qint64 room)
     {
         Sample sample;
-        m_transport = newTransport(lab);
+        m_transport = test::newGatewayTransport(lab.gatewayUrl().toString());
         QElapsedTimer clock;
         clock.start();
         m_session = co_await m_transport->createSession();
@@ -164,7 +149,7 @@ public:
         g_signal_connect(webrtc, "on-negotiation-needed", G_CALLBACK(onNegotiationNeeded), this);
         g_signal_connect(webrtc, "on-ice-candidate", G_CALLBACK(onIceCandidate), this);
         gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
-        co_await waitUntil([this] { return m_needsOffer; }, 10s);
+        co_await test::waitUntil([this] { return m_needsOffer; }, 10s, pollStep);
 
         GstPromise *promise = gst_promise_new();
         g_signal_emit_by_name(webrtc, "create-offer", nullptr, promise);
@@ -188,7 +173,7 @@ public:
         for (const QJsonObject &candidate : std::as_const(m_pendingCandidates))
             trickle(candidate);
         co_await m_transport->send(m_session, m_handle, configure, std::nullopt, jsep);
-        co_await waitUntil([&] { return !answer.isEmpty(); }, 10s);
+        co_await test::waitUntil([&] { return !answer.isEmpty(); }, 10s, pollStep);
         GstSDPMessage *sdp = nullptr;
         gst_sdp_message_new_from_text(answer.value(QLatin1String("sdp")).toString().toUtf8().constData(), &sdp);
         GstWebRTCSessionDescription *remote = gst_webrtc_session_description_new(GST_WEBRTC_SDP_TYPE_ANSWER, sdp);
@@ -198,7 +183,7 @@ public:
         gst_promise_unref(promise);
         gst_webrtc_session_description_free(remote);
         gst_object_unref(webrtc);
-        if (co_await waitUntil([&] { return up; }, 15s))
+        if (co_await test::waitUntil([&] { return up; }, 15s, pollStep))
             sample.webrtcUp = clock.nsecsElapsed() / 1e6;
         sample.firstFrame = co_await firstFrame(lab, room, QStringLiteral("bare"));
         co_await m_transport->destroySession(m_session);
@@ -251,23 +236,11 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
-double median(QList<double> values)
-{
-    values.removeIf([](double value) { return value < 0; });
-    if (values.isEmpty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
 QCoro::Task<int> runAll(int rounds)
 {
     test::GatewayLab lab;
-    QString reason;
-    if (lab.start(&reason) != test::GatewayLab::Outcome::started) {
-        std::fprintf(stderr, "cannot start the gateway lab: %s\n", qPrintable(reason));
+    if (!test::startGatewayLab(lab))
         co_return 2;
-    }
     webrtc::AudioOutput::instance().setSinkDescription(QStringLiteral("fakesink sync=true"));
     QList<double> oursUp, oursFrame, bareUp, bareFrame;
     for (int round = 0; round < rounds; ++round) {
@@ -282,9 +255,10 @@ QCoro::Task<int> runAll(int rounds)
         bareUp << plain.webrtcUp;
         bareFrame << plain.firstFrame;
     }
-    std::printf("median join -> webrtcup:     ours %.0f ms, bare webrtcbin %.0f ms\n", median(oursUp), median(bareUp));
+    std::printf("median join -> webrtcup:     ours %.0f ms, bare webrtcbin %.0f ms\n", test::median(oursUp),
+        test::median(bareUp));
     std::printf("median join -> first frame:  ours %.0f ms, bare webrtcbin publisher %.0f ms (subscriber: ours)\n",
-        median(oursFrame), median(bareFrame));
+        test::median(oursFrame), test::median(bareFrame));
     lab.stop();
     co_return 0;
 }

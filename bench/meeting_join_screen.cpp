@@ -1,9 +1,10 @@
 // Time from "Join now" on the pre-join page to the first remote picture painted by the meeting
-// page, through the whole client (container, router, pages, the served holder and the media
-// module), against the stand-in's call service and the real gateway in network namespaces
-// with a publisher in the room; rounds alternate with the media layer's own join to its first
-// decoded picture of the same publisher (as bench_meeting_join times it). Medians and their
-// ratio are printed; the goal is at most 1.3. Needs root, and the media module beside it.
+// page (the first frame presented whose scene took a picture from the tile's view), through the
+// whole client (container, router, pages, the served holder and the media module), against the
+// stand-in's call service and the real gateway in network namespaces with a publisher in the
+// room; rounds alternate with the media layer's own join to its first decoded picture of the
+// same publisher (as bench_meeting_join times it). Medians and their ratio are printed; the goal
+// is at most 1.3. Needs root, and the media module beside it.
 //
 //   bench_meeting_join_screen [rounds]
 
@@ -11,6 +12,7 @@
 #include "app/di/app_scope.h"
 #include "app/router/app_router.h"
 #include "app/shell/root_application.h"
+#include "bench_wait.h"
 #include "call_data_rig.h"
 #include "features/meeting/application/meeting_cubit.h"
 #include "features/meeting/data/call_session_repository.h"
@@ -21,6 +23,7 @@
 #include "media/vesk_janus/transport/long_poll_http_transport.h"
 #include "media/vesk_webrtc/media_stream.h"
 #include "media/vesk_webrtc/media_stream_track.h"
+#include "media/vesk_webrtc/presentation/video_feed.h"
 #include "media_test_support.h"
 #include "signed_in_shell.h"
 #include "test_main.h"
@@ -33,9 +36,11 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVideoSink>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using namespace vesk;
 using namespace std::chrono_literals;
@@ -44,26 +49,7 @@ namespace {
 
 const QString meetingChannel = QStringLiteral("c-meet");
 
-QCoro::Task<bool> waitUntil(std::function<bool()> done, std::chrono::milliseconds limit)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limit.count())
-            co_return false;
-        co_await QCoro::sleepFor(2ms);
-    }
-    co_return true;
-}
-
-double median(QList<double> values)
-{
-    values.removeAll(-1);
-    if (values.isEmpty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
+constexpr auto pollStep = 2ms;
 
 QQuickItem *itemNamed(QQuickItem *root, const QString &name)
 {
@@ -73,8 +59,7 @@ QQuickItem *itemNamed(QQuickItem *root, const QString &name)
 // The media layer alone: a viewer joins the room and waits for the publisher's first picture.
 QCoro::Task<double> layerRound(const test::GatewayLab &lab, qint64 room, const QString &publisher)
 {
-    auto transport = std::make_unique<janus::LongPollHttpTransport>(
-        std::make_unique<janus::GatewayHttpClient>(lab.gatewayUrl().toString(), 15s, 60s));
+    auto transport = test::newGatewayTransport(lab.gatewayUrl().toString());
     janus::JanusJoinConfig config;
     config.room = room;
     config.display = QStringLiteral("viewer");
@@ -88,8 +73,8 @@ QCoro::Task<double> layerRound(const test::GatewayLab &lab, qint64 room, const Q
     QElapsedTimer clock;
     clock.start();
     co_await viewer.join();
-    const bool decoded = co_await waitUntil(
-        [&] { return video && video->firstVideoTrack() && video->firstVideoTrack()->frameCount() > 0; }, 20s);
+    const bool decoded = co_await test::waitUntil(
+        [&] { return video && video->firstVideoTrack() && video->firstVideoTrack()->frameCount() > 0; }, 20s, pollStep);
     const double elapsed = decoded ? clock.nsecsElapsed() / 1e6 : -1;
     co_await viewer.leave();
     co_return elapsed;
@@ -101,40 +86,99 @@ QCoro::Task<double> layerRound(const test::GatewayLab &lab, qint64 room, const Q
 struct ScreenSplits {
     double pageFrame = -1;
     double connected = -1;
+    double attached = -1; // the tile's view follows the feed's track
+    double decoded = -1; // the track has decoded a picture
+    int frames = 0; // frames the window presented until the picture was painted
+    // The UI thread's own time (running, page faults included), which waiting for a core on a
+    // busy machine does not lengthen: to the meeting page's first frame and to the picture.
+    double pageFrameCpu = -1;
+    double paintedCpu = -1;
 };
+
+// This thread's CPU time, in milliseconds.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The tile's view's picture sink and the track it shows, when there is one.
+struct TileFeed {
+    QVideoSink *sink = nullptr;
+    webrtc::MediaStreamTrack *track = nullptr;
+};
+
+TileFeed tileFeed(QQuickItem *tile)
+{
+    QObject *view = tile ? tile->property("view").value<QObject *>() : nullptr;
+    auto *feed = view ? view->findChild<webrtc::VideoFeed *>() : nullptr;
+    if (!feed || !feed->hasVideo())
+        return {};
+    return {feed->videoSink(), feed->stream() ? feed->stream()->firstVideoTrack() : nullptr};
+}
 
 QCoro::Task<double> screenRound(RootApplication &root, QQuickWindow *window, ScreenSplits *splits = nullptr)
 {
     root.router().go(QStringLiteral("/meeting/%1/prejoin").arg(meetingChannel));
-    if (!co_await waitUntil([&] { return itemNamed(window->contentItem(), QStringLiteral("PrejoinPage")); }, 20s)) {
+    if (!co_await test::waitUntil(
+            [&] { return itemNamed(window->contentItem(), QStringLiteral("PrejoinPage")); }, 20s, pollStep)) {
         std::fprintf(stderr, "the pre-join page did not show\n");
         co_return -1.0;
     }
     QQuickItem *prejoin = itemNamed(window->contentItem(), QStringLiteral("PrejoinPage"));
     bool painted = false;
-    bool showing = false;
+    bool pictureSynced = false;
+    double cpuAtStart = 0;
     QElapsedTimer clock;
     ScreenSplits seen;
-    const QMetaObject::Connection frames = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        painted = painted || showing;
-        if (seen.pageFrame < 0 && itemNamed(window->contentItem(), QStringLiteral("InMeetingPage")))
-            seen.pageFrame = clock.nsecsElapsed() / 1e6;
-    });
+    // Found once, then read: walking the whole scene at every poll and frame would load the UI
+    // thread that is being measured.
+    QPointer<QQuickItem> page;
+    QPointer<QQuickItem> tile;
+    // A picture is painted by the first frame whose scene took it from the view's sink.
+    const QMetaObject::Connection syncs = QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window,
+        [&] {
+            const TileFeed feed = tileFeed(tile);
+            pictureSynced = pictureSynced || (feed.sink && feed.sink->videoFrame().isValid());
+        },
+        Qt::DirectConnection);
+    const QMetaObject::Connection frames = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&] {
+            if (!painted)
+                ++seen.frames;
+            if (!painted && pictureSynced)
+                seen.paintedCpu = threadCpuMs() - cpuAtStart;
+            painted = painted || pictureSynced;
+            if (seen.pageFrame < 0 && page) {
+                seen.pageFrame = clock.nsecsElapsed() / 1e6;
+                seen.pageFrameCpu = threadCpuMs() - cpuAtStart;
+            }
+        },
+        Qt::DirectConnection);
+    cpuAtStart = threadCpuMs();
     clock.start();
     QMetaObject::invokeMethod(prejoin, "joinNow");
-    const bool shown = co_await waitUntil(
+    const bool shown = co_await test::waitUntil(
         [&] {
-            QQuickItem *feed = itemNamed(window->contentItem(), QStringLiteral("meeting-tile-video"));
-            QObject *view = feed ? feed->property("view").value<QObject *>() : nullptr;
-            showing = view && view->property("hasVideo").toBool();
-            QQuickItem *page = itemNamed(window->contentItem(), QStringLiteral("InMeetingPage"));
+            if (!page)
+                page = itemNamed(window->contentItem(), QStringLiteral("InMeetingPage"));
+            if (page && !tile)
+                tile = itemNamed(page, QStringLiteral("meeting-tile-video"));
+            const TileFeed feed = tileFeed(tile);
+            if (seen.attached < 0 && feed.sink)
+                seen.attached = clock.nsecsElapsed() / 1e6;
+            if (seen.decoded < 0 && feed.track && feed.track->frameCount() > 0)
+                seen.decoded = clock.nsecsElapsed() / 1e6;
             auto *cubit
                 = page ? qobject_cast<meeting::MeetingCubit *>(page->property("cubit").value<QObject *>()) : nullptr;
             if (seen.connected < 0 && cubit && cubit->state().connection == meeting::MeetingConnection::connected)
                 seen.connected = clock.nsecsElapsed() / 1e6;
             return painted;
         },
-        30s);
+        30s, pollStep);
     const double elapsed = shown ? clock.nsecsElapsed() / 1e6 : -1;
     if (splits)
         *splits = seen;
@@ -145,6 +189,7 @@ QCoro::Task<double> screenRound(RootApplication &root, QQuickWindow *window, Scr
             feed ? "listed" : "absent", feed && feed->property("view").value<QObject *>() ? "loaded" : "absent");
     }
     QObject::disconnect(frames);
+    QObject::disconnect(syncs);
     // Leaving the page closes its holder, which leaves the call.
     root.router().go(QStringLiteral("/chat"));
     co_await QCoro::sleepFor(1500ms);
@@ -154,20 +199,14 @@ QCoro::Task<double> screenRound(RootApplication &root, QQuickWindow *window, Scr
 QCoro::Task<int> runAll(int rounds)
 {
     test::GatewayLab lab;
-    QString reason;
-    if (lab.start(&reason) != test::GatewayLab::Outcome::started) {
-        std::fprintf(stderr, "cannot start the gateway lab: %s\n", qPrintable(reason));
+    if (!test::startGatewayLab(lab))
         co_return 1;
-    }
     qputenv("VESK_MEDIA_GATEWAY_URL", lab.gatewayUrl().toString().toUtf8());
     test::CallDataRig rig;
 
     // Bo publishes test pictures in the meeting's call.
-    meeting::RemoteCallSessionRepository bo(rig.api("u-bo"));
-    const std::optional<QString> callId = co_await bo.start(meetingChannel, true);
-    std::optional<meeting::CallMediaTicket> ticket;
-    if (callId)
-        ticket = co_await bo.join(*callId);
+    const std::optional<meeting::CallMediaTicket> ticket
+        = co_await test::startedCallTicket(rig.api("u-bo"), meetingChannel);
     if (!ticket) {
         std::fprintf(stderr, "the stand-in gave Bo no ticket\n");
         co_return 1;
@@ -204,20 +243,34 @@ QCoro::Task<int> runAll(int rounds)
     QList<double> layer;
     QList<double> pageFrames;
     QList<double> connections;
+    QList<double> attachments;
+    QList<double> decodings;
+    QList<double> pageCpu;
+    QList<double> paintedCpu;
     for (int round = 0; round < rounds; ++round) {
         ScreenSplits splits;
         screen << co_await screenRound(*shell.root, window, &splits);
         layer << co_await layerRound(lab, ticket->janusRoomId, ticket->participantUserId);
         pageFrames << splits.pageFrame;
         connections << splits.connected;
-        std::printf("round %d: Join now -> painted %.0f ms (meeting page frame %.0f, media joined %.0f), media layer "
-                    "join -> decoded %.0f ms\n",
-            round + 1, screen.last(), splits.pageFrame, splits.connected, layer.last());
+        attachments << splits.attached;
+        decodings << splits.decoded;
+        pageCpu << splits.pageFrameCpu;
+        paintedCpu << splits.paintedCpu;
+        std::printf(
+            "round %d: Join now -> painted %.0f ms (meeting page frame %.0f, media joined %.0f, view attached "
+            "%.0f, decoded %.0f, %d frames; UI thread busy %.0f ms to the page frame, %.0f ms to the picture), media "
+            "layer join -> decoded %.0f ms\n",
+            round + 1, screen.last(), splits.pageFrame, splits.connected, splits.attached, splits.decoded,
+            splits.frames, splits.pageFrameCpu, splits.paintedCpu, layer.last());
     }
-    std::printf(
-        "median splits: meeting page frame %.0f ms, media joined %.0f ms\n", median(pageFrames), median(connections));
-    const double screenMedian = median(screen);
-    const double layerMedian = median(layer);
+    std::printf("median splits: meeting page frame %.0f ms, media joined %.0f ms, view attached %.0f ms, decoded "
+                "%.0f ms\n",
+        test::median(pageFrames), test::median(connections), test::median(attachments), test::median(decodings));
+    std::printf("median UI thread busy: %.0f ms to the meeting page frame, %.0f ms to the picture\n",
+        test::median(pageCpu), test::median(paintedCpu));
+    const double screenMedian = test::median(screen);
+    const double layerMedian = test::median(layer);
     std::printf("median: Join now -> first remote picture painted %.0f ms; media layer's own join -> first decoded "
                 "picture %.0f ms; ratio %.2f (goal at most 1.3)\n",
         screenMedian, layerMedian, layerMedian > 0 ? screenMedian / layerMedian : -1.0);

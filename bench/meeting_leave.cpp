@@ -6,6 +6,7 @@
 //
 //   bench_meeting_leave [rounds]    (3 by default, one figure per round)
 
+#include "bench_wait.h"
 #include "features/meeting/data/janus_meeting_media.h"
 #include "gateway_lab.h"
 #include "loop_gaps.h"
@@ -52,8 +53,7 @@ QString spelling(const QUrl &gateway, bool other)
 QCoro::Task<Publisher> publisherIn(QUrl gateway, qint64 room, int index)
 {
     Publisher publisher;
-    publisher.transport = std::make_unique<janus::LongPollHttpTransport>(
-        std::make_unique<janus::GatewayHttpClient>(spelling(gateway, index % 2 == 0), 15s, 60s));
+    publisher.transport = test::newGatewayTransport(spelling(gateway, index % 2 == 0));
     janus::JanusJoinConfig join;
     join.room = room;
     join.display = QStringLiteral("p%1").arg(index);
@@ -143,11 +143,8 @@ QCoro::Task<bool> round(const QUrl &gateway, qint64 room)
 QCoro::Task<int> run(int rounds)
 {
     test::GatewayLab lab;
-    QString reason;
-    if (lab.start(&reason) != test::GatewayLab::Outcome::started) {
-        std::fprintf(stderr, "cannot start the gateway lab: %s\n", qPrintable(reason));
+    if (!test::startGatewayLab(lab))
         co_return 1;
-    }
     test::silenceAudioOutput();
     bool ok = true;
     for (int index = 0; index < rounds && ok; ++index)

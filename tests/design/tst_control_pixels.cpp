@@ -561,29 +561,49 @@ private slots:
                                    .arg(expected.constScanLine(y)[x])));
     }
 
-    // The picture taken by a fade covers what changed under it, then goes away with the fade.
+    // The picture taken by a fade covers what changed under it, then goes away with the fade:
+    // over the fade item's own area, or over a part of the window away from its origin, where
+    // it shows that part's old pixels and leaves the rest uncovered.
+    void fadeOutShowsTheOldPixelsUntilItEnds_data()
+    {
+        QTest::addColumn<bool>("wholeArea");
+        QTest::newRow("the fade's own area") << true;
+        QTest::newRow("a part of the window") << false;
+    }
+
     void fadeOutShowsTheOldPixelsUntilItEnds()
     {
+        QFETCH(bool, wholeArea);
         test::QmlScene scene({300, 200});
         QVERIFY(scene.load(R"(
             import QtQuick
             import Vesk.Design
             Item {
                 Rectangle { objectName: "below"; anchors.fill: parent; color: "#FFFF0000" }
+                Rectangle { objectName: "part"; x: 150; y: 100; width: 120; height: 80; color: "#FF00FF00" }
                 FluentFadeOut { objectName: "fade"; anchors.fill: parent; duration: 1500 }
             }
         )"));
         QQuickItem *fade = scene.find(u"fade"_s);
-        const QPointF middle = test::QmlScene::centreOf(fade);
-        QVERIFY(near(scene.pixel(middle), QColor(0xFF, 0, 0)));
-        QMetaObject::invokeMethod(fade, "capture", Q_ARG(QQuickItem *, nullptr));
+        QQuickItem *part = scene.find(u"part"_s);
+        const QPointF inPart = part->mapToScene(QPointF(10, 10));
+        const QPointF outside(20, 20);
+        QVERIFY(near(scene.pixel(inPart), QColor(0, 0xFF, 0)));
+        QMetaObject::invokeMethod(fade, "capture", Q_ARG(QQuickItem *, wholeArea ? nullptr : part));
         QVERIFY(fade->property("running").toBool());
         scene.find(u"below"_s)->setProperty("color", QColor(0, 0, 0xFF));
-        // Early in the fade the old red still dominates; at its end only the new blue is left.
-        const QColor early = scene.pixel(middle);
-        QVERIFY2(early.red() > early.blue(), qPrintable(early.name()));
+        part->setProperty("color", QColor(0, 0, 0xFF));
+        // Early in the fade the old colours still dominate where the picture lies; at its end
+        // only the new blue is left.
+        const QColor early = scene.pixel(inPart);
+        QVERIFY2(early.green() > early.blue() && early.red() < 0x40, qPrintable(early.name()));
+        const QColor earlyOutside = scene.pixel(outside);
+        if (wholeArea)
+            QVERIFY2(earlyOutside.red() > earlyOutside.blue(), qPrintable(earlyOutside.name()));
+        else
+            QVERIFY2(near(earlyOutside, QColor(0, 0, 0xFF)), qPrintable(earlyOutside.name()));
         QTRY_VERIFY(!fade->property("running").toBool());
-        QVERIFY(near(scene.pixel(middle), QColor(0, 0, 0xFF)));
+        QVERIFY(near(scene.pixel(inPart), QColor(0, 0, 0xFF)));
     }
 
     // A view that hides its spinner and shows it again within one turn of the event loop (the

@@ -58,8 +58,11 @@ void FluentFadeOut::capture(QQuickItem *area)
         = QRectF(sceneRect.topLeft() * ratio, sceneRect.size() * ratio).toAlignedRect().intersected(whole.rect());
     if (pixels.isEmpty())
         return;
-    m_picture = whole.copy(pixels);
-    m_picture.setDevicePixelRatio(ratio);
+    // The whole grab is kept and only the area's part of it is drawn: a copy of the part would
+    // take a second buffer as large as the area (the window, for a page that fills it), whose
+    // fresh pages can cost more than the grab itself.
+    m_picture = whole;
+    m_pictureSource = pixels;
     m_pictureRect = mapRectFromScene(QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio));
     m_pictureChanged = true;
 
@@ -87,7 +90,7 @@ QSGNode *FluentFadeOut::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
         node->setOwnsTexture(true);
     }
     node->setRect(m_pictureRect);
-    node->setSourceRect(QRectF(QPointF(0, 0), node->texture()->textureSize()));
+    node->setSourceRect(m_pictureSource);
     return node;
 }
 

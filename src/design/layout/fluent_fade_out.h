@@ -49,7 +49,8 @@ private:
     int m_duration = 200;
     bool m_followTheme = false;
     QImage m_picture;
-    // Where the picture goes, in this item's coordinates.
+    // The part of the picture shown, in its pixels, and where it goes, in this item's coordinates.
+    QRect m_pictureSource;
     QRectF m_pictureRect;
     // The picture changed since the node last took it.
     bool m_pictureChanged = false;
