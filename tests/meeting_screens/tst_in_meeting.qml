@@ -478,52 +478,6 @@ TestCase {
         tryVerify(() => !findChild(content, "meeting-more-menu").opened);
     }
 
-    function test_moreMenuLinesUp_data() {
-        const rows = [];
-        for (const dark of [false, true]) {
-            rows.push({tag: "demo-" + (dark ? "dark" : "light"), live: false, dark: dark,
-                       entries: ["meeting-full-screen", "meeting-captions", "meeting-toggle-recording",
-                                 "meeting-device-settings", "meeting-end"]});
-            rows.push({tag: "live-host-" + (dark ? "dark" : "light"), live: true, dark: dark,
-                       entries: ["meeting-full-screen", "meeting-toggle-recording", "meeting-consent",
-                                 "meeting-request-consent", "meeting-recordings", "meeting-breakout",
-                                 "meeting-device-settings", "meeting-entry-policy", "meeting-host-controls",
-                                 "meeting-toggle-lock", "meeting-end"]});
-        }
-        return rows;
-    }
-
-    // The More menu's entries, with a tick or without, show an icon and their labels at one edge,
-    // as the kit's other menus do.
-    function test_moreMenuLinesUp(data) {
-        MeetingScreensRig.setDark(data.dark);
-        let page = null;
-        if (data.live) {
-            page = testCase.openPage(MeetingScreensRig.liveMeeting(testCase.conversation, ["u-bo"], "u-ada"));
-            tryVerify(() => MeetingSceneRules.connected(page.cubit.state) && page.cubit.state.moderator, 15000);
-        } else {
-            page = testCase.openPage(MeetingScreensRig.demoMeeting(3));
-        }
-        const content = page.Window.window.contentItem;
-        mouseClick(testCase.named(page, "meeting-toolbar-more"));
-        tryVerify(() => findChild(content, "meeting-more-menu") !== null && findChild(content, "meeting-more-menu").opened);
-        const menu = testCase.named(content, "meeting-more-menu");
-        tryVerify(() => data.entries.every(name => testCase.shown(menu, name)));
-        const labels = [];
-        for (const name of data.entries) {
-            const entry = testCase.named(menu, name);
-            verify(entry.icon !== 0, name);
-            verify(entry.checkColumn, name);
-            labels.push(testCase.named(entry, "menuItemLabel").mapToItem(null, 0, 0).x);
-        }
-        for (const at of labels)
-            compare(at, labels[0], "label starts " + JSON.stringify(labels));
-        verify(MeetingScreensRig.renderFrame(page));
-        verify(MeetingScreensRig.saveWindowScreenshot(page, "in-meeting-more-menu-" + data.tag) !== "");
-        keyClick(Qt.Key_Escape);
-        tryVerify(() => !menu.opened);
-    }
-
     function test_screenshots_data() {
         return [
             {tag: "1-light", people: 1, dark: false, width: 1280, share: false},

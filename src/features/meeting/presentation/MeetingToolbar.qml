@@ -434,9 +434,6 @@ Rectangle {
             minWidth: 240
             alignRight: true
 
-            // Every entry has its icon and keeps the tick column of the entries that tick, so the
-            // icons and the labels line up.
-
             FluentMenuItem {
                 objectName: "meeting-full-screen"
                 label: root.more.fullScreenText
@@ -474,8 +471,6 @@ Rectangle {
 
             FluentMenuItem {
                 objectName: "meeting-request-consent"
-                checkColumn: true
-                icon: 0xF5D6
                 visible: root.more.requestConsent
                 label: root.french ? "Demander l'autorisation d'enregistrer" : "Ask to record"
                 pressAction: () => root.scene.requestConsent()
@@ -483,8 +478,6 @@ Rectangle {
 
             FluentMenuItem {
                 objectName: "meeting-recordings"
-                checkColumn: true
-                icon: 0xEDFF
                 visible: root.more.recordings
                 label: root.french ? "Enregistrements" : "Recordings"
                 pressAction: () => root.openRecordings()
@@ -492,8 +485,6 @@ Rectangle {
 
             FluentMenuItem {
                 objectName: "meeting-breakout"
-                checkColumn: true
-                icon: 0xF465
                 visible: root.more.breakout
                 label: root.french ? "Salles de sous-commission" : "Breakout rooms"
                 pressAction: () => root.openBreakout()
@@ -503,7 +494,6 @@ Rectangle {
 
             FluentMenuItem {
                 objectName: "meeting-device-settings"
-                checkColumn: true
                 label: root.french ? "Paramètres du périphérique" : "Device settings"
                 icon: 0xF6A9
                 // The machine's devices in a live meeting over the gateway, the kinds otherwise.
@@ -512,8 +502,6 @@ Rectangle {
 
             FluentMenuItem {
                 objectName: "meeting-entry-policy"
-                checkColumn: true
-                icon: 0xE562
                 visible: root.more.entryPolicy
                 label: root.french ? "Qui entre directement" : "Who can bypass the lobby"
                 pressAction: () => entryPolicyHost.open()
@@ -521,8 +509,6 @@ Rectangle {
 
             FluentMenuItem {
                 objectName: "meeting-host-controls"
-                checkColumn: true
-                icon: 0xEAD4
                 visible: root.more.hostControls
                 label: root.french ? "Contrôles de l'organisateur" : "Host controls"
                 pressAction: () => hostControlsHost.open()
@@ -530,7 +516,6 @@ Rectangle {
 
             FluentMenuItem {
                 objectName: "meeting-toggle-lock"
-                checkColumn: true
                 visible: root.more.lock
                 label: root.more.lockText
                 icon: root.meeting.locked ? 0xE795 : 0xE78F
@@ -543,8 +528,6 @@ Rectangle {
 
             FluentMenuItem {
                 objectName: "meeting-end"
-                checkColumn: true
-                icon: 0xF247
                 visible: root.more.end
                 label: root.french ? "Terminer la réunion" : "End meeting"
                 danger: true
