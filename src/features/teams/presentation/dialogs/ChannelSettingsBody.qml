@@ -59,9 +59,10 @@ ColumnLayout {
             // The change may come from far down the dialog (a member, the advanced panel,
             // Archive): its failure scrolls the notice at the top into view.
             function revealNotice() {
-                let body = managerView.parent;
-                while (body !== null && body.objectName !== "dialogBody")
-                    body = body.parent;
+                let item = managerView.parent;
+                while (item !== null && item.objectName !== "dialogBody")
+                    item = item.parent;
+                const body = item as Flickable;
                 if (body === null || !notice.visible)
                     return;
                 const top = notice.mapToItem(body.contentItem, 0, 0).y;
@@ -71,11 +72,19 @@ ColumnLayout {
 
             spacing: 8
 
+            // Once the notice has its place in the laid-out body.
+            Timer {
+                id: noticeReveal
+
+                interval: 0
+                onTriggered: managerView.revealNotice()
+            }
+
             Connections {
                 target: root.session
 
                 function onFailed() {
-                    Qt.callLater(managerView.revealNotice);
+                    noticeReveal.restart();
                 }
             }
 
