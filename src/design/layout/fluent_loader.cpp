@@ -1,10 +1,31 @@
 #include "design/layout/fluent_loader.h"
 
+#include <QHash>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlInfo>
 
 namespace vesk {
+
+namespace {
+
+// One component for each file an engine's loaders make objects from, kept with the engine: the
+// loaders of a list's rows share it rather than hold one each.
+QQmlComponent *componentOfFile(QQmlEngine *engine, const QUrl &address)
+{
+    static QHash<QQmlEngine *, QHash<QUrl, QPointer<QQmlComponent>>> components;
+    auto known = components.find(engine);
+    if (known == components.end()) {
+        known = components.insert(engine, {});
+        QObject::connect(engine, &QObject::destroyed, engine, [engine] { components.remove(engine); });
+    }
+    QPointer<QQmlComponent> &component = (*known)[address];
+    if (!component)
+        component = new QQmlComponent(engine, address, QQmlComponent::PreferSynchronous, engine);
+    return component;
+}
+
+} // namespace
 
 FluentLoader::FluentLoader(QQuickItem *parent) : QQuickItem(parent) { }
 
@@ -27,7 +48,6 @@ void FluentLoader::setSource(const QUrl &source)
     if (source == m_source)
         return;
     m_source = source;
-    delete m_sourceComponent;
     m_sourceComponent = nullptr;
     emit sourceChanged();
     rebuild();
@@ -53,9 +73,18 @@ QQmlComponent *FluentLoader::maker()
             return nullptr;
         const QQmlContext *context = qmlContext(this);
         const QUrl address = context ? context->resolvedUrl(m_source) : m_source;
-        m_sourceComponent = new QQmlComponent(engine, address, QQmlComponent::PreferSynchronous, this);
+        m_sourceComponent = componentOfFile(engine, address);
         if (m_sourceComponent->isError())
             qmlWarning(this) << m_sourceComponent->errorString();
+        // A file that is not compiled in gets read first: the object comes once it is.
+        if (m_sourceComponent->isLoading()) {
+            connect(m_sourceComponent, &QQmlComponent::statusChanged, this, [this](QQmlComponent::Status status) {
+                if (status == QQmlComponent::Error)
+                    qmlWarning(this) << m_sourceComponent->errorString();
+                else if (status == QQmlComponent::Ready)
+                    rebuild();
+            });
+        }
     }
     return m_sourceComponent;
 }

@@ -72,8 +72,8 @@ private:
     QPointer<QQmlComponent> m_component;
     QUrl m_source;
     QVariantMap m_initialProperties;
-    // Made from `source` at the first object, and again when `source` changes.
-    QQmlComponent *m_sourceComponent = nullptr;
+    // Compiled from `source` at the first object, shared by the loaders of the same file.
+    QPointer<QQmlComponent> m_sourceComponent;
     bool m_active = true;
     bool m_fill = false;
     QPointer<QObject> m_object;
