@@ -1,10 +1,10 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Vesk.Core
 import Vesk.Design
 
 // The avatar of a conversation by its kind: the other person with presence, the group's
-// slices, or the meeting glyph.
+// slices, or the meeting glyph. Each kind's picture comes from a file of its own: a list of
+// conversations holds no component per row for the kinds its rows are not.
 Item {
     id: root
 
@@ -21,32 +21,8 @@ Item {
     implicitHeight: root.size
 
     FluentLoader {
-        component: root.kind === Records.Group ? group : root.kind === Records.Meeting ? meeting : person
-    }
-
-    Component {
-        id: person
-
-        FluentPersonAvatar {
-            person: root.participants.length > 0 ? root.participants[0] : null
-            size: root.size
-        }
-    }
-
-    Component {
-        id: group
-
-        FluentAvatarGroup {
-            people: root.participants
-            size: root.size
-        }
-    }
-
-    Component {
-        id: meeting
-
-        MeetingAvatar {
-            size: root.size
-        }
+        source: root.kind === Records.Group ? "ConversationAvatarGroup.qml"
+            : root.kind === Records.Meeting ? "ConversationAvatarMeeting.qml" : "ConversationAvatarPerson.qml"
+        initialProperties: ({avatar: root})
     }
 }

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import Vesk.Design
@@ -93,13 +92,16 @@ T.Control {
     Keys.onEnterPressed: root.activate()
     Keys.onSpacePressed: root.activate()
 
+    // A side marked square reaches past the control by the corner's radius and is cut off there.
+    clip: root.squareLeft || root.squareRight
+    leftInset: root.squareLeft ? -root.borderRadius : 0
+    rightInset: root.squareRight ? -root.borderRadius : 0
+
     background: FluentBox {
         fill: root.fill
         radius: root.borderRadius
         borderWidth: root.selected ? root.selectedBorderWidth : root.borderWidth
         borderColor: root.selected ? root.selectedBorderColor : root.borderColor
-        squareLeft: root.squareLeft
-        squareRight: root.squareRight
     }
 
     // Under the content, so controls nested in it take their own clicks.
@@ -127,6 +129,8 @@ T.Control {
         border.color: FluentTheme.colors.strokeAccessible
     }
 
+    // The face and the tooltip come from files of their own, named by address: a window shows
+    // hundreds of pressables, and none of them holds a component for what it may never show.
     FluentLoader {
         id: face
 
@@ -134,48 +138,14 @@ T.Control {
         anchors.fill: parent
         fill: true
         active: FluentAccessibility.active
-        component: root.interactive ? controlFace : labelFace
-    }
-
-    Component {
-        id: controlFace
-
-        FluentAccessibleFace {
-            role: root.accessibleRole
-            name: root.semanticLabel
-            focusable: root.accessibleFocusable
-            focused: root.accessibleFocused
-            selected: root.accessibleSelected
-            checkable: root.accessibleCheckable
-            checked: root.accessibleChecked
-            expandable: root.accessibleExpandable
-            expanded: root.accessibleExpanded
-            // Puts it in Qt Quick's tree; what it tells comes from its own properties.
-            Accessible.ignored: false
-            onPressRequested: root.activate()
-            // Assistive technologies move the focus to what they read: it belongs to the control.
-            onFocusRequested: root.forceActiveFocus()
-        }
-    }
-
-    Component {
-        id: labelFace
-
-        Item {
-            Accessible.role: Accessible.StaticText
-            Accessible.name: root.semanticLabel
-            Accessible.focusable: false
-            Accessible.ignored: root.semanticLabel === ""
-        }
+        source: root.interactive ? "FluentPressableFace.qml" : "FluentPressableLabel.qml"
+        initialProperties: ({control: root})
     }
 
     FluentLoader {
         objectName: "tooltipLoader"
         active: root.tooltip !== "" && root.hovered && !root.tooltipDismissed
-        component: FluentToolTip {
-            parent: root
-            text: root.tooltip
-            visible: true
-        }
+        source: "FluentPressableToolTip.qml"
+        initialProperties: ({control: root})
     }
 }

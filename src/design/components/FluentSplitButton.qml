@@ -56,5 +56,12 @@ Row {
             size: 12
             color: FluentTheme.colors.foreground2
         }
+
+        // The line between the two parts: this part's left border, which its square side cuts off.
+        Rectangle {
+            width: chevron.borderWidth
+            height: chevron.height
+            color: chevron.borderColor
+        }
     }
 }

@@ -110,6 +110,27 @@ TestCase {
         tryVerify(() => !item.hovered);
     }
 
+    // The box takes its first fill as it is made, fades to a new one while shown (ending on it),
+    // and takes one at once while hidden; the border follows the same way.
+    function test_boxFollowsItsFillAndBorder() {
+        const item = make({restBackground: "#ff0000", hoverBackground: "#00ff00", borderWidth: 1,
+                           borderColor: "#0000ff"});
+        item.tapAction = () => {};
+        const box = item.background;
+        verify(Qt.colorEqual(box.color, "#ff0000"), String(box.color));
+        verify(Qt.colorEqual(box.border.color, "#0000ff"), String(box.border.color));
+        mouseMove(item, 10, 10);
+        tryVerify(() => Qt.colorEqual(box.color, "#00ff00"), 1000, String(box.color));
+        item.borderColor = "#ffff00";
+        tryVerify(() => Qt.colorEqual(box.border.color, "#ffff00"), 1000, String(box.border.color));
+        mouseMove(testCase, 390, 290);
+        item.visible = false;
+        item.restBackground = "#00ffff";
+        verify(Qt.colorEqual(box.color, "#00ffff"), String(box.color));
+        item.borderColor = "#ff00ff";
+        verify(Qt.colorEqual(box.border.color, "#ff00ff"), String(box.border.color));
+    }
+
     Component {
         id: chipComponent
 

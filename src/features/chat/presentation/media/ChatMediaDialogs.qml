@@ -12,8 +12,10 @@ Item {
 
     // The screen's state holder; its service repository is the one read.
     property ChatCubit cubit: null
-    // Opens the conversation of a draft picked in the drafts dialog; null: goes there.
-    property var openAction: null
+    // The chat page, which opens the conversation of a draft picked in the drafts dialog as if
+    // from the rail: the draft is there to be written on, so its composer takes the keyboard.
+    // Null: goes there.
+    property var page: null
     readonly property bool available: mediaViewerState.available
 
     // `attachment`: {fileRef, name}.
@@ -97,8 +99,8 @@ Item {
             onFinished: result => {
                 if (typeof result !== "string")
                     return;
-                if (root.openAction !== null)
-                    root.openAction.call(null, result);
+                if (root.page !== null)
+                    root.page.openFromRail(result);
                 else if (AppScope.router !== null)
                     AppScope.go("/chat/" + encodeURIComponent(result));
             }

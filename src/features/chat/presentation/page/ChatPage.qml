@@ -121,37 +121,45 @@ Rectangle {
         hiddenExpanded: root.cubit !== null && root.cubit.state.hiddenExpanded
     }
 
-    ConversationMenu {
+    // The conversation menu and the page's dialogs are made from their files the first time
+    // they open, then kept: named only by address, none is compiled before the member needs it.
+    FluentLoader {
         id: menuHost
 
+        readonly property var menu: menuHost.object
+
+        function openFor(anchor, conversationId) {
+            menuHost.active = true;
+            menuHost.menu.openFor(anchor, conversationId);
+        }
+
         objectName: "conversationMenuHost"
-        page: root
-        cubit: root.cubit
-        actions: screenActions
+        active: false
+        source: "ConversationMenu.qml"
+        initialProperties: ({page: root, cubit: root.cubit, actions: screenActions})
     }
 
-    // The page's dialogs are made the first time they open, then kept.
     FluentLoader {
         id: scheduledHost
 
-        readonly property ScheduledMessagesDialog dialog: scheduledHost.object as ScheduledMessagesDialog
+        readonly property var dialog: scheduledHost.object
 
         active: false
-        component: ScheduledMessagesDialog {
-            cubit: root.cubit
-        }
+        source: "ScheduledMessagesDialog.qml"
+        initialProperties: ({cubit: root.cubit})
     }
 
     FluentLoader {
         id: newChatHost
 
-        readonly property NewChatDialog dialog: newChatHost.object as NewChatDialog
+        readonly property var dialog: newChatHost.object
 
         active: false
-        component: NewChatDialog {
-            actions: screenActions
+        source: "NewChatDialog.qml"
+        initialProperties: ({
+            actions: screenActions,
             myId: AppScope.sessionCubit !== null ? AppScope.sessionCubit.state.userId : ""
-        }
+        })
     }
 
     ColumnLayout {

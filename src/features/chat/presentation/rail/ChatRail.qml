@@ -51,12 +51,20 @@ Rectangle {
         return from;
     }
 
-    ChatMediaDialogs {
+    // The drafts dialog, made from its file the first time it opens.
+    FluentLoader {
         id: railMedia
 
-        cubit: root.cubit
-        // The draft is there to be written on: its composer takes the keyboard.
-        openAction: conversationId => root.page.openFromRail(conversationId)
+        readonly property var dialogs: railMedia.object
+
+        function openDrafts() {
+            railMedia.active = true;
+            railMedia.dialogs.openDrafts();
+        }
+
+        active: false
+        source: "ChatMediaDialogs.qml"
+        initialProperties: ({cubit: root.cubit, page: root.page})
     }
 
     ColumnLayout {
@@ -71,7 +79,8 @@ Rectangle {
             actions: [
                 FluentIconButton {
                     objectName: "chat-rail-drafts"
-                    visible: railMedia.available
+                    // Drafts are read from the service, as are the page's other service views.
+                    visible: root.page !== null && root.page.hasService
                     icon: 0xF3BF
                     tooltip: L10n.french ? "Brouillons" : "Drafts"
                     pressAction: () => railMedia.openDrafts()
