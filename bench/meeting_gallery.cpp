@@ -3,7 +3,7 @@
 // alone, without views, in the same run. The publishers run in child processes (this program
 // with --publish), so their encoding is not counted; the gateway runs in network namespaces of
 // its own. Goal: each feed painted at the rate it is decoded, CPU at most twice the floor.
-// Needs root and a display (Xvfb), and the media module beside it:
+// Needs root and a display (Xvfb):
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" bench_meeting_gallery [seconds]
 

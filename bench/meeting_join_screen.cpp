@@ -1,10 +1,10 @@
 // Time from "Join now" on the pre-join page to the first remote picture painted by the meeting
 // page (the first frame presented whose scene took a picture from the tile's view), through the
-// whole client (container, router, pages, the served holder and the media module), against the
+// whole client (container, router, pages, the served holder and the meeting media), against the
 // stand-in's call service and the real gateway in network namespaces with a publisher in the
 // room; rounds alternate with the media layer's own join to its first decoded picture of the
 // same publisher (as bench_meeting_join times it). Medians and their ratio are printed; the goal
-// is at most 1.3. Needs root, and the media module beside it.
+// is at most 1.3. Needs root.
 //
 //   bench_meeting_join_screen [rounds]
 

@@ -5,6 +5,8 @@
 #include <QLibrary>
 #include <QLoggingCategory>
 
+#include <dlfcn.h>
+
 namespace vesk {
 
 namespace {
@@ -21,6 +23,11 @@ QStringList programModuleLocations(const QString &fileName)
 
 QFunctionPointer resolveProgramModuleEntry(const QStringList &locations, const char *entry)
 {
+    // A process that carries the module's code itself (a test or bench that links the engine)
+    // uses its own: the module loaded beside it would bring a second copy of every global, and
+    // with the process's symbols exported both copies would be made and destroyed on one object.
+    if (const auto own = reinterpret_cast<QFunctionPointer>(dlsym(RTLD_DEFAULT, entry)))
+        return own;
     for (const QString &place : locations) {
         if (!QFileInfo::exists(place))
             continue;
