@@ -125,7 +125,7 @@ Rectangle {
             interactive: contentWidth > width
             clip: true
             // The keyboard's focus brings its button into view when the row scrolls.
-            onFocusedChanged: centreArea.contentX = MeetingSceneRules.contentXShowing(centreArea, centre, centreArea.focused)
+            onFocusedChanged: centreArea.contentX = FluentLayout.contentXShowing(centreArea, centre, centreArea.focused)
 
             Row {
                 id: centre

@@ -1,7 +1,6 @@
 #include "meeting_scene_rules.h"
 
 #include "core/state/qml_singleton.h"
-#include "design/layout/fluent_layout.h"
 #include "design/people/name_initials.h"
 #include "design/people/person_display.h"
 #include "features/meeting/application/meeting_cubit.h"
@@ -84,11 +83,6 @@ QString MeetingSceneRules::presenterId(const MeetingState &state)
 {
     const auto presenter = state.presenter();
     return presenter ? presenter->person.id : QString();
-}
-
-double MeetingSceneRules::contentXShowing(QQuickItem *view, QQuickItem *content, QQuickItem *focused)
-{
-    return vesk::contentXShowing(view, content, focused);
 }
 
 bool MeetingSceneRules::keyboardFocused(QQuickItem *item)

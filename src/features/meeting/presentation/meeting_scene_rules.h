@@ -50,10 +50,6 @@ public:
         vesk::AppL10n *l10n, const vesk::meeting::MeetingState &state, bool realtimeCut);
     // An app mark's initials (`nameInitials`, a single word giving two letters).
     Q_INVOKABLE static QString initialsOf(const QString &name);
-    // Where the horizontally scrolling `view` (a Flickable showing `content`) must stand so that
-    // `focused` is wholly shown with the row's end margin of 8: its scroll position as it is when
-    // the item already shows or when the focus lies outside `content`.
-    Q_INVOKABLE static double contentXShowing(QQuickItem *view, QQuickItem *content, QQuickItem *focused);
     // Whether the keyboard gave `item` its focus (a control reached with Tab shows its focus ring).
     Q_INVOKABLE static bool keyboardFocused(QQuickItem *item);
 
