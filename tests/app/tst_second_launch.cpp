@@ -94,6 +94,8 @@ private slots:
     // the sign-in page uses no Qt Quick Controls, whose library the controls load when first used.
     void aNewMemberStartLoadsNeitherTheKeychainNorTheControls()
     {
+        if (qgetenv("XDG_CURRENT_DESKTOP").toLower().contains("kde"))
+            QSKIP("in a KDE session every read is the keychain's own look-up");
         AppProcess first({});
         QVERIFY2(first.waitForOutput(QStringLiteral("start-up done"), 20000), qPrintable(first.output()));
         QFile maps(QStringLiteral("/proc/%1/maps").arg(first.process().processId()));

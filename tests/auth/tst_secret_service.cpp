@@ -41,6 +41,8 @@ private slots:
     void anAbsentItemIsFoundAbsentWithoutOpeningASession()
     {
         REQUIRE_PRIVATE_KEYRING();
+        if (qgetenv("XDG_CURRENT_DESKTOP").toLower().contains("kde"))
+            QSKIP("in a KDE session every read is the keychain's own look-up");
         QCOMPARE(await(SecretServiceStore().read(QStringLiteral("test.never_written"))), std::nullopt);
         QFile maps(QStringLiteral("/proc/self/maps"));
         QVERIFY(maps.open(QIODevice::ReadOnly));

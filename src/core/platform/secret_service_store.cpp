@@ -100,6 +100,14 @@ QCoro::Task<bool> serviceMayHoldItem(QString service, QString key)
     co_return false;
 }
 
+// In a KDE session the keychain may keep its items in KWallet itself, which the Secret Service
+// need not list: there every read goes to the keychain's own look-up.
+bool keychainMayBypassSecretService()
+{
+    const auto names = [](const char *variable) { return qgetenv(variable).toLower().contains("kde"); };
+    return names("XDG_CURRENT_DESKTOP") || names("DESKTOP_SESSION") || qEnvironmentVariableIsSet("KDE_FULL_SESSION");
+}
+
 StorageFailure lockedFailure()
 {
     return StorageFailure(QStringLiteral("Secret Service: the keyring is locked"));
@@ -109,11 +117,14 @@ StorageFailure lockedFailure()
 
 QCoro::Task<std::optional<QString>> SecretServiceStore::readFromPlatform(QString key)
 {
-    QCoro::Task<bool> search = serviceMayHoldItem(m_serviceName, key);
-    if (!co_await std::move(search)) {
-        if (co_await defaultCollectionLocked())
-            throw lockedFailure();
-        co_return std::nullopt;
+    static const bool lookUpOnly = keychainMayBypassSecretService();
+    if (!lookUpOnly) {
+        QCoro::Task<bool> search = serviceMayHoldItem(m_serviceName, key);
+        if (!co_await std::move(search)) {
+            if (co_await defaultCollectionLocked())
+                throw lockedFailure();
+            co_return std::nullopt;
+        }
     }
     auto job = makeJob<QKeychain::ReadPasswordJob>(m_serviceName, key);
     co_await run(*job);
