@@ -5,18 +5,19 @@
 #include "core/platform/termination_signal.h"
 
 #include <QGuiApplication>
-#include <QQuickStyle>
 
 int main(int argc, char *argv[])
 {
     vesk::limitMemoryArenas();
+    // Our controls draw themselves; the Basic style is the lightest base for them. Chosen through
+    // the environment, which the controls read when they first load, so that their library is not
+    // loaded and linked with the program at start: nothing shown before a conversation opens uses it.
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("QuenorVesk"));
     QGuiApplication::setApplicationVersion(QStringLiteral("1.0.1"));
     QGuiApplication::setDesktopFileName(vesk::desktopEntryId());
 
-    // Our controls draw themselves; the Basic style is the lightest base for them.
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
     // The bundled fonts are registered by the start-up while it makes the window.
     vesk::Startup startup(QGuiApplication::arguments());
     // SIGTERM (the session ending, a service manager) ends the process as Quit in the tray does,

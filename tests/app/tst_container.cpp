@@ -6,6 +6,7 @@
 #include "app/di/incoming_call_registry.h"
 #include "app/di/presence_registry.h"
 #include "app/router/app_router.h"
+#include "app/session/session_cubit.h"
 #include "app/shell/root_application.h"
 #include "await.h"
 #include "container_rig.h"
@@ -139,6 +140,55 @@ private slots:
         QCOMPARE(rig.service.requestsTo("GET", QStringLiteral("/api/v1/me/vesk/activity")).size(), 1);
         QCOMPARE(rig.service.realtime()->upgradeRequests().size(), 1);
         await(container->signOut());
+    }
+
+    // Start-up holds the member's live work until the first page is on screen: a session restored
+    // meanwhile knows its member at once, and its realtime link (whoever asks for it), heartbeat
+    // and badge counts start at the release, once, as do those of a sign-in completed while held.
+    void aHeldMemberStartWaitsForItsRelease()
+    {
+        Rig rig;
+        const auto [access, refresh] = rig.identity->signIn(QStringLiteral("u1"));
+        Q_UNUSED(access);
+        rig.secrets->values.insert(secure_keys::refreshToken, refresh);
+        auto container = rig.container();
+        container->presenceRegistry().setHeartbeatPeriod(std::chrono::minutes(5));
+        RootApplication root(*container, nullptr, false);
+        root.holdMemberStart();
+        root.start();
+        QVERIFY(await(container->restaurerSession()));
+        root.completeSignIn();
+        container->eventStream().connect(); // as the chat page does
+        QCOMPARE(root.sessionCubit().state().user.id, QStringLiteral("u1"));
+        QVERIFY(!container->membreEstDemarre());
+        QVERIFY(!container->presenceRegistry().heartbeatRunning());
+        QVERIFY(rig.service.realtime()->upgradeRequests().isEmpty());
+
+        root.releaseMemberStart();
+        QVERIFY(container->membreEstDemarre());
+        QVERIFY(container->presenceRegistry().heartbeatRunning());
+        QTRY_VERIFY(container->eventStream().peutEmettre());
+        root.releaseMemberStart();
+        QCOMPARE(rig.service.realtime()->upgradeRequests().size(), 1);
+        await(container->signOut());
+    }
+
+    // A member who signs out before the release leaves nothing to start: no link, no member work.
+    void aSignOutWhileHeldLeavesNothingToStart()
+    {
+        Rig rig;
+        auto container = rig.container();
+        RootApplication root(*container, nullptr, false);
+        root.holdMemberStart();
+        root.start();
+        container->session().open(rig.identity->newAccessToken(QStringLiteral("u1"), 7200));
+        container->eventStream().connect();
+        await(root.signOut());
+        root.releaseMemberStart();
+        QVERIFY(!container->membreEstDemarre());
+        QVERIFY(!container->eventStream().attemptPending());
+        Rig::settle(*container);
+        QVERIFY(rig.service.realtime()->upgradeRequests().isEmpty());
     }
 
     // Opening the session and completing the sign-in both start the member's work: the service's

@@ -89,6 +89,23 @@ private slots:
             QVERIFY2(!mapped.contains(library), library);
     }
 
+    // A new member's start reads nothing from the keyring but the absence of a session, which a
+    // search tells without the keychain's library and its key exchange (libsecret);
+    // the sign-in page uses no Qt Quick Controls, whose library the controls load when first used.
+    void aNewMemberStartLoadsNeitherTheKeychainNorTheControls()
+    {
+        if (qgetenv("XDG_CURRENT_DESKTOP").toLower().contains("kde"))
+            QSKIP("in a KDE session every read is the keychain's own look-up");
+        AppProcess first({});
+        QVERIFY2(first.waitForOutput(QStringLiteral("start-up done"), 20000), qPrintable(first.output()));
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(first.process().processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(mapped.contains("libQt6Quick.so"));
+        for (const char *library : {"libsecret", "libQt6QuickControls2"})
+            QVERIFY2(!mapped.contains(library), library);
+    }
+
     // Started from a directory holding a library named as one it needs, the program loads the
     // system's: the directory it starts from is no place it looks for libraries.
     void aLibraryInTheWorkingDirectoryIsNotLoaded()

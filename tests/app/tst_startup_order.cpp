@@ -103,6 +103,7 @@ public:
         record(QStringLiteral("call-app ") + arguments.meetingId);
     }
     void firstPageRouted() override { record(QStringLiteral("routed")); }
+    void startMemberServices() override { record(QStringLiteral("member")); }
     void startDesktopIntegration() override { record(QStringLiteral("desktop")); }
 
 private:
@@ -138,17 +139,17 @@ private slots:
         // The window and its first frame come before anything that reads the keyring (it may
         // prompt over it); the application and the window's content are made while the session is
         // read, and the routed page follows the session; what the first page does not need comes
-        // after that page's frame. The instance holding the port reads no channel secret at start:
-        // its listener reads it when a later launch connects.
+        // after that page's frame, the member's live work first. The instance holding the port reads no channel secret
+        // at start: its listener reads it when a later launch connects.
         QTest::newRow("first instance")
             << QStringList{} << Script{}
             << steps("bind|window 640x480 QuenorVesk|ready|frame|prepare|container|restore|content|"
-                     "app|restored|routed|listen|frame|desktop|notifications|ringtone|scheme");
+                     "app|restored|routed|listen|frame|member|desktop|notifications|ringtone|scheme");
         // A new member: nothing of the keyring before the sign-in page's frame.
         QTest::newRow("first instance, nothing stored for a session")
             << QStringList{} << Script{true, true, false, true, false}
             << steps("bind|window 640x480 QuenorVesk|ready|frame|prepare|container|content|app|routed|frame|"
-                     "listen|restore|restored|desktop|notifications|ringtone|scheme");
+                     "member|listen|restore|restored|desktop|notifications|ringtone|scheme");
         // A launch that finds no secret makes it before it connects.
         QTest::newRow("hand-over acknowledged") << QStringList{kLink} << Script{false, true, true, true}
                                                 << QStringList{QStringLiteral("bind"), QStringLiteral("secret(create)"),
@@ -157,11 +158,11 @@ private slots:
             << QStringList{kLink} << Script{false, true, false, true}
             << QStringList{QStringLiteral("bind"), QStringLiteral("secret(create)"), QStringLiteral("forward ") + kLink}
                 + steps("window 640x480 QuenorVesk|ready|frame|prepare|container|restore|content|app|restored|routed|"
-                        "frame|desktop|notifications|ringtone");
+                        "frame|member|desktop|notifications|ringtone");
         QTest::newRow("secret store failing: an independent instance")
             << QStringList{} << Script{false, false, false, true}
             << steps("bind|secret(create)|window 640x480 QuenorVesk|ready|frame|prepare|container|restore|content|app|"
-                     "restored|routed|frame|desktop|notifications|ringtone");
+                     "restored|routed|frame|member|desktop|notifications|ringtone");
         QTest::newRow("window cannot be built")
             << QStringList{} << Script{true, true, false, false} << steps("bind|window 640x480 QuenorVesk|exit 1");
         QTest::newRow("call window") << QStringList{callWindow, ticket} << Script{}

@@ -16,6 +16,7 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 using namespace vesk;
@@ -35,6 +36,36 @@ class TestSecretService : public QObject {
     Q_OBJECT
 
 private slots:
+    // First of the keyring tests, while nothing has run a lookup in this process: an absent item
+    // is told by a search, without the keychain's library and its key exchange with the service.
+    void anAbsentItemIsFoundAbsentWithoutOpeningASession()
+    {
+        REQUIRE_PRIVATE_KEYRING();
+        if (qgetenv("XDG_CURRENT_DESKTOP").toLower().contains("kde"))
+            QSKIP("in a KDE session every read is the keychain's own look-up");
+        QCOMPARE(await(SecretServiceStore().read(QStringLiteral("test.never_written"))), std::nullopt);
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY2(!maps.readAll().contains("libsecret"), "an absent item loaded libsecret");
+    }
+
+    // Items are ours by service and key: the same key under another service, or another key, is
+    // not found, and finding an item by its attributes still reads its value.
+    void findsOnlyTheItemOfItsServiceAndKey()
+    {
+        REQUIRE_PRIVATE_KEYRING();
+        SecretServiceStore other(QStringLiteral("quenorvesk-other"));
+        await(other.write(QStringLiteral("test.shared_key"), QStringLiteral("not ours")));
+        SecretServiceStore ours;
+        QCOMPARE(await(ours.read(QStringLiteral("test.shared_key"))), std::nullopt);
+        await(ours.write(QStringLiteral("test.shared_key_2"), QStringLiteral("ours")));
+        QCOMPARE(await(ours.read(QStringLiteral("test.shared_key"))), std::nullopt);
+        QCOMPARE(await(ours.read(QStringLiteral("test.shared_key_2"))), QStringLiteral("ours"));
+        QCOMPARE(await(other.read(QStringLiteral("test.shared_key"))), QStringLiteral("not ours"));
+        await(other.remove(QStringLiteral("test.shared_key")));
+        await(ours.remove(QStringLiteral("test.shared_key_2")));
+    }
+
     void storesReadsAndDeletes()
     {
         REQUIRE_PRIVATE_KEYRING();

@@ -14,6 +14,7 @@
 #include "core/desktop/desktop_shell_bootstrap.h"
 #include "core/desktop/desktop_shell_integration.h"
 #include "core/desktop/native_desktop_shell_hooks.h"
+#include "core/realtime/stomp_vesk_event_stream.h"
 #include "core/settings/app_settings.h"
 #include "core/state/lifetime_guard.h"
 #include "design/avatar/avatar_lookups.h"
@@ -24,6 +25,7 @@
 #include <QMetaMethod>
 #include <QPointer>
 #include <QWindow>
+#include <utility>
 
 namespace vesk {
 
@@ -103,7 +105,29 @@ void RootApplication::demarrerPourLeMembre()
     m_sessionCubit->identifier(SessionState::deSession(m_dependencies.session()).user);
     m_sessionCubit->resoudreIdentite(&m_dependencies.directoryCache());
     m_sessionCubit->restaurerStatutPersonnalise();
+    if (m_memberStartHeld) {
+        m_memberStartPending = true;
+        return;
+    }
     m_dependencies.demarrerPourLeMembre();
+}
+
+void RootApplication::holdMemberStart()
+{
+    m_memberStartHeld = true;
+    // The first page may ask for the link itself (the chat does): it waits all the same.
+    m_dependencies.eventStream().holdConnection();
+}
+
+void RootApplication::releaseMemberStart()
+{
+    if (!m_memberStartHeld)
+        return;
+    m_memberStartHeld = false;
+    m_dependencies.eventStream().releaseConnection();
+    // The container starts nothing for a session that closed or changed meanwhile.
+    if (std::exchange(m_memberStartPending, false))
+        m_dependencies.demarrerPourLeMembre();
 }
 
 void RootApplication::attachWindow(QWindow *window)

@@ -43,6 +43,12 @@ public:
     // Restores the theme, listens to the inbox and, for a member signed in at start, starts the
     // identity, status, badge and heartbeat work.
     void start();
+    // While held, a member session that opens starts its identity and status work but not its
+    // live work (event stream, heartbeat, badges, capabilities), and the event stream's link
+    // waits whoever asks for it; both start at the release. Start-up holds them until the first
+    // page is on screen.
+    void holdMemberStart();
+    void releaseMemberStart();
     // Called once the window exists: the desktop integration needs it.
     void attachWindow(QWindow *window);
     // Ends the desktop integration (tray icon, close interception); called before the window goes.
@@ -68,6 +74,8 @@ private:
     // The member session (generation, user) this window's holders were started for: a window
     // made later over a container whose member work already runs still learns who is signed in.
     std::optional<std::pair<quint64, QString>> m_demarrePour;
+    bool m_memberStartHeld = false;
+    bool m_memberStartPending = false;
     std::unique_ptr<IncomingMessageNotifier> m_messageNotifier;
     std::unique_ptr<ScheduledMessageFailureNotifier> m_failureNotifier;
     std::unique_ptr<DesktopShellBootstrap> m_desktopBootstrap;

@@ -248,6 +248,7 @@ void DesktopStartupSteps::runMainApplication(DeepLinkInbox *inbox)
 {
     finishFontRegistration();
     m_root = std::make_unique<RootApplication>(*m_dependencies, inbox, true);
+    m_root->holdMemberStart();
     m_root->start();
     AppScope::instance().install(m_root.get());
     m_contentInPreparation.reset();
@@ -265,6 +266,12 @@ void DesktopStartupSteps::firstPageRouted()
     watchFirstPageFrame(m_window);
     if (m_root)
         PageSeriesProbe::startIfAsked(m_window, &m_root->router());
+}
+
+void DesktopStartupSteps::startMemberServices()
+{
+    if (m_root)
+        m_root->releaseMemberStart();
 }
 
 void DesktopStartupSteps::startDesktopIntegration()

@@ -47,6 +47,7 @@ public:
     void runMainApplication(DeepLinkInbox *inbox) override;
     void runCallWindowApplication(CallWindowArguments arguments) override;
     void firstPageRouted() override;
+    void startMemberServices() override;
     void startDesktopIntegration() override;
 
 private:

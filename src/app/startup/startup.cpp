@@ -87,6 +87,7 @@ QCoro::Task<> Startup::showRestoredSession()
     m_steps->firstPageRouted();
     listenForSecondLaunches();
     co_await m_steps->nextFrame();
+    m_steps->startMemberServices();
     co_await startDesktopServices();
 }
 
@@ -100,6 +101,7 @@ QCoro::Task<> Startup::showSignInFirst()
     m_steps->runMainApplication(m_inbox.get());
     m_steps->firstPageRouted();
     co_await m_steps->nextFrame();
+    m_steps->startMemberServices();
     listenForSecondLaunches();
     co_await m_steps->restoreSession();
     co_await startDesktopServices();

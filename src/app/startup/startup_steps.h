@@ -60,6 +60,11 @@ public:
     virtual void runCallWindowApplication(CallWindowArguments arguments) = 0;
     // The application is made and the router knows its first page: that page is in the window.
     virtual void firstPageRouted() = 0;
+    // The member's live work (the event stream, the presence heartbeat, the badge and capability
+    // refreshes), which the main application holds from its making until the first page is on
+    // screen: the first frame needs none of it, and the stream's connection alone costs as much
+    // as a tenth of the making of the chat page.
+    virtual void startMemberServices() = 0;
     // The tray, the launcher badge and the title's count, once the first page is up.
     virtual void startDesktopIntegration() = 0;
 };

@@ -4,8 +4,10 @@
 #include "core/platform/storage_failure.h"
 
 #include <QCoroDBusPendingCall>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <memory>
@@ -72,6 +74,40 @@ QCoro::Task<bool> defaultCollectionLocked()
     co_return locked.arguments().constFirst().value<QDBusVariant>().variant().toBool();
 }
 
+// Whether the service may hold an item for the key, asked by its attributes alone: a search opens
+// no session, so it needs neither the key exchange nor libsecret, which a lookup loads and runs
+// (most of the keyring's cost at a first start, where nothing is stored). False only when the
+// service answered and listed no item, unlocked or locked; any other answer leaves the question
+// to the lookup. The attributes are those the keychain files its items under.
+QCoro::Task<bool> serviceMayHoldItem(QString service, QString key)
+{
+    static const QMetaType attributesType = qDBusRegisterMetaType<QMap<QString, QString>>();
+    Q_UNUSED(attributesType);
+    QDBusMessage search = QDBusMessage::createMethodCall(kSecrets, QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
+    search << QVariant::fromValue(
+        QMap<QString, QString>{{QStringLiteral("user"), key}, {QStringLiteral("server"), service}});
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusPendingCall pending = bus.asyncCall(search, kSecretCallTimeoutMs);
+    const QDBusMessage found = co_await pending;
+    if (found.type() != QDBusMessage::ReplyMessage || found.arguments().size() != 2
+        || found.signature() != QLatin1String("aoao"))
+        co_return true;
+    for (const QVariant &paths : found.arguments()) {
+        if (!qdbus_cast<QList<QDBusObjectPath>>(paths).isEmpty())
+            co_return true;
+    }
+    co_return false;
+}
+
+// In a KDE session the keychain may keep its items in KWallet itself, which the Secret Service
+// need not list: there every read goes to the keychain's own look-up.
+bool keychainMayBypassSecretService()
+{
+    const auto names = [](const char *variable) { return qgetenv(variable).toLower().contains("kde"); };
+    return names("XDG_CURRENT_DESKTOP") || names("DESKTOP_SESSION") || qEnvironmentVariableIsSet("KDE_FULL_SESSION");
+}
+
 StorageFailure lockedFailure()
 {
     return StorageFailure(QStringLiteral("Secret Service: the keyring is locked"));
@@ -81,6 +117,15 @@ StorageFailure lockedFailure()
 
 QCoro::Task<std::optional<QString>> SecretServiceStore::readFromPlatform(QString key)
 {
+    static const bool lookUpOnly = keychainMayBypassSecretService();
+    if (!lookUpOnly) {
+        QCoro::Task<bool> search = serviceMayHoldItem(m_serviceName, key);
+        if (!co_await std::move(search)) {
+            if (co_await defaultCollectionLocked())
+                throw lockedFailure();
+            co_return std::nullopt;
+        }
+    }
     auto job = makeJob<QKeychain::ReadPasswordJob>(m_serviceName, key);
     co_await run(*job);
     if (job->error() == QKeychain::EntryNotFound) {

@@ -70,6 +70,10 @@ void StompVeskEventStream::connect()
     VESK_ASSERT_UI_THREAD();
     if (m_disposed || m_client)
         return;
+    if (m_connectionHeld) {
+        m_connectPending = true;
+        return;
+    }
     const std::optional<QUrl> address = endpoint();
     if (!address) {
         // No address, no token or an expired one: renewing is the only way forward.
@@ -388,10 +392,23 @@ bool StompVeskEventStream::declarerEtatMedia(const QString &callId, const MediaF
         compact(QJsonObject{{QStringLiteral("mediaState"), given}}));
 }
 
+void StompVeskEventStream::holdConnection()
+{
+    m_connectionHeld = true;
+}
+
+void StompVeskEventStream::releaseConnection()
+{
+    m_connectionHeld = false;
+    if (std::exchange(m_connectPending, false))
+        connect();
+}
+
 void StompVeskEventStream::deconnecter()
 {
     if (m_disposed)
         return;
+    m_connectPending = false;
     ++m_generation;
     m_reconnectTimer.stop();
     unsubscribeAll(m_channelSubscriptions);

@@ -68,6 +68,11 @@ public:
     bool isDisposed() const { return m_disposed; }
     std::optional<QString> watchedChannel() const { return m_watchedChannel; }
 
+    // While held, a `connect()` is kept and made at the release: start-up holds the link until its
+    // first page is on screen, since opening the web socket loads and starts OpenSSL.
+    void holdConnection();
+    void releaseConnection();
+
     // Ends everything for good.
     QCoro::Task<> dispose();
     // Leaves the link for the next member (sign-out): disconnects and forgets the watched
@@ -117,6 +122,8 @@ private:
     std::chrono::milliseconds m_currentDelay{0};
     bool m_connectedBefore = false;
     bool m_disposed = false;
+    bool m_connectionHeld = false;
+    bool m_connectPending = false;
     bool m_coupe = false;
     // Renewals since the last CONNECTED: a service that keeps refusing fresh tokens gets the
     // back-off instead of an immediate retry.
