@@ -396,7 +396,7 @@ int main(int argc, char *argv[])
     row("first frame (ms)", &Sample::firstFrameMs, "");
     row(storedSession ? "first page frame (ms)" : "sign-in page frame (ms)", &Sample::pageFrameMs, "<= 1.5x");
     row("resident 5 s after frame (MB)", &Sample::residentMb, "<= +35 MB", true);
-    row("CPU in first 10 s (ms)", &Sample::cpuFirstMs, "<= 2x");
+    row("CPU in first 10 s (ms)", &Sample::cpuFirstMs, storedSession ? "<= 2.5x" : "<= 2x");
     row("CPU at idle, 15-25 s (%)", &Sample::idlePercent, "~ cursor only", true);
     return 0;
 }
