@@ -115,7 +115,9 @@ TestCase {
         for (let row = 0; row < list.count; ++row) {
             list.positionViewAtIndex(row, ListView.Contain);
             const item = list.itemAtIndex(row);
-            dividers += item !== null && findChild(item, "new-messages-divider").visible ? 1 : 0;
+            // An entry without the divider has none made.
+            const divider = item !== null ? findChild(item, "new-messages-divider") : null;
+            dividers += divider !== null && divider.visible ? 1 : 0;
         }
         compare(dividers, 1);
         // An unread conversation of nothing but my own lines shows none.
@@ -357,7 +359,9 @@ TestCase {
         tryVerify(() => !route.visible);
         tryCompare(testCase.entryOf(page, id).model, "text", data.expected, 5000);
         const changed = data.expected !== "I'll write it up after lunch.";
-        compare(findChild(testCase.bubbleOf(testCase.entryOf(page, id)), "message-edited").visible, changed);
+        // The mark is made only for a message that shows something under its bubble.
+        const edited = findChild(testCase.bubbleOf(testCase.entryOf(page, id)), "message-edited");
+        compare(edited !== null && edited.visible, changed);
         // The list shows the new text before the service has it: wait for the request itself.
         if (changed)
             tryVerify(() => ChatScreensRig.requestsTo("PATCH", "/messages/" + id) === 1, 5000);

@@ -114,19 +114,13 @@ Item {
         }
     }
 
-    // Made the first time it opens: a list shows many texts and opens few of their menus.
+    // Made from its file the first time it opens: a list shows many texts and opens few of
+    // their menus, and none holds a component for it.
     FluentLoader {
         id: menu
 
         active: false
-        component: MessageTextMenu {
-            layout: root.menuPart.layout
-            copySelectionAction: () => root.copySelection(root.menuPart)
-            selectAllAction: () => {
-                root.menuPart.editor.forceActiveFocus();
-                root.menuPart.editor.selectAll();
-            }
-            hasSelection: root.menuPart.editor.selectionStart !== root.menuPart.editor.selectionEnd
-        }
+        source: "MessageTextContextMenu.qml"
+        initialProperties: ({owner: root})
     }
 }
