@@ -115,7 +115,7 @@ Item {
 
     // The bubble's fill and border fade to a new colour (a highlight) through one shared fade,
     // not an animation held by every bubble; the first ones are taken as they are.
-    onFillChanged: FluentColorFade.fade(body, "color", root.fill, body)
+    onFillChanged: FluentColorFade.fade(body, "color", root.fill, body, 150)
 
     TapHandler {
         enabled: root.actions !== null
@@ -190,7 +190,7 @@ Item {
             color: "transparent"
             border.width: 1
             border.color: "transparent"
-            onBorderTintChanged: FluentColorFade.fade(body.border, "color", body.borderTint, body)
+            onBorderTintChanged: FluentColorFade.fade(body.border, "color", body.borderTint, body, 150)
             Component.onCompleted: {
                 body.color = root.fill;
                 body.border.color = body.borderTint;
