@@ -560,6 +560,11 @@ TestCase {
                           id + " opens on its newest message: " + testCase.where(list, 0));
             }
         };
+        // The first conversation's other reads (members, lobby, draft, reactions) may still be on
+        // their way, and the list keeps to where it opens until they are in: moved only after.
+        tryVerify(() => ChatScreensRig.nothingInFlight(), 10000);
+        verify(ChatScreensRig.roundTrip());
+        ChatScreensRig.renderFrame(list);
         scrollUp();
         ChatScreensRig.slowAnswers(data.delay);
         // More unread messages than the view shows, then one, then none (shown before, asked again).
