@@ -54,7 +54,7 @@ private slots:
         QTest::addColumn<Moment>("moment");
         QTest::addColumn<int>("bound");
 
-        // The bounds are about 5% above the counts of the page as it is (320, 665 and 2,036 QML
+        // The bounds are about 5% above the counts of the page as it is (320, 625 and 1,678 QML
         // objects at 1280x800; the same in every run over the sample world): a menu built with its
         // entries (30 to 150 objects) or a few rows of a list beyond its view (about 45 each) cross
         // them, and any dialog, sheet or menu made before it opens fails the closed-popup count.
@@ -62,10 +62,14 @@ private slots:
         // the same moments held 543, 1,247 and 2,825, of which 65, 65 and 157 in closed popups;
         // before the page's menu and dialogs were loaded by address, a pressable held no
         // component nor colour animation of its own (16 objects each, 6 now) and an avatar no
-        // component per kind, 494, 964 and 2,511.
+        // component per kind, 494, 964 and 2,511; before a message made only the parts it shows
+        // (its bubble held a repeater and a component for each part it might have: 38 objects,
+        // 16 now beside the parts shown; a short text held an empty list of further parts), and
+        // before a rail row and a group avatar held no component for their header, button and
+        // pictures, 320, 665 and 2,036.
         QTest::newRow("first frame, conversations on their way") << Moment::firstFrame << 336;
-        QTest::newRow("conversations listed") << Moment::conversationsListed << 700;
-        QTest::newRow("a conversation opened by a link") << Moment::conversationOpen << 2140;
+        QTest::newRow("conversations listed") << Moment::conversationsListed << 660;
+        QTest::newRow("a conversation opened by a link") << Moment::conversationOpen << 1760;
     }
 
     void staysUnderItsBound()

@@ -115,7 +115,9 @@ TestCase {
         for (let row = 0; row < list.count; ++row) {
             list.positionViewAtIndex(row, ListView.Contain);
             const item = list.itemAtIndex(row);
-            dividers += item !== null && findChild(item, "new-messages-divider").visible ? 1 : 0;
+            // An entry without the divider has none made.
+            const divider = item !== null ? findChild(item, "new-messages-divider") : null;
+            dividers += divider !== null && divider.visible ? 1 : 0;
         }
         compare(dividers, 1);
         // An unread conversation of nothing but my own lines shows none.
@@ -357,7 +359,9 @@ TestCase {
         tryVerify(() => !route.visible);
         tryCompare(testCase.entryOf(page, id).model, "text", data.expected, 5000);
         const changed = data.expected !== "I'll write it up after lunch.";
-        compare(findChild(testCase.bubbleOf(testCase.entryOf(page, id)), "message-edited").visible, changed);
+        // The mark is made only for a message that shows something under its bubble.
+        const edited = findChild(testCase.bubbleOf(testCase.entryOf(page, id)), "message-edited");
+        compare(edited !== null && edited.visible, changed);
         // The list shows the new text before the service has it: wait for the request itself.
         if (changed)
             tryVerify(() => ChatScreensRig.requestsTo("PATCH", "/messages/" + id) === 1, 5000);
@@ -556,6 +560,11 @@ TestCase {
                           id + " opens on its newest message: " + testCase.where(list, 0));
             }
         };
+        // The first conversation's other reads (members, lobby, draft, reactions) may still be on
+        // their way, and the list keeps to where it opens until they are in: moved only after.
+        tryVerify(() => ChatScreensRig.nothingInFlight(), 10000);
+        verify(ChatScreensRig.roundTrip());
+        ChatScreensRig.renderFrame(list);
         scrollUp();
         ChatScreensRig.slowAnswers(data.delay);
         // More unread messages than the view shows, then one, then none (shown before, asked again).

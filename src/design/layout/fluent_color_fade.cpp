@@ -25,7 +25,8 @@ FluentColorFade *FluentColorFade::create(QQmlEngine *, QJSEngine *)
     return lendToQml(fades);
 }
 
-void FluentColorFade::fade(QObject *target, const QString &property, const QColor &to, QQuickItem *shownBy)
+void FluentColorFade::fade(
+    QObject *target, const QString &property, const QColor &to, QQuickItem *shownBy, int milliseconds)
 {
     if (target == nullptr)
         return;
@@ -44,7 +45,7 @@ void FluentColorFade::fade(QObject *target, const QString &property, const QColo
             return;
         // Owned by the target, so it goes with it; it leaves the table as it is deleted.
         running = new QVariantAnimation(target);
-        running->setDuration(durationMs);
+        running->setDuration(milliseconds);
         running->setEasingCurve(QEasingCurve::OutCubic);
         m_fades.insert(key, running);
         QObject *writeTo = target;

@@ -28,9 +28,11 @@ public:
     static FluentColorFade *create(QQmlEngine *, QJSEngine *);
 
     // Moves the colour `property` of `target` to `to`: at once while `shownBy` is not on screen
-    // (being made, hidden, or without a size), else by a fade from the colour it shows now. A
-    // fade already running on that colour turns towards the new one.
-    Q_INVOKABLE void fade(QObject *target, const QString &property, const QColor &to, QQuickItem *shownBy);
+    // (being made, hidden, or without a size), else by a fade from the colour it shows now, over
+    // `milliseconds` (a box's 100 by default). A fade already running on that colour turns
+    // towards the new one.
+    Q_INVOKABLE void fade(
+        QObject *target, const QString &property, const QColor &to, QQuickItem *shownBy, int milliseconds = durationMs);
 
     // How many fades run now.
     int running() const { return int(m_fades.size()); }

@@ -299,36 +299,12 @@ ListView {
             x: root.sideInset
             width: entry.width - 2 * root.sideInset
 
-            Item {
-                objectName: "new-messages-divider"
-                visible: entry.newMessagesBefore
-                width: parent.width
-                height: visible ? 12 + dividerLabel.implicitHeight + 4 : 0
-
-                Rectangle {
-                    y: 12 + Math.round(dividerLabel.implicitHeight / 2)
-                    width: parent.width
-                    height: 1
-                    color: FluentTheme.colors.unreadAccent
-                }
-
-                FluentText {
-                    id: dividerLabel
-
-                    y: 12
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    leftPadding: 8
-                    rightPadding: 8
-                    text: L10n.french ? "Nouveaux messages" : "New messages"
-                    textStyle: FluentTypography.caption2Strong
-                    color: FluentTheme.colors.unreadAccent
-
-                    Rectangle {
-                        z: -1
-                        anchors.fill: parent
-                        color: FluentTheme.colors.background1
-                    }
-                }
+            // Made only for the entry it stands above.
+            FluentLoader {
+                width: column.width
+                fill: true
+                active: entry.newMessagesBefore
+                source: "NewMessagesDivider.qml"
             }
 
             Item {

@@ -40,7 +40,7 @@ Item {
     property real viewTop: -100000
     property real viewBottom: 100000
     // The hover bar while it shows, else null; and whether the pointer is on it.
-    property MessageHoverActions shownHoverBar: null
+    readonly property MessageHoverActions shownHoverBar: hoverBar.item as MessageHoverActions
     readonly property bool barHovered: root.shownHoverBar !== null && root.shownHoverBar.hovered
 
     readonly property bool mine: root.message !== null && root.message.mine
@@ -66,7 +66,7 @@ Item {
     // The lines above the content (the header with its time, the forwarded label): the bar keeps
     // off them too. Mine stand at the right end, where the bar has its corner.
     readonly property real headerWidth: Math.max(header.visible ? header.width : 0,
-        forwarded.count > 0 ? forwarded.itemAt(0).width : 0)
+        forwarded.item !== null ? forwarded.item.width : 0)
     readonly property real headerLeft: root.mine ? root.width - root.headerWidth : root.sideWidth
     readonly property string link: root.deleted || !root.hasText || !AppScope.available ? ""
         : MessageTexts.linkIn(root.text)
@@ -77,6 +77,18 @@ Item {
     readonly property var reactionDetails: root.actions !== null && root.actions.media.available
         && root.messageId !== "" ? () => root.actions.media.openReactions(root.messageId) : null
     readonly property real innerMaxWidth: Math.max(0, root.maxWidth - 24)
+    // What stands under the bubble, each read on its own: a message being taken down has roles
+    // no more, and only what changed is read again.
+    readonly property bool hasFiles: root.message !== null && root.message.attachments.length > 0
+    readonly property bool hasReactions: root.message !== null && root.message.reactions.length > 0
+    readonly property bool hasThreadChip: root.openThreadAction !== null && root.message !== null
+        && root.message.replyCount >= 1
+    readonly property bool edited: root.message !== null && root.message.edited
+    readonly property bool hasFooter: root.link !== "" || root.hasFiles || root.hasThreadChip || root.edited
+        || root.delivery !== 1 || root.hasReactions
+    // The widths the parts take: the message's column, and the inside of its bubble.
+    readonly property real columnWidth: column.width
+    readonly property real innerWidth: bodyColumn.width
 
     // How wide `flow`'s items stand on one line: mine end at the right edge in reading order,
     // in a flow no wider than they are.
@@ -101,22 +113,20 @@ Item {
 
     implicitHeight: Math.max(column.implicitHeight, root.mine || !root.showHeader ? 0 : 32)
 
+    // The bubble's fill and border fade to a new colour (a highlight) through one shared fade,
+    // not an animation held by every bubble; the first ones are taken as they are.
+    onFillChanged: FluentColorFade.fade(body, "color", root.fill, body, 150)
+
     TapHandler {
         enabled: root.actions !== null
         acceptedButtons: Qt.LeftButton
         onLongPressed: root.actions.openSheet(root.snapshot())
     }
 
-    Repeater {
-        model: !root.mine && root.showHeader ? 1 : 0
-
-        FluentAvatar {
-            objectName: "message-avatar"
-            size: 32
-            name: root.senderName
-            userId: root.message !== null ? root.message.authorId : ""
-            presence: Records.Offline
-        }
+    FluentLoader {
+        active: !root.mine && root.showHeader
+        source: "MessageAuthorAvatar.qml"
+        initialProperties: ({bubble: root})
     }
 
     Column {
@@ -151,31 +161,13 @@ Item {
             }
         }
 
-        Repeater {
+        FluentLoader {
             id: forwarded
 
-            model: root.message !== null && root.message.forwardedFrom !== "" ? 1 : 0
-
-            Row {
-                objectName: "message-forwarded"
-                anchors.right: root.mine ? column.right : undefined
-                spacing: 4
-                bottomPadding: 2
-
-                FluentIcon {
-                    glyph: 0xF156
-                    size: 12
-                    color: FluentTheme.colors.foreground3
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-
-                FluentText {
-                    text: (L10n.french ? "Transféré de " : "Forwarded from ")
-                        + (root.message !== null ? root.message.forwardedFrom : "")
-                    textStyle: FluentTypography.caption1
-                    color: FluentTheme.colors.foreground3
-                }
-            }
+            anchors.right: root.mine ? column.right : undefined
+            active: root.message !== null && root.message.forwardedFrom !== ""
+            source: "MessageForwardedLine.qml"
+            initialProperties: ({bubble: root})
         }
 
         Rectangle {
@@ -184,8 +176,9 @@ Item {
             // A reply takes the full width: its quote card wraps to whatever it is given.
             readonly property real contentWidth: root.quote !== null && !root.deleted ? root.innerMaxWidth
                 : Math.min(root.innerMaxWidth, Math.max(bodyText.visible ? bodyText.implicitWidth : 0,
-                    priorityLabel.count > 0 ? priorityLabel.itemAt(0).implicitWidth : 0,
-                    deletedText.count > 0 ? deletedText.itemAt(0).implicitWidth : 0))
+                    priorityLabel.item !== null ? priorityLabel.item.implicitWidth : 0,
+                    deletedText.item !== null ? deletedText.item.implicitWidth : 0))
+            readonly property color borderTint: root.highlighted ? FluentTheme.colors.brandStroke1 : "transparent"
 
             objectName: "message-body"
             visible: root.hasBody
@@ -193,27 +186,22 @@ Item {
             width: Math.min(root.maxWidth, body.contentWidth + 24)
             height: bodyColumn.implicitHeight + 16
             radius: 10
-            color: root.fill
+            // Written by the fades, never bound.
+            color: "transparent"
             border.width: 1
-            border.color: root.highlighted ? FluentTheme.colors.brandStroke1 : "transparent"
-
-            Behavior on color { ColorAnimation { duration: 150 } }
-            Behavior on border.color { ColorAnimation { duration: 150 } }
+            border.color: "transparent"
+            onBorderTintChanged: FluentColorFade.fade(body.border, "color", body.borderTint, body, 150)
+            Component.onCompleted: {
+                body.color = root.fill;
+                body.border.color = body.borderTint;
+            }
 
             // Square left corners inside a run of someone else's messages.
-            Item {
-                visible: !root.mine && !root.showHeader
-                width: 10
+            FluentLoader {
                 height: parent.height
-                clip: true
-
-                Rectangle {
-                    width: 20
-                    height: parent.height
-                    color: body.color
-                    border.width: body.border.width
-                    border.color: body.border.color
-                }
+                active: !root.mine && !root.showHeader
+                source: "MessageSquareCorners.qml"
+                initialProperties: ({body: body})
             }
 
             Column {
@@ -224,68 +212,26 @@ Item {
                 width: body.width - 24
                 spacing: 0
 
-                Repeater {
+                FluentLoader {
                     id: deletedText
 
-                    model: root.deleted ? 1 : 0
-
-                    FluentText {
-                        objectName: "message-deleted"
-                        width: bodyColumn.width
-                        text: L10n.french ? "Message supprimé" : "Deleted message"
-                        textStyle: FluentTypography.body1
-                        font.italic: true
-                        color: FluentTheme.colors.foreground3
-                        wrapMode: Text.Wrap
-                    }
+                    active: root.deleted
+                    source: "MessageDeletedText.qml"
+                    initialProperties: ({bubble: root})
                 }
 
-                Repeater {
+                FluentLoader {
                     id: priorityLabel
 
-                    model: !root.deleted && root.priority !== 0 ? 1 : 0
-
-                    Row {
-                        objectName: "message-priority"
-                        spacing: 4
-                        bottomPadding: 4
-
-                        FluentIcon {
-                            glyph: root.priority === 2 ? 0xE01D : 0xF49E
-                            size: 14
-                            color: FluentTheme.colors.dangerForeground
-                            anchors.verticalCenter: parent.verticalCenter
-                        }
-
-                        FluentText {
-                            text: root.priority === 2 ? "Urgent" : "Important"
-                            textStyle: FluentTypography.caption1Strong
-                            color: FluentTheme.colors.dangerForeground
-                        }
-                    }
+                    active: !root.deleted && root.priority !== 0
+                    source: "MessagePriorityLabel.qml"
+                    initialProperties: ({bubble: root})
                 }
 
-                Repeater {
-                    model: !root.deleted && root.quote !== null ? 1 : 0
-
-                    Column {
-                        width: bodyColumn.width
-
-                        ReplyQuoteCard {
-                            objectName: "message-quote"
-                            width: parent.width
-                            quote: root.quote
-                            maxLines: 2
-                            tappable: root.openQuoteAction !== null
-                            onTapped: root.openQuoteAction.call(null, root.quote)
-                        }
-
-                        Item {
-                            visible: root.hasText
-                            width: 1
-                            height: 6
-                        }
-                    }
+                FluentLoader {
+                    active: !root.deleted && root.quote !== null
+                    source: "MessageQuoteBlock.qml"
+                    initialProperties: ({bubble: root})
                 }
 
                 MessageText {
@@ -301,213 +247,43 @@ Item {
             }
         }
 
-        Repeater {
-            model: root.link !== "" ? 1 : 0
-
-            Item {
-                anchors.right: root.mine ? column.right : undefined
-                implicitWidth: card.implicitWidth
-                implicitHeight: card.visible && card.implicitHeight > 0 ? card.implicitHeight + 4 : 0
-
-                LinkPreviewCard {
-                    id: card
-
-                    objectName: "link-preview-card-" + root.messageId
-                    y: 4
-                    url: root.link
-                    maxWidth: Math.min(root.maxWidth, 380)
-                    messageId: root.messageId
-                }
-            }
-        }
-
-        Repeater {
-            model: root.message !== null && root.message.attachments.length > 0 ? 1 : 0
-
-            Flow {
-                id: files
-
-                // Told after each layout, not bound: a binding on the items' sizes runs while
-                // the repeater makes them.
-                property real lineWidth: 0
-
-                objectName: "message-attachments"
-                width: root.mine ? Math.min(column.width, root.maxWidth, files.lineWidth)
-                    : Math.min(column.width, root.maxWidth)
-                onPositioningComplete: files.lineWidth = root.lineWidth(files)
-                anchors.right: root.mine ? column.right : undefined
-                topPadding: 4
-                spacing: 6
-
-                Repeater {
-                    model: root.message !== null ? root.message.attachments : []
-
-                    MessageAttachmentView {
-                        required property var modelData
-
-                        objectName: "attachment-" + root.messageId + "-" + modelData.fileRef
-                        attachment: modelData
-                        maxWidth: Math.min(root.maxWidth, 380)
-                        messageId: root.messageId
-                        media: root.actions !== null ? root.actions.media : null
-                    }
-                }
-            }
-        }
-
-        Repeater {
-            model: root.openThreadAction !== null && root.message !== null && root.message.replyCount >= 1 ? 1 : 0
-
-            FluentPressable {
-                id: threadChip
-
-                readonly property string countText: ThreadTexts.repliesCount(L10n.current,
-                    root.message !== null ? root.message.replyCount : 0)
-
-                objectName: "thread-chip-" + root.messageId
-                anchors.right: root.mine ? column.right : undefined
-                topPadding: 4
-                borderRadius: 4
-                tooltip: threadChip.countText
-                semanticLabel: threadChip.countText
-                tapAction: () => root.openThreadAction.call(null, root.messageId)
-
-                contentItem: Row {
-                    spacing: 4
-
-                    FluentIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        glyph: 0xF306
-                        size: 16
-                        color: FluentTheme.colors.linkForeground
-                    }
-
-                    FluentText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: threadChip.countText
-                        textStyle: FluentTypography.caption1Strong
-                        color: FluentTheme.colors.linkForeground
-                    }
-                }
-            }
-        }
-
-        FluentText {
-            objectName: "message-edited"
-            visible: root.message !== null && root.message.edited
-            anchors.right: root.mine ? column.right : undefined
-            topPadding: 2
-            text: L10n.french ? "Modifié" : "Edited"
-            textStyle: FluentTypography.caption1
-            color: FluentTheme.colors.foreground3
-        }
-
-        Repeater {
-            model: root.delivery !== 1 ? 1 : 0
-
-            Row {
-                objectName: "message-delivery"
-                anchors.right: root.mine ? column.right : undefined
-                topPadding: 2
-                spacing: 8
-
-                FluentText {
-                    objectName: "message-delivery-label"
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: root.delivery === 0 ? (L10n.french ? "Envoi…" : "Sending…")
-                        : (L10n.french ? "Non envoyé" : "Not sent")
-                    textStyle: FluentTypography.caption1
-                    color: root.delivery === 2 ? FluentTheme.colors.dangerForeground : FluentTheme.colors.foreground3
-                }
-
-                FluentButton {
-                    objectName: "message-retry"
-                    visible: root.delivery === 2 && root.retryAction !== null
-                    label: L10n.french ? "Réessayer" : "Retry"
-                    appearance: FluentButtonAppearance.Transparent
-                    pressAction: () => root.retryAction.call(null)
-                }
-            }
-        }
-
-        Repeater {
-            model: root.message !== null && root.message.reactions.length > 0 ? 1 : 0
-
-            Flow {
-                id: reactionRow
-
-                // Told after each layout, as the files' width.
-                property real lineWidth: 0
-
-                objectName: "message-reactions"
-                width: root.mine ? Math.min(column.width, root.maxWidth, reactionRow.lineWidth)
-                    : Math.min(column.width, root.maxWidth)
-                onPositioningComplete: reactionRow.lineWidth = root.lineWidth(reactionRow)
-                anchors.right: root.mine ? column.right : undefined
-                topPadding: 2
-                spacing: 2
-
-                Repeater {
-                    model: root.message !== null ? root.message.reactions : []
-
-                    ReactionChip {
-                        required property var modelData
-
-                        objectName: "reaction-" + modelData.emoji
-                        emoji: modelData.emoji
-                        count: modelData.count
-                        tapAction: root.actions !== null ? () => root.actions.react(root.messageId, modelData.emoji)
-                            : null
-                        longPressAction: root.reactionDetails
-                        secondaryTapAction: root.reactionDetails
-                    }
-                }
-
-                AddReactionChip {
-                    id: addReaction
-
-                    objectName: "add-reaction-chip"
-                    visible: root.actions !== null
-                    tooltip: L10n.french ? "Ajouter une réaction" : "Add reaction"
-                    pressAction: () => root.actions.openReactionPicker(addReaction, root.messageId)
-                }
-            }
+        // What stands under the bubble (link preview, files, thread, edited, delivery,
+        // reactions): one idle loader for a message that has none of them.
+        FluentLoader {
+            width: column.width
+            fill: true
+            active: root.hasFooter
+            source: "MessageFooter.qml"
+            initialProperties: ({bubble: root})
         }
     }
 
-    // Built while the pointer is over the entry or the bar. The bar keeps to the top right of the
+    // Made while the pointer is over the entry or the bar. The bar keeps to the top right of the
     // message without covering it: beside the bubble where there is room (after someone else's,
     // before mine), else just above the text and the header, always inside the list's view, so
     // that each of its buttons takes its click.
-    Repeater {
-        model: root.hovered ? 1 : 0
-        onItemAdded: (index, item) => root.shownHoverBar = item as MessageHoverActions
-        onItemRemoved: root.shownHoverBar = null
+    FluentLoader {
+        id: hoverBar
 
-        MessageHoverActions {
-            id: bar
+        readonly property point place: MessageTexts.hoverBarPlacement({
+            mine: root.mine,
+            contentLeft: root.contentLeft,
+            contentRight: root.contentLeft + root.contentWidth,
+            contentTop: root.contentTop,
+            headerLeft: root.headerLeft,
+            headerRight: root.headerLeft + root.headerWidth,
+            headerTop: 0,
+            entryWidth: root.width,
+            entryHeight: root.height,
+            viewTop: root.viewTop,
+            viewBottom: root.viewBottom
+        }, hoverBar.implicitWidth, hoverBar.implicitHeight)
 
-            readonly property point place: MessageTexts.hoverBarPlacement({
-                mine: root.mine,
-                contentLeft: root.contentLeft,
-                contentRight: root.contentLeft + root.contentWidth,
-                contentTop: root.contentTop,
-                headerLeft: root.headerLeft,
-                headerRight: root.headerLeft + root.headerWidth,
-                headerTop: 0,
-                entryWidth: root.width,
-                entryHeight: root.height,
-                viewTop: root.viewTop,
-                viewBottom: root.viewBottom
-            }, bar.implicitWidth, bar.implicitHeight)
-
-            objectName: "message-hover-actions"
-            x: bar.place.x
-            y: bar.place.y
-            z: 1
-            actions: root.actions
-            messageId: root.messageId
-            snapshot: () => root.snapshot()
-        }
+        x: hoverBar.place.x
+        y: hoverBar.place.y
+        z: 1
+        active: root.hovered
+        source: "MessageBubbleHoverBar.qml"
+        initialProperties: ({bubble: root})
     }
 }

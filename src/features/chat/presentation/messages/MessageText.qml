@@ -34,7 +34,9 @@ Item {
     readonly property bool selectable: root.maxLines <= 0
     readonly property bool menuShown: menu.object !== null && (menu.object as MessageTextMenu).visible
     // How many parts are made (the first, and the others near the view).
-    readonly property int partsShown: 1 + others.madeCount
+    readonly property int partsShown: 1 + (others.item !== null ? (others.item as MessageTextParts).madeCount : 0)
+    // The first part, for the others' list.
+    readonly property MessageTextPart firstPart: first
     // The part the menu was last opened over.
     property MessageTextPart menuPart: first
 
@@ -79,54 +81,27 @@ Item {
         onLinkCopied: root.tellLinkCopied()
     }
 
-    MessageTextParts {
+    // The parts after the first, made only for a text long enough to have them (most messages
+    // are one part): from a file of their own, so a short text holds no parts' list, repeater
+    // nor component.
+    FluentLoader {
         id: others
 
         y: first.height
         width: root.width
         visible: root.selectable
-        layout: first.layout
-        firstHeight: first.implicitHeight
-        font: root.textStyle.font
-
-        Repeater {
-            model: others.made
-
-            MessageTextPart {
-                id: other
-
-                required property int partNumber
-                required property real partTop
-
-                y: other.partTop
-                width: others.width
-                source: first.layout
-                part: other.partNumber
-                searchTerm: root.searchTerm
-                emojis: root.emojis
-                textStyle: root.textStyle
-                color: root.color
-                copyAction: part => root.copySelection(part)
-                menuAction: (part, position, link) => root.openMenu(part, position, link)
-                menuShown: root.menuShown && root.menuPart === other
-                onLinkCopied: root.tellLinkCopied()
-            }
-        }
+        active: root.selectable && root.layout.partCount > 1
+        source: "MessageTextMoreParts.qml"
+        initialProperties: ({owner: root})
     }
 
-    // Made the first time it opens: a list shows many texts and opens few of their menus.
+    // Made from its file the first time it opens: a list shows many texts and opens few of
+    // their menus, and none holds a component for it.
     FluentLoader {
         id: menu
 
         active: false
-        component: MessageTextMenu {
-            layout: root.menuPart.layout
-            copySelectionAction: () => root.copySelection(root.menuPart)
-            selectAllAction: () => {
-                root.menuPart.editor.forceActiveFocus();
-                root.menuPart.editor.selectAll();
-            }
-            hasSelection: root.menuPart.editor.selectionStart !== root.menuPart.editor.selectionEnd
-        }
+        source: "MessageTextContextMenu.qml"
+        initialProperties: ({owner: root})
     }
 }

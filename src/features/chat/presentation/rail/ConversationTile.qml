@@ -48,8 +48,8 @@ Item {
     readonly property real headerHeight: root.firstOfSection ? header.implicitHeight + 8 : 0
 
     // Most rows open no section and are never hovered: the section's header and the "More
-    // options" button are made only for the rows that show them, some 30 objects a row fewer,
-    // which keeps the rail quick to fill and to scroll.
+    // options" button are made only for the rows that show them, from files of their own (a row
+    // holds no component for them), which keeps the rail quick to fill and to scroll.
 
     objectName: "conversation-" + root.conversationId
     implicitHeight: root.headerHeight + (root.folded ? 0 : 52)
@@ -61,12 +61,8 @@ Item {
         width: parent.width
         fill: true
         active: root.firstOfSection
-        component: FluentSectionHeader {
-            objectName: "section-" + root.section
-            title: root.sectionTitle
-            expanded: root.sectionExpanded
-            toggleAction: root.toggleSection
-        }
+        source: "ConversationSectionHeader.qml"
+        initialProperties: ({tile: root})
     }
 
     FluentPressable {
@@ -181,19 +177,8 @@ Item {
         anchors.rightMargin: surface.rightPadding
         anchors.verticalCenter: surface.verticalCenter
         active: root.hovering
-        component: FluentIconButton {
-            id: button
-
-            objectName: "conversation-menu-" + root.conversationId
-            icon: 0xE823
-            size: 16
-            padding: 4
-            appearance: FluentButtonAppearance.Transparent
-            tooltip: L10n.french ? "Plus d'options" : "More options"
-            pressAction: () => root.page.conversationMenu(button, root.conversationId)
-            onHoveredChanged: root.moreHovered = button.hovered
-            Component.onDestruction: root.moreHovered = false
-        }
+        source: "ConversationMoreButton.qml"
+        initialProperties: ({tile: root})
     }
 
     UnreadDot {
