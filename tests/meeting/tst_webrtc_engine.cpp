@@ -6,6 +6,7 @@
 #include "media/vesk_webrtc/media_stream.h"
 #include "media/vesk_webrtc/peer_connection.h"
 #include "media/vesk_webrtc/presentation/video_feed.h"
+#include "media/vesk_webrtc/presentation/video_frame_clock.h"
 #include "media/vesk_webrtc/rtp_sender.h"
 #include "media/vesk_webrtc/sample_fanout.h"
 #include "media/vesk_webrtc/sdp_text.h"
@@ -18,9 +19,11 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QVideoSink>
 #include <gst/video/video.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <mutex>
 
@@ -282,9 +285,11 @@ private slots:
                 return centre.red() > 200 && centre.green() < 60 && centre.blue() < 60;
             },
             5000));
+        QVERIFY(view.rootObject()->property("hasPicture").toBool());
         // Without a stream the view is empty, and the camera makes no pictures for it.
         view.rootObject()->setProperty("stream", QVariant::fromValue<webrtc::MediaStream *>(nullptr));
         QVERIFY(!view.rootObject()->property("hasVideo").toBool());
+        QVERIFY(!view.rootObject()->property("hasPicture").toBool());
         // A second camera shown in the view measures the time in its own frames: once two came,
         // frames of the first that were on their way have landed; ten more span two thirds of a
         // second, in which the first camera must make none.
@@ -296,6 +301,57 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(witness->firstVideoTrack()->frameCount() >= witnessed + 10, 30000);
         QCOMPARE(stream->firstVideoTrack()->frameCount(), frames);
         view.rootObject()->setProperty("stream", QVariant::fromValue<webrtc::MediaStream *>(nullptr));
+    }
+
+    // Two cameras out of step: every picture each track announces reaches its view's sink, in
+    // the order decoded, none twice; the clock hands the pictures of both over together, so
+    // it ticks far fewer times than there are pictures.
+    void videoFeedsShowEveryPictureTogether()
+    {
+        struct Shown {
+            std::unique_ptr<webrtc::MediaStream> stream;
+            webrtc::VideoFeed feed;
+            QVideoSink sink;
+            QList<QVideoFrame> announced;
+            QList<QVideoFrame> reached;
+        };
+        std::array<Shown, 2> shown;
+        shown[0].stream = capture(false, true, QStringLiteral("red"));
+        shown[1].stream = capture(false, true, QStringLiteral("blue"));
+        QList<QMetaObject::Connection> announcing;
+        for (Shown &each : shown) {
+            webrtc::MediaStreamTrack *track = each.stream->firstVideoTrack();
+            announcing << QObject::connect(track, &webrtc::MediaStreamTrack::frameChanged, &each.sink,
+                [&each, track, seen = track->frameCount()]() mutable { each.announced << track->framesAfter(seen); });
+            QObject::connect(&each.sink, &QVideoSink::videoFrameChanged, &each.sink,
+                [&each](const QVideoFrame &frame) { each.reached << frame; });
+            each.feed.setVideoSink(&each.sink);
+            each.feed.setStream(each.stream.get());
+        }
+        const int ticksBefore = webrtc::VideoFrameClock::instance().presentingTicks();
+        QVERIFY(
+            QTest::qWaitFor([&] { return shown[0].announced.size() >= 40 && shown[1].announced.size() >= 40; }, 60000));
+        for (const QMetaObject::Connection &connection : std::as_const(announcing))
+            QObject::disconnect(connection);
+        for (Shown &each : shown)
+            each.feed.setStream(nullptr);
+        int pictures = 0;
+        for (const Shown &each : shown) {
+            // What was there at attaching, then every announced picture in order, then nothing
+            // (detaching clears the sink; pictures announced after the last tick were waiting).
+            QList<QVideoFrame> reached = each.reached;
+            QVERIFY(reached.size() >= 2);
+            QVERIFY(!reached.takeLast().isValid());
+            const qsizetype first = reached.indexOf(each.announced.first());
+            QVERIFY(first >= 0 && first <= 1);
+            const QList<QVideoFrame> shownInOrder = reached.mid(first);
+            QCOMPARE(shownInOrder, each.announced.mid(0, shownInOrder.size()));
+            QVERIFY(shownInOrder.size() >= each.announced.size() - 3);
+            QCOMPARE(each.feed.droppedPictures(), qint64(0));
+            pictures += int(shownInOrder.size());
+        }
+        const int ticks = webrtc::VideoFrameClock::instance().presentingTicks() - ticksBefore;
+        QVERIFY2(4 * ticks < 3 * pictures, qPrintable(u"%1 ticks for %2 pictures"_s.arg(ticks).arg(pictures)));
     }
 
     // A frame red on its left half and blue on its right shows how the view fits and flips it:
