@@ -24,6 +24,7 @@
 #include "media/vesk_webrtc/media_stream.h"
 #include "media/vesk_webrtc/media_stream_track.h"
 #include "media/vesk_webrtc/presentation/video_feed.h"
+#include "media/vesk_webrtc/presentation/video_frame_clock.h"
 #include "media_test_support.h"
 #include "signed_in_shell.h"
 #include "test_main.h"
@@ -131,6 +132,7 @@ struct SpanFigures {
     double seconds = 0;
     double cpuSeconds = 0;
     qint64 presented = 0; // frames the window presented during the span
+    qint64 clockTicks = 0; // ticks of the views' frame clock that handed pictures over
     QList<FeedFigures> feeds;
 };
 
@@ -287,12 +289,14 @@ QCoro::Task<SpanFigures> gallerySpan(RootApplication &root, QQuickWindow *window
         decodedBefore << (view.track ? qint64(view.track->frameCount()) : 0);
         droppedBefore << (view.feed ? view.feed->droppedPictures() : 0);
     }
+    const int ticksBefore = webrtc::VideoFrameClock::instance().presentingTicks();
     const double cpuBefore = processCpuSeconds();
     QElapsedTimer clock;
     clock.start();
     co_await QCoro::sleepFor(span);
     figures.cpuSeconds = processCpuSeconds() - cpuBefore;
     figures.seconds = double(clock.nsecsElapsed()) / 1e9;
+    figures.clockTicks = webrtc::VideoFrameClock::instance().presentingTicks() - ticksBefore;
     for (const QMetaObject::Connection &connection : std::as_const(connections))
         QObject::disconnect(connection);
     figures.presented = presented->load();
@@ -324,7 +328,8 @@ void printSpan(const char *title, const SpanFigures &figures, bool painted)
     std::printf("%s: %d feeds, %.1f s, CPU %.2f s (%.0f%% of one core)\n", title, int(figures.feeds.size()),
         figures.seconds, figures.cpuSeconds, 100 * figures.cpuSeconds / std::max(0.001, figures.seconds));
     if (painted)
-        std::printf("  the window presented %.1f frames/s\n", double(figures.presented) / figures.seconds);
+        std::printf("  the window presented %.1f frames/s; the views' clock handed pictures over %.1f times/s\n",
+            double(figures.presented) / figures.seconds, double(figures.clockTicks) / figures.seconds);
     for (const FeedFigures &feed : figures.feeds) {
         if (painted)
             std::printf("  %-12s decoded %5.1f/s painted %5.1f/s (dropped unseen %lld)\n", qPrintable(feed.user),

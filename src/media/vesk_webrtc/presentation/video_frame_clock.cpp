@@ -23,12 +23,13 @@ constexpr int slowestTickMs = 100;
 // How long a tick waits for a window that has not taken the last pictures (hidden, stalled).
 constexpr int framePatienceMs = 100;
 
-// The window of the item the feed belongs to, if any.
-QQuickWindow *windowOfFeed(const QObject *feed)
+// The window that draws the item the feed belongs to: none for a hidden item, which asks its
+// window for no frame.
+QQuickWindow *windowDrawingFeed(const QObject *feed)
 {
     for (const QObject *holder = feed->parent(); holder; holder = holder->parent()) {
         if (const auto *item = qobject_cast<const QQuickItem *>(holder))
-            return item->window();
+            return item->isVisible() ? item->window() : nullptr;
     }
     return nullptr;
 }
@@ -91,7 +92,7 @@ void VideoFrameClock::tick()
             m_waiting << feed;
             draining = true;
         }
-        if (QQuickWindow *window = windowOfFeed(feed))
+        if (QQuickWindow *window = windowDrawingFeed(feed))
             handedOverTo(window);
         const int feedInterval = feed->pictureIntervalMs();
         if (feedInterval > 0)
