@@ -61,14 +61,14 @@ void VideoFeed::setRevision(int revision)
     attach(m_stream ? m_stream->firstVideoTrack() : nullptr);
 }
 
-bool VideoFeed::presentNextPicture()
+int VideoFeed::presentNextPicture()
 {
     if (m_waiting.empty())
-        return false;
+        return 0;
     const QVideoFrame frame = m_waiting.front();
     m_waiting.pop_front();
     showFrame(frame);
-    return !m_waiting.empty();
+    return int(m_waiting.size());
 }
 
 void VideoFeed::followTrack()

@@ -43,8 +43,8 @@ public:
     // How many times a stream was attached (a track followed), for tests of re-attaching.
     int attachments() const { return m_attachments; }
 
-    // The clock's side: shows the oldest waiting picture; true while more wait.
-    bool presentNextPicture();
+    // The clock's side: shows the oldest waiting picture; answers how many still wait.
+    int presentNextPicture();
     // The usual time between two pictures of the track, 0 while unknown.
     int pictureIntervalMs() const { return m_intervalMs; }
     // Pictures dropped unseen because too many waited (the UI or the window fell behind).

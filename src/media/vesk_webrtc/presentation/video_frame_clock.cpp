@@ -12,8 +12,8 @@ namespace vesk::webrtc {
 namespace {
 
 // The tick's share of the fastest feed's interval: about as fast as the pictures come (timers
-// fire late, never early), and twice as fast while a feed still holds pictures after a tick,
-// so what a burst left drains.
+// fire late, never early), and twice as fast while a feed still holds two pictures after a
+// tick, so what a burst left drains.
 constexpr double clockShareOfInterval = 0.97;
 constexpr double drainingShareOfInterval = 0.5;
 constexpr int fastestTickMs = 8;
@@ -88,10 +88,12 @@ void VideoFrameClock::tick()
         if (!feed)
             continue;
         presented = true;
-        if (feed->presentNextPicture()) {
+        const int stillWaiting = feed->presentNextPicture();
+        if (stillWaiting > 0)
             m_waiting << feed;
-            draining = true;
-        }
+        // One picture left is one that came early (a feed in step with the clock); more is a
+        // backlog.
+        draining = draining || stillWaiting > 1;
         if (QQuickWindow *window = windowDrawingFeed(feed))
             handedOverTo(window);
         const int feedInterval = feed->pictureIntervalMs();

@@ -18,8 +18,8 @@ class VideoFeed;
 // the views together, once per tick, so nine feeds out of step ask the window for one frame,
 // not nine. A picture that comes while the clock is idle is shown at the end of the event loop's
 // turn; the clock then ticks at the pace of the fastest feed showing pictures, faster while a
-// feed holds more than one (each holds a few, so none is lost to one that comes early), and
-// stops after a tick with nothing. A tick hands over nothing new until the windows showing the last pictures have taken
+// feed has a backlog (each holds a few, so none is lost to one that comes early), and stops
+// after a tick with nothing. A tick hands over nothing new until the windows showing the last pictures have taken
 // them into a frame (bounded wait): a slow frame delays pictures instead of losing them.
 class VideoFrameClock : public QObject {
     Q_OBJECT
