@@ -10,6 +10,7 @@
 #include "media/vesk_webrtc/rtp_sender.h"
 #include "media/vesk_webrtc/sample_fanout.h"
 #include "media/vesk_webrtc/sdp_text.h"
+#include "media/vesk_webrtc/video_frame_store.h"
 #include "media/vesk_webrtc/webrtc_error.h"
 #include "media_test_support.h"
 #include "screenshot.h"
@@ -93,6 +94,27 @@ QList<QSize> layerSizes(webrtc::PeerConnection &connection)
     gst_object_unref(pipeline);
     std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() > b.width(); });
     return sizes;
+}
+
+// A 2x2 RGBA picture whose every byte is `shade`.
+GstSample *shadedPicture(int shade)
+{
+    GstCaps *caps = gst_caps_from_string("video/x-raw,format=RGBA,width=2,height=2,framerate=0/1");
+    GstBuffer *buffer = gst_buffer_new_allocate(nullptr, 16, nullptr);
+    gst_buffer_memset(buffer, 0, guint8(shade), 16);
+    GstSample *sample = gst_sample_new(buffer, caps, nullptr, nullptr);
+    gst_buffer_unref(buffer);
+    gst_caps_unref(caps);
+    return sample;
+}
+
+int shadeOf(QVideoFrame frame)
+{
+    if (!frame.map(QVideoFrame::ReadOnly))
+        return -1;
+    const int shade = frame.bits(0)[0];
+    frame.unmap();
+    return shade;
 }
 
 } // namespace
@@ -301,6 +323,40 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(witness->firstVideoTrack()->frameCount() >= witnessed + 10, 30000);
         QCOMPARE(stream->firstVideoTrack()->frameCount(), frames);
         view.rootObject()->setProperty("stream", QVariant::fromValue<webrtc::MediaStream *>(nullptr));
+    }
+
+    // A UI thread held up reads every picture that came since the last it took, up to the last
+    // three, oldest first; then nothing until the next.
+    void frameStoreKeepsTheLastPictures_data()
+    {
+        QTest::addColumn<int>("pushed");
+        QTest::addColumn<quint64>("seen");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("one new") << 1 << quint64(0) << QList<int>{1};
+        QTest::newRow("more than kept") << 5 << quint64(0) << QList<int>{3, 4, 5};
+        QTest::newRow("two since the last taken") << 5 << quint64(3) << QList<int>{4, 5};
+        QTest::newRow("nothing new") << 5 << quint64(5) << QList<int>{};
+        QTest::newRow("nothing yet") << 0 << quint64(0) << QList<int>{};
+    }
+
+    void frameStoreKeepsTheLastPictures()
+    {
+        QFETCH(int, pushed);
+        QFETCH(quint64, seen);
+        QFETCH(QList<int>, expected);
+        webrtc::VideoFrameStore store;
+        for (int shade = 1; shade <= pushed; ++shade) {
+            GstSample *sample = shadedPicture(shade);
+            store.push(sample);
+            gst_sample_unref(sample);
+        }
+        QList<int> shades;
+        for (const QVideoFrame &frame : store.framesAfter(seen))
+            shades << shadeOf(frame);
+        QCOMPARE(shades, expected);
+        QCOMPARE(seen, quint64(pushed));
+        QVERIFY(store.framesAfter(seen).isEmpty());
+        QCOMPARE(shadeOf(store.current()), pushed > 0 ? pushed : -1);
     }
 
     // Two cameras out of step: every picture each track announces reaches its view's sink, in
