@@ -14,6 +14,7 @@
 #include "bench_wait.h"
 #include "call_data_rig.h"
 #include "core/platform/termination_signal.h"
+#include "design/theme/fluent_theme.h"
 #include "features/meeting/data/call_session_repository.h"
 #include "features/meeting/data/janus_meeting_media.h"
 #include "gateway_lab.h"
@@ -23,6 +24,7 @@
 #include "media/vesk_webrtc/media_stream.h"
 #include "media/vesk_webrtc/media_stream_track.h"
 #include "media/vesk_webrtc/presentation/video_feed.h"
+#include "media/vesk_webrtc/presentation/video_frame_clock.h"
 #include "media_test_support.h"
 #include "signed_in_shell.h"
 #include "test_main.h"
@@ -123,20 +125,27 @@ struct FeedFigures {
     QString user;
     qint64 decoded = 0; // pictures decoded during the span
     qint64 painted = 0; // pictures shown in a frame the window presented
+    qint64 dropped = 0; // pictures the view dropped unseen (too many waited for the window)
 };
 
 struct SpanFigures {
     double seconds = 0;
     double cpuSeconds = 0;
     qint64 presented = 0; // frames the window presented during the span
+    qint64 clockTicks = 0; // ticks of the views' frame clock that handed pictures over
     QList<FeedFigures> feeds;
 };
 
-// One shown feed: counts the pictures its view's sink gets and those a presented frame took.
+// One shown feed: counts the pictures a presented frame took from its view's sink. A picture is
+// taken when the window synchronises its scene after the picture reached the sink (the UI
+// thread waits meanwhile), and painted when that frame is presented: a picture replaced before
+// any synchronisation counts for nothing.
 struct WatchedView {
     QString user;
     QPointer<webrtc::MediaStreamTrack> track;
+    QPointer<webrtc::VideoFeed> feed;
     std::shared_ptr<std::atomic<bool>> fresh = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> taken = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<std::atomic<qint64>> painted = std::make_shared<std::atomic<qint64>>(0);
 };
 
@@ -244,6 +253,7 @@ QCoro::Task<SpanFigures> gallerySpan(RootApplication &root, QQuickWindow *window
             continue;
         WatchedView watched;
         watched.track = stream->firstVideoTrack();
+        watched.feed = feed;
         // The tile that holds the view knows whose it is.
         for (QQuickItem *holder = tile; holder && watched.user.isEmpty(); holder = holder->parentItem())
             watched.user = holder->property("userId").toString();
@@ -251,34 +261,61 @@ QCoro::Task<SpanFigures> gallerySpan(RootApplication &root, QQuickWindow *window
             sink, &QVideoSink::videoFrameChanged, sink, [fresh = watched.fresh] { fresh->store(true); });
         views << watched;
     }
-    // A presented frame shows every picture that reached a view since the previous one.
+    // A frame takes the pictures that reached the views before it synchronised; presenting it
+    // paints them.
     auto presented = std::make_shared<std::atomic<qint64>>(0);
+    connections << QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window,
+        [views] {
+            for (const WatchedView &view : views) {
+                if (view.fresh->exchange(false))
+                    view.taken->store(true);
+            }
+        },
+        Qt::DirectConnection);
     connections << QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
         [views, presented] {
             presented->fetch_add(1);
             for (const WatchedView &view : views) {
-                if (view.fresh->exchange(false))
+                if (view.taken->exchange(false))
                     view.painted->fetch_add(1);
             }
         },
         Qt::DirectConnection);
     QList<qint64> decodedBefore;
-    for (const WatchedView &view : std::as_const(views))
+    QList<qint64> droppedBefore;
+    for (const WatchedView &view : std::as_const(views)) {
         decodedBefore << (view.track ? qint64(view.track->frameCount()) : 0);
+        droppedBefore << (view.feed ? view.feed->droppedPictures() : 0);
+    }
+    const int ticksBefore = webrtc::VideoFrameClock::instance().presentingTicks();
     const double cpuBefore = processCpuSeconds();
     QElapsedTimer clock;
     clock.start();
     co_await QCoro::sleepFor(span);
     figures.cpuSeconds = processCpuSeconds() - cpuBefore;
     figures.seconds = double(clock.nsecsElapsed()) / 1e9;
+    figures.clockTicks = webrtc::VideoFrameClock::instance().presentingTicks() - ticksBefore;
     for (const QMetaObject::Connection &connection : std::as_const(connections))
         QObject::disconnect(connection);
     figures.presented = presented->load();
     for (qsizetype index = 0; index < views.size(); ++index) {
         const WatchedView &view = views.at(index);
         figures.feeds << FeedFigures{view.user.isEmpty() ? QStringLiteral("tile %1").arg(index + 1) : view.user,
-            view.track ? qint64(view.track->frameCount()) - decodedBefore.at(index) : 0, view.painted->load()};
+            view.track ? qint64(view.track->frameCount()) - decodedBefore.at(index) : 0, view.painted->load(),
+            view.feed ? view.feed->droppedPictures() - droppedBefore.at(index) : 0};
+    }
+    // VESK_GALLERY_SCREENSHOTS=<folder>: the gallery as measured, light and dark, to look at.
+    const QString screenshots = qEnvironmentVariable("VESK_GALLERY_SCREENSHOTS");
+    if (!screenshots.isEmpty()) {
+        for (const bool dark : {false, true}) {
+            FluentTheme::instance().setSystemDark(dark);
+            co_await QCoro::sleepFor(1s); // new pictures after the change
+            window->grabWindow().save(QStringLiteral("%1/gallery-%2.png")
+                                          .arg(screenshots, dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        }
+        FluentTheme::instance().setSystemDark(false);
     }
     // Leaving the page closes its holder, which leaves the call.
     root.router().go(QStringLiteral("/chat"));
@@ -291,11 +328,13 @@ void printSpan(const char *title, const SpanFigures &figures, bool painted)
     std::printf("%s: %d feeds, %.1f s, CPU %.2f s (%.0f%% of one core)\n", title, int(figures.feeds.size()),
         figures.seconds, figures.cpuSeconds, 100 * figures.cpuSeconds / std::max(0.001, figures.seconds));
     if (painted)
-        std::printf("  the window presented %.1f frames/s\n", double(figures.presented) / figures.seconds);
+        std::printf("  the window presented %.1f frames/s; the views' clock handed pictures over %.1f times/s\n",
+            double(figures.presented) / figures.seconds, double(figures.clockTicks) / figures.seconds);
     for (const FeedFigures &feed : figures.feeds) {
         if (painted)
-            std::printf("  %-12s decoded %5.1f/s painted %5.1f/s\n", qPrintable(feed.user),
-                double(feed.decoded) / figures.seconds, double(feed.painted) / figures.seconds);
+            std::printf("  %-12s decoded %5.1f/s painted %5.1f/s (dropped unseen %lld)\n", qPrintable(feed.user),
+                double(feed.decoded) / figures.seconds, double(feed.painted) / figures.seconds,
+                static_cast<long long>(feed.dropped));
         else
             std::printf("  %-12s decoded %5.1f/s\n", qPrintable(feed.user), double(feed.decoded) / figures.seconds);
     }

@@ -6,9 +6,11 @@
 #include "media/vesk_webrtc/media_stream.h"
 #include "media/vesk_webrtc/peer_connection.h"
 #include "media/vesk_webrtc/presentation/video_feed.h"
+#include "media/vesk_webrtc/presentation/video_frame_clock.h"
 #include "media/vesk_webrtc/rtp_sender.h"
 #include "media/vesk_webrtc/sample_fanout.h"
 #include "media/vesk_webrtc/sdp_text.h"
+#include "media/vesk_webrtc/video_frame_store.h"
 #include "media/vesk_webrtc/webrtc_error.h"
 #include "media_test_support.h"
 #include "screenshot.h"
@@ -18,9 +20,11 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QVideoSink>
 #include <gst/video/video.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <mutex>
 
@@ -90,6 +94,27 @@ QList<QSize> layerSizes(webrtc::PeerConnection &connection)
     gst_object_unref(pipeline);
     std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() > b.width(); });
     return sizes;
+}
+
+// A 2x2 RGBA picture whose every byte is `shade`.
+GstSample *shadedPicture(int shade)
+{
+    GstCaps *caps = gst_caps_from_string("video/x-raw,format=RGBA,width=2,height=2,framerate=0/1");
+    GstBuffer *buffer = gst_buffer_new_allocate(nullptr, 16, nullptr);
+    gst_buffer_memset(buffer, 0, guint8(shade), 16);
+    GstSample *sample = gst_sample_new(buffer, caps, nullptr, nullptr);
+    gst_buffer_unref(buffer);
+    gst_caps_unref(caps);
+    return sample;
+}
+
+int shadeOf(QVideoFrame frame)
+{
+    if (!frame.map(QVideoFrame::ReadOnly))
+        return -1;
+    const int shade = frame.bits(0)[0];
+    frame.unmap();
+    return shade;
 }
 
 } // namespace
@@ -282,9 +307,11 @@ private slots:
                 return centre.red() > 200 && centre.green() < 60 && centre.blue() < 60;
             },
             5000));
+        QVERIFY(view.rootObject()->property("hasPicture").toBool());
         // Without a stream the view is empty, and the camera makes no pictures for it.
         view.rootObject()->setProperty("stream", QVariant::fromValue<webrtc::MediaStream *>(nullptr));
         QVERIFY(!view.rootObject()->property("hasVideo").toBool());
+        QVERIFY(!view.rootObject()->property("hasPicture").toBool());
         // A second camera shown in the view measures the time in its own frames: once two came,
         // frames of the first that were on their way have landed; ten more span two thirds of a
         // second, in which the first camera must make none.
@@ -296,6 +323,91 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(witness->firstVideoTrack()->frameCount() >= witnessed + 10, 30000);
         QCOMPARE(stream->firstVideoTrack()->frameCount(), frames);
         view.rootObject()->setProperty("stream", QVariant::fromValue<webrtc::MediaStream *>(nullptr));
+    }
+
+    // A UI thread held up reads every picture that came since the last it took, up to the last
+    // three, oldest first; then nothing until the next.
+    void frameStoreKeepsTheLastPictures_data()
+    {
+        QTest::addColumn<int>("pushed");
+        QTest::addColumn<quint64>("seen");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("one new") << 1 << quint64(0) << QList<int>{1};
+        QTest::newRow("more than kept") << 5 << quint64(0) << QList<int>{3, 4, 5};
+        QTest::newRow("two since the last taken") << 5 << quint64(3) << QList<int>{4, 5};
+        QTest::newRow("nothing new") << 5 << quint64(5) << QList<int>{};
+        QTest::newRow("nothing yet") << 0 << quint64(0) << QList<int>{};
+    }
+
+    void frameStoreKeepsTheLastPictures()
+    {
+        QFETCH(int, pushed);
+        QFETCH(quint64, seen);
+        QFETCH(QList<int>, expected);
+        webrtc::VideoFrameStore store;
+        for (int shade = 1; shade <= pushed; ++shade) {
+            GstSample *sample = shadedPicture(shade);
+            store.push(sample);
+            gst_sample_unref(sample);
+        }
+        QList<int> shades;
+        for (const QVideoFrame &frame : store.framesAfter(seen))
+            shades << shadeOf(frame);
+        QCOMPARE(shades, expected);
+        QCOMPARE(seen, quint64(pushed));
+        QVERIFY(store.framesAfter(seen).isEmpty());
+        QCOMPARE(shadeOf(store.current()), pushed > 0 ? pushed : -1);
+    }
+
+    // Two cameras out of step: every picture each track announces reaches its view's sink, in
+    // the order decoded, none twice; the clock hands the pictures of both over together, so
+    // it ticks far fewer times than there are pictures.
+    void videoFeedsShowEveryPictureTogether()
+    {
+        struct Shown {
+            std::unique_ptr<webrtc::MediaStream> stream;
+            webrtc::VideoFeed feed;
+            QVideoSink sink;
+            QList<QVideoFrame> announced;
+            QList<QVideoFrame> reached;
+        };
+        std::array<Shown, 2> shown;
+        shown[0].stream = capture(false, true, QStringLiteral("red"));
+        shown[1].stream = capture(false, true, QStringLiteral("blue"));
+        QList<QMetaObject::Connection> announcing;
+        for (Shown &each : shown) {
+            webrtc::MediaStreamTrack *track = each.stream->firstVideoTrack();
+            announcing << QObject::connect(track, &webrtc::MediaStreamTrack::frameChanged, &each.sink,
+                [&each, track, seen = track->frameCount()]() mutable { each.announced << track->framesAfter(seen); });
+            QObject::connect(&each.sink, &QVideoSink::videoFrameChanged, &each.sink,
+                [&each](const QVideoFrame &frame) { each.reached << frame; });
+            each.feed.setVideoSink(&each.sink);
+            each.feed.setStream(each.stream.get());
+        }
+        const int ticksBefore = webrtc::VideoFrameClock::instance().presentingTicks();
+        QVERIFY(
+            QTest::qWaitFor([&] { return shown[0].announced.size() >= 40 && shown[1].announced.size() >= 40; }, 60000));
+        for (const QMetaObject::Connection &connection : std::as_const(announcing))
+            QObject::disconnect(connection);
+        for (Shown &each : shown)
+            each.feed.setStream(nullptr);
+        int pictures = 0;
+        for (const Shown &each : shown) {
+            // What was there at attaching, then every announced picture in order, then nothing
+            // (detaching clears the sink; pictures announced after the last tick were waiting).
+            QList<QVideoFrame> reached = each.reached;
+            QVERIFY(reached.size() >= 2);
+            QVERIFY(!reached.takeLast().isValid());
+            const qsizetype first = reached.indexOf(each.announced.first());
+            QVERIFY(first >= 0 && first <= 1);
+            const QList<QVideoFrame> shownInOrder = reached.mid(first);
+            QCOMPARE(shownInOrder, each.announced.mid(0, shownInOrder.size()));
+            QVERIFY(shownInOrder.size() >= each.announced.size() - 3);
+            QCOMPARE(each.feed.droppedPictures(), qint64(0));
+            pictures += int(shownInOrder.size());
+        }
+        const int ticks = webrtc::VideoFrameClock::instance().presentingTicks() - ticksBefore;
+        QVERIFY2(4 * ticks < 3 * pictures, qPrintable(u"%1 ticks for %2 pictures"_s.arg(ticks).arg(pictures)));
     }
 
     // A frame red on its left half and blue on its right shows how the view fits and flips it:

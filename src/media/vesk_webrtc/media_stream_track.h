@@ -72,6 +72,8 @@ public:
     // Views.
     QVideoFrame currentFrame() const { return m_frames->current(); }
     quint64 frameCount() const { return m_frames->frameCount(); }
+    // The pictures after the `seen`-th (the last few), oldest first; see VideoFrameStore.
+    QList<QVideoFrame> framesAfter(quint64 &seen) const { return m_frames->framesAfter(seen); }
     void addRenderer();
     void removeRenderer();
 

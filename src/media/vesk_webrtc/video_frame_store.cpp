@@ -2,9 +2,17 @@
 
 #include <gst/video/video.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace vesk::webrtc {
+
+namespace {
+
+// Pictures kept for a UI thread that was held up: more than a frame's worth at usual rates.
+constexpr std::size_t keptFrames = 3;
+
+} // namespace
 
 void VideoFrameStore::setListener(std::shared_ptr<UiBridge> bridge, std::function<void()> onNewFrame)
 {
@@ -13,7 +21,7 @@ void VideoFrameStore::setListener(std::shared_ptr<UiBridge> bridge, std::functio
         std::lock_guard lock(m_mutex);
         m_bridge = bridge;
         m_onNewFrame = std::move(onNewFrame);
-        waiting = m_current.isValid();
+        waiting = !m_recent.empty();
     }
     if (waiting && bridge)
         notify(bridge);
@@ -27,10 +35,12 @@ void VideoFrameStore::push(GstSample *sample)
     std::shared_ptr<UiBridge> bridge;
     {
         std::lock_guard lock(m_mutex);
-        m_current = frame;
+        m_recent.push_back(frame);
+        if (m_recent.size() > keptFrames)
+            m_recent.pop_front();
+        m_frames.fetch_add(1);
         bridge = m_bridge;
     }
-    m_frames.fetch_add(1);
     if (bridge)
         notify(bridge);
 }
@@ -55,7 +65,19 @@ void VideoFrameStore::notify(const std::shared_ptr<UiBridge> &bridge)
 QVideoFrame VideoFrameStore::current() const
 {
     std::lock_guard lock(m_mutex);
-    return m_current;
+    return m_recent.empty() ? QVideoFrame() : m_recent.back();
+}
+
+QList<QVideoFrame> VideoFrameStore::framesAfter(quint64 &seen) const
+{
+    std::lock_guard lock(m_mutex);
+    const quint64 newest = m_frames.load();
+    const quint64 oldestKept = newest - m_recent.size() + 1;
+    QList<QVideoFrame> frames;
+    for (quint64 number = std::max(seen + 1, oldestKept); number <= newest; ++number)
+        frames << m_recent[number - oldestKept];
+    seen = newest;
+    return frames;
 }
 
 QVideoFrame videoFrameFromSample(GstSample *sample)

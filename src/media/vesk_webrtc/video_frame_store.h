@@ -6,15 +6,17 @@
 
 #include <QVideoFrame>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 
 namespace vesk::webrtc {
 
-// The newest decoded picture of a video track, for views. GStreamer threads put RGBA samples
-// in; the UI thread is told once per batch and reads only the newest frame, so a slow UI drops
-// pictures rather than queueing them.
+// The latest decoded pictures of a video track, for views. GStreamer threads put RGBA samples
+// in; the UI thread is told once per batch. It reads the newest picture, or those that came
+// after the last it took (the last few only: a slow UI drops older pictures rather than
+// queueing them), so a UI thread held up for a moment loses none.
 class VideoFrameStore {
 public:
     VideoFrameStore() = default;
@@ -28,6 +30,9 @@ public:
     // UI thread.
     QVideoFrame current() const;
     quint64 frameCount() const { return m_frames.load(); }
+    // The pictures after the `seen`-th, oldest first (at most the last few kept); `seen`
+    // becomes the number of the newest.
+    QList<QVideoFrame> framesAfter(quint64 &seen) const;
 
 private:
     void notify(const std::shared_ptr<UiBridge> &bridge);
@@ -35,7 +40,7 @@ private:
     mutable std::mutex m_mutex;
     std::shared_ptr<UiBridge> m_bridge;
     std::function<void()> m_onNewFrame; // runs on the UI thread through the bridge
-    QVideoFrame m_current;
+    std::deque<QVideoFrame> m_recent; // newest last; it is picture number m_frames
     std::atomic<bool> m_notifyPending{false};
     std::atomic<quint64> m_frames{0};
 };

@@ -28,6 +28,9 @@ Item {
     readonly property QtObject stream: root.lookup !== null && root.lookup.generation >= 0
                                        ? root.lookup.streamFor(root.userId) : null
     readonly property bool showsVideo: root.stream !== null && (root.cameraOn || root.screenSharing)
+    // The picture covers the frame's fill, its shade and the avatar: they are not drawn under it
+    // (every frame of the window would blend them again).
+    readonly property bool pictureCovers: root.showsVideo && video.showsPicture
 
     Accessible.role: Accessible.Graphic
     Accessible.name: root.shownName
@@ -37,7 +40,7 @@ Item {
 
         anchors.fill: parent
         radius: 14
-        color: root.scenePalette.tile
+        color: root.pictureCovers ? "transparent" : root.scenePalette.tile
         clip: true
 
         Rectangle {
@@ -47,7 +50,7 @@ Item {
                 FluentTheme.colors.avatarColors(root.shownName).background)
             anchors.fill: parent
             radius: 14
-            visible: !root.scenePalette.dark || root.cameraOn
+            visible: (!root.scenePalette.dark || root.cameraOn) && !root.pictureCovers
             gradient: Gradient {
                 GradientStop { position: 0; color: shade.colours[0] }
                 GradientStop { position: 1; color: shade.colours[1] }
@@ -56,11 +59,14 @@ Item {
 
         FluentAvatar {
             anchors.centerIn: parent
+            visible: !root.pictureCovers
             name: root.shownName
             size: root.avatarSize
         }
 
         MeetingVideoSurface {
+            id: video
+
             objectName: "meeting-tile-video"
             radius: 14
             backdrop: root.scenePalette.background

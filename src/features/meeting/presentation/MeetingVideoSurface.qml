@@ -17,6 +17,10 @@ Item {
     readonly property bool ready: loader.status === Loader.Ready
     // The engine's video item once loaded: it says whether a picture is shown (`hasVideo`).
     readonly property QtObject view: loader.item
+    // A picture is shown: with `contain` false it covers the whole surface. (The item's type
+    // comes with the media module, so it is read untyped.)
+    readonly property var loadedView: loader.item
+    readonly property bool showsPicture: root.visible && root.loadedView !== null && root.loadedView.hasPicture === true
 
     Loader {
         id: loader

@@ -20,6 +20,8 @@ Item {
     property real radius: 0
     property color backdrop: "transparent"
     readonly property bool hasVideo: feed.hasVideo
+    // A picture fills the view (opaque): what lies under it need not be drawn.
+    readonly property bool hasPicture: feed.hasPicture
     readonly property bool hardware: GraphicsInfo.api !== GraphicsInfo.Software
 
     clip: true
