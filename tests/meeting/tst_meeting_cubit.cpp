@@ -22,6 +22,7 @@
 #include "test_main.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoroSignal>
 #include <QSignalSpy>
 #include <cmath>
 
@@ -154,6 +155,32 @@ public:
     {
         co_return answer && (!mic || microphone) && (!cam || camera);
     }
+};
+
+// A gate whose checks wait until it is opened; it notes, at each check, how many times the
+// service had been asked to let the member into the call.
+class HeldGate final : public QObject, public MediaPermissionGate {
+    Q_OBJECT
+public:
+    std::function<int()> joinsSoFar;
+    QList<int> joinsAtCheck;
+    bool opened = false;
+
+    QCoro::Task<bool> ensure(bool, bool) override
+    {
+        joinsAtCheck << joinsSoFar();
+        if (!opened)
+            co_await qCoro(this, &HeldGate::opening);
+        co_return true;
+    }
+    void open()
+    {
+        opened = true;
+        emit opening();
+    }
+
+signals:
+    void opening();
 };
 
 // The machine's devices as the engine would list them; the speaker choice is recorded.
@@ -474,6 +501,25 @@ private slots:
             await(h.cubit->reconnecter());
             QCOMPARE(h.state().connection, MeetingConnection::connected);
         }
+    }
+
+    // The devices are checked while the service lets the member in, not after: the call is
+    // joined on the service while the check is still open, and the media waits for the check.
+    void devicesCheckedWhileTheServiceAnswers()
+    {
+        test::CallDataRig rig;
+        HeldGate gate;
+        gate.joinsSoFar
+            = [&rig] { return int(rig.service.requestsTo("POST", kApi + QStringLiteral("/calls/:id/join")).size()); };
+        Holder h(rig, "u-ada", false, [&gate](MeetingCubit::Options &options) { options.permissions = &gate; });
+        h.cubit->join();
+        QTRY_VERIFY(h.cubit->callId().has_value());
+        QCOMPARE(gate.joinsAtCheck, QList<int>{0});
+        QVERIFY(h.media.connects.isEmpty());
+        QCOMPARE(h.state().connection, MeetingConnection::connecting);
+        gate.open();
+        QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
+        QCOMPARE(h.media.connects.size(), 1);
     }
 
     // Lifecycle signals of the call, each from the same joined start.

@@ -310,6 +310,10 @@ QCoro::Task<> MeetingCubit::ouvrirMedia()
         s.connection = MeetingConnection::connecting;
         s.connectionFailure.reset();
     });
+    // The devices are checked on this machine while the service answers: nothing goes on the
+    // wire for it, and the media still starts only once both are done. A road that stops before
+    // the media lets the check end on its own.
+    QCoro::Task<bool> access = verifierLesAcces();
 
     const std::optional<QString> channel = co_await canalDeLaCible();
     if (!guard.alive() || !channel || routeInterrompue())
@@ -366,7 +370,7 @@ QCoro::Task<> MeetingCubit::ouvrirMedia()
 
     // From here on the member is in the call on the service: a failure or a leave leaves it
     // again, so nobody sees an attendee without media. A close hangs up the call it holds.
-    const bool granted = co_await verifierLesAcces();
+    const bool granted = co_await std::move(access);
     if (!guard.alive())
         co_return;
     if (routeInterrompue()) {

@@ -59,6 +59,8 @@ Rectangle {
                 spacing: 8
 
                 FluentIcon {
+                    id: lockMark
+
                     objectName: "meeting-status-locked"
                     visible: root.meeting.locked
                     glyph: 0xE79D
@@ -73,13 +75,20 @@ Rectangle {
                         id: lockHover
                     }
 
-                    FluentToolTip {
-                        visible: lockHover.hovered
-                        text: root.french ? "Réunion verrouillée" : "Meeting locked"
+                    // Made while the pointer rests on the mark, as the kit's pressables do.
+                    FluentLoader {
+                        active: lockHover.hovered
+                        component: FluentToolTip {
+                            parent: lockMark
+                            visible: true
+                            text: root.french ? "Réunion verrouillée" : "Meeting locked"
+                        }
                     }
                 }
 
                 Rectangle {
+                    id: recordingMark
+
                     objectName: "meeting-status-recording"
                     visible: root.meeting.recording
                     anchors.verticalCenter: parent.verticalCenter
@@ -94,9 +103,13 @@ Rectangle {
                         id: recordingHover
                     }
 
-                    FluentToolTip {
-                        visible: recordingHover.hovered
-                        text: root.french ? "Enregistrement" : "Recording"
+                    FluentLoader {
+                        active: recordingHover.hovered
+                        component: FluentToolTip {
+                            parent: recordingMark
+                            visible: true
+                            text: root.french ? "Enregistrement" : "Recording"
+                        }
                     }
                 }
 
