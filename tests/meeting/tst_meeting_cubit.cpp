@@ -503,23 +503,40 @@ private slots:
         }
     }
 
-    // The devices are checked while the service lets the member in, not after: the call is
-    // joined on the service while the check is still open, and the media waits for the check.
+    // The devices are checked while the service lets a member in, not after: the member is let
+    // into the call on the service while the check is still open, and the media waits for the
+    // check. A guest, who may only wait for the organiser, has the devices checked once let in.
+    void devicesCheckedWhileTheServiceAnswers_data()
+    {
+        QTest::addColumn<bool>("guest");
+        QTest::addColumn<int>("joinsAtCheck");
+        QTest::newRow("member") << false << 0;
+        QTest::newRow("guest") << true << 1;
+    }
     void devicesCheckedWhileTheServiceAnswers()
     {
+        QFETCH(bool, guest);
+        QFETCH(int, joinsAtCheck);
         test::CallDataRig rig;
-        HeldGate gate;
-        gate.joinsSoFar
+        const QString call = joinAs(rig, "u-bo");
+        const auto joins
             = [&rig] { return int(rig.service.requestsTo("POST", kApi + QStringLiteral("/calls/:id/join")).size()); };
-        Holder h(rig, "u-ada", false, [&gate](MeetingCubit::Options &options) { options.permissions = &gate; });
+        const int before = joins();
+        HeldGate gate;
+        gate.joinsSoFar = [&] { return joins() - before; };
+        Holder h(rig, "u-ada", false, [&](MeetingCubit::Options &options) {
+            options.permissions = &gate;
+            options.guest = guest;
+        });
         h.cubit->join();
-        QTRY_VERIFY(h.cubit->callId().has_value());
-        QCOMPARE(gate.joinsAtCheck, QList<int>{0});
+        QTRY_COMPARE(h.cubit->callId(), std::optional(call));
+        QTRY_COMPARE(gate.joinsAtCheck, QList<int>{joinsAtCheck});
         QVERIFY(h.media.connects.isEmpty());
         QCOMPARE(h.state().connection, MeetingConnection::connecting);
         gate.open();
         QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
         QCOMPARE(h.media.connects.size(), 1);
+        QCOMPARE(gate.joinsAtCheck.size(), 1);
     }
 
     // Lifecycle signals of the call, each from the same joined start.
