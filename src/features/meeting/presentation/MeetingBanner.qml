@@ -49,22 +49,32 @@ Rectangle {
                 wrapMode: Text.Wrap
             }
 
-            FluentButton {
-                objectName: root.actionKey
+            // The button and the close button are made only for a banner that has them: the
+            // banner shown while joining has neither.
+            FluentLoader {
                 visible: root.actionLabel !== ""
                 Layout.leftMargin: 12
-                label: root.actionLabel
-                appearance: root.primaryAction ? FluentButtonAppearance.Primary : FluentButtonAppearance.Secondary
-                pressAction: root.action
+                fill: true
+                active: root.actionLabel !== ""
+                component: FluentButton {
+                    objectName: root.actionKey
+                    label: root.actionLabel
+                    appearance: root.primaryAction ? FluentButtonAppearance.Primary : FluentButtonAppearance.Secondary
+                    pressAction: root.action
+                }
             }
 
-            FluentIconButton {
-                objectName: "meeting-banner-dismiss"
+            FluentLoader {
                 visible: root.dismissAction !== null
                 Layout.leftMargin: 4
-                icon: 0xF369
-                tooltip: L10n.french ? "Fermer" : "Close"
-                pressAction: root.dismissAction
+                fill: true
+                active: root.dismissAction !== null
+                component: FluentIconButton {
+                    objectName: "meeting-banner-dismiss"
+                    icon: 0xF369
+                    tooltip: L10n.french ? "Fermer" : "Close"
+                    pressAction: root.dismissAction
+                }
             }
         }
     }
