@@ -979,6 +979,38 @@ private slots:
         QCOMPARE(h.link.watched.last(), std::optional<QString>());
     }
 
+    // A colleague's message that comes while the meeting reads its conversation's history is
+    // kept beside it: the channel is followed before the history is read.
+    void messageDuringTheHistoryIsKept()
+    {
+        test::CallDataRig rig;
+        rig.chat.post(*rig.chat.channel(QStringLiteral("c-meet")), QStringLiteral("u-cy"), QStringLiteral("before"));
+        // Every answer comes late, so the history is still on its way when the message comes.
+        rig.service.setAnswerLatency(std::chrono::milliseconds(200), std::chrono::milliseconds(200));
+        Holder h(rig);
+        h.cubit->join();
+        QTRY_VERIFY(!rig.service.requestsTo("GET", kApi + QStringLiteral("/channels/:c/messages")).isEmpty());
+        // Followed already, while the history is still on its way.
+        QCOMPARE(h.link.watched.size(), 1);
+        QVERIFY(h.state().chatMessages.isEmpty());
+        emit h.link.events(VeskEvent{VeskEventType::messageCreated, QStringLiteral("c-meet"), 0,
+            QJsonObject{{QStringLiteral("messageId"), QStringLiteral("m-live")},
+                {QStringLiteral("text"), QStringLiteral("during")},
+                {QStringLiteral("authorId"), QStringLiteral("u-bo")}}});
+        // The history's message, then the one that came meanwhile.
+        const auto listed = [&h] {
+            QStringList all;
+            for (const ChatMessage &message : h.state().chatMessages)
+                all << (message.id == QStringLiteral("m-live") ? message.id : message.text);
+            return all;
+        };
+        const QStringList expected{QStringLiteral("before"), QStringLiteral("m-live")};
+        QTRY_COMPARE(listed(), expected);
+        QVERIFY(h.state().hasUnreadChat);
+        QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
+        QCOMPARE(listed(), expected);
+    }
+
     void endOfCallAndClose()
     {
         test::CallDataRig rig;
