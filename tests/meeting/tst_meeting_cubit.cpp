@@ -22,6 +22,7 @@
 #include "test_main.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoroSignal>
 #include <QSignalSpy>
 #include <cmath>
 
@@ -154,6 +155,32 @@ public:
     {
         co_return answer && (!mic || microphone) && (!cam || camera);
     }
+};
+
+// A gate whose checks wait until it is opened; it notes, at each check, how many times the
+// service had been asked to let the member into the call.
+class HeldGate final : public QObject, public MediaPermissionGate {
+    Q_OBJECT
+public:
+    std::function<int()> joinsSoFar;
+    QList<int> joinsAtCheck;
+    bool opened = false;
+
+    QCoro::Task<bool> ensure(bool, bool) override
+    {
+        joinsAtCheck << joinsSoFar();
+        if (!opened)
+            co_await qCoro(this, &HeldGate::opening);
+        co_return true;
+    }
+    void open()
+    {
+        opened = true;
+        emit opening();
+    }
+
+signals:
+    void opening();
 };
 
 // The machine's devices as the engine would list them; the speaker choice is recorded.
@@ -474,6 +501,42 @@ private slots:
             await(h.cubit->reconnecter());
             QCOMPARE(h.state().connection, MeetingConnection::connected);
         }
+    }
+
+    // The devices are checked while the service lets a member in, not after: the member is let
+    // into the call on the service while the check is still open, and the media waits for the
+    // check. A guest, who may only wait for the organiser, has the devices checked once let in.
+    void devicesCheckedWhileTheServiceAnswers_data()
+    {
+        QTest::addColumn<bool>("guest");
+        QTest::addColumn<int>("joinsAtCheck");
+        QTest::newRow("member") << false << 0;
+        QTest::newRow("guest") << true << 1;
+    }
+    void devicesCheckedWhileTheServiceAnswers()
+    {
+        QFETCH(bool, guest);
+        QFETCH(int, joinsAtCheck);
+        test::CallDataRig rig;
+        const QString call = joinAs(rig, "u-bo");
+        const auto joins
+            = [&rig] { return int(rig.service.requestsTo("POST", kApi + QStringLiteral("/calls/:id/join")).size()); };
+        const int before = joins();
+        HeldGate gate;
+        gate.joinsSoFar = [&] { return joins() - before; };
+        Holder h(rig, "u-ada", false, [&](MeetingCubit::Options &options) {
+            options.permissions = &gate;
+            options.guest = guest;
+        });
+        h.cubit->join();
+        QTRY_COMPARE(h.cubit->callId(), std::optional(call));
+        QTRY_COMPARE(gate.joinsAtCheck, QList<int>{joinsAtCheck});
+        QVERIFY(h.media.connects.isEmpty());
+        QCOMPARE(h.state().connection, MeetingConnection::connecting);
+        gate.open();
+        QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
+        QCOMPARE(h.media.connects.size(), 1);
+        QCOMPARE(gate.joinsAtCheck.size(), 1);
     }
 
     // Lifecycle signals of the call, each from the same joined start.
@@ -914,6 +977,38 @@ private slots:
         QCOMPARE(h.state().chatMessages.size(), count);
         await(h.cubit->fermer());
         QCOMPARE(h.link.watched.last(), std::optional<QString>());
+    }
+
+    // A colleague's message that comes while the meeting reads its conversation's history is
+    // kept beside it: the channel is followed before the history is read.
+    void messageDuringTheHistoryIsKept()
+    {
+        test::CallDataRig rig;
+        rig.chat.post(*rig.chat.channel(QStringLiteral("c-meet")), QStringLiteral("u-cy"), QStringLiteral("before"));
+        // Every answer comes late, so the history is still on its way when the message comes.
+        rig.service.setAnswerLatency(std::chrono::milliseconds(200), std::chrono::milliseconds(200));
+        Holder h(rig);
+        h.cubit->join();
+        QTRY_VERIFY(!rig.service.requestsTo("GET", kApi + QStringLiteral("/channels/:c/messages")).isEmpty());
+        // Followed already, while the history is still on its way.
+        QCOMPARE(h.link.watched.size(), 1);
+        QVERIFY(h.state().chatMessages.isEmpty());
+        emit h.link.events(VeskEvent{VeskEventType::messageCreated, QStringLiteral("c-meet"), 0,
+            QJsonObject{{QStringLiteral("messageId"), QStringLiteral("m-live")},
+                {QStringLiteral("text"), QStringLiteral("during")},
+                {QStringLiteral("authorId"), QStringLiteral("u-bo")}}});
+        // The history's message, then the one that came meanwhile.
+        const auto listed = [&h] {
+            QStringList all;
+            for (const ChatMessage &message : h.state().chatMessages)
+                all << (message.id == QStringLiteral("m-live") ? message.id : message.text);
+            return all;
+        };
+        const QStringList expected{QStringLiteral("before"), QStringLiteral("m-live")};
+        QTRY_COMPARE(listed(), expected);
+        QVERIFY(h.state().hasUnreadChat);
+        QTRY_COMPARE(h.state().connection, MeetingConnection::connected);
+        QCOMPARE(listed(), expected);
     }
 
     void endOfCallAndClose()

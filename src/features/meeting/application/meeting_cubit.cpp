@@ -310,11 +310,18 @@ QCoro::Task<> MeetingCubit::ouvrirMedia()
         s.connection = MeetingConnection::connecting;
         s.connectionFailure.reset();
     });
-
     const std::optional<QString> channel = co_await canalDeLaCible();
     if (!guard.alive() || !channel || routeInterrompue())
         co_return;
-    const std::optional<ActiveCall> active = co_await calls->active(*channel);
+    // The devices are checked on this machine while the service answers, once its first request
+    // is on its way: nothing goes on the wire for the check, and the media starts only once both
+    // are done. A road that stops before the media lets the check end on its own. A guest may
+    // only wait for the organiser: the devices are checked when the call is there.
+    QCoro::Task<std::optional<ActiveCall>> asked = calls->active(*channel);
+    std::optional<QCoro::Task<bool>> access;
+    if (!m_options.guest)
+        access.emplace(verifierLesAcces());
+    const std::optional<ActiveCall> active = co_await std::move(asked);
     if (!guard.alive() || routeInterrompue())
         co_return;
     if (!active && m_options.guest) {
@@ -366,7 +373,9 @@ QCoro::Task<> MeetingCubit::ouvrirMedia()
 
     // From here on the member is in the call on the service: a failure or a leave leaves it
     // again, so nobody sees an attendee without media. A close hangs up the call it holds.
-    const bool granted = co_await verifierLesAcces();
+    if (!access)
+        access.emplace(verifierLesAcces());
+    const bool granted = co_await std::move(*access);
     if (!guard.alive())
         co_return;
     if (routeInterrompue()) {

@@ -395,6 +395,9 @@ private:
     QMetaObject::Connection m_chatConnection;
     QMetaObject::Connection m_sendConnection;
     bool m_chatOpen = false;
+    // While the conversation's history is read: the messages that came through the link
+    // meanwhile, kept beside it.
+    std::optional<QSet<QString>> m_chatArrivals;
     std::optional<QString> m_chatWatched;
     std::optional<QString> m_watchedBefore;
     // Messages typed before the chat could send: shown pending, sent once it can.

@@ -37,24 +37,9 @@ QCoro::Task<> MeetingCubit::ouvrirLaConversation(QString channelId)
                     appliquerIssueEnvoi(outcome);
             });
     }
-    std::optional<QList<ChatMessage>> history;
-    try {
-        history = co_await m_options.chatRepository->fetchMessages(channelId);
-    } catch (const ApiFailure &) {
-    }
-    if (!guard.alive())
-        co_return;
-    if (history) {
-        update([&history](MeetingState &s) {
-            QList<ChatMessage> merged = *history;
-            for (const ChatMessage &m : std::as_const(s.chatMessages)) {
-                if (m.delivery != MessageDelivery::sent)
-                    merged << m;
-            }
-            s.chatMessages = merged;
-        });
-    }
-    m_chatOpen = m_options.sendQueue != nullptr;
+    // The channel is followed before its history is read: a message written between the two
+    // comes through the link and is kept beside the history, instead of falling between them.
+    m_chatArrivals.emplace();
     if (m_options.events) {
         // The link watches one channel: remember the chat page's, to give it back at the end.
         if (!m_chatWatched) {
@@ -70,6 +55,30 @@ QCoro::Task<> MeetingCubit::ouvrirLaConversation(QString channelId)
                     appliquerEvenementDuCanal(event);
             });
     }
+    std::optional<QList<ChatMessage>> history;
+    try {
+        history = co_await m_options.chatRepository->fetchMessages(channelId);
+    } catch (const ApiFailure &) {
+    }
+    if (!guard.alive())
+        co_return;
+    const QSet<QString> arrivals = m_chatArrivals.value_or(QSet<QString>());
+    m_chatArrivals.reset();
+    if (history) {
+        update([&history, &arrivals](MeetingState &s) {
+            QList<ChatMessage> merged = *history;
+            const auto inHistory = [&history](const QString &id) {
+                return std::any_of(
+                    history->cbegin(), history->cend(), [&id](const ChatMessage &m) { return m.id == id; });
+            };
+            for (const ChatMessage &m : std::as_const(s.chatMessages)) {
+                if (m.delivery != MessageDelivery::sent || (arrivals.contains(m.id) && !inHistory(m.id)))
+                    merged << m;
+            }
+            s.chatMessages = merged;
+        });
+    }
+    m_chatOpen = m_options.sendQueue != nullptr;
     // Messages typed before the channel was known go out now, in their order.
     const QList<ChatMessage> waiting = std::exchange(m_chatWaiting, {});
     for (const ChatMessage &message : waiting)
@@ -142,6 +151,8 @@ void MeetingCubit::appliquerMessageDuCanal(const QJsonObject &data)
     if (clientId.isEmpty())
         clientId = json::textForm(data.value(QLatin1String("idempotencyKey")));
     const QString me = state().person.id;
+    if (m_chatArrivals)
+        m_chatArrivals->insert(decoded->id);
     update([&](MeetingState &s) {
         if (!clientId.isEmpty())
             s.chatMessages.removeIf([&clientId](const ChatMessage &m) { return m.id == clientId; });

@@ -233,40 +233,43 @@ Rectangle {
                         dismissAction: () => root.cubit.dismissConsentRequest()
                     }
 
-                    Rectangle {
-                        objectName: "meeting-captions-band"
-                        visible: column.banners.captions
+                    // Made while captions show.
+                    FluentLoader {
                         anchors.horizontalCenter: parent.horizontalCenter
                         anchors.bottom: parent.bottom
                         anchors.bottomMargin: 16
-                        width: Math.min(720, stageArea.width - 32)
-                        height: captionColumn.implicitHeight + 20
-                        radius: 10
-                        color: root.scenePalette.badgeBackground
-                        border.width: 1
-                        border.color: root.scenePalette.stroke
+                        active: column.banners.captions
+                        component: Rectangle {
+                            objectName: "meeting-captions-band"
+                            implicitWidth: Math.min(720, stageArea.width - 32)
+                            implicitHeight: captionColumn.implicitHeight + 20
+                            radius: 10
+                            color: root.scenePalette.badgeBackground
+                            border.width: 1
+                            border.color: root.scenePalette.stroke
 
-                        Column {
-                            id: captionColumn
+                            Column {
+                                id: captionColumn
 
-                            anchors.centerIn: parent
-                            width: parent.width - 32
-                            spacing: 2
+                                anchors.centerIn: parent
+                                width: parent.width - 32
+                                spacing: 2
 
-                            FluentText {
-                                width: parent.width
-                                text: MeetingSceneRules.captionSpeaker(L10n.current, column.meeting)
-                                textStyle: FluentTypography.caption1Strong
-                                color: root.scenePalette.textSecondary
-                                elide: Text.ElideRight
-                            }
+                                FluentText {
+                                    width: parent.width
+                                    text: MeetingSceneRules.captionSpeaker(L10n.current, column.meeting)
+                                    textStyle: FluentTypography.caption1Strong
+                                    color: root.scenePalette.textSecondary
+                                    elide: Text.ElideRight
+                                }
 
-                            FluentText {
-                                width: parent.width
-                                text: MeetingSceneRules.captionText(column.meeting)
-                                textStyle: FluentTypography.body1
-                                color: root.scenePalette.badgeForeground
-                                wrapMode: Text.Wrap
+                                FluentText {
+                                    width: parent.width
+                                    text: MeetingSceneRules.captionText(column.meeting)
+                                    textStyle: FluentTypography.body1
+                                    color: root.scenePalette.badgeForeground
+                                    wrapMode: Text.Wrap
+                                }
                             }
                         }
                     }
@@ -290,18 +293,28 @@ Rectangle {
                 }
 
                 // Docked beside the stage from tablet width; on a phone the panel lives in the sheet.
-                MeetingSidePanelView {
+                // Made when a panel first opens, then kept.
+                FluentLoader {
+                    id: dockedPanel
+
+                    property bool opened: false
+
                     objectName: "meeting-docked-panel"
                     visible: !root.phone && MeetingSceneRules.panelOf(column.meeting) !== 0
                     Layout.fillHeight: true
                     Layout.preferredWidth: 320
-                    cubit: root.cubit
-                    scene: meetingScene
-                    panel: visible ? MeetingSceneRules.panelOf(column.meeting) : 0
-                    docked: true
-                    closeAction: () => root.cubit.closePanel()
-                    pollAnsweredAction: () => meetingScene.showNotice(MeetingPanelRules.answerSent(L10n.current))
-                    noticeAction: text => meetingScene.showNotice(text)
+                    fill: true
+                    active: dockedPanel.opened || dockedPanel.visible
+                    onVisibleChanged: dockedPanel.opened = dockedPanel.opened || dockedPanel.visible
+                    component: MeetingSidePanelView {
+                        cubit: root.cubit
+                        scene: meetingScene
+                        panel: dockedPanel.visible ? MeetingSceneRules.panelOf(column.meeting) : 0
+                        docked: true
+                        closeAction: () => root.cubit.closePanel()
+                        pollAnsweredAction: () => meetingScene.showNotice(MeetingPanelRules.answerSent(L10n.current))
+                        noticeAction: text => meetingScene.showNotice(text)
+                    }
                 }
             }
         }

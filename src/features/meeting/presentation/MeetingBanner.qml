@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Vesk.Design
@@ -5,7 +6,8 @@ import Vesk.L10n
 import Vesk.Meeting
 
 // A banner floating over the stage: its text, an optional button, and a close button when it
-// can be dismissed.
+// can be dismissed. The scene declares every banner it may show and shows few: a hidden banner
+// holds no row.
 Rectangle {
     id: root
 
@@ -28,38 +30,52 @@ Rectangle {
     Accessible.role: Accessible.AlertMessage
     Accessible.name: root.text
 
-    RowLayout {
+    FluentLoader {
         id: row
 
         anchors.fill: parent
         anchors.leftMargin: 16
         anchors.rightMargin: root.dismissAction !== null ? 8 : 16
-        spacing: 0
+        fill: true
+        active: root.visible
+        component: RowLayout {
+            spacing: 0
 
-        FluentText {
-            Layout.fillWidth: true
-            text: root.text
-            textStyle: FluentTypography.body1
-            color: root.scenePalette.textPrimary
-            wrapMode: Text.Wrap
-        }
+            FluentText {
+                Layout.fillWidth: true
+                text: root.text
+                textStyle: FluentTypography.body1
+                color: root.scenePalette.textPrimary
+                wrapMode: Text.Wrap
+            }
 
-        FluentButton {
-            objectName: root.actionKey
-            visible: root.actionLabel !== ""
-            Layout.leftMargin: 12
-            label: root.actionLabel
-            appearance: root.primaryAction ? FluentButtonAppearance.Primary : FluentButtonAppearance.Secondary
-            pressAction: root.action
-        }
+            // The button and the close button are made only for a banner that has them: the
+            // banner shown while joining has neither.
+            FluentLoader {
+                visible: root.actionLabel !== ""
+                Layout.leftMargin: 12
+                fill: true
+                active: root.actionLabel !== ""
+                component: FluentButton {
+                    objectName: root.actionKey
+                    label: root.actionLabel
+                    appearance: root.primaryAction ? FluentButtonAppearance.Primary : FluentButtonAppearance.Secondary
+                    pressAction: root.action
+                }
+            }
 
-        FluentIconButton {
-            objectName: "meeting-banner-dismiss"
-            visible: root.dismissAction !== null
-            Layout.leftMargin: 4
-            icon: 0xF369
-            tooltip: L10n.french ? "Fermer" : "Close"
-            pressAction: root.dismissAction
+            FluentLoader {
+                visible: root.dismissAction !== null
+                Layout.leftMargin: 4
+                fill: true
+                active: root.dismissAction !== null
+                component: FluentIconButton {
+                    objectName: "meeting-banner-dismiss"
+                    icon: 0xF369
+                    tooltip: L10n.french ? "Fermer" : "Close"
+                    pressAction: root.dismissAction
+                }
+            }
         }
     }
 }

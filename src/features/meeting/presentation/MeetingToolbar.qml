@@ -59,6 +59,8 @@ Rectangle {
                 spacing: 8
 
                 FluentIcon {
+                    id: lockMark
+
                     objectName: "meeting-status-locked"
                     visible: root.meeting.locked
                     glyph: 0xE79D
@@ -73,13 +75,20 @@ Rectangle {
                         id: lockHover
                     }
 
-                    FluentToolTip {
-                        visible: lockHover.hovered
-                        text: root.french ? "Réunion verrouillée" : "Meeting locked"
+                    // Made while the pointer rests on the mark, as the kit's pressables do.
+                    FluentLoader {
+                        active: lockHover.hovered
+                        component: FluentToolTip {
+                            parent: lockMark
+                            visible: true
+                            text: root.french ? "Réunion verrouillée" : "Meeting locked"
+                        }
                     }
                 }
 
                 Rectangle {
+                    id: recordingMark
+
                     objectName: "meeting-status-recording"
                     visible: root.meeting.recording
                     anchors.verticalCenter: parent.verticalCenter
@@ -94,9 +103,13 @@ Rectangle {
                         id: recordingHover
                     }
 
-                    FluentToolTip {
-                        visible: recordingHover.hovered
-                        text: root.french ? "Enregistrement" : "Recording"
+                    FluentLoader {
+                        active: recordingHover.hovered
+                        component: FluentToolTip {
+                            parent: recordingMark
+                            visible: true
+                            text: root.french ? "Enregistrement" : "Recording"
+                        }
                     }
                 }
 
@@ -536,25 +549,24 @@ Rectangle {
         }
     }
 
-    // The dialogs are made on first use.
+    // The dialogs are made on first use; those named by file are not even compiled before.
     FluentLoader {
         id: realDevicesHost
 
-        readonly property RealDeviceSettingsDialog dialog: realDevicesHost.object as RealDeviceSettingsDialog
+        readonly property var dialog: realDevicesHost.object
 
         active: false
-        component: RealDeviceSettingsDialog {
-            cubit: root.cubit
-        }
+        source: "RealDeviceSettingsDialog.qml"
+        initialProperties: ({cubit: root.cubit})
     }
 
     FluentLoader {
         id: deviceKindsHost
 
-        readonly property DeviceSettingsDialog dialog: deviceKindsHost.object as DeviceSettingsDialog
+        readonly property var dialog: deviceKindsHost.object
 
         active: false
-        component: DeviceSettingsDialog {}
+        source: "DeviceSettingsDialog.qml"
     }
 
     FluentLoader {
@@ -584,52 +596,51 @@ Rectangle {
     FluentLoader {
         id: hostControlsHost
 
+        readonly property var dialog: hostControlsHost.object
+
         function open() {
             hostControlsHost.active = true;
-            (hostControlsHost.object as MeetingAttendeeRightsDialog).open();
+            hostControlsHost.dialog.open();
         }
 
         active: false
-        component: MeetingAttendeeRightsDialog {
-            cubit: root.cubit
-            scene: root.scene
-        }
+        source: "MeetingAttendeeRightsDialog.qml"
+        initialProperties: ({cubit: root.cubit, scene: root.scene})
     }
 
     FluentLoader {
         id: entryPolicyHost
 
+        readonly property var dialog: entryPolicyHost.object
+
         function open() {
             entryPolicyHost.active = true;
-            (entryPolicyHost.object as MeetingEntryPolicyDialog).open();
+            entryPolicyHost.dialog.open();
         }
 
         active: false
-        component: MeetingEntryPolicyDialog {
-            cubit: root.cubit
-        }
+        source: "MeetingEntryPolicyDialog.qml"
+        initialProperties: ({cubit: root.cubit})
     }
 
     FluentLoader {
         id: recordingsHost
 
-        readonly property RecordingsDialog dialog: recordingsHost.object as RecordingsDialog
+        readonly property var dialog: recordingsHost.object
 
         active: false
-        component: RecordingsDialog {
-            cubit: root.cubit
-        }
+        source: "RecordingsDialog.qml"
+        initialProperties: ({cubit: root.cubit})
     }
 
     FluentLoader {
         id: breakoutHost
 
-        readonly property BreakoutDialog dialog: breakoutHost.object as BreakoutDialog
+        readonly property var dialog: breakoutHost.object
 
         active: false
-        component: BreakoutDialog {
-            cubit: root.cubit
-        }
+        source: "BreakoutDialog.qml"
+        initialProperties: ({cubit: root.cubit})
     }
 
     function openRecordings() {
