@@ -5,6 +5,7 @@
 #include "app/di/app_dependencies.h"
 #include "await.h"
 #include "call_data_rig.h"
+#include "core/async/completion.h"
 #include "core/auth/session_close_deferral.h"
 #include "core/realtime/vesk_event_stream.h"
 #include "features/calendar/data/calendar_repository.h"
@@ -22,7 +23,6 @@
 #include "test_main.h"
 
 #include <QAbstractItemModelTester>
-#include <QCoroSignal>
 #include <QSignalSpy>
 #include <cmath>
 
@@ -159,8 +159,7 @@ public:
 
 // A gate whose checks wait until it is opened; it notes, at each check, how many times the
 // service had been asked to let the member into the call.
-class HeldGate final : public QObject, public MediaPermissionGate {
-    Q_OBJECT
+class HeldGate final : public MediaPermissionGate {
 public:
     std::function<int()> joinsSoFar;
     QList<int> joinsAtCheck;
@@ -170,17 +169,17 @@ public:
     {
         joinsAtCheck << joinsSoFar();
         if (!opened)
-            co_await qCoro(this, &HeldGate::opening);
+            co_await m_opening.wait();
         co_return true;
     }
     void open()
     {
         opened = true;
-        emit opening();
+        m_opening.wakeAll();
     }
 
-signals:
-    void opening();
+private:
+    WaitQueue<> m_opening;
 };
 
 // The machine's devices as the engine would list them; the speaker choice is recorded.

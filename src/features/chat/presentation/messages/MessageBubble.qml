@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Vesk.App
 import Vesk.Chat
-import Vesk.Core
 import Vesk.Design
 import Vesk.L10n
 
