@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 namespace {
 
@@ -27,6 +28,15 @@ public:
         const QString &workingDirectory = {})
         : ProgramProcess(kApp, arguments, withTestSettings(std::move(environment)), workingDirectory)
     {
+    }
+
+    // What the running program has mapped (/proc/PID/maps): its libraries; none when unreadable.
+    std::optional<QByteArray> mappedFiles()
+    {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(process().processId()));
+        if (!maps.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return maps.readAll();
     }
 
 private:
@@ -80,13 +90,12 @@ private slots:
     {
         AppProcess first({});
         QVERIFY2(first.waitForOutput(QStringLiteral("start-up done"), 20000), qPrintable(first.output()));
-        QFile maps(QStringLiteral("/proc/%1/maps").arg(first.process().processId()));
-        QVERIFY(maps.open(QIODevice::ReadOnly));
-        const QByteArray mapped = maps.readAll();
-        QVERIFY(mapped.contains("libQt6Quick.so"));
+        const std::optional<QByteArray> mapped = first.mappedFiles();
+        QVERIFY(mapped);
+        QVERIFY(mapped->contains("libQt6Quick.so"));
         for (const char *library :
             {"libQt6Multimedia", "libpulse", "libgst", "quenorvesk-media.so", "quenorvesk-sound.so", "libQt6Svg"})
-            QVERIFY2(!mapped.contains(library), library);
+            QVERIFY2(!mapped->contains(library), library);
     }
 
     // A new member's start reads nothing from the keyring but the absence of a session, which a
@@ -98,12 +107,11 @@ private slots:
             QSKIP("in a KDE session every read is the keychain's own look-up");
         AppProcess first({});
         QVERIFY2(first.waitForOutput(QStringLiteral("start-up done"), 20000), qPrintable(first.output()));
-        QFile maps(QStringLiteral("/proc/%1/maps").arg(first.process().processId()));
-        QVERIFY(maps.open(QIODevice::ReadOnly));
-        const QByteArray mapped = maps.readAll();
-        QVERIFY(mapped.contains("libQt6Quick.so"));
+        const std::optional<QByteArray> mapped = first.mappedFiles();
+        QVERIFY(mapped);
+        QVERIFY(mapped->contains("libQt6Quick.so"));
         for (const char *library : {"libsecret", "libQt6QuickControls2"})
-            QVERIFY2(!mapped.contains(library), library);
+            QVERIFY2(!mapped->contains(library), library);
     }
 
     // Started from a directory holding a library named as one it needs, the program loads the
@@ -120,11 +128,10 @@ private slots:
 
         AppProcess first({}, environment, directory.path());
         QVERIFY2(first.waitForOutput(QStringLiteral("start-up done"), 20000), qPrintable(first.output()));
-        QFile maps(QStringLiteral("/proc/%1/maps").arg(first.process().processId()));
-        QVERIFY(maps.open(QIODevice::ReadOnly));
-        const QByteArray mapped = maps.readAll();
-        QVERIFY(mapped.contains("libsodium.so.23"));
-        QVERIFY2(!mapped.contains(planted.toUtf8()), "the planted library is mapped");
+        const std::optional<QByteArray> mapped = first.mappedFiles();
+        QVERIFY(mapped);
+        QVERIFY(mapped->contains("libsodium.so.23"));
+        QVERIFY2(!mapped->contains(planted.toUtf8()), "the planted library is mapped");
         QVERIFY2(!QFile::exists(mark), "the planted library was loaded");
     }
 
