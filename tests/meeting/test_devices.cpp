@@ -14,6 +14,7 @@ struct VeskTestDevice {
     GstDevice parent;
     gchar *description;
     gchar *path;
+    gchar *internalName;
     gboolean speaker;
 };
 struct VeskTestDeviceClass {
@@ -79,13 +80,40 @@ static void vesk_test_device_finalize(GObject *object)
     auto *self = reinterpret_cast<VeskTestDevice *>(object);
     g_free(self->description);
     g_free(self->path);
+    g_free(self->internalName);
     G_OBJECT_CLASS(vesk_test_device_parent_class)->finalize(object);
+}
+
+// The sound server's name of the device, as PulseAudio's provider offers it.
+static void vesk_test_device_get_property(GObject *object, guint id, GValue *value, GParamSpec *spec)
+{
+    if (id == 1)
+        g_value_set_string(value, reinterpret_cast<VeskTestDevice *>(object)->internalName);
+    else
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+}
+
+static void vesk_test_device_set_property(GObject *object, guint id, const GValue *value, GParamSpec *spec)
+{
+    if (id == 1) {
+        auto *self = reinterpret_cast<VeskTestDevice *>(object);
+        g_free(self->internalName);
+        self->internalName = g_value_dup_string(value);
+    } else {
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+    }
 }
 
 static void vesk_test_device_class_init(VeskTestDeviceClass *klass)
 {
     GST_DEVICE_CLASS(klass)->create_element = vesk_test_device_create_element;
-    G_OBJECT_CLASS(klass)->finalize = vesk_test_device_finalize;
+    GObjectClass *object = G_OBJECT_CLASS(klass);
+    object->finalize = vesk_test_device_finalize;
+    object->get_property = vesk_test_device_get_property;
+    object->set_property = vesk_test_device_set_property;
+    g_object_class_install_property(object, 1,
+        g_param_spec_string("internal-name", "Internal name", "The sound server's name of the device", nullptr,
+            GParamFlags(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS)));
 }
 
 static void vesk_test_device_init(VeskTestDevice *) { }
@@ -133,7 +161,8 @@ GstDeviceProvider *provider()
 
 } // namespace
 
-void plugTestDevice(TestDeviceKind kind, const QString &path, const QString &label, const QString &element)
+void plugTestDevice(TestDeviceKind kind, const QString &path, const QString &label, const QString &element,
+    const TestDeviceExtras &extras)
 {
     GstDeviceProvider *owner = provider();
     const char *deviceClass = kind == TestDeviceKind::camera ? "Video/Source"
@@ -141,6 +170,8 @@ void plugTestDevice(TestDeviceKind kind, const QString &path, const QString &lab
                                                              : "Audio/Sink";
     GstStructure *properties
         = gst_structure_new("properties", "device.path", G_TYPE_STRING, path.toUtf8().constData(), nullptr);
+    for (const auto &[name, value] : extras.properties)
+        gst_structure_set(properties, name.toUtf8().constData(), G_TYPE_STRING, value.toUtf8().constData(), nullptr);
     GstCaps *caps = gst_caps_new_empty_simple(kind == TestDeviceKind::camera ? "video/x-raw" : "audio/x-raw");
     auto *device = reinterpret_cast<VeskTestDevice *>(g_object_new(vesk_test_device_get_type(), "display-name",
         label.toUtf8().constData(), "device-class", deviceClass, "caps", caps, "properties", properties, nullptr));
@@ -149,6 +180,8 @@ void plugTestDevice(TestDeviceKind kind, const QString &path, const QString &lab
     device->description = g_strdup(element.toUtf8().constData());
     device->path = g_strdup(path.toUtf8().constData());
     device->speaker = kind == TestDeviceKind::speaker;
+    if (!extras.soundServerName.isEmpty())
+        device->internalName = g_strdup(extras.soundServerName.toUtf8().constData());
     gst_device_provider_device_add(owner, GST_DEVICE(device));
 }
 

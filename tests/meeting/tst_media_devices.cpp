@@ -24,6 +24,7 @@
 using namespace vesk;
 using namespace vesk::meeting;
 using test::TestDeviceKind;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -165,6 +166,54 @@ private slots:
         QVERIFY(changed.wait(3000));
         QVERIFY(idsOf(test::await(enumerator.enumerate()).videoInputs).contains(QStringLiteral("videoinput:t/cam-2")));
         QVERIFY(idsOf(test::await(enumerator.enumerate()).videoInputs).contains(QStringLiteral("videoinput:t/cam-1")));
+    }
+
+    // On a PipeWire desktop a microphone and a speaker are seen by PipeWire's provider and again
+    // through PipeWire's PulseAudio service: each is listed once, as the sound server's. The
+    // speaker's monitor is what the call plays, never a microphone to choose.
+    void aSoundServerDeviceSeenTwiceIsListedOnce()
+    {
+        using Extras = test::TestDeviceExtras;
+        const auto node = [](const QString &name) { return QList<QPair<QString, QString>>{{u"node.name"_s, name}}; };
+        test::plugTestDevice(TestDeviceKind::microphone, u"t/pw-mic"_s, u"Room microphone"_s,
+            u"audiotestsrc is-live=true"_s, Extras{{}, node(u"room-mic"_s)});
+        test::plugTestDevice(TestDeviceKind::microphone, u"t/pa-mic"_s, u"Room microphone"_s,
+            u"audiotestsrc is-live=true"_s, Extras{u"room-mic"_s, node(u"room-mic"_s)});
+        test::plugTestDevice(TestDeviceKind::microphone, u"t/pa-monitor"_s, u"Monitor of Room speakers"_s,
+            u"audiotestsrc is-live=true"_s,
+            Extras{
+                u"room-speakers.monitor"_s, {{u"node.name"_s, u"room-speakers"_s}, {u"device.class"_s, u"monitor"_s}}});
+        test::plugTestDevice(TestDeviceKind::speaker, u"t/pw-speakers"_s, u"Room speakers"_s, u"fakesink"_s,
+            Extras{{}, node(u"room-speakers"_s)});
+        test::plugTestDevice(TestDeviceKind::speaker, u"t/pa-speakers"_s, u"Room speakers"_s, u"fakesink"_s,
+            Extras{u"room-speakers"_s, node(u"room-speakers"_s)});
+        const auto listed = [this] {
+            QStringList ids;
+            for (const webrtc::DeviceInfo &device : m_monitor->devices())
+                ids << device.deviceId;
+            return ids;
+        };
+        QTRY_VERIFY2(listed().contains(u"audiooutput:room-speakers"_s) && listed().contains(u"audioinput:room-mic"_s),
+            qPrintable(listed().join(u", "_s)));
+        QVERIFY(!listed().contains(u"audioinput:t/pw-mic"_s));
+        QVERIFY(!listed().contains(u"audiooutput:t/pw-speakers"_s));
+        QVERIFY(!listed().contains(u"audioinput:room-speakers.monitor"_s));
+        // A device of another provider without a sound-server twin, and the camera, stay listed.
+        QVERIFY(listed().contains(u"audioinput:t/mic-1"_s));
+        QVERIFY(listed().contains(u"videoinput:t/cam-1"_s));
+        WebRtcDeviceEnumerator enumerator(m_monitor);
+        const MediaDeviceList list = test::await(enumerator.enumerate());
+        QCOMPARE(idsOf(list.audioInputs).count(u"audioinput:room-mic"_s), 1);
+        QVERIFY(!idsOf(list.audioInputs).contains(u"audioinput:room-speakers.monitor"_s));
+
+        // Once the sound server no longer lists it, PipeWire's own view of the microphone shows.
+        test::unplugTestDevice(u"t/pa-mic"_s);
+        QTRY_VERIFY(listed().contains(u"audioinput:t/pw-mic"_s));
+        QVERIFY(!listed().contains(u"audioinput:room-mic"_s));
+
+        for (const QString &path : {u"t/pw-mic"_s, u"t/pa-monitor"_s, u"t/pw-speakers"_s, u"t/pa-speakers"_s})
+            test::unplugTestDevice(path);
+        QTRY_VERIFY(!listed().contains(u"audioinput:t/pw-mic"_s) && !listed().contains(u"audiooutput:room-speakers"_s));
     }
 
     // Without a device id the microphone is the device list's, as the camera is; without one

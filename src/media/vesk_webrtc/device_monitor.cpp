@@ -23,6 +23,11 @@ QString stringProperty(GObject *object, const char *name)
     return text;
 }
 
+QString soundServerNameOf(GstDevice *device)
+{
+    return stringProperty(G_OBJECT(device), "internal-name");
+}
+
 struct BusContext {
     std::shared_ptr<UiBridge> bridge;
     DeviceMonitor *owner;
@@ -92,7 +97,7 @@ QString DeviceMonitor::kindOf(GstDevice *device)
 QString DeviceMonitor::idOf(GstDevice *device)
 {
     // The sound server's name of a PulseAudio device is its stable name.
-    QString key = stringProperty(G_OBJECT(device), "internal-name");
+    QString key = soundServerNameOf(device);
     if (key.isEmpty()) {
         GstStructure *properties = gst_device_get_properties(device);
         for (const char *name : {"object.path", "device.path", "api.v4l2.path"}) {
@@ -198,10 +203,12 @@ bool DeviceMonitor::insert(GstDevice *device)
     }
     GCharPtr name(gst_device_get_display_name(device));
     Entry entry{{id, QString::fromUtf8(name.get()), kind}, GST_DEVICE(gst_object_ref(device))};
+    entry.soundServerEntry = !soundServerNameOf(device).isEmpty();
     if (GstStructure *properties = gst_device_get_properties(device)) {
         gboolean isDefault = FALSE;
         entry.systemDefault = gst_structure_get_boolean(properties, "is-default", &isDefault) && isDefault;
         entry.monitorOfOutput = g_strcmp0(gst_structure_get_string(properties, "device.class"), "monitor") == 0;
+        entry.serverNode = QString::fromUtf8(gst_structure_get_string(properties, "node.name"));
         gst_structure_free(properties);
     }
     m_entries << entry;
@@ -228,11 +235,24 @@ void DeviceMonitor::removed(const QString &deviceId)
         emit devicesChanged();
 }
 
+bool DeviceMonitor::hidden(const Entry &entry) const
+{
+    if (entry.info.kind == audioInput && entry.monitorOfOutput)
+        return true;
+    if (entry.info.kind == videoInput || entry.soundServerEntry || entry.serverNode.isEmpty())
+        return false;
+    for (const Entry &other : m_entries)
+        if (other.soundServerEntry && other.info.kind == entry.info.kind && other.serverNode == entry.serverNode)
+            return true;
+    return false;
+}
+
 QList<DeviceInfo> DeviceMonitor::devices() const
 {
     QList<DeviceInfo> list;
     for (const Entry &entry : m_entries)
-        list << entry.info;
+        if (!hidden(entry))
+            list << entry.info;
     return list;
 }
 
@@ -266,7 +286,7 @@ std::optional<QString> DeviceMonitor::defaultOf(const QString &kind) const
 {
     std::optional<QString> first;
     for (const Entry &entry : m_entries) {
-        if (entry.info.kind != kind || entry.monitorOfOutput)
+        if (entry.info.kind != kind || entry.monitorOfOutput || hidden(entry))
             continue;
         if (entry.systemDefault)
             return entry.info.deviceId;

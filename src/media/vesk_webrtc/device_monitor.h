@@ -24,6 +24,9 @@ struct DeviceInfo {
 // device's id stays the same while it is plugged in and when it comes back: it is made of its
 // kind and the provider's own name for it (the sound server's name, the PipeWire object path or
 // the device node), not of its position in the list.
+// On a PipeWire desktop the same microphone or speaker is seen twice, by PipeWire's provider and
+// through PipeWire's PulseAudio service; it is listed once, as the sound server's (whose capture
+// and default mark work). A speaker's monitor is never listed as a microphone.
 class DeviceMonitor : public QObject, public CaptureDevices {
     Q_OBJECT
 public:
@@ -64,7 +67,11 @@ private:
         GstDevice *device = nullptr; // owned reference
         bool systemDefault = false; // the sound server's default
         bool monitorOfOutput = false; // what a speaker plays, not a microphone
+        QString serverNode; // the sound server's node name, when the provider tells it
+        bool soundServerEntry = false; // listed by the sound server itself (it has its name)
     };
+    // Not shown: a speaker's monitor, or a sound-server device that its server lists as well.
+    bool hidden(const Entry &entry) const;
     bool insert(GstDevice *device);
     void added(GstDevice *device);
     void removed(const QString &deviceId);
