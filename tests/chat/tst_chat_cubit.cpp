@@ -83,6 +83,32 @@ QStringList railOrder(ConversationListModel *model)
     return ids;
 }
 
+// Rail rows from "p.a r.b h.c": each word is a section's first letter and a conversation id.
+QList<ConversationRow> railRows(const QString &words)
+{
+    QList<ConversationRow> rows;
+    for (const QString &word : words.split(u' ', Qt::SkipEmptyParts)) {
+        ConversationRow row;
+        row.conversation.id = word.mid(2);
+        row.conversation.name = word.mid(2);
+        row.section = word.startsWith(u'p') ? u"pinned"_s : word.startsWith(u'r') ? u"recent"_s : u"hidden"_s;
+        rows.append(row);
+    }
+    return rows;
+}
+
+// What the rail shows: its ids in order, a folded section's stand-in marked with a star.
+QString railShown(const RailSectionModel &rail)
+{
+    QStringList shown;
+    for (int row = 0; row < rail.rowCount(); ++row) {
+        const QModelIndex at = rail.index(row, 0);
+        shown.append(at.data(ConversationListModel::IdRole).toString()
+            + (at.data(RailSectionModel::FoldedRole).toBool() ? u"*"_s : QString()));
+    }
+    return shown.join(u' ');
+}
+
 } // namespace
 
 class TestChatCubit : public QObject {
@@ -1104,6 +1130,61 @@ private slots:
         QTRY_COMPARE(rail.rowCount(), 3);
         rail.setRows(nullptr);
         QCOMPARE(rail.rowCount(), 0);
+    }
+
+    // The rail follows the conversations by diff: a row that moves is moved (or, across a folded
+    // section, removed and inserted), never a reset or a layout change, which would rebuild every
+    // row of the list and take the keyboard's row away.
+    void railFollowsTheConversationsByDiff_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("recentExpanded");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("moves");
+
+        const QString rows = u"p.a p.b r.c r.d r.e h.f"_s;
+        QTest::newRow("a message lifts a recent row")
+            << rows << u"p.a p.b r.e r.c r.d h.f"_s << true << u"a b e c d f*"_s << 1;
+        QTest::newRow("pinned rows swap") << rows << u"p.b p.a r.c r.d r.e h.f"_s << true << u"b a c d e f*"_s << 1;
+        QTest::newRow("a recent row is pinned")
+            << rows << u"p.a p.d p.b r.c r.e h.f"_s << true << u"a d b c e f*"_s << 1;
+        QTest::newRow("the folded section's second row lifts")
+            << rows << u"p.a p.b r.d r.c r.e h.f"_s << false << u"a b d* f*"_s << 0;
+        QTest::newRow("a hidden row comes back on top of recent")
+            << rows << u"p.a p.b r.f r.c r.d r.e"_s << true << u"a b f c d e"_s << 1;
+        QTest::newRow("a new conversation arrives")
+            << rows << u"p.a p.b r.g r.c r.d r.e h.f"_s << true << u"a b g c d e f*"_s << 0;
+    }
+
+    void railFollowsTheConversationsByDiff()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(bool, recentExpanded);
+        QFETCH(QString, shown);
+        QFETCH(int, moves);
+
+        ConversationListModel conversations;
+        conversations.apply(railRows(before));
+        RailSectionModel rail;
+        QAbstractItemModelTester tester(&rail, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        rail.setRows(&conversations);
+        rail.setRecentExpanded(recentExpanded);
+        const QPersistentModelIndex first = rail.index(0, 0);
+        QSignalSpy moved(&rail, &QAbstractItemModel::rowsMoved);
+        QSignalSpy layout(&rail, &QAbstractItemModel::layoutChanged);
+        QSignalSpy reset(&rail, &QAbstractItemModel::modelReset);
+
+        conversations.apply(railRows(after));
+        QCOMPARE(railShown(rail), shown);
+        QCOMPARE(moved.size(), moves);
+        QCOMPARE(layout.size(), 0);
+        QCOMPARE(reset.size(), 0);
+        QVERIFY(first.isValid());
+        QCOMPARE(first.data(ConversationListModel::IdRole).toString(), u"a"_s);
+        QCOMPARE(rail.hiddenCount(), after.count(u"h."_s));
+        QCOMPARE(rail.rowOf(after.section(u' ', 0, 0).mid(2)), 0);
     }
 
     // The undo of hiding a conversation still works once the chat page that hid it is gone.

@@ -670,6 +670,45 @@ TestCase {
         tryVerify(() => page.cubit.state.selectedId === "dm-ada-bo" && editorHolds("hi"), 5000);
     }
 
+    // A message that lifts a conversation to the top of its section moves its row: the rows in
+    // view keep their items, and the keyboard stays on the row it was on.
+    function test_incoming_message_keeps_the_rail() {
+        const page = testCase.openPage(1280);
+        const list = findChild(page, "chat-conversation-list");
+        tryVerify(() => list.activeFocus && list.currentIndex >= 0, 5000);
+        const sectionOf = row => list.itemAtIndex(row) !== null ? list.itemAtIndex(row).section : "";
+        while (sectionOf(list.currentIndex) !== "recent" && list.currentIndex < list.count - 1)
+            keyClick(Qt.Key_Down);
+        const first = list.currentIndex;
+        compare(sectionOf(first), "recent");
+        const target = first + 2;
+        compare(sectionOf(target), "recent");
+        const current = list.currentItem;
+        const currentId = current.conversationId;
+        const movingId = list.itemAtIndex(target).conversationId;
+        const before = {};
+        for (let row = 0; row < list.count; ++row) {
+            const item = list.itemAtIndex(row);
+            if (item !== null)
+                before[item.conversationId] = item;
+        }
+
+        const poster = ChatScreensRig.membersOf(movingId).find(id => id !== "u-ada");
+        verify(poster !== undefined);
+        ChatScreensRig.postAs(poster, movingId, "Lifted to the top");
+        tryVerify(() => list.model.rowOf(movingId) === first, 5000);
+        ChatScreensRig.renderFrame(page);
+
+        verify(list.activeFocus, "the rail keeps the keyboard");
+        verify(list.currentItem === current, "the keyboard's row keeps its item");
+        compare(list.currentItem.conversationId, currentId);
+        compare(list.currentIndex, first + 1);
+        for (const id in before)
+            verify(list.itemAtIndex(list.model.rowOf(id)) === before[id], id + " keeps its item");
+        keyClick(Qt.Key_Return);
+        tryCompare(ChatScreensRig, "location", "/chat/" + currentId);
+    }
+
     // The rail and the messages work from the keyboard: arrows move, Enter opens.
     function test_keyboard() {
         const page = testCase.openPage(1280);

@@ -23,6 +23,11 @@ QString previewLine(const QString &preview)
 
 QHash<int, QByteArray> ConversationListModel::roleNames() const
 {
+    return conversationRoles();
+}
+
+QHash<int, QByteArray> ConversationListModel::conversationRoles()
+{
     return {{IdRole, "id"}, {NameRole, "name"}, {KindRole, "kind"}, {PreviewRole, "preview"},
         {TimeLabelRole, "timeLabel"}, {UnreadRole, "unread"}, {UnreadCountRole, "unreadCount"}, {PinnedRole, "pinned"},
         {MutedRole, "muted"}, {HiddenRole, "hidden"}, {NoteToSelfRole, "noteToSelf"},

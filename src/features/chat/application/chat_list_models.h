@@ -44,10 +44,12 @@ public:
     };
     using KeyedListModel::KeyedListModel;
     QHash<int, QByteArray> roleNames() const override;
+    static QHash<int, QByteArray> conversationRoles();
+    // Public: a view of these rows (the rail's sections) shows them with the same roles.
+    QVariant roleData(const ConversationRow &row, int role) const override;
 
 protected:
     QString rowKey(const ConversationRow &row) const override { return row.conversation.id; }
-    QVariant roleData(const ConversationRow &row, int role) const override;
 };
 
 } // namespace vesk

@@ -2,39 +2,29 @@
 
 namespace vesk {
 
-namespace {
+RailSectionModel::RailSectionModel(QObject *parent) : KeyedListModel<RailRow>(parent) { }
 
-constexpr int kFoldedRole = Qt::UserRole + 200;
-
-} // namespace
-
-RailSectionModel::RailSectionModel(QObject *parent) : QSortFilterProxyModel(parent) { }
-
-void RailSectionModel::setRows(QAbstractItemModel *rows)
+void RailSectionModel::setRows(ConversationListModel *rows)
 {
-    if (rows == sourceModel())
+    if (rows == m_source)
         return;
     for (const QMetaObject::Connection &connection : std::as_const(m_connections))
         QObject::disconnect(connection);
     m_connections.clear();
-    setSourceModel(rows);
-    m_sectionRole = rows ? rows->roleNames().key("section", -1) : -1;
-    m_idRole = rows ? rows->roleNames().key("id", -1) : -1;
+    m_source = rows;
     if (rows) {
-        // Which row opens a section depends on its neighbours: look again after any change of
-        // the rows' order or membership.
-        const auto again = [this] { refoldSoon(); };
+        // Each signal of the conversations' list leaves it whole, so the shown rows follow it at
+        // once; the diff sends the list only what changed.
+        const auto again = [this] { follow(); };
         m_connections = {connect(rows, &QAbstractItemModel::rowsInserted, this, again),
             connect(rows, &QAbstractItemModel::rowsRemoved, this, again),
             connect(rows, &QAbstractItemModel::rowsMoved, this, again),
             connect(rows, &QAbstractItemModel::modelReset, this, again),
-            connect(rows, &QAbstractItemModel::dataChanged, this,
-                [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
-                    if (roles.isEmpty() || roles.contains(m_sectionRole))
-                        refoldSoon();
-                })};
+            connect(rows, &QAbstractItemModel::layoutChanged, this, again),
+            connect(rows, &QAbstractItemModel::dataChanged, this, again),
+            connect(rows, &QObject::destroyed, this, [this] { setRows(nullptr); })};
     }
-    refold();
+    follow();
     emit rowsChanged();
 }
 
@@ -43,47 +33,33 @@ void RailSectionModel::setFolding(bool &flag, bool expanded)
     if (flag == expanded)
         return;
     flag = expanded;
-    refold();
+    follow();
     emit foldingChanged();
 }
 
-void RailSectionModel::refoldSoon()
+void RailSectionModel::follow()
 {
-    if (m_refoldPending)
-        return;
-    m_refoldPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_refoldPending = false;
-            refold();
-        },
-        Qt::QueuedConnection);
-}
-
-void RailSectionModel::refold()
-{
-    invalidateFilter();
-    // A row that stays may now open a folded section, or no longer: tell its delegate.
-    if (rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {kFoldedRole});
+    QList<RailRow> shown;
     int hidden = 0;
-    if (QAbstractItemModel *rows = sourceModel()) {
-        for (int row = rows->rowCount() - 1; row >= 0 && sectionAt(row) == QLatin1String("hidden"); --row)
-            ++hidden;
+    if (m_source) {
+        const QList<ConversationRow> &all = m_source->rows();
+        shown.reserve(all.size());
+        const QString *previous = nullptr;
+        for (const ConversationRow &row : all) {
+            const bool opens = !previous || *previous != row.section;
+            previous = &row.section;
+            const bool open = expanded(row.section);
+            if (open || opens)
+                shown.append(RailRow{row, !open});
+            if (row.section == QLatin1String("hidden"))
+                ++hidden;
+        }
     }
+    apply(shown);
     if (hidden != m_hiddenCount) {
         m_hiddenCount = hidden;
         emit countsChanged();
     }
-}
-
-QString RailSectionModel::sectionAt(int sourceRow) const
-{
-    const QAbstractItemModel *rows = sourceModel();
-    if (!rows || sourceRow < 0 || sourceRow >= rows->rowCount())
-        return QString();
-    return rows->index(sourceRow, 0).data(m_sectionRole).toString();
 }
 
 bool RailSectionModel::expanded(const QString &section) const
@@ -95,31 +71,29 @@ bool RailSectionModel::expanded(const QString &section) const
     return m_hidden;
 }
 
-bool RailSectionModel::filterAcceptsRow(int sourceRow, const QModelIndex &) const
+QVariant RailSectionModel::roleData(const RailRow &row, int role) const
 {
-    const QString section = sectionAt(sourceRow);
-    return expanded(section) || sectionAt(sourceRow - 1) != section;
-}
-
-QVariant RailSectionModel::data(const QModelIndex &index, int role) const
-{
-    if (role == kFoldedRole)
-        return !expanded(QSortFilterProxyModel::data(index, m_sectionRole).toString());
-    return QSortFilterProxyModel::data(index, role);
+    if (role == FoldedRole)
+        return row.folded;
+    return m_source ? m_source->roleData(row.row, role) : QVariant();
 }
 
 QHash<int, QByteArray> RailSectionModel::roleNames() const
 {
-    QHash<int, QByteArray> names = QSortFilterProxyModel::roleNames();
-    names.insert(kFoldedRole, "folded");
+    static const QHash<int, QByteArray> names = [] {
+        QHash<int, QByteArray> all = ConversationListModel::conversationRoles();
+        all.insert(FoldedRole, "folded");
+        return all;
+    }();
     return names;
 }
 
 int RailSectionModel::rowOf(const QString &id) const
 {
-    for (int row = 0; row < rowCount(); ++row) {
-        if (index(row, 0).data(m_idRole).toString() == id)
-            return row;
+    const QList<RailRow> &shown = KeyedListModel<RailRow>::rows();
+    for (qsizetype row = 0; row < shown.size(); ++row) {
+        if (shown.at(row).row.conversation.id == id)
+            return int(row);
     }
     return -1;
 }

@@ -2,15 +2,24 @@
 
 #include "features/chat/application/chat_list_models.h"
 
-#include <QSortFilterProxyModel>
 #include <QtQml/qqmlregistration.h>
 
 namespace vesk {
 
+// One row of the rail as the list shows it: the conversation's row and whether it stands in for
+// its collapsed section.
+struct RailRow {
+    ConversationRow row;
+    bool folded = false;
+
+    friend bool operator==(const RailRow &, const RailRow &) = default;
+};
+
 // The rail's rows as the list shows them: a collapsed section keeps only its first row, marked
 // `folded` (the list draws it as its section header alone), so the rows of a collapsed section
-// are never built.
-class RailSectionModel : public QSortFilterProxyModel {
+// are never built. The rows follow the conversations' list by diff: a conversation that moves up
+// on a new message is one moved row, so the list keeps its delegates and the keyboard's row.
+class RailSectionModel : public KeyedListModel<RailRow> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(vesk::ConversationListModel *rows READ rows WRITE setRows NOTIFY rowsChanged)
@@ -19,10 +28,12 @@ class RailSectionModel : public QSortFilterProxyModel {
     Q_PROPERTY(bool hiddenExpanded READ hiddenExpanded WRITE setHiddenExpanded NOTIFY foldingChanged)
     Q_PROPERTY(int hiddenCount READ hiddenCount NOTIFY countsChanged)
 public:
+    enum Role { FoldedRole = Qt::UserRole + 200 };
+
     explicit RailSectionModel(QObject *parent = nullptr);
 
-    void setRows(QAbstractItemModel *rows);
-    ConversationListModel *rows() const { return qobject_cast<ConversationListModel *>(sourceModel()); }
+    void setRows(ConversationListModel *rows);
+    ConversationListModel *rows() const { return m_source; }
     bool pinnedExpanded() const { return m_pinned; }
     bool recentExpanded() const { return m_recent; }
     bool hiddenExpanded() const { return m_hidden; }
@@ -31,7 +42,6 @@ public:
     void setHiddenExpanded(bool expanded) { setFolding(m_hidden, expanded); }
     int hiddenCount() const { return m_hiddenCount; }
 
-    QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
     // The row of the conversation `id`, or -1 when it is not shown.
@@ -43,19 +53,16 @@ signals:
     void countsChanged();
 
 protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    QString rowKey(const RailRow &row) const override { return row.row.conversation.id; }
+    QVariant roleData(const RailRow &row, int role) const override;
 
 private:
-    QString sectionAt(int sourceRow) const;
     bool expanded(const QString &section) const;
     void setFolding(bool &flag, bool expanded);
-    void refold();
-    // Once per turn of the event loop, however many rows moved in it.
-    void refoldSoon();
+    // Brings the shown rows in line with the conversations' list and the sections' folding.
+    void follow();
 
-    bool m_refoldPending = false;
-    int m_sectionRole = -1;
-    int m_idRole = -1;
+    ConversationListModel *m_source = nullptr;
     bool m_pinned = true;
     bool m_recent = true;
     bool m_hidden = false;
