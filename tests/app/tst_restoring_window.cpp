@@ -1,9 +1,12 @@
 // The main window made while start-up still restores the session, as start-up makes it. When a
 // session may be restored, the shell is there at once with no page, and the first page it shows
 // is the one the session calls for (the sign-in page or the member's), never the other one first;
-// a link opened meanwhile waits for the session too. When nothing was noted as stored, the
-// sign-in page shows at once, and a token stored by a version that kept no note still opens its
-// session when the restoration finds it. Real QML, the container over the stand-in's sample world.
+// a link opened meanwhile waits for the session too. A stored session that the service no longer
+// accepts lands on the sign-in page without the member's page showing first, and nothing that
+// needs the bearer goes out without a token the service accepts. When nothing was noted as
+// stored, the sign-in page shows at once, and a token stored by a version that kept no note still
+// opens its session when the restoration finds it. Real QML, the container over the stand-in's
+// sample world.
 #include "app/di/app_dependencies.h"
 #include "app/di/app_scope.h"
 #include "app/router/app_router.h"
@@ -30,26 +33,33 @@ private slots:
     {
         QTest::addColumn<bool>("stored");
         QTest::addColumn<bool>("noted");
+        QTest::addColumn<bool>("revoked");
         QTest::addColumn<QString>("link");
         QTest::addColumn<QStringList>("pages");
         QTest::addColumn<QString>("location");
 
         const QStringList chat{QStringLiteral("ChatPage")};
         const QStringList login{QStringLiteral("LoginPage")};
-        QTest::newRow("stored session") << true << true << QString() << chat << "/chat";
+        QTest::newRow("stored session") << true << true << false << QString() << chat << "/chat";
         QTest::newRow("stored session, a conversation's link")
-            << true << true << "/chat/c-general" << chat << "/chat/c-general";
-        QTest::newRow("noted, but nothing stored") << false << true << QString() << login << "/login";
-        QTest::newRow("nothing stored") << false << false << QString() << login << "/login";
+            << true << true << false << "/chat/c-general" << chat << "/chat/c-general";
+        QTest::newRow("stored session the service no longer accepts")
+            << true << true << true << QString() << login << "/login";
+        QTest::newRow("stored session the service no longer accepts, a conversation's link")
+            << true << true << true << "/chat/c-general" << login << "/login";
+        QTest::newRow("noted, but nothing stored") << false << true << false << QString() << login << "/login";
+        QTest::newRow("nothing stored") << false << false << false << QString() << login << "/login";
         QTest::newRow("nothing stored, a conversation's link")
-            << false << false << "/chat/c-general" << login << "/login";
-        QTest::newRow("stored by a version that kept no note") << true << false << QString() << login + chat << "/chat";
+            << false << false << false << "/chat/c-general" << login << "/login";
+        QTest::newRow("stored by a version that kept no note")
+            << true << false << false << QString() << login + chat << "/chat";
     }
 
     void showsOnlyThePageTheSessionCallsFor()
     {
         QFETCH(bool, stored);
         QFETCH(bool, noted);
+        QFETCH(bool, revoked);
         QFETCH(QString, link);
         QFETCH(QStringList, pages);
         QFETCH(QString, location);
@@ -60,6 +70,9 @@ private slots:
         QVERIFY2(rig.loadSampleWorld(chat, &problem), qPrintable(problem));
         if (stored)
             rig.storeRefreshTokenOf(QStringLiteral("u-ada"));
+        // Signed out elsewhere since: the service refuses the stored token.
+        if (revoked)
+            rig.identity->refreshTokens.clear();
         if (noted)
             rig.noteStoredSession();
         // The keyring answers later, as the real one does.
@@ -96,7 +109,7 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
 
-        QCOMPARE(vesk::test::await(std::move(restoration)), stored);
+        QCOMPARE(vesk::test::await(std::move(restoration)), stored && !revoked);
         QVERIFY(!dependencies->sessionRestoring());
         QTRY_VERIFY(pageLoader->property("item").value<QQuickItem *>());
         QCOMPARE(root->router().page(), pages.last());
@@ -105,13 +118,18 @@ private slots:
         pagesShown.removeDuplicates();
         QCOMPARE(pagesShown, pages);
         // What the restoration found is noted for the next start.
-        QCOMPARE(dependencies->sessionMayBeRestored(), stored || noted);
+        QCOMPARE(dependencies->sessionMayBeRestored(), (stored || noted) && !revoked);
+        // Nothing that needs the bearer went out without a token the service accepts.
+        for (const Request &request : rig.service.requests()) {
+            if (!request.path.startsWith(QStringLiteral("/api/v1/auth/")))
+                QVERIFY2(!rig.identity->bearerUser(request).isEmpty(), qPrintable(request.path));
+        }
 
         vesk::test::ContainerRig::settle(*dependencies);
         engine.reset();
         AppScope::instance().install(nullptr);
         root.reset();
-        if (stored)
+        if (stored && !revoked)
             vesk::test::await(dependencies->signOut());
     }
 };

@@ -137,18 +137,19 @@ private slots:
         const QString ticket = CallWindowArguments{QStringLiteral("m-7"), QStringLiteral("Weekly"), true}.encode();
 
         // The window and its first frame come before anything that reads the keyring (it may
-        // prompt over it); the application and the window's content are made while the session is
-        // read, and the routed page follows the session; what the first page does not need comes
-        // after that page's frame, the member's live work first. The instance holding the port reads no channel secret
-        // at start: its listener reads it when a later launch connects.
+        // prompt over it), and the window's content is compiled while that frame is made; the
+        // application and the content are made while the session is read, and the routed page
+        // follows the session; what the first page does not need comes after that page's frame,
+        // the member's live work first. The instance holding the port reads no channel secret at
+        // start: its listener reads it when a later launch connects.
         QTest::newRow("first instance")
             << QStringList{} << Script{}
-            << steps("bind|window 640x480 QuenorVesk|ready|frame|prepare|container|restore|content|"
+            << steps("bind|window 640x480 QuenorVesk|ready|prepare|frame|container|restore|content|"
                      "app|restored|routed|listen|frame|member|desktop|notifications|ringtone|scheme");
         // A new member: nothing of the keyring before the sign-in page's frame.
         QTest::newRow("first instance, nothing stored for a session")
             << QStringList{} << Script{true, true, false, true, false}
-            << steps("bind|window 640x480 QuenorVesk|ready|frame|prepare|container|content|app|routed|frame|"
+            << steps("bind|window 640x480 QuenorVesk|ready|prepare|frame|container|content|app|routed|frame|"
                      "member|listen|restore|restored|desktop|notifications|ringtone|scheme");
         // A launch that finds no secret makes it before it connects.
         QTest::newRow("hand-over acknowledged") << QStringList{kLink} << Script{false, true, true, true}
@@ -157,11 +158,11 @@ private slots:
         QTest::newRow("hand-over refused: an independent instance")
             << QStringList{kLink} << Script{false, true, false, true}
             << QStringList{QStringLiteral("bind"), QStringLiteral("secret(create)"), QStringLiteral("forward ") + kLink}
-                + steps("window 640x480 QuenorVesk|ready|frame|prepare|container|restore|content|app|restored|routed|"
+                + steps("window 640x480 QuenorVesk|ready|prepare|frame|container|restore|content|app|restored|routed|"
                         "frame|member|desktop|notifications|ringtone");
         QTest::newRow("secret store failing: an independent instance")
             << QStringList{} << Script{false, false, false, true}
-            << steps("bind|secret(create)|window 640x480 QuenorVesk|ready|frame|prepare|container|restore|content|app|"
+            << steps("bind|secret(create)|window 640x480 QuenorVesk|ready|prepare|frame|container|restore|content|app|"
                      "restored|routed|frame|member|desktop|notifications|ringtone");
         QTest::newRow("window cannot be built")
             << QStringList{} << Script{true, true, false, false} << steps("bind|window 640x480 QuenorVesk|exit 1");

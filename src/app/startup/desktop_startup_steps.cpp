@@ -114,8 +114,9 @@ bool DesktopStartupSteps::showWindow(int minimumWidth, int minimumHeight, QStrin
 
 void DesktopStartupSteps::prepareWindowContent()
 {
-    // The window's loader later asks the engine for the same address and finds it compiled. The
-    // keyring's replies (it works in another process) leave the main thread idle meanwhile.
+    // The window's loader later asks the engine for the same address and finds it compiled.
+    // Asked as the window is shown: the loading thread compiles while the main thread makes the
+    // window's first frame, builds the container and waits on the keyring's replies.
     const QUrl content = m_window ? m_window->property("contentUrl").toUrl() : QUrl();
     if (content.isValid())
         m_contentInPreparation = std::make_unique<QQmlComponent>(m_engine.get(), content, QQmlComponent::Asynchronous);

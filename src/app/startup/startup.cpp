@@ -65,8 +65,12 @@ QCoro::Task<> Startup::runMain()
         co_return;
     }
     m_steps->markWindowReady();
-    co_await m_steps->nextFrame();
+    // The engine's loading thread compiles the window's content (its imports load and register
+    // the controls' templates) while the main thread makes the window's first frame, which shows
+    // none of it: the content is then ready about when that frame is, where it was compiled after
+    // it while the main thread waited.
     m_steps->prepareWindowContent();
+    co_await m_steps->nextFrame();
     m_steps->buildDependencies(false);
     if (m_steps->sessionMayBeRestored())
         co_await showRestoredSession();

@@ -33,8 +33,8 @@ public:
     virtual bool showWindow(int minimumWidth, int minimumHeight, QString title) = 0;
     virtual void markWindowReady() = 0;
     // Starts compiling what the window shows once the application is installed, on the QML
-    // engine's loading thread, while the main thread makes the container (and reads the keyring
-    // when a session may be restored).
+    // engine's loading thread, while the main thread makes the window's first frame and then the
+    // container (and reads the keyring when a session may be restored).
     virtual void prepareWindowContent() = 0;
     // Completes once what `prepareWindowContent` started is compiled (at once when nothing is).
     virtual QCoro::Task<> windowContentPrepared() = 0;
