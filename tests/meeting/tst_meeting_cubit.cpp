@@ -313,6 +313,34 @@ private slots:
         QCOMPARE(elapsedShortLabel(std::chrono::seconds(seconds)), label);
     }
 
+    // A holder made before the session knew the member's name takes it once it is known; a
+    // name it already has, another person and a blank name change nothing.
+    void memberNamedLater_data()
+    {
+        QTest::addColumn<QString>("startName");
+        QTest::addColumn<QString>("givenId");
+        QTest::addColumn<QString>("givenName");
+        QTest::addColumn<QString>("shownName");
+        QTest::newRow("nameless, then named") << QString() << u"me"_s << u" Ada Lovelace "_s << u"Ada Lovelace"_s;
+        QTest::newRow("already named") << u"Ada"_s << u"me"_s << u"Ada Lovelace"_s << u"Ada"_s;
+        QTest::newRow("someone else") << QString() << u"bo"_s << u"Bo Marsh"_s << QString();
+        QTest::newRow("blank name") << QString() << u"me"_s << u"  "_s << QString();
+    }
+
+    void memberNamedLater()
+    {
+        QFETCH(QString, startName);
+        QFETCH(QString, givenId);
+        QFETCH(QString, givenName);
+        QFETCH(QString, shownName);
+        MeetingCubit cubit(person(u"me"_s, startName), u"dm-1"_s, false, false, {});
+        QSignalSpy changes(&cubit, &MeetingCubit::stateChanged);
+        cubit.nommerMoi(person(givenId, givenName));
+        QCOMPARE(cubit.state().person.name, shownName);
+        QCOMPARE(cubit.state().person.id, u"me"_s);
+        QCOMPARE(changes.count(), shownName == startName ? 0 : 1);
+    }
+
     void demonstrationMeeting()
     {
         MeetingCubit::Options options;

@@ -285,6 +285,40 @@ private slots:
             QVERIFY2(!configure.message().value(QLatin1String("video")).toBool(false), "a picture was published");
         test::await(media.leave());
     }
+
+    // A camera that opens but never gives a picture (a device that hangs) is not a camera that
+    // is on: turning it on fails once the first picture is overdue, nothing is published, and the
+    // capture is gone; asked for at the join, the join fails instead of showing a camera.
+    void aCameraThatNeverGivesAPictureFailsToTurnOn()
+    {
+        const QString path = QStringLiteral("f/cam-stalled");
+        test::plugTestDevice(test::TestDeviceKind::camera, path, QStringLiteral("Stalled camera"),
+            QStringLiteral("videotestsrc is-live=true ! valve drop=true"));
+        QTRY_COMPARE(m_devices->defaultDevice(true), std::optional<QString>(QStringLiteral("videoinput:") + path));
+        auto capture = std::make_shared<webrtc::PipelineMediaCapture>(
+            webrtc::PipelineMediaCapture::Sources{QString(), QStringLiteral("audiotestsrc is-live=true")}, m_devices);
+        // Short, so the test does not sit through the real limit.
+        capture->setFirstPictureLimit(std::chrono::milliseconds(300));
+        JanusMeetingMedia media(m_gateway->url().toString(),
+            JanusMeetingMedia::Engine{capture, test::testScreenCapture(), std::nullopt, std::nullopt});
+
+        QVERIFY(test::await(media.connect(ticket(), false, true)));
+        test::LogRecorder log;
+        QVERIFY(!test::await(media.publierLaCamera()));
+        QVERIFY(!media.local()->hasVideo());
+        QVERIFY(!media.call()->videoSender());
+        QCOMPARE(log.lines().filter(QStringLiteral("Activation camera echouee : ")).size(), 1);
+        QCOMPARE(log.lines().filter(QStringLiteral("no picture")).size(), 1);
+        for (const Gateway::Request &configure : m_gateway->messages(QStringLiteral("configure")))
+            QVERIFY2(!configure.message().value(QLatin1String("video")).toBool(false), "a picture was published");
+        test::await(media.leave());
+
+        QVERIFY(!test::await(media.connect(ticket(), true, true)));
+        QVERIFY(!media.call());
+
+        test::unplugTestDevice(path);
+        QTRY_VERIFY(!m_devices->defaultDevice(true));
+    }
 };
 
 VESK_TEST_MAIN(MeetingMediaTest)

@@ -4,6 +4,7 @@
 #include "app/di/app_scope.h"
 #include "app/di/incoming_call_registry.h"
 #include "app/router/app_router.h"
+#include "app/session/session_cubit.h"
 #include "app/shell/root_application.h"
 #include "app/theme/theme_cubit.h"
 #include "call_endpoints.h"
@@ -435,6 +436,13 @@ void MeetingScreensRig::nextSpeaker(QObject *holder)
         meeting->rotateActiveSpeaker();
 }
 
+void MeetingScreensRig::tickClock(QObject *holder, int seconds)
+{
+    if (auto *meeting = qobject_cast<meeting::MeetingCubit *>(holder))
+        for (int i = 0; i < seconds; ++i)
+            meeting->tick();
+}
+
 void MeetingScreensRig::breakRealtime()
 {
     m_parts->service.realtime()->dropAll();
@@ -487,6 +495,26 @@ void MeetingScreensRig::enterCallWindow()
         ++m_parts->closedWindows;
         emit changed();
     };
+}
+
+void MeetingScreensRig::forgetMemberName()
+{
+    m_parts->container->directoryCache().vider();
+    SessionCubit &session = m_parts->root->sessionCubit();
+    session.oublier();
+    Person member;
+    member.id = m_parts->container->ownUserId();
+    session.identifier(member);
+}
+
+void MeetingScreensRig::resolveMemberIdentity()
+{
+    m_parts->root->sessionCubit().resoudreIdentite(&m_parts->container->directoryCache());
+}
+
+QString MeetingScreensRig::memberName() const
+{
+    return m_parts->root->sessionCubit().state().user.name;
 }
 
 int MeetingScreensRig::closedWindows() const

@@ -57,6 +57,8 @@ public:
     Q_INVOKABLE QObject *demoMeeting(int people);
     // The demonstration's speaker passes to the next participant.
     Q_INVOKABLE void nextSpeaker(QObject *holder);
+    // Seconds of the meeting clock, for a holder that does not tick on its own.
+    Q_INVOKABLE void tickClock(QObject *holder, int seconds);
     // The hang-up with the call service answers only after `milliseconds`.
     Q_INVOKABLE void delayHangUp(int milliseconds);
     // The realtime link breaks (it comes back by itself); whether it is connected now.
@@ -76,6 +78,11 @@ public:
     // From now on the screens run as in a call window (for the rest of the process): leaving a
     // meeting closes the window, counted by `closedWindows`.
     Q_INVOKABLE void enterCallWindow();
+    // As a call window starts from a relayed token without a name: the session knows the member
+    // by id only and the directory is still empty, until `resolveMemberIdentity` asks it.
+    Q_INVOKABLE void forgetMemberName();
+    Q_INVOKABLE void resolveMemberIdentity();
+    Q_INVOKABLE QString memberName() const;
     int closedWindows() const;
 
     // A live holder for `owner` over recorded media whose machine has these devices, each

@@ -238,6 +238,53 @@ TestCase {
         compare(leave.compact, data.width < 640);
     }
 
+    // The chat's unread dot is drawn over its button: no button of the bar moves when it comes or
+    // goes, with the labels shown or not. With labels the row stays centred in the bar, whatever
+    // the width of the status's clock.
+    function test_unreadDotMovesNothing_data() {
+        return [{tag: "1031", width: 1031, centred: false}, {tag: "1032", width: 1032, centred: true},
+                {tag: "1472", width: 1472, centred: true}];
+    }
+
+    function test_unreadDotMovesNothing(data) {
+        const page = testCase.openPage(MeetingScreensRig.demoMeeting(3), data.width);
+        const names = ["chat", "people", "hand", "react", "view", "apps", "app", "more", "camera", "mic", "share"];
+        const places = () => names.map(name => {
+            const button = testCase.named(page, "meeting-toolbar-" + name);
+            const at = button.mapToItem(page, 0, 0);
+            return name + "@" + at.x + "," + at.y + "+" + button.width;
+        });
+        const chat = testCase.named(page, "meeting-toolbar-chat");
+        const dot = testCase.named(chat, "meeting-toolbar-badge");
+        verify(page.cubit.state.hasUnreadChat);
+        verify(dot.visible);
+        verify(MeetingScreensRig.renderFrame(page));
+        const withDot = places();
+        const elapsed = testCase.named(page, "meeting-status-elapsed");
+        compare(elapsed.text, "00:00");
+        const shownWidth = elapsed.width;
+        // Reading the chat clears the dot; closing the panel gives the stage its width back.
+        mouseClick(chat);
+        tryVerify(() => !page.cubit.state.hasUnreadChat);
+        mouseClick(chat);
+        tryVerify(() => MeetingSceneRules.panelOf(page.cubit.state) === 0);
+        verify(!dot.visible);
+        verify(MeetingScreensRig.renderFrame(page));
+        compare(places(), withDot);
+        if (!data.centred)
+            return;
+        // An hour on, the clock's text is wider; the row stays.
+        MeetingScreensRig.tickClock(page.cubit, 3600);
+        compare(elapsed.text, "1:00:00");
+        verify(elapsed.width > shownWidth);
+        verify(MeetingScreensRig.renderFrame(page));
+        compare(places(), withDot);
+        const centre = testCase.named(page, "meeting-toolbar-centre");
+        const toolbar = testCase.named(page, "meeting-toolbar");
+        const middle = centre.mapToItem(toolbar, centre.width / 2, 0).x;
+        verify(Math.abs(middle - toolbar.width / 2) <= 0.5, middle);
+    }
+
     // The demonstration's share dialog once it has finished opening (while it grows in, its
     // tiles are not yet where a click aims).
     function shareDialog(page) {

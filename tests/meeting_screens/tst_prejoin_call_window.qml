@@ -29,6 +29,26 @@ TestCase {
         MeetingScreensRig.reset();
     }
 
+    // The call window's page can come before the session knows the member's name (the relayed
+    // token may carry none, the directory is still empty): the camera preview's badge shows the
+    // name as soon as the session has it.
+    function test_nameBadgeFollowsTheSession() {
+        MeetingScreensRig.forgetMemberName();
+        compare(MeetingScreensRig.memberName(), "");
+        MeetingScreensRig.go("/meeting/dm-ada-bo/prejoin?video=1");
+        const page = createTemporaryObject(pageComponent, testCase, {width: 1280, height: testCase.height});
+        verify(page !== null && page.cubit !== null);
+        const badge = findChild(page, "meeting-prejoin-name-badge");
+        verify(badge !== null);
+        tryVerify(() => badge.visible);
+        compare(badge.name, "");
+        MeetingScreensRig.resolveMemberIdentity();
+        tryVerify(() => MeetingScreensRig.memberName() !== "", 10000);
+        tryCompare(badge, "name", MeetingScreensRig.memberName());
+        verify(MeetingScreensRig.renderFrame(page));
+        verify(MeetingScreensRig.saveWindowScreenshot(page, "prejoin-call-window-named") !== "");
+    }
+
     function test_cancel_data() {
         return [
             {tag: "conversation", meeting: "dm-ada-bo", key: Qt.Key_unknown},

@@ -99,6 +99,11 @@ meeting::MeetingCubit *AppScope::createMeetingCubit(QObject *owner, const QStrin
         return nullptr;
     meeting::MeetingCubit *cubit = m_root->dependencies().createMeetingCubit(meetingId, inMeeting, owner);
     QQmlEngine::setObjectOwnership(cubit, QQmlEngine::CppOwnership);
+    // The call window's holder can come before the session has resolved the member's name (its
+    // token may carry none): the holder takes it from the session once it is known.
+    SessionCubit *session = &m_root->sessionCubit();
+    cubit->nommerMoi(session->state().user);
+    connect(session, &SessionCubit::stateChanged, cubit, [cubit, session] { cubit->nommerMoi(session->state().user); });
     return cubit;
 }
 

@@ -8,7 +8,11 @@
 #include "media_worker.h"
 #include "webrtc_error.h"
 
+#include <QCoro/QCoroSignal>
 #include <QPointer>
+#include <atomic>
+#include <optional>
+#include <tuple>
 
 namespace vesk::webrtc {
 
@@ -113,8 +117,15 @@ std::unique_ptr<CaptureSource> CaptureSource::buildAudio(
 void CaptureSource::watch(MediaStreamTrack *track)
 {
     m_kind = track->kind();
-    feedAppSink(
-        element(m_pipeline.get(), "raw"), [samples = track->samples()](GstSample *sample) { samples->push(sample); });
+    // The first sample is told to the track once: a capture waits for it before it counts as started.
+    auto told = std::make_shared<std::atomic<bool>>(false);
+    feedAppSink(element(m_pipeline.get(), "raw"),
+        [samples = track->samples(), bridge = track->bridge(), told, track](GstSample *sample) {
+            samples->push(sample);
+            // The bridge runs it only while the track lives.
+            if (!told->exchange(true))
+                bridge->post([track] { track->markFlowing(); });
+        });
     // A device that goes away (unplugged, taken by the system) fails its capture: the track
     // ends with the reason, and whoever publishes it says so.
     watchPipelineErrors(
@@ -266,6 +277,15 @@ QCoro::Task<MediaStream *> PipelineMediaCapture::getUserMedia(MediaConstraints c
         audioTrack->setSource(std::move(audio));
     if (video)
         videoTrack->setSource(std::move(video));
+    // A camera can open and then never give a picture (a device that hangs): it is not captured
+    // until its first picture passes, and fails when none came within the limit.
+    if (videoTrack && !videoTrack->hasFlowed()) {
+        const std::chrono::milliseconds limit = m_firstPictureLimit;
+        auto firstPicture = qCoro(videoTrack, &MediaStreamTrack::flowing, limit);
+        const std::optional<std::tuple<>> first = co_await firstPicture;
+        if (!first && !videoTrack->hasFlowed())
+            throw WebRtcError(QStringLiteral("the camera gave no picture within %1 ms").arg(limit.count()));
+    }
     co_return stream.release();
 }
 

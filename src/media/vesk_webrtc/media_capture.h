@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -73,6 +74,8 @@ public:
     }
 
     QCoro::Task<MediaStream *> getUserMedia(MediaConstraints constraints) override;
+    // How long a started camera may take to give its first picture before its capture fails.
+    void setFirstPictureLimit(std::chrono::milliseconds limit) { m_firstPictureLimit = limit; }
     // Whether the camera (or microphone) that a capture would use opens, checked by opening and
     // closing it at once.
     bool canOpen(bool video, const std::optional<QString> &deviceId = std::nullopt) const;
@@ -84,6 +87,7 @@ private:
 
     Sources m_sources;
     std::shared_ptr<const CaptureDevices> m_devices;
+    std::chrono::milliseconds m_firstPictureLimit{10000};
 };
 
 // What a screen or window capture is asked for.

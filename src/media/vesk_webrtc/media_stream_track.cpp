@@ -73,6 +73,14 @@ void MediaStreamTrack::markFailed(const QString &reason)
     markEnded();
 }
 
+void MediaStreamTrack::markFlowing()
+{
+    if (m_flowed)
+        return;
+    m_flowed = true;
+    emit flowing();
+}
+
 void MediaStreamTrack::addRenderer()
 {
     if (++m_renderers == 1 && m_source)

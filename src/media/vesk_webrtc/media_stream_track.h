@@ -67,6 +67,10 @@ public:
     // The source failed (an unplugged device, a capture error): the track ends with the reason.
     void markFailed(const QString &reason);
     std::optional<QString> failure() const { return m_failure; }
+    // Whether the source gave its first sample yet (UI thread); see `flowing`.
+    bool hasFlowed() const { return m_flowed; }
+    // Engine side, UI thread: the source gave its first sample.
+    void markFlowing();
     TrackSource *source() const { return m_source.get(); }
 
     // Views.
@@ -83,6 +87,8 @@ signals:
     void ended();
     // Emitted before `ended` when the source failed rather than being stopped.
     void failed(const QString &reason);
+    // Emitted once, when the first sample of the source passed.
+    void flowing();
 
 private:
     const Kind m_kind;
@@ -95,6 +101,7 @@ private:
     int m_renderers = 0;
     std::optional<QString> m_failure;
     bool m_ended = false;
+    bool m_flowed = false;
 };
 
 } // namespace vesk::webrtc

@@ -239,6 +239,15 @@ void MeetingCubit::rotateActiveSpeaker()
     update([&next](MeetingState &s) { s.activeSpeakerId = next; });
 }
 
+void MeetingCubit::nommerMoi(const Person &member)
+{
+    const QString name = member.name.trimmed();
+    if (isClosed() || name.isEmpty() || member.id.isEmpty() || member.id != state().person.id
+        || !state().person.name.trimmed().isEmpty())
+        return;
+    update([&name](MeetingState &s) { s.person.name = name; });
+}
+
 // --- Join road -----------------------------------------------------------------------------------
 
 void MeetingCubit::join()

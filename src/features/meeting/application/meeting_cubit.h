@@ -120,6 +120,10 @@ public:
     webrtc::MediaStream *localScreenStream() const { return m_localScreenStream; }
     int localMediaRevision() const { return m_localMediaRevision; }
 
+    // The signed-in member as the session came to know them: the member's name, when the holder
+    // was made before it was known (a session taken over without a name in its token).
+    void nommerMoi(const Person &member);
+
     // Join road.
     Q_INVOKABLE void join();
     QCoro::Task<> reconnecter();

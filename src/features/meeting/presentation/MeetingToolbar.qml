@@ -23,6 +23,9 @@ Rectangle {
     readonly property meetingMediaButtons media: MeetingSceneRules.mediaButtons(L10n.current, root.meeting)
     readonly property meetingMoreMenu more: MeetingSceneRules.moreMenu(L10n.current, root.meeting, root.scene.fullScreen)
     readonly property bool centred: !root.compact && root.fit.labelsFit
+    // With labels, the status and Leave each get half of what the centre row leaves, whatever
+    // they hold (the clock's text, a mark), so the row never moves.
+    readonly property real sideShare: Math.max(0, (root.width - 24 - centre.implicitWidth) / 2)
     readonly property bool french: L10n.french
     readonly property bool picksSource: root.meeting.live && MeetingScreens.desktopListsSources()
 
@@ -46,9 +49,8 @@ Rectangle {
 
         Item {
             Layout.fillHeight: true
-            Layout.fillWidth: root.centred
-            Layout.preferredWidth: root.centred ? 1 : status.implicitWidth
-            Layout.minimumWidth: status.implicitWidth
+            Layout.preferredWidth: root.centred ? root.sideShare : status.implicitWidth
+            Layout.minimumWidth: root.centred ? root.sideShare : status.implicitWidth
 
             Row {
                 id: status
@@ -314,9 +316,8 @@ Rectangle {
 
         Item {
             Layout.fillHeight: true
-            Layout.fillWidth: root.centred
-            Layout.preferredWidth: root.centred ? 1 : leave.implicitWidth
-            Layout.minimumWidth: leave.implicitWidth
+            Layout.preferredWidth: root.centred ? root.sideShare : leave.implicitWidth
+            Layout.minimumWidth: root.centred ? root.sideShare : leave.implicitWidth
 
             MeetingLeavePill {
                 id: leave
