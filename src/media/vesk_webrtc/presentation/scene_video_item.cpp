@@ -4,8 +4,9 @@
 
 #include <QImage>
 #include <QQuickWindow>
-#include <QSGImageNode>
+#include <QSGGeometryNode>
 #include <QSGTexture>
+#include <QSGTextureMaterial>
 
 namespace vesk::webrtc {
 
@@ -29,6 +30,20 @@ QImage imageSharingFrame(const QVideoFrame &frame)
         },
         held);
 }
+
+// One picture: a rectangle of the opaque texture made from it, which the node owns.
+class PictureNode : public QSGGeometryNode {
+public:
+    PictureNode()
+    {
+        setGeometry(&geometry);
+        setMaterial(&material);
+    }
+    ~PictureNode() override { delete material.texture(); }
+
+    QSGGeometry geometry{QSGGeometry::defaultAttributes_TexturedPoint2D(), 4};
+    QSGOpaqueTextureMaterial material;
+};
 
 } // namespace
 
@@ -69,31 +84,27 @@ void SceneVideoItem::geometryChange(const QRectF &newGeometry, const QRectF &old
 
 QSGNode *SceneVideoItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    auto *node = static_cast<QSGImageNode *>(old);
+    auto *node = static_cast<PictureNode *>(old);
     if (!m_frame.isValid() || m_frame.pixelFormat() != QVideoFrameFormat::Format_RGBA8888 || width() <= 0
         || height() <= 0) {
         delete node;
         return nullptr;
     }
-    if (!node || m_newFrame) {
+    if (!node)
+        node = new PictureNode;
+    if (m_newFrame || !node->material.texture()) {
         const QImage image = imageSharingFrame(m_frame);
         if (image.isNull()) {
             delete node;
             return nullptr;
         }
-        QSGTexture *texture = window()->createTextureFromImage(image, QQuickWindow::TextureIsOpaque);
-        if (!node)
-            node = window()->createImageNode();
-        // The node owns its texture; the one it replaces goes now (the renderer keeps what a
-        // frame in flight still reads).
-        QSGTexture *previous = node->texture();
-        node->setOwnsTexture(false);
-        node->setTexture(texture);
-        node->setOwnsTexture(true);
-        delete previous;
+        // The one it replaces goes now (the renderer keeps what a frame in flight still reads).
+        delete node->material.texture();
+        node->material.setTexture(window()->createTextureFromImage(image, QQuickWindow::TextureIsOpaque));
         m_newFrame = false;
     }
-    const QSizeF picture = node->texture()->textureSize();
+    QSGTexture *texture = node->material.texture();
+    const QSizeF picture = texture->textureSize();
     const QRectF area = boundingRect();
     const QRectF target = fittedPictureRect(picture, area.size(), m_contain);
     // Only the part inside the item is drawn: the matching part of the picture, in its pixels.
@@ -101,12 +112,14 @@ QSGNode *SceneVideoItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     const qreal scale = picture.width() / target.width();
     QRectF source((shown.x() - target.x()) * scale, (shown.y() - target.y()) * scale, shown.width() * scale,
         shown.height() * scale);
-    if (m_mirror)
-        source.moveLeft(picture.width() - source.right());
-    node->setRect(shown);
-    node->setSourceRect(source);
-    node->setTextureCoordinatesTransform(m_mirror ? QSGImageNode::MirrorHorizontally : QSGImageNode::NoTransform);
-    node->setFiltering(smooth() ? QSGTexture::Linear : QSGTexture::Nearest);
+    QRectF coordinates = texture->convertToNormalizedSourceRect(source);
+    if (m_mirror) {
+        // Mirrored: the picture's right edge on the left, the same part of it shown.
+        coordinates = QRectF(1 - coordinates.left(), coordinates.top(), -coordinates.width(), coordinates.height());
+    }
+    QSGGeometry::updateTexturedRectGeometry(&node->geometry, shown, coordinates);
+    node->material.setFiltering(smooth() ? QSGTexture::Linear : QSGTexture::Nearest);
+    node->markDirty(QSGNode::DirtyGeometry | QSGNode::DirtyMaterial);
     return node;
 }
 
