@@ -118,8 +118,8 @@ void VideoFrameClock::tick()
         const int stillWaiting = feed->presentNextPicture();
         if (stillWaiting > 0)
             m_waiting << feed;
-        // One picture left is one that came early (a feed a little out of step with the clock);
-        // more is a backlog.
+        // One picture left is one that came early (a feed in step with the clock); more is a
+        // backlog.
         draining = draining || stillWaiting > 1;
         if (QQuickWindow *window = windowDrawingFeed(feed))
             handedOverTo(window);
@@ -146,12 +146,11 @@ int VideoFrameClock::untilNextTickMs(qint64 intervalUs) const
     for (const qint64 arrival : m_arrivals)
         phases << arrival % intervalUs;
     const qint64 phase = quietestPhase(phases, intervalUs);
-    // The next moment of that phase at least a quarter of an interval away: one tick per
-    // interval while the phase moves a little, and a tick that drained a backlog half-way
-    // between two does not push the next one a whole interval away.
+    // The next moment of that phase at least half an interval away: one tick per interval, even
+    // while the phase moves.
     const qint64 now = m_time.nsecsElapsed() / 1000;
     qint64 at = now - now % intervalUs + phase;
-    while (at < now + intervalUs / 4)
+    while (at < now + intervalUs / 2)
         at += intervalUs;
     return int((at - now + 500) / 1000);
 }
