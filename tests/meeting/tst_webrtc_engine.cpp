@@ -359,6 +359,29 @@ private slots:
         QCOMPARE(shadeOf(store.current()), pushed > 0 ? pushed : -1);
     }
 
+    // The clock ticks at the moment of the pictures' interval farthest from every arrival: the
+    // middle of the widest gap between them, which may run over the interval's end.
+    void quietestPhaseIsMidwayInTheWidestGap_data()
+    {
+        QTest::addColumn<QList<qint64>>("phases");
+        QTest::addColumn<qint64>("period");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("none") << QList<qint64>{} << qint64(100) << qint64(-1);
+        QTest::newRow("one") << QList<qint64>{10} << qint64(100) << qint64(60);
+        QTest::newRow("widest inside") << QList<qint64>{5, 60} << qint64(66) << qint64(32);
+        QTest::newRow("widest over the end") << QList<qint64>{0, 10, 20} << qint64(66) << qint64(43);
+        QTest::newRow("middle past the end") << QList<qint64>{70, 60} << qint64(100) << qint64(15);
+        QTest::newRow("same moment twice") << QList<qint64>{40, 40, 50} << qint64(100) << qint64(95);
+    }
+
+    void quietestPhaseIsMidwayInTheWidestGap()
+    {
+        QFETCH(QList<qint64>, phases);
+        QFETCH(qint64, period);
+        QFETCH(qint64, expected);
+        QCOMPARE(webrtc::quietestPhase(phases, period), expected);
+    }
+
     // Two cameras out of step: every picture each track announces reaches its view's sink, in
     // the order decoded, none twice; the clock hands the pictures of both over together, so
     // it ticks far fewer times than there are pictures.

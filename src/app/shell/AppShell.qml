@@ -28,7 +28,10 @@ Rectangle {
         pageLoader.source = root.pageSource;
     }
 
-    color: root.desktopShell ? FluentTheme.colors.background4 : FluentTheme.colors.background1
+    // A full-window page lies on the window's own background (the same colour): a filled frame
+    // under it would be one more hidden full-window layer for every frame of a software
+    // rasteriser to test and reject (about 2 ms each at 1280x800 under llvmpipe).
+    color: root.desktopShell ? FluentTheme.colors.background4 : root.framed ? FluentTheme.colors.background1 : "transparent"
     onPageSourceChanged: root.showPage()
     Component.onCompleted: pageLoader.source = root.pageSource
 
@@ -99,7 +102,7 @@ Rectangle {
             objectName: "pageArea"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            color: FluentTheme.colors.background1
+            color: root.framed ? FluentTheme.colors.background1 : "transparent"
             // Only inside the frame, where the page has neighbours. A full-window page needs no
             // clip, and a clipping ancestor makes a screen reader read what lies past the
             // window's edge cut to what shows (1 px of a link in a scrolling column).

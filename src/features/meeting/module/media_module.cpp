@@ -7,6 +7,7 @@
 #include "features/meeting/data/turn_preflight.h"
 #include "media/vesk_webrtc/media_stream.h"
 #include "media/vesk_webrtc/media_stream_track.h"
+#include "media/vesk_webrtc/presentation/scene_video_item.h"
 #include "media/vesk_webrtc/presentation/software_video_item.h"
 #include "media/vesk_webrtc/presentation/video_feed.h"
 
@@ -27,6 +28,7 @@ void registerEngineTypes()
     qmlRegisterTypesAndRevisions<vesk::webrtc::MediaStream>("Vesk.WebRtc", 1);
     qmlRegisterTypesAndRevisions<vesk::webrtc::MediaStreamTrack>("Vesk.WebRtc", 1);
     qmlRegisterTypesAndRevisions<vesk::webrtc::SoftwareVideoItem>("Vesk.WebRtc", 1);
+    qmlRegisterTypesAndRevisions<vesk::webrtc::SceneVideoItem>("Vesk.WebRtc", 1);
     qmlRegisterAnonymousType<QQuickItem, 254>("Vesk.WebRtc", 1);
     qmlRegisterTypesAndRevisions<vesk::webrtc::VideoFeed>("Vesk.WebRtc", 1);
     qmlRegisterModule("Vesk.WebRtc", 1, 0);

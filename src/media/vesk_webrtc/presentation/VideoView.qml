@@ -1,15 +1,14 @@
 import QtQuick
-import QtMultimedia
 import Vesk.WebRtc
 
-// The one item that shows a media stream's video. Hardware-rendered windows use VideoOutput;
-// where Qt Quick renders in software, VideoOutput stays black and our own painter shows it.
-// `contain` letterboxes the whole picture, else it covers the item and is cropped; `mirror`
-// flips it left to right; pictures are filtered at low quality (no smoothing). A new `revision`
-// attaches the stream again (its owner published new tracks into the same object). `radius`
-// rounds the picture's corners: the software painter fills a rounded shape with the picture; on
-// the hardware path a frame in `backdrop`, the colour around the view, covers what lies outside
-// the rounded corners (drawn once, not per picture).
+// The one item that shows a media stream's video. Where Qt Quick renders through a graphics API,
+// each picture is one opaque texture of the scene graph; where it renders in software, our own
+// painter shows it. `contain` letterboxes the whole picture, else it covers the item and is
+// cropped; `mirror` flips it left to right; pictures are filtered at low quality (no smoothing).
+// A new `revision` attaches the stream again (its owner published new tracks into the same
+// object). `radius` rounds the picture's corners: the software painter fills a rounded shape
+// with the picture; on the graphics path a frame in `backdrop`, the colour around the view,
+// covers what lies outside the rounded corners (drawn once, not per picture).
 Item {
     id: view
 
@@ -26,16 +25,13 @@ Item {
 
     clip: true
 
-    VideoOutput {
+    SceneVideoItem {
         id: output
         anchors.fill: parent
         visible: view.hardware
         smooth: false
-        fillMode: view.contain ? VideoOutput.PreserveAspectFit : VideoOutput.PreserveAspectCrop
-        transform: Scale {
-            origin.x: output.width / 2
-            xScale: view.mirror ? -1 : 1
-        }
+        contain: view.contain
+        mirror: view.mirror
     }
 
     // A rounded frame as wide as the corners, outside the view but for its inner edge, which is

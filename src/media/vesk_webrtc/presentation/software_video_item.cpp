@@ -1,5 +1,7 @@
 #include "software_video_item.h"
 
+#include "video_fit.h"
+
 #include <QBrush>
 #include <QImage>
 #include <QPainter>
@@ -50,9 +52,7 @@ void SoftwareVideoItem::paint(QPainter *painter)
     if (!frame.map(QVideoFrame::ReadOnly))
         return;
     const QImage image(frame.bits(0), frame.width(), frame.height(), frame.bytesPerLine(0), QImage::Format_RGBA8888);
-    QSizeF size = image.size();
-    size.scale(boundingRect().size(), m_contain ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
-    const QRectF target(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    const QRectF target = fittedPictureRect(image.size(), boundingRect().size(), m_contain);
     painter->setClipRect(boundingRect());
     if (m_mirror) {
         painter->translate(width(), 0);

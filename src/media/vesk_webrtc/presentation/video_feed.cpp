@@ -87,7 +87,7 @@ void VideoFeed::detach()
         m_track->removeRenderer();
     m_track = nullptr;
     dropWaiting();
-    m_intervalMs = 0;
+    m_intervalUs = 0;
     m_sinceLastPicture.invalidate();
 }
 
@@ -120,9 +120,12 @@ void VideoFeed::pictureCame()
     if (frames.isEmpty())
         return;
     if (m_sinceLastPicture.isValid()) {
-        const qint64 since = m_sinceLastPicture.restart() / frames.size();
-        if (since > 0 && since <= longestIntervalMs)
-            m_intervalMs = m_intervalMs == 0 ? int(since) : int((7 * qint64(m_intervalMs) + since) / 8);
+        // In microseconds: the clock ticks in step with the pictures, and a millisecond's error
+        // would move that step by a millisecond every picture.
+        const qint64 since = m_sinceLastPicture.nsecsElapsed() / 1000 / frames.size();
+        m_sinceLastPicture.restart();
+        if (since > 0 && since <= longestIntervalMs * 1000)
+            m_intervalUs = m_intervalUs == 0 ? since : (7 * m_intervalUs + since) / 8;
     } else {
         m_sinceLastPicture.start();
     }

@@ -45,8 +45,8 @@ public:
 
     // The clock's side: shows the oldest waiting picture; answers how many still wait.
     int presentNextPicture();
-    // The usual time between two pictures of the track, 0 while unknown.
-    int pictureIntervalMs() const { return m_intervalMs; }
+    // The usual time between two pictures of the track in microseconds, 0 while unknown.
+    qint64 pictureIntervalUs() const { return m_intervalUs; }
     // Pictures dropped unseen because too many waited (the UI or the window fell behind).
     qint64 droppedPictures() const { return m_dropped; }
 
@@ -72,7 +72,7 @@ private:
     QMetaObject::Connection m_frameChanged;
     std::deque<QVideoFrame> m_waiting;
     QElapsedTimer m_sinceLastPicture;
-    int m_intervalMs = 0;
+    qint64 m_intervalUs = 0;
     qint64 m_dropped = 0;
     quint64 m_seen = 0; // the number of the track's last picture taken
     int m_revision = 0;

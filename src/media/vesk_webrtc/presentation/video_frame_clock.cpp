@@ -11,11 +11,15 @@ namespace vesk::webrtc {
 
 namespace {
 
-// The tick's share of the fastest feed's interval: about as fast as the pictures come (timers
-// fire late, never early), and twice as fast while a feed still holds two pictures after a
-// tick, so what a burst left drains.
+// The tick's share of the fastest feed's interval before the pictures' step is known: about as
+// fast as the pictures come (timers fire late, never early); and twice as fast while a feed
+// still holds two pictures after a tick, so what a burst left drains.
 constexpr double clockShareOfInterval = 0.97;
 constexpr double drainingShareOfInterval = 0.5;
+// Arrivals that set the step: the last second's, and enough of them to say where the pictures
+// come within an interval.
+constexpr qint64 arrivalsKeptUs = 1'000'000;
+constexpr qsizetype fewestArrivalsForStep = 8;
 constexpr int fastestTickMs = 8;
 // With no feed's rate known yet, and the slowest the clock goes while pictures flow.
 constexpr int defaultTickMs = 33;
@@ -36,6 +40,24 @@ QQuickWindow *windowDrawingFeed(const QObject *feed)
 
 } // namespace
 
+qint64 quietestPhase(QList<qint64> phases, qint64 period)
+{
+    if (phases.isEmpty() || period <= 0)
+        return -1;
+    std::sort(phases.begin(), phases.end());
+    // The gap after the last moment wraps round to the first of the next period.
+    qint64 widest = phases.first() + period - phases.last();
+    qint64 widestStart = phases.last();
+    for (qsizetype index = 1; index < phases.size(); ++index) {
+        const qint64 gap = phases.at(index) - phases.at(index - 1);
+        if (gap > widest) {
+            widest = gap;
+            widestStart = phases.at(index - 1);
+        }
+    }
+    return (widestStart + widest / 2) % period;
+}
+
 VideoFrameClock &VideoFrameClock::instance()
 {
     // One per process, never destroyed: the views live on the UI thread, and render threads may
@@ -49,10 +71,15 @@ VideoFrameClock::VideoFrameClock(QObject *parent) : QObject(parent)
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &VideoFrameClock::tick);
+    m_time.start();
 }
 
 void VideoFrameClock::schedule(VideoFeed *feed)
 {
+    const qint64 now = m_time.nsecsElapsed() / 1000;
+    m_arrivals.push_back(now);
+    while (now - m_arrivals.front() > arrivalsKeptUs)
+        m_arrivals.pop_front();
     if (!m_waiting.contains(feed))
         m_waiting << feed;
     if (!m_timer.isActive() && !m_waitingForFrame)
@@ -81,7 +108,7 @@ void VideoFrameClock::tick()
     }
     m_waitingForFrame = false;
     const QList<QPointer<VideoFeed>> due = std::exchange(m_waiting, {});
-    int interval = 0;
+    qint64 interval = 0;
     bool presented = false;
     bool draining = false;
     for (const QPointer<VideoFeed> &feed : due) {
@@ -96,17 +123,36 @@ void VideoFrameClock::tick()
         draining = draining || stillWaiting > 1;
         if (QQuickWindow *window = windowDrawingFeed(feed))
             handedOverTo(window);
-        const int feedInterval = feed->pictureIntervalMs();
+        const qint64 feedInterval = feed->pictureIntervalUs();
         if (feedInterval > 0)
             interval = interval == 0 ? feedInterval : std::min(interval, feedInterval);
     }
     if (presented) {
         ++m_presentingTicks;
-        const int next = interval > 0 ? int(interval * (draining ? drainingShareOfInterval : clockShareOfInterval))
-                                      : defaultTickMs;
+        int next = defaultTickMs;
+        if (interval > 0)
+            next = draining ? int(double(interval) * drainingShareOfInterval / 1000) : untilNextTickMs(interval);
         m_timer.start(std::clamp(next, fastestTickMs, slowestTickMs));
     }
     emit ticked();
+}
+
+int VideoFrameClock::untilNextTickMs(qint64 intervalUs) const
+{
+    if (qsizetype(m_arrivals.size()) < fewestArrivalsForStep)
+        return int(double(intervalUs) * clockShareOfInterval / 1000);
+    QList<qint64> phases;
+    phases.reserve(qsizetype(m_arrivals.size()));
+    for (const qint64 arrival : m_arrivals)
+        phases << arrival % intervalUs;
+    const qint64 phase = quietestPhase(phases, intervalUs);
+    // The next moment of that phase at least half an interval away: one tick per interval, even
+    // while the phase moves.
+    const qint64 now = m_time.nsecsElapsed() / 1000;
+    qint64 at = now - now % intervalUs + phase;
+    while (at < now + intervalUs / 2)
+        at += intervalUs;
+    return int((at - now + 500) / 1000);
 }
 
 void VideoFrameClock::handedOverTo(QQuickWindow *window)
