@@ -8,11 +8,11 @@
 #include "media_worker.h"
 #include "webrtc_error.h"
 
-#include <QCoro/QCoroSignal>
+#include "core/async/completion.h"
+
 #include <QPointer>
 #include <atomic>
 #include <optional>
-#include <tuple>
 
 namespace vesk::webrtc {
 
@@ -281,8 +281,9 @@ QCoro::Task<MediaStream *> PipelineMediaCapture::getUserMedia(MediaConstraints c
     // until its first picture passes, and fails when none came within the limit.
     if (videoTrack && !videoTrack->hasFlowed()) {
         const std::chrono::milliseconds limit = m_firstPictureLimit;
-        auto firstPicture = qCoro(videoTrack, &MediaStreamTrack::flowing, limit);
-        const std::optional<std::tuple<>> first = co_await firstPicture;
+        QCoro::Task<std::optional<std::monostate>> firstPicture
+            = nextSignal(videoTrack, &MediaStreamTrack::flowing, limit);
+        const std::optional<std::monostate> first = co_await std::move(firstPicture);
         if (!first && !videoTrack->hasFlowed())
             throw WebRtcError(QStringLiteral("the camera gave no picture within %1 ms").arg(limit.count()));
     }

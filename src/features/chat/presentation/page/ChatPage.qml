@@ -112,9 +112,9 @@ Rectangle {
         }
     }
 
-    RailSectionModel {
-        id: railModel
-
+    // Held by a property rather than as a child: the QML tools see its base (a C++ template) as
+    // no object type, so they refuse it among the page's children.
+    readonly property RailSectionModel railModel: RailSectionModel {
         rows: root.cubit !== null ? root.cubit.conversations : null
         pinnedExpanded: root.cubit !== null && root.cubit.state.pinnedExpanded
         recentExpanded: root.cubit !== null && root.cubit.state.recentExpanded
@@ -197,7 +197,7 @@ Rectangle {
                     Layout.fillHeight: true
                     page: root
                     cubit: root.cubit
-                    sections: railModel
+                    sections: root.railModel
                     showHeader: true
                 }
 
@@ -312,7 +312,7 @@ Rectangle {
                 Layout.fillHeight: true
                 page: root
                 cubit: root.cubit
-                sections: railModel
+                sections: root.railModel
                 showHeader: false
                 color: FluentTheme.colors.background1
             }
