@@ -335,7 +335,7 @@ private slots:
         QFETCH(QString, shownName);
         MeetingCubit cubit(person(u"me"_s, startName), u"dm-1"_s, false, false, {});
         QSignalSpy changes(&cubit, &MeetingCubit::stateChanged);
-        cubit.nommerMoi(person(givenId, givenName));
+        cubit.completeOwnName(person(givenId, givenName));
         QCOMPARE(cubit.state().person.name, shownName);
         QCOMPARE(cubit.state().person.id, u"me"_s);
         QCOMPARE(changes.count(), shownName == startName ? 0 : 1);

@@ -102,8 +102,9 @@ meeting::MeetingCubit *AppScope::createMeetingCubit(QObject *owner, const QStrin
     // The call window's holder can come before the session has resolved the member's name (its
     // token may carry none): the holder takes it from the session once it is known.
     SessionCubit *session = &m_root->sessionCubit();
-    cubit->nommerMoi(session->state().user);
-    connect(session, &SessionCubit::stateChanged, cubit, [cubit, session] { cubit->nommerMoi(session->state().user); });
+    cubit->completeOwnName(session->state().user);
+    connect(session, &SessionCubit::stateChanged, cubit,
+        [cubit, session] { cubit->completeOwnName(session->state().user); });
     return cubit;
 }
 

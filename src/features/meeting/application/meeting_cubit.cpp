@@ -239,7 +239,7 @@ void MeetingCubit::rotateActiveSpeaker()
     update([&next](MeetingState &s) { s.activeSpeakerId = next; });
 }
 
-void MeetingCubit::nommerMoi(const Person &member)
+void MeetingCubit::completeOwnName(const Person &member)
 {
     const QString name = member.name.trimmed();
     if (isClosed() || name.isEmpty() || member.id.isEmpty() || member.id != state().person.id

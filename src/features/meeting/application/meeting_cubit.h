@@ -122,7 +122,7 @@ public:
 
     // The signed-in member as the session came to know them: the member's name, when the holder
     // was made before it was known (a session taken over without a name in its token).
-    void nommerMoi(const Person &member);
+    void completeOwnName(const Person &member);
 
     // Join road.
     Q_INVOKABLE void join();
