@@ -25,7 +25,7 @@ Rectangle {
     readonly property bool centred: !root.compact && root.fit.labelsFit
     // With labels, the status and Leave each get half of what the centre row leaves, whatever
     // they hold (the clock's text, a mark), so the row never moves.
-    readonly property real sideShare: Math.max(0, (root.width - 24 - centre.implicitWidth) / 2)
+    readonly property real sideShare: Math.max(0, (bar.width - centre.implicitWidth) / 2)
     readonly property bool french: L10n.french
     readonly property bool picksSource: root.meeting.live && MeetingScreens.desktopListsSources()
 
@@ -42,6 +42,8 @@ Rectangle {
     }
 
     RowLayout {
+        id: bar
+
         anchors.fill: parent
         anchors.leftMargin: 12
         anchors.rightMargin: 12
