@@ -52,6 +52,7 @@ public:
         co_return m_script.handOverAcknowledged;
     }
     void exitProcess(int code) override { record(QStringLiteral("exit %1").arg(code)); }
+    void readSessionAhead() override { record(QStringLiteral("ahead")); }
     bool showWindow(int minimumWidth, int minimumHeight, QString title) override
     {
         record(QStringLiteral("window %1x%2 %3").arg(minimumWidth).arg(minimumHeight).arg(title));
@@ -144,12 +145,12 @@ private slots:
         // start: its listener reads it when a later launch connects.
         QTest::newRow("first instance")
             << QStringList{} << Script{}
-            << steps("bind|window 640x480 QuenorVesk|ready|prepare|frame|container|restore|content|"
+            << steps("bind|ahead|window 640x480 QuenorVesk|ready|prepare|frame|container|restore|content|"
                      "app|restored|routed|listen|frame|member|desktop|notifications|ringtone|scheme");
         // A new member: nothing of the keyring before the sign-in page's frame.
         QTest::newRow("first instance, nothing stored for a session")
             << QStringList{} << Script{true, true, false, true, false}
-            << steps("bind|window 640x480 QuenorVesk|ready|prepare|frame|container|content|app|routed|frame|"
+            << steps("bind|ahead|window 640x480 QuenorVesk|ready|prepare|frame|container|content|app|routed|frame|"
                      "member|listen|restore|restored|desktop|notifications|ringtone|scheme");
         // A launch that finds no secret makes it before it connects.
         QTest::newRow("hand-over acknowledged") << QStringList{kLink} << Script{false, true, true, true}
@@ -158,14 +159,16 @@ private slots:
         QTest::newRow("hand-over refused: an independent instance")
             << QStringList{kLink} << Script{false, true, false, true}
             << QStringList{QStringLiteral("bind"), QStringLiteral("secret(create)"), QStringLiteral("forward ") + kLink}
-                + steps("window 640x480 QuenorVesk|ready|prepare|frame|container|restore|content|app|restored|routed|"
-                        "frame|member|desktop|notifications|ringtone");
+                + steps(
+                    "ahead|window 640x480 QuenorVesk|ready|prepare|frame|container|restore|content|app|restored|routed|"
+                    "frame|member|desktop|notifications|ringtone");
         QTest::newRow("secret store failing: an independent instance")
             << QStringList{} << Script{false, false, false, true}
-            << steps("bind|secret(create)|window 640x480 QuenorVesk|ready|prepare|frame|container|restore|content|app|"
+            << steps("bind|secret(create)|ahead|window 640x480 "
+                     "QuenorVesk|ready|prepare|frame|container|restore|content|app|"
                      "restored|routed|frame|member|desktop|notifications|ringtone");
-        QTest::newRow("window cannot be built")
-            << QStringList{} << Script{true, true, false, false} << steps("bind|window 640x480 QuenorVesk|exit 1");
+        QTest::newRow("window cannot be built") << QStringList{} << Script{true, true, false, false}
+                                                << steps("bind|ahead|window 640x480 QuenorVesk|exit 1");
         QTest::newRow("call window") << QStringList{callWindow, ticket} << Script{}
                                      << steps("window 560x460 Weekly|ready|frame|container(detached)|relay|"
                                               "call-app m-7|frame|notifications");

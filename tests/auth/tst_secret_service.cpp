@@ -102,6 +102,43 @@ private slots:
         await(first.remove(key));
     }
 
+    // A returning member's token is read on the keychain's thread before the restoration asks
+    // for it; what the item holds when it is asked for is what the read answers, whatever
+    // happened to it in between.
+    void readAheadAnswersTheItemAsItIsWhenAskedFor_data()
+    {
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<std::optional<QString>>("expected");
+        QTest::newRow("nothing") << QString() << std::optional<QString>(QStringLiteral("stored"));
+        QTest::newRow("written again") << QStringLiteral("write") << std::optional<QString>(QStringLiteral("newer"));
+        QTest::newRow("removed") << QStringLiteral("remove") << std::optional<QString>();
+        QTest::newRow("never stored") << QStringLiteral("absent") << std::optional<QString>();
+    }
+    void readAheadAnswersTheItemAsItIsWhenAskedFor()
+    {
+        REQUIRE_PRIVATE_KEYRING();
+        QFETCH(QString, between);
+        QFETCH(std::optional<QString>, expected);
+        const QString key = QStringLiteral("test.read_ahead");
+        SecretServiceStore earlier;
+        if (between == QLatin1String("absent"))
+            await(earlier.remove(key));
+        else
+            await(earlier.write(key, QStringLiteral("stored")));
+
+        SecretServiceStore store;
+        store.readAhead(key);
+        if (between == QLatin1String("write"))
+            await(store.write(key, QStringLiteral("newer")));
+        else if (between == QLatin1String("remove"))
+            await(store.remove(key));
+        QCOMPARE(await(store.read(key)), expected);
+        // Taken once: the next read asks the keyring again.
+        await(earlier.write(key, QStringLiteral("later")));
+        QCOMPARE(await(store.read(key)), QStringLiteral("later"));
+        await(earlier.remove(key));
+    }
+
     void deviceCredentialKeyLivesInTheKeyring()
     {
         REQUIRE_PRIVATE_KEYRING();
@@ -166,6 +203,11 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(awaitFailure<StorageFailure>(SecretServiceStore().read(QStringLiteral("test.locked"))));
+        // Nothing is read ahead of a locked keyring (its prompt may come only after the window):
+        // the read fails as any other.
+        SecretServiceStore readingAhead;
+        readingAhead.readAhead(QStringLiteral("test.locked"));
+        QVERIFY(awaitFailure<StorageFailure>(readingAhead.read(QStringLiteral("test.locked"))));
         // Nor is a removal that removed nothing a success.
         QVERIFY(awaitFailure<StorageFailure>(SecretServiceStore().remove(QStringLiteral("test.locked"))));
         // The device record: there, but not readable now.

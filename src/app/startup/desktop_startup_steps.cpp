@@ -8,6 +8,7 @@
 #include "app/startup/page_series_probe.h"
 #include "core/async/completion.h"
 #include "core/audio/ringtone.h"
+#include "core/auth/stored_session_note.h"
 #include "core/desktop/deep_link.h"
 #include "core/desktop/desktop_window_ready.h"
 #include "core/desktop/single_instance.h"
@@ -56,7 +57,7 @@ DesktopStartupSteps::~DesktopStartupSteps()
     m_dependencies.reset();
 }
 
-const std::shared_ptr<PlatformSecureStore> &DesktopStartupSteps::secureStore()
+const std::shared_ptr<SecretServiceStore> &DesktopStartupSteps::secureStore()
 {
     if (!m_secureStore)
         m_secureStore = std::make_shared<SecretServiceStore>();
@@ -81,6 +82,12 @@ QCoro::Task<bool> DesktopStartupSteps::forwardToRunningInstance(QStringList argu
 void DesktopStartupSteps::exitProcess(int code)
 {
     QCoreApplication::exit(code);
+}
+
+void DesktopStartupSteps::readSessionAhead()
+{
+    if (StoredSessionNote().sessionMayBeStored())
+        secureStore()->readAhead(secure_keys::refreshToken);
 }
 
 bool DesktopStartupSteps::showWindow(int minimumWidth, int minimumHeight, QString title)

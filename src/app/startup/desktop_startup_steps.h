@@ -17,6 +17,7 @@ namespace vesk {
 class AppDependencies;
 class BackgroundFontRegistration;
 class PlatformSecureStore;
+class SecretServiceStore;
 class RootApplication;
 
 // The real start of the desktop client: the Secret Service, the loopback instance channel, the
@@ -31,6 +32,7 @@ public:
     QCoro::Task<std::optional<InstanceChannelSecret>> loadChannelSecret(bool create) override;
     QCoro::Task<bool> forwardToRunningInstance(QStringList arguments, InstanceChannelSecret secret) override;
     void exitProcess(int code) override;
+    void readSessionAhead() override;
     bool showWindow(int minimumWidth, int minimumHeight, QString title) override;
     void markWindowReady() override;
     void prepareWindowContent() override;
@@ -52,13 +54,13 @@ public:
 
 private:
     // Made at first use: the call window never needs one.
-    const std::shared_ptr<PlatformSecureStore> &secureStore();
+    const std::shared_ptr<SecretServiceStore> &secureStore();
     // Before the window's content is made: the faces are registered and Inter is the application font.
     void finishFontRegistration();
 
     // Registered while the window is made; its thread is waited for last.
     std::unique_ptr<BackgroundFontRegistration> m_fonts;
-    std::shared_ptr<PlatformSecureStore> m_secureStore;
+    std::shared_ptr<SecretServiceStore> m_secureStore;
     std::unique_ptr<QQmlEngine> m_engine;
     // Owned here and destroyed before the engine that made it.
     std::unique_ptr<QQuickWindow> m_ownedWindow;

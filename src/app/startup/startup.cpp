@@ -57,6 +57,7 @@ QCoro::Task<> Startup::runMain()
         }
         // Not acknowledged: an independent instance that neither listens nor registers the scheme.
     }
+    m_steps->readSessionAhead();
 
     // The window first, in its loading state: reading the session's secrets may wait on the
     // keyring (and its unlock prompt, which then shows over the window).

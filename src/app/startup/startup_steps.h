@@ -29,6 +29,10 @@ public:
     virtual QCoro::Task<bool> forwardToRunningInstance(QStringList arguments, InstanceChannelSecret secret) = 0;
     virtual void exitProcess(int code) = 0;
 
+    // When a session may be stored, starts reading its secret on a thread of its own while the
+    // window is made: the restoration then finds it read. Nothing that may prompt (a locked
+    // keyring) is read ahead of the window.
+    virtual void readSessionAhead() = 0;
     // Builds, shows and focuses the window; false when it cannot be built.
     virtual bool showWindow(int minimumWidth, int minimumHeight, QString title) = 0;
     virtual void markWindowReady() = 0;

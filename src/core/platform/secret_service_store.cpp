@@ -1,13 +1,13 @@
 #include "core/platform/secret_service_store.h"
 
 #include "core/async/completion.h"
+#include "core/platform/keychain_thread.h"
+#include "core/platform/secret_item_search.h"
 #include "core/platform/storage_failure.h"
 
 #include <QCoroDBusPendingCall>
-#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <memory>
@@ -17,38 +17,20 @@ namespace vesk {
 
 namespace {
 
-struct JobDeleter {
-    void operator()(QKeychain::Job *job) const { job->deleteLater(); }
-};
-
-template<typename JobType>
-std::unique_ptr<JobType, JobDeleter> makeJob(const QString &service, const QString &key)
+StorageFailure failureOf(int error, const QString &errorString)
 {
-    std::unique_ptr<JobType, JobDeleter> job(new JobType(service));
-    job->setAutoDelete(false);
-    job->setInsecureFallback(false);
-    job->setKey(key);
-    return job;
-}
-
-// Starts the job and waits for its end; a job that finishes during start() is not missed.
-QCoro::Task<> run(QKeychain::Job &job)
-{
-    QCoro::Task<std::optional<QKeychain::Job *>> finished = nextSignal(&job, &QKeychain::Job::finished);
-    job.start();
-    co_await std::move(finished);
-}
-
-StorageFailure failureOf(const QKeychain::Job &job)
-{
-    const QString detail = job.errorString().isEmpty()
-        ? QStringLiteral("code %1").arg(int(job.error()))
-        : QStringLiteral("%1 (code %2)").arg(job.errorString()).arg(int(job.error()));
+    const QString detail = errorString.isEmpty() ? QStringLiteral("code %1").arg(error)
+                                                 : QStringLiteral("%1 (code %2)").arg(errorString).arg(error);
     return StorageFailure(QStringLiteral("Secret Service: ") + detail);
 }
 
+// The keychain's thread went away while a job waited on it: the process is ending.
+StorageFailure keychainGoneFailure()
+{
+    return StorageFailure(QStringLiteral("Secret Service: the keychain's thread has ended"));
+}
+
 const QString kSecrets = QStringLiteral("org.freedesktop.secrets");
-constexpr int kSecretCallTimeoutMs = 5000;
 
 // The Secret Service hides the items of a locked collection: looking one up there finds nothing,
 // and deleting it deletes nothing, without an error. "Not found" is believed only when the default collection,
@@ -74,30 +56,17 @@ QCoro::Task<bool> defaultCollectionLocked()
     co_return locked.arguments().constFirst().value<QDBusVariant>().variant().toBool();
 }
 
-// Whether the service may hold an item for the key, asked by its attributes alone: a search opens
-// no session, so it needs neither the key exchange nor libsecret, which a lookup loads and runs
-// (most of the keyring's cost at a first start, where nothing is stored). False only when the
-// service answered and listed no item, unlocked or locked; any other answer leaves the question
-// to the lookup. The attributes are those the keychain files its items under.
+// Whether the service may hold an item for the key, asked by its attributes alone (most of the
+// keyring's cost at a first start, where nothing is stored, is the library and the session a
+// lookup needs). False only when the service answered and listed no item, unlocked or locked; any
+// other answer leaves the question to the lookup.
 QCoro::Task<bool> serviceMayHoldItem(QString service, QString key)
 {
-    static const QMetaType attributesType = qDBusRegisterMetaType<QMap<QString, QString>>();
-    Q_UNUSED(attributesType);
-    QDBusMessage search = QDBusMessage::createMethodCall(kSecrets, QStringLiteral("/org/freedesktop/secrets"),
-        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
-    search << QVariant::fromValue(
-        QMap<QString, QString>{{QStringLiteral("user"), key}, {QStringLiteral("server"), service}});
     QDBusConnection bus = QDBusConnection::sessionBus();
-    QDBusPendingCall pending = bus.asyncCall(search, kSecretCallTimeoutMs);
+    QDBusPendingCall pending = bus.asyncCall(secretItemSearch(service, key), kSecretCallTimeoutMs);
     const QDBusMessage found = co_await pending;
-    if (found.type() != QDBusMessage::ReplyMessage || found.arguments().size() != 2
-        || found.signature() != QLatin1String("aoao"))
-        co_return true;
-    for (const QVariant &paths : found.arguments()) {
-        if (!qdbus_cast<QList<QDBusObjectPath>>(paths).isEmpty())
-            co_return true;
-    }
-    co_return false;
+    const std::optional<SecretItemsListed> listed = secretItemsListed(found);
+    co_return !listed || listed->unlocked || listed->locked;
 }
 
 // In a KDE session the keychain may keep its items in KWallet itself, which the Secret Service
@@ -115,44 +84,65 @@ StorageFailure lockedFailure()
 
 } // namespace
 
+void SecretServiceStore::readAhead(const QString &key)
+{
+    // Where the keychain may bypass the Secret Service, its search tells nothing of the items.
+    if (!keychainMayBypassSecretService())
+        KeychainThread::shared().readAhead(m_serviceName, key);
+}
+
 QCoro::Task<std::optional<QString>> SecretServiceStore::readFromPlatform(QString key)
 {
-    static const bool lookUpOnly = keychainMayBypassSecretService();
-    if (!lookUpOnly) {
-        QCoro::Task<bool> search = serviceMayHoldItem(m_serviceName, key);
-        if (!co_await std::move(search)) {
-            if (co_await defaultCollectionLocked())
-                throw lockedFailure();
-            co_return std::nullopt;
+    QCoro::Task<std::optional<KeychainAnswer>> ahead = KeychainThread::shared().takeReadAhead(m_serviceName, key);
+    std::optional<KeychainAnswer> read = co_await std::move(ahead);
+    if (!read) {
+        static const bool lookUpOnly = keychainMayBypassSecretService();
+        if (!lookUpOnly) {
+            QCoro::Task<bool> search = serviceMayHoldItem(m_serviceName, key);
+            if (!co_await std::move(search)) {
+                if (co_await defaultCollectionLocked())
+                    throw lockedFailure();
+                co_return std::nullopt;
+            }
         }
+        QCoro::Task<std::optional<KeychainAnswer>> lookUp
+            = KeychainThread::shared().run(KeychainThread::Job::Read, m_serviceName, key);
+        read = co_await std::move(lookUp);
+        if (!read)
+            throw keychainGoneFailure();
     }
-    auto job = makeJob<QKeychain::ReadPasswordJob>(m_serviceName, key);
-    co_await run(*job);
-    if (job->error() == QKeychain::EntryNotFound) {
+    if (read->error == QKeychain::EntryNotFound) {
         if (co_await defaultCollectionLocked())
             throw lockedFailure();
         co_return std::nullopt;
     }
-    if (job->error() != QKeychain::NoError)
-        throw failureOf(*job);
-    co_return job->textData();
+    if (read->error != QKeychain::NoError)
+        throw failureOf(read->error, read->errorString);
+    co_return read->text;
 }
 
 QCoro::Task<> SecretServiceStore::writeToPlatform(QString key, QString value)
 {
-    auto job = makeJob<QKeychain::WritePasswordJob>(m_serviceName, key);
-    job->setTextData(value);
-    co_await run(*job);
-    if (job->error() != QKeychain::NoError)
-        throw failureOf(*job);
+    KeychainThread::shared().dropReadAhead(m_serviceName, key);
+    QCoro::Task<std::optional<KeychainAnswer>> write
+        = KeychainThread::shared().run(KeychainThread::Job::Write, m_serviceName, key, value);
+    const std::optional<KeychainAnswer> written = co_await std::move(write);
+    if (!written)
+        throw keychainGoneFailure();
+    if (written->error != QKeychain::NoError)
+        throw failureOf(written->error, written->errorString);
 }
 
 QCoro::Task<> SecretServiceStore::removeFromPlatform(QString key)
 {
-    auto job = makeJob<QKeychain::DeletePasswordJob>(m_serviceName, key);
-    co_await run(*job);
-    if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
-        throw failureOf(*job);
+    KeychainThread::shared().dropReadAhead(m_serviceName, key);
+    QCoro::Task<std::optional<KeychainAnswer>> remove
+        = KeychainThread::shared().run(KeychainThread::Job::Remove, m_serviceName, key);
+    const std::optional<KeychainAnswer> removed = co_await std::move(remove);
+    if (!removed)
+        throw keychainGoneFailure();
+    if (removed->error != QKeychain::NoError && removed->error != QKeychain::EntryNotFound)
+        throw failureOf(removed->error, removed->errorString);
     // A locked collection reports a removal that removed nothing as done.
     if (co_await defaultCollectionLocked())
         throw lockedFailure();
