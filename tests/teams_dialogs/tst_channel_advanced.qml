@@ -43,9 +43,12 @@ TestCase {
         TeamsDialogsRig.reset();
     }
 
-    // Scrolls the dialog's body to `item` and clicks it.
+    // Scrolls the dialog's body to `item` and clicks it. A frame first: the layouts place what
+    // was just loaded (and the body takes its new height) when the window is next polished, and a
+    // click aimed before that can fall beside the control or outside the window.
     function press(dialog, item) {
         verify(item !== null);
+        verify(TeamsDialogsRig.renderFrame(dialog), "the dialog is laid out");
         const body = findChild(dialog, "dialogBody");
         const top = item.mapToItem(body.contentItem, 0, 0).y;
         if (top < body.contentY || top + item.height > body.contentY + body.height)

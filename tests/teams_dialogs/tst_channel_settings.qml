@@ -47,9 +47,12 @@ TestCase {
         testCase.width = 1280;
     }
 
-    // Scrolls the dialog's body to `item` and clicks it.
+    // Scrolls the dialog's body to `item` and clicks it. A frame first: the layouts place what
+    // was just loaded (and the body takes its new height) when the window is next polished, and a
+    // click aimed before that can fall beside the control or outside the window.
     function press(dialog, item) {
         verify(item !== null);
+        verify(TeamsDialogsRig.renderFrame(dialog), "the dialog is laid out");
         const body = findChild(dialog, "dialogBody");
         const top = item.mapToItem(body.contentItem, 0, 0).y;
         if (top < body.contentY || top + item.height > body.contentY + body.height)
@@ -73,9 +76,12 @@ TestCase {
         return {host: host, settings: settings, dialog: dialog, session: settings.session};
     }
 
+    // The dialog is shown, and every read it made, with those of the parts it loads once its
+    // own are in, is answered.
     function waitLoaded(opened) {
         tryVerify(() => !opened.session.loading, 10000);
         tryVerify(() => findChild(opened.dialog, "channel-read-only") !== null);
+        tryVerify(() => TeamsDialogsRig.nothingInFlight(), 10000);
     }
 
     function memberRow(dialog, userId) {
