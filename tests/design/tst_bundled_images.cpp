@@ -55,6 +55,26 @@ private slots:
         QCOMPARE(provider.requestImage(u"brand/quenorvesk.png"_s, nullptr, requested).size(), expected);
     }
 
+    // The sized copies the screens show are the drawn image read at their size, pixel for pixel:
+    // a drawing changed without writing them again (scripts/make-brand-sizes) fails here.
+    void sizedBrandCopiesMatchTheDrawnImage_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::newRow("header") << 56;
+        QTest::newRow("sign-in title bar") << 48;
+        QTest::newRow("sign-in card") << 96;
+    }
+
+    void sizedBrandCopiesMatchTheDrawnImage()
+    {
+        QFETCH(int, side);
+        BundledImageProvider provider;
+        QSize size;
+        const QImage copy = provider.requestImage(u"brand/quenorvesk-%1.png"_s.arg(side), &size, QSize(side, side));
+        QCOMPARE(size, QSize(side, side));
+        QCOMPARE(copy, provider.requestImage(u"brand/quenorvesk.png"_s, nullptr, QSize(side, side)));
+    }
+
     void readsNothingOutsideTheAssets_data()
     {
         QTest::addColumn<QString>("id");

@@ -62,13 +62,21 @@ TestCase {
         mouseClick(button);
     }
 
+    // Whether the page shows the item named `name`; the code field and the notice are not made
+    // until they are shown.
+    function shows(page, name) {
+        const item = findChild(page, name);
+        return item !== null && item.visible;
+    }
+
     function noticeText(page) {
         return findChild(page, "login-failure-text");
     }
 
     // Waits for the notice to say `text` and checks its look: informative or error.
     function expectNotice(page, text, informative) {
-        tryCompare(testCase.noticeText(page), "text", text, 5000);
+        tryVerify(() => testCase.noticeText(page) !== null && testCase.noticeText(page).text === text, 5000,
+            "the notice says: " + text);
         const notice = findChild(page, "login-failure");
         verify(notice.visible);
         compare(notice.color, informative ? FluentTheme.colors.brandBackground2 : FluentTheme.colors.dangerBackground);
@@ -102,8 +110,8 @@ TestCase {
         // The address field has the keyboard; nothing can be sent yet; the code is not asked for.
         verify(testCase.editorOf(page, "login-email").activeFocus);
         verify(!findChild(page, "login-submit").enabled);
-        verify(!findChild(page, "login-totp").visible);
-        verify(!findChild(page, "login-failure").visible);
+        verify(!testCase.shows(page, "login-totp"));
+        verify(!testCase.shows(page, "login-failure"));
         verify(findChild(page, "login-guest").enabled);
     }
 
@@ -193,7 +201,7 @@ TestCase {
         compare(SignInRig.location, "/login");
         // The texts stay for a correction; the code is not asked for.
         compare(testCase.editorOf(page, "login-password").text, data.password);
-        verify(!findChild(page, "login-totp").visible);
+        verify(!testCase.shows(page, "login-totp"));
         verify(findChild(page, "login-submit").enabled);
     }
 
@@ -206,7 +214,7 @@ TestCase {
         testCase.fill(page, "bo@quenorvesk.test", testCase.password);
         keyClick(Qt.Key_Return);
         testCase.expectNotice(page, "Enter the verification code from your authenticator app.", true);
-        verify(findChild(page, "login-totp").visible);
+        verify(testCase.shows(page, "login-totp"));
         tryVerify(() => testCase.editorOf(page, "login-totp").activeFocus);
         compare(SignInRig.lastSignInBody().mfaCode, undefined);
 
@@ -214,7 +222,7 @@ TestCase {
         testCase.typeInto(page, "login-totp", "654321");
         keyClick(Qt.Key_Return);
         testCase.expectNotice(page, "Incorrect or expired verification code.", false);
-        verify(findChild(page, "login-totp").visible);
+        verify(testCase.shows(page, "login-totp"));
 
         // Five digits never leave the page.
         const sent = SignInRig.signInRequests();
@@ -250,7 +258,7 @@ TestCase {
                                                 : "Incorrect email address or password.", false);
         // A second refusal makes the service throttle the address, even with the right password.
         keyClick(Qt.Key_Return);
-        tryVerify(() => SignInRig.signInRequests() === 2 && findChild(page, "login-failure").visible, 5000);
+        tryVerify(() => SignInRig.signInRequests() === 2 && testCase.shows(page, "login-failure"), 5000);
         testCase.typeInto(page, "login-password", testCase.password);
         keyClick(Qt.Key_Return);
         testCase.expectNotice(page, data.text, false);
@@ -279,7 +287,7 @@ TestCase {
         tryCompare(findChild(page, "login-progress"), "opacity", 1);
         verify(!findChild(page, "login-submit").enabled);
         keyClick(Qt.Key_Return);
-        verify(!findChild(page, "login-failure").visible);
+        verify(!testCase.shows(page, "login-failure"));
 
         tryVerify(() => SignInRig.signedIn, 5000);
         compare(SignInRig.signInRequests(), 1);

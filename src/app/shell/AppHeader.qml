@@ -30,7 +30,7 @@ Rectangle {
                 objectName: "brandMark"
                 Layout.preferredWidth: 28
                 Layout.preferredHeight: 28
-                source: BundledImages.url("brand/quenorvesk.png")
+                source: BundledImages.url("brand/quenorvesk-56.png")
                 sourceSize.width: 56
                 sourceSize.height: 56
                 Accessible.role: Accessible.Graphic

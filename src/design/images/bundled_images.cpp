@@ -20,11 +20,14 @@ QImage BundledImageProvider::requestImage(const QString &id, QSize *size, const 
     const QSize full = reader.size();
     if (size)
         *size = full;
-    // A side not asked for follows the picture's proportions.
+    // A side not asked for follows the picture's proportions. A picture stored at the size asked
+    // for is read as it is: the reader would otherwise scale it, to the same pixels.
     if (full.isValid() && (requestedSize.width() > 0 || requestedSize.height() > 0)) {
         const QSize bound(requestedSize.width() > 0 ? requestedSize.width() : INT_MAX,
             requestedSize.height() > 0 ? requestedSize.height() : INT_MAX);
-        reader.setScaledSize(full.scaled(bound, Qt::KeepAspectRatio));
+        const QSize scaled = full.scaled(bound, Qt::KeepAspectRatio);
+        if (scaled != full)
+            reader.setScaledSize(scaled);
     }
     return reader.read();
 }

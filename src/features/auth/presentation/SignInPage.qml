@@ -41,7 +41,8 @@ Rectangle {
         // An image's implicit size is its source's (twice as large here, for sharpness).
         Layout.preferredWidth: size
         Layout.preferredHeight: size
-        source: BundledImages.url("brand/quenorvesk.png")
+        // Stored at twice each size the page shows (scripts/make-brand-sizes).
+        source: BundledImages.url("brand/quenorvesk-" + size * 2 + ".png")
         sourceSize.width: size * 2
         sourceSize.height: size * 2
         fillMode: Image.PreserveAspectFit
@@ -214,71 +215,79 @@ Rectangle {
                             }
                         }
 
-                        FluentTextInput {
-                            id: codeField
-
-                            objectName: "login-totp"
-                            visible: page.attempt.mfaStep
+                        // Made when the organisation asks for the code: most members never see it.
+                        FluentLoader {
+                            active: page.attempt.mfaStep
+                            visible: active
                             Layout.fillWidth: true
-                            label: L10n.french ? "Code de vérification" : "Verification code"
-                            hint: L10n.french ? "6 chiffres" : "6 digits"
-                            required: true
-                            inputMethodHints: Qt.ImhDigitsOnly
-                            text: page.code
-                            changeAction: value => page.code = value
-                            submitAction: () => page.submit()
-                            // The code is what the member types next.
-                            onVisibleChanged: if (visible) codeField.focusEditor()
+                            fill: true
+                            component: FluentTextInput {
+                                objectName: "login-totp"
+                                label: L10n.french ? "Code de vérification" : "Verification code"
+                                hint: L10n.french ? "6 chiffres" : "6 digits"
+                                required: true
+                                // The code is what the member types next.
+                                autofocus: true
+                                inputMethodHints: Qt.ImhDigitsOnly
+                                text: page.code
+                                changeAction: value => page.code = value
+                                submitAction: () => page.submit()
+                            }
                         }
 
-                        Rectangle {
-                            id: notice
-
-                            readonly property bool info: LoginWording.isInformative(page.attempt)
-                            readonly property color accent: notice.info ? FluentTheme.colors.brandForeground1
-                                : FluentTheme.colors.dangerForeground
-
-                            objectName: "login-failure"
-                            visible: page.attempt.failed
+                        // Made at the first notice: its face and size are shown nowhere else on the page.
+                        FluentLoader {
+                            active: page.attempt.failed
+                            visible: active
                             Layout.fillWidth: true
-                            implicitHeight: noticeRow.implicitHeight + 16
-                            radius: 6
-                            color: notice.info ? FluentTheme.colors.brandBackground2 : FluentTheme.colors.dangerBackground
-                            border.width: 1
-                            border.color: Qt.alpha(notice.accent, 0.24)
-                            Accessible.role: Accessible.AlertMessage
-                            Accessible.name: noticeText.text
+                            fill: true
+                            component: Rectangle {
+                                id: notice
 
-                            RowLayout {
-                                id: noticeRow
+                                readonly property bool info: LoginWording.isInformative(page.attempt)
+                                readonly property color accent: notice.info ? FluentTheme.colors.brandForeground1
+                                    : FluentTheme.colors.dangerForeground
 
-                                anchors.fill: parent
-                                anchors.margins: 8
-                                anchors.leftMargin: 10
-                                anchors.rightMargin: 10
-                                spacing: 8
+                                objectName: "login-failure"
+                                implicitHeight: noticeRow.implicitHeight + 16
+                                radius: 6
+                                color: notice.info ? FluentTheme.colors.brandBackground2 : FluentTheme.colors.dangerBackground
+                                border.width: 1
+                                border.color: Qt.alpha(notice.accent, 0.24)
+                                Accessible.role: Accessible.AlertMessage
+                                Accessible.name: noticeText.text
 
-                                FluentIcon {
-                                    objectName: "login-failure-icon"
-                                    Layout.alignment: Qt.AlignTop
-                                    Layout.topMargin: 1
-                                    glyph: notice.info ? 0xF4A3 : 0xF3F1
-                                    size: 16
-                                    color: notice.accent
-                                }
+                                RowLayout {
+                                    id: noticeRow
 
-                                FluentText {
-                                    id: noticeText
+                                    anchors.fill: parent
+                                    anchors.margins: 8
+                                    anchors.leftMargin: 10
+                                    anchors.rightMargin: 10
+                                    spacing: 8
 
-                                    objectName: "login-failure-text"
-                                    Layout.fillWidth: true
-                                    Layout.alignment: Qt.AlignTop
-                                    // The service's own words may come through: never read as markup.
-                                    textFormat: Text.PlainText
-                                    text: LoginWording.message(L10n.current, page.attempt)
-                                    textStyle: FluentTypography.caption1
-                                    color: FluentTheme.colors.foreground1
-                                    wrapMode: Text.Wrap
+                                    FluentIcon {
+                                        objectName: "login-failure-icon"
+                                        Layout.alignment: Qt.AlignTop
+                                        Layout.topMargin: 1
+                                        glyph: notice.info ? 0xF4A3 : 0xF3F1
+                                        size: 16
+                                        color: notice.accent
+                                    }
+
+                                    FluentText {
+                                        id: noticeText
+
+                                        objectName: "login-failure-text"
+                                        Layout.fillWidth: true
+                                        Layout.alignment: Qt.AlignTop
+                                        // The service's own words may come through: never read as markup.
+                                        textFormat: Text.PlainText
+                                        text: LoginWording.message(L10n.current, page.attempt)
+                                        textStyle: FluentTypography.caption1
+                                        color: FluentTheme.colors.foreground1
+                                        wrapMode: Text.Wrap
+                                    }
                                 }
                             }
                         }
