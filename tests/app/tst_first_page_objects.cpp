@@ -54,7 +54,7 @@ private slots:
         QTest::addColumn<Moment>("moment");
         QTest::addColumn<int>("bound");
 
-        // The bounds are about 5% above the counts of the page as it is (320, 625 and 1,678 QML
+        // The bounds are about 5% above the counts of the page as it is (305, 612 and 1,665 QML
         // objects at 1280x800; the same in every run over the sample world): a menu built with its
         // entries (30 to 150 objects) or a few rows of a list beyond its view (about 45 each) cross
         // them, and any dialog, sheet or menu made before it opens fails the closed-popup count.
@@ -66,10 +66,12 @@ private slots:
         // (its bubble held a repeater and a component for each part it might have: 38 objects,
         // 16 now beside the parts shown; a short text held an empty list of further parts), and
         // before a rail row and a group avatar held no component for their header, button and
-        // pictures, 320, 665 and 2,036.
-        QTest::newRow("first frame, conversations on their way") << Moment::firstFrame << 336;
-        QTest::newRow("conversations listed") << Moment::conversationsListed << 660;
-        QTest::newRow("a conversation opened by a link") << Moment::conversationOpen << 1760;
+        // pictures, 320, 665 and 2,036; before the chat page's failure banner, the header's unread
+        // badges and a filter pill's glyph were made only when shown (hidden, each still loaded a
+        // face at a size the first frame shows nowhere else), 320, 625 and 1,678.
+        QTest::newRow("first frame, conversations on their way") << Moment::firstFrame << 320;
+        QTest::newRow("conversations listed") << Moment::conversationsListed << 643;
+        QTest::newRow("a conversation opened by a link") << Moment::conversationOpen << 1748;
     }
 
     void staysUnderItsBound()

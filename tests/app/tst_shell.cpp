@@ -433,14 +433,17 @@ private slots:
             rig->resize(width);
             const QString cell
                 = width < 640 ? QStringLiteral("mobileTab-activity") : QStringLiteral("headerNav-activity");
-            QQuickItem *badge = findItem(rig->item(cell), QStringLiteral("unreadBadge"));
-            QVERIFY(badge);
-            QTRY_COMPARE(badge->isVisible(), !shown.isEmpty());
-            if (!shown.isEmpty())
-                QCOMPARE(findItem(badge, QStringLiteral("counterText"))->property("text").toString(), shown);
+            // A badge is made only while there is a count to show.
+            const auto shownCount = [&](const QString &in) {
+                QQuickItem *badge = findItem(rig->item(in), QStringLiteral("unreadBadge"));
+                return badge && badge->isVisible()
+                    ? findItem(badge, QStringLiteral("counterText"))->property("text").toString()
+                    : QString();
+            };
+            QTRY_COMPARE(shownCount(cell), shown);
             // Only activity counts here.
             const QString other = width < 640 ? QStringLiteral("mobileTab-teams") : QStringLiteral("headerNav-teams");
-            QVERIFY(!findItem(rig->item(other), QStringLiteral("unreadBadge"))->isVisible());
+            QCOMPARE(shownCount(other), QString());
         }
     }
 

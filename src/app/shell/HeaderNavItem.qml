@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Vesk.App
 import Vesk.Design
@@ -44,12 +45,17 @@ Item {
                 color: root.current || pressable.hovered ? "#FFFFFFFF" : FluentTheme.colors.headerForegroundMuted
 
                 // Over the neighbouring space: its top 6 px above the glyph, its right edge 8 px beyond.
-                CounterBadge {
-                    objectName: "unreadBadge"
-                    visible: root.count > 0
-                    count: root.count
+                // Made only while there is a count: at start none is known yet, and a hidden badge
+                // would still load its face at its size.
+                FluentLoader {
+                    active: root.count > 0
+                    visible: active
                     x: parent.width + 8 - width
                     y: -6
+                    component: CounterBadge {
+                        objectName: "unreadBadge"
+                        count: root.count
+                    }
                 }
             }
         }

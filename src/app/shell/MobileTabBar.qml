@@ -82,12 +82,16 @@ Rectangle {
                             size: 24
                             color: tab.tint
 
-                            CounterBadge {
-                                objectName: "unreadBadge"
-                                visible: tab.count > 0
-                                count: tab.count
+                            // Made only while there is a count, as the header's.
+                            FluentLoader {
+                                active: tab.count > 0
+                                visible: active
                                 x: parent.width + 8 - width
                                 y: -6
+                                component: CounterBadge {
+                                    objectName: "unreadBadge"
+                                    count: tab.count
+                                }
                             }
                         }
 

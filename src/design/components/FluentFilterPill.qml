@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Vesk.Design
@@ -40,12 +41,18 @@ FluentPressable {
     contentItem: RowLayout {
         spacing: 0
 
-        FluentIcon {
-            visible: root.icon !== 0
+        // Made only for the pills that show a glyph: a hidden one would still load its face at
+        // its size.
+        FluentLoader {
+            active: root.icon !== 0
+            visible: active
+            fill: true
             Layout.rightMargin: 6
-            glyph: root.icon
-            size: 16
-            color: root.foreground
+            component: FluentIcon {
+                glyph: root.icon
+                size: 16
+                color: root.foreground
+            }
         }
 
         FluentText {

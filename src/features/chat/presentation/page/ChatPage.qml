@@ -226,17 +226,23 @@ Rectangle {
     }
 
     // Laid over the top of the page rather than above it: what is under the pointer stays where
-    // it is when a failure shows or goes.
-    FailureBanner {
+    // it is when a failure shows or goes. Made only while there is a failure: its glyph and its
+    // button's text are of sizes nothing else on the page's first frame shows, and each new size
+    // costs a font engine.
+    FluentLoader {
         objectName: "chat-failure-banner"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
         z: 1
-        visible: root.cubit !== null && root.cubit.state.status === ChatEnums.Failed
-        message: root.cubit !== null ? root.cubit.state.failureTextIn(L10n.french) : ""
-        actionLabel: L10n.french ? "Réessayer" : "Retry"
-        action: () => root.cubit.reload()
+        fill: true
+        active: root.cubit !== null && root.cubit.state.status === ChatEnums.Failed
+        visible: active
+        component: FailureBanner {
+            message: root.cubit !== null ? root.cubit.state.failureTextIn(L10n.french) : ""
+            actionLabel: L10n.french ? "Réessayer" : "Retry"
+            action: () => root.cubit.reload()
+        }
     }
 
     ChatToast {
