@@ -44,7 +44,7 @@ void KeychainThread::ensureRunning()
         m_thread.start();
 }
 
-KeychainThread::Answered KeychainThread::answerTo(std::function<void(std::optional<KeychainAnswer>)> onUiThread)
+KeychainThread::Answered KeychainThread::answerTo(Answered onUiThread)
 {
     // Queued to this object, whose destructor waits for the thread: a call on its way when it
     // goes is dropped with it.

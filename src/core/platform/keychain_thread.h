@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QThread>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,7 +62,7 @@ private:
     // On the thread; `answered` hands the answer back to the UI thread.
     void startOnWorker(Job job, const Item &item, const QString &text, const Answered &answered);
     void searchThenReadOnWorker(const Item &item, const Answered &answered);
-    Answered answerTo(std::function<void(std::optional<KeychainAnswer>)> onUiThread);
+    Answered answerTo(Answered onUiThread);
 
     QThread m_thread;
     // Lives on m_thread, which deletes it when it ends; the keychain's jobs are its children.

@@ -1,6 +1,5 @@
 #include "core/platform/secret_service_store.h"
 
-#include "core/async/completion.h"
 #include "core/platform/keychain_thread.h"
 #include "core/platform/secret_item_search.h"
 #include "core/platform/storage_failure.h"
@@ -10,7 +9,6 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <memory>
 #include <qt6keychain/keychain.h>
 
 namespace vesk {
@@ -24,10 +22,15 @@ StorageFailure failureOf(int error, const QString &errorString)
     return StorageFailure(QStringLiteral("Secret Service: ") + detail);
 }
 
-// The keychain's thread went away while a job waited on it: the process is ending.
-StorageFailure keychainGoneFailure()
+// Runs one job on the keychain's thread and waits for its answer. None comes when that thread
+// went away meanwhile: the process is ending.
+QCoro::Task<KeychainAnswer> runJob(KeychainThread::Job job, QString service, QString key, QString text = {})
 {
-    return StorageFailure(QStringLiteral("Secret Service: the keychain's thread has ended"));
+    QCoro::Task<std::optional<KeychainAnswer>> run = KeychainThread::shared().run(job, service, key, text);
+    const std::optional<KeychainAnswer> answer = co_await std::move(run);
+    if (!answer)
+        throw StorageFailure(QStringLiteral("Secret Service: the keychain's thread has ended"));
+    co_return *answer;
 }
 
 const QString kSecrets = QStringLiteral("org.freedesktop.secrets");
@@ -70,11 +73,15 @@ QCoro::Task<bool> serviceMayHoldItem(QString service, QString key)
 }
 
 // In a KDE session the keychain may keep its items in KWallet itself, which the Secret Service
-// need not list: there every read goes to the keychain's own look-up.
+// need not list: there every read goes to the keychain's own look-up. Read once per process.
 bool keychainMayBypassSecretService()
 {
-    const auto names = [](const char *variable) { return qgetenv(variable).toLower().contains("kde"); };
-    return names("XDG_CURRENT_DESKTOP") || names("DESKTOP_SESSION") || qEnvironmentVariableIsSet("KDE_FULL_SESSION");
+    static const bool bypass = [] {
+        const auto names = [](const char *variable) { return qgetenv(variable).toLower().contains("kde"); };
+        return names("XDG_CURRENT_DESKTOP") || names("DESKTOP_SESSION")
+            || qEnvironmentVariableIsSet("KDE_FULL_SESSION");
+    }();
+    return bypass;
 }
 
 StorageFailure lockedFailure()
@@ -96,8 +103,7 @@ QCoro::Task<std::optional<QString>> SecretServiceStore::readFromPlatform(QString
     QCoro::Task<std::optional<KeychainAnswer>> ahead = KeychainThread::shared().takeReadAhead(m_serviceName, key);
     std::optional<KeychainAnswer> read = co_await std::move(ahead);
     if (!read) {
-        static const bool lookUpOnly = keychainMayBypassSecretService();
-        if (!lookUpOnly) {
+        if (!keychainMayBypassSecretService()) {
             QCoro::Task<bool> search = serviceMayHoldItem(m_serviceName, key);
             if (!co_await std::move(search)) {
                 if (co_await defaultCollectionLocked())
@@ -105,11 +111,8 @@ QCoro::Task<std::optional<QString>> SecretServiceStore::readFromPlatform(QString
                 co_return std::nullopt;
             }
         }
-        QCoro::Task<std::optional<KeychainAnswer>> lookUp
-            = KeychainThread::shared().run(KeychainThread::Job::Read, m_serviceName, key);
+        QCoro::Task<KeychainAnswer> lookUp = runJob(KeychainThread::Job::Read, m_serviceName, key);
         read = co_await std::move(lookUp);
-        if (!read)
-            throw keychainGoneFailure();
     }
     if (read->error == QKeychain::EntryNotFound) {
         if (co_await defaultCollectionLocked())
@@ -124,25 +127,19 @@ QCoro::Task<std::optional<QString>> SecretServiceStore::readFromPlatform(QString
 QCoro::Task<> SecretServiceStore::writeToPlatform(QString key, QString value)
 {
     KeychainThread::shared().dropReadAhead(m_serviceName, key);
-    QCoro::Task<std::optional<KeychainAnswer>> write
-        = KeychainThread::shared().run(KeychainThread::Job::Write, m_serviceName, key, value);
-    const std::optional<KeychainAnswer> written = co_await std::move(write);
-    if (!written)
-        throw keychainGoneFailure();
-    if (written->error != QKeychain::NoError)
-        throw failureOf(written->error, written->errorString);
+    QCoro::Task<KeychainAnswer> write = runJob(KeychainThread::Job::Write, m_serviceName, key, value);
+    const KeychainAnswer written = co_await std::move(write);
+    if (written.error != QKeychain::NoError)
+        throw failureOf(written.error, written.errorString);
 }
 
 QCoro::Task<> SecretServiceStore::removeFromPlatform(QString key)
 {
     KeychainThread::shared().dropReadAhead(m_serviceName, key);
-    QCoro::Task<std::optional<KeychainAnswer>> remove
-        = KeychainThread::shared().run(KeychainThread::Job::Remove, m_serviceName, key);
-    const std::optional<KeychainAnswer> removed = co_await std::move(remove);
-    if (!removed)
-        throw keychainGoneFailure();
-    if (removed->error != QKeychain::NoError && removed->error != QKeychain::EntryNotFound)
-        throw failureOf(removed->error, removed->errorString);
+    QCoro::Task<KeychainAnswer> remove = runJob(KeychainThread::Job::Remove, m_serviceName, key);
+    const KeychainAnswer removed = co_await std::move(remove);
+    if (removed.error != QKeychain::NoError && removed.error != QKeychain::EntryNotFound)
+        throw failureOf(removed.error, removed.errorString);
     // A locked collection reports a removal that removed nothing as done.
     if (co_await defaultCollectionLocked())
         throw lockedFailure();

@@ -5,8 +5,9 @@
 namespace vesk {
 
 // The secure store of a Linux desktop: the Secret Service (gnome-keyring, KWallet's bridge)
-// through QtKeychain, whose jobs run on a thread of their own, entries filed under one service name. Never falls back
-// to plain files: without a running, unlocked keyring every call fails (and says so).
+// through QtKeychain, whose jobs run on a thread of their own, entries filed under one service
+// name. Never falls back to plain files: without a running, unlocked keyring every call fails
+// (and says so).
 class SecretServiceStore final : public PlatformSecureStore {
 public:
     static inline const QString kServiceName = QStringLiteral("quenorvesk");
