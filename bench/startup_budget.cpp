@@ -9,8 +9,9 @@
 // has settled, with the range of the runs.
 // VESK_BENCH_CLIENT runs another client executable than this build's (another build of it, to
 // compare two versions on the same machine at the same time).
-// --keep-logs also keeps the client's memory map at the resident-memory point of each run
-// (DIR/client-N.smaps), so file-backed pages can be told from the heap.
+// --keep-logs also keeps the client's and the bare window's memory maps at the resident-memory
+// point of each run (DIR/client-N.smaps, DIR/bare-N.smaps), so file-backed pages can be told from
+// the heap and each region compared with the bare window's.
 // Every run gets a fresh home (HOME and the XDG folders), except with --stored-session, where the
 // client's runs share one home and start signed in: the driver signs in once on the service at
 // VESK_API_BASE_URL (the stand-in's sample account) and stores the refresh token in the Secret
@@ -353,7 +354,11 @@ int main(int argc, char *argv[])
         const QString map = logs.isEmpty() ? QString() : logs + QStringLiteral("/client-%1.smaps").arg(clientRuns++);
         return runOnce(clientProgram, storedSession ? sessionHome : freshHome(), clientLog(), map);
     };
-    const auto runBare = [&] { return runOnce(QStringLiteral(VESK_BARE_WINDOW_PATH), freshHome(), QString()); };
+    int bareRuns = 0;
+    const auto runBare = [&] {
+        const QString map = logs.isEmpty() ? QString() : logs + QStringLiteral("/bare-%1.smaps").arg(bareRuns++);
+        return runOnce(QStringLiteral(VESK_BARE_WINDOW_PATH), freshHome(), QString(), map);
+    };
 
     // One warm-up each, so the first measured run does not pay for cold caches alone.
     runClient();

@@ -1,6 +1,6 @@
 // The stand-in as a program of its own, serving the sample data, so the client can run on one
 // machine without the real service: vesk-standin [--port N] [--data DIR] [--sessions FILE]
-// [--latency MIN-MAX]
+// [--latency MIN-MAX] [--still]
 #include "call_endpoints.h"
 #include "chat_endpoints.h"
 #include "identity_endpoints.h"
@@ -15,6 +15,32 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
+
+namespace {
+
+// What the sample world does by itself, so that someone trying the client meets a living chat.
+void startSampleLife(vesk::standin::ChatEndpoints &chat, vesk::standin::CallEndpoints &calls, const QString &weeklySync)
+{
+    // Now and then a colleague writes, so the chat moves while someone looks at it.
+    vesk::standin::startSampleChatter(chat, std::chrono::seconds(90));
+    // A minute after the member signs in, a colleague calls them once.
+    calls.ringOnceAfterSignIn(std::chrono::minutes(1));
+    // The Weekly sync's colleagues raise hands and react now and then.
+    vesk::standin::startWeeklySyncGestures(calls, weeklySync, std::chrono::seconds(12));
+    // During a Weekly sync call its colleagues write in the meeting's chat.
+    vesk::standin::startWeeklySyncChatter(
+        chat,
+        [&calls](const QString &channelId) {
+            for (const auto &[id, call] : calls.calls) {
+                if (call.channelId == channelId && call.running())
+                    return true;
+            }
+            return false;
+        },
+        std::chrono::seconds(20));
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -32,8 +58,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption latencyOption(QStringLiteral("latency"),
         QStringLiteral("Answers each request MIN to MAX milliseconds late, at random, so answers come out of order."),
         QStringLiteral("MIN-MAX"));
+    const QCommandLineOption stillOption(QStringLiteral("still"),
+        QStringLiteral("No colleague writes, calls or gestures on a timer: only requests move the sample world "
+                       "(a start-up measurement must not meet a call in one of its runs)."));
     parser.addOption(portOption);
     parser.addOption(latencyOption);
+    parser.addOption(stillOption);
     parser.addOption(dataOption);
     parser.addOption(sessionsOption);
     parser.process(app);
@@ -72,25 +102,11 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "vesk-standin: cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value(portOption)));
         return 1;
     }
-    // Now and then a colleague writes, so the chat moves while someone looks at it.
-    vesk::standin::startSampleChatter(chat, std::chrono::seconds(90));
-    // A minute after the member signs in, a colleague calls them once.
-    calls.ringOnceAfterSignIn(std::chrono::minutes(1));
-    // The Weekly sync runs already; its colleagues raise hands and react now and then. Their media
-    // comes from vesk-sample-colleagues, which scripts/run starts on the gateway room printed below.
+    // The Weekly sync runs already. Its colleagues' media comes from vesk-sample-colleagues, which
+    // scripts/run starts on the gateway room printed below.
     const QString weeklySync = vesk::standin::startSampleWeeklySync(calls, QDateTime::currentDateTimeUtc());
-    vesk::standin::startWeeklySyncGestures(calls, weeklySync, std::chrono::seconds(12));
-    // During a Weekly sync call its colleagues write in the meeting's chat.
-    vesk::standin::startWeeklySyncChatter(
-        chat,
-        [&calls](const QString &channelId) {
-            for (const auto &[id, call] : calls.calls) {
-                if (call.channelId == channelId && call.running())
-                    return true;
-            }
-            return false;
-        },
-        std::chrono::seconds(20));
+    if (!parser.isSet(stillOption))
+        startSampleLife(chat, calls, weeklySync);
     // On the error stream, so the first line of the output stays the address.
     std::fprintf(stderr, "sample meeting room %lld %s\n",
         static_cast<long long>(calls.calls.at(weeklySync).janusRoomId),
