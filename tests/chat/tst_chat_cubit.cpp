@@ -813,10 +813,16 @@ private slots:
         asBo(bo->repository->addReaction(welcome, QStringLiteral("👀")));
         QTRY_COMPARE(byText(shown(), QStringLiteral("welcome"))->reactions.value(0).count, 1);
 
+        // What the holder asked for before the drop (the first connection's catch-up, the open
+        // conversation's pages) is answered first: answered after Bo posts, it would rightly
+        // bring Bo's message before the link is back.
+        QTRY_VERIFY(!cubit->resyncRunning());
+        QTRY_COMPARE(ada->client->rawClient().requestsInFlight(), 0);
         RealtimeEndpoint *realtime = rig->service.realtime();
         realtime->refuseUpgrades(true);
         realtime->dropAll();
         QTRY_VERIFY(!ada->stream->peutEmettre());
+        QTRY_COMPARE(ada->client->rawClient().requestsInFlight(), 0);
         asBo(bo->repository->sendMessage(
             QStringLiteral("c1"), nextClientId(QStringLiteral("c1")), std::nullopt, QStringLiteral("while away")));
         asBo(bo->repository->sendMessage(
