@@ -149,7 +149,8 @@ private slots:
         const QSet<uint> tables = tableCodePoints();
         for (uint point : tables)
             QVERIFY2(named.contains(point), qPrintable(QString::number(point, 16)));
-        for (uint point : named + tables) {
+        // The tables' code points are among the named ones (checked just above).
+        for (uint point : named) {
             if (!mapped.contains(point))
                 continue;
             const QString hex = QString::number(point, 16);
