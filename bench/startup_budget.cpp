@@ -2,13 +2,18 @@
 // same machine. For each run: time to the window being mapped, to its first frame and to the
 // first frame with the routed page; resident memory 5 s after the first frame; CPU time in the
 // first 10 s; CPU at idle from 15 s to 25 s. Prints medians and the client-to-bare ratios.
-//   bench_startup_budget [--runs N] [--stored-session] [--keep-logs DIR] [--pages]
+//   bench_startup_budget [--runs N] [--stored-session] [--keep-logs DIR] [--pages] [--compare PROGRAM]
+//                        [--frames-only]
 // --pages (with a stored session) is the page series instead: each run starts the client, which
 // opens each top-level page once after its first page (app/startup/page_series_probe.h); printed
 // per page are the medians of the time to its first frame and of the resident memory once it
 // has settled, with the range of the runs.
 // VESK_BENCH_CLIENT runs another client executable than this build's (another build of it, to
-// compare two versions on the same machine at the same time).
+// compare two versions on the same machine at the same time). --compare PROGRAM runs a second
+// client in every run, the two taking turns to start first, and prints its own table against the
+// same bare runs: two builds or settings side by side, where runs a few minutes apart differ by
+// more than the change. --frames-only ends each run at its page's frame and prints the three
+// times alone: a second a run instead of 25, for many runs of a change to the start's order.
 // --keep-logs also keeps the client's and the bare window's memory maps at the resident-memory
 // point of each run (DIR/client-N.smaps, DIR/bare-N.smaps), so file-backed pages can be told from
 // the heap and each region compared with the bare window's.
@@ -102,7 +107,11 @@ QProcessEnvironment environmentWithHome(const QString &home)
     return environment;
 }
 
-Sample runOnce(const QString &program, const QString &home, const QString &log, const QString &memoryMap = {})
+// Where a run ends: after its idle time (every figure), or at the frame it reports last.
+enum class RunEnd { AfterIdle, AtPageFrame, AtFirstFrame };
+
+Sample runOnce(const QString &program, const QString &home, const QString &log, const QString &memoryMap = {},
+    RunEnd ending = RunEnd::AfterIdle)
 {
     QProcess process;
     process.setProcessEnvironment(environmentWithHome(home));
@@ -126,14 +135,19 @@ Sample runOnce(const QString &program, const QString &home, const QString &log, 
                 sample.mappedMs = at();
             if (line == "first-frame" && sample.firstFrameMs < 0) {
                 sample.firstFrameMs = at();
+                if (ending == RunEnd::AtFirstFrame)
+                    loop.quit();
                 QTimer::singleShot(kRssAfterFirstFrameMs, &loop, [&] {
                     sample.residentMb = vesk::residentMegabytes(process.processId());
                     if (!memoryMap.isEmpty())
                         keepMemoryMap(process.processId(), memoryMap);
                 });
             }
-            if (line == "page-frame" && sample.pageFrameMs < 0)
+            if (line == "page-frame" && sample.pageFrameMs < 0) {
                 sample.pageFrameMs = at();
+                if (ending == RunEnd::AtPageFrame)
+                    loop.quit();
+            }
         }
     });
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
@@ -301,11 +315,6 @@ int pageSeries(const QString &program, const QString &home, const QString &log, 
     return 0;
 }
 
-bool complete(const Sample &s)
-{
-    return s.mappedMs >= 0 && s.firstFrameMs >= 0 && s.residentMb >= 0 && s.cpuFirstMs >= 0 && s.idlePercent >= 0;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -316,6 +325,8 @@ int main(int argc, char *argv[])
     bool storedSession = false;
     bool pages = false;
     QString logs;
+    QString compared;
+    bool framesOnly = false;
     while (!args.isEmpty()) {
         const QString arg = args.takeFirst();
         if (arg == QLatin1String("--runs") && !args.isEmpty())
@@ -326,9 +337,14 @@ int main(int argc, char *argv[])
             logs = args.takeFirst();
         else if (arg == QLatin1String("--pages"))
             pages = storedSession = true;
+        else if (arg == QLatin1String("--compare") && !args.isEmpty())
+            compared = args.takeFirst();
+        else if (arg == QLatin1String("--frames-only"))
+            framesOnly = true;
         else {
-            std::fprintf(
-                stderr, "usage: bench_startup_budget [--runs N] [--stored-session] [--keep-logs DIR] [--pages]\n");
+            std::fprintf(stderr,
+                "usage: bench_startup_budget [--runs N] [--stored-session] [--keep-logs DIR] [--pages] "
+                "[--compare PROGRAM] [--frames-only]\n");
             return 2;
         }
     }
@@ -350,58 +366,88 @@ int main(int argc, char *argv[])
     if (pages)
         return pageSeries(clientProgram, sessionHome, clientLog(), runs);
     int clientRuns = 0;
-    const auto runClient = [&] {
+    const auto runClient = [&](const QString &program = {}) {
         const QString map = logs.isEmpty() ? QString() : logs + QStringLiteral("/client-%1.smaps").arg(clientRuns++);
-        return runOnce(clientProgram, storedSession ? sessionHome : freshHome(), clientLog(), map);
+        return runOnce(program.isEmpty() ? clientProgram : program, storedSession ? sessionHome : freshHome(),
+            clientLog(), map, framesOnly ? RunEnd::AtPageFrame : RunEnd::AfterIdle);
     };
     int bareRuns = 0;
     const auto runBare = [&] {
         const QString map = logs.isEmpty() ? QString() : logs + QStringLiteral("/bare-%1.smaps").arg(bareRuns++);
-        return runOnce(QStringLiteral(VESK_BARE_WINDOW_PATH), freshHome(), QString(), map);
+        return runOnce(QStringLiteral(VESK_BARE_WINDOW_PATH), freshHome(), QString(), map,
+            framesOnly ? RunEnd::AtFirstFrame : RunEnd::AfterIdle);
     };
 
     // One warm-up each, so the first measured run does not pay for cold caches alone.
     runClient();
+    if (!compared.isEmpty())
+        runClient(compared);
     runBare();
-    std::vector<Sample> client, bare;
+    std::vector<Sample> client, other, bare;
     for (int i = 0; i < runs; ++i) {
-        client.push_back(runClient());
+        // With a second client the two swap places every run, so that neither always starts first.
+        if (compared.isEmpty() || i % 2 == 0)
+            client.push_back(runClient());
+        if (!compared.isEmpty())
+            other.push_back(runClient(compared));
+        if (!compared.isEmpty() && i % 2 == 1)
+            client.push_back(runClient());
         bare.push_back(runBare());
-        std::fprintf(stderr, "run %d/%d: client page %.0f ms, CPU %.1f ms; bare page %.0f ms, CPU %.1f ms\n", i + 1,
-            runs, client.back().pageFrameMs, client.back().cpuFirstMs, bare.back().pageFrameMs, bare.back().cpuFirstMs);
+        std::fprintf(stderr, "run %d/%d: client page %.0f ms, CPU %.1f ms; ", i + 1, runs, client.back().pageFrameMs,
+            client.back().cpuFirstMs);
+        if (!compared.isEmpty())
+            std::fprintf(
+                stderr, "other page %.0f ms, CPU %.1f ms; ", other.back().pageFrameMs, other.back().cpuFirstMs);
+        std::fprintf(stderr, "bare page %.0f ms, CPU %.1f ms\n", bare.back().pageFrameMs, bare.back().cpuFirstMs);
     }
-    if (!std::all_of(client.begin(), client.end(), complete) || !std::all_of(bare.begin(), bare.end(), complete)) {
+    const auto complete = [&](const Sample &s) {
+        return s.mappedMs >= 0 && s.firstFrameMs >= 0
+            && (framesOnly || (s.residentMb >= 0 && s.cpuFirstMs >= 0 && s.idlePercent >= 0));
+    };
+    const auto allComplete
+        = [&](const std::vector<Sample> &samples) { return std::all_of(samples.begin(), samples.end(), complete); };
+    if (!allComplete(client) || !allComplete(other) || !allComplete(bare)) {
         std::fprintf(stderr, "a run never showed its first frame or ended early\n");
         return 1;
     }
 
-    std::printf("start-up budget, %s, %d runs each (medians)\n",
-        storedSession ? "second start with a stored session" : "fresh home, sign-in page", runs);
-    // The ratio of medians is the figure; the range of the runs' own ratios (each client run over the
-    // bare run beside it) shows how far one series can stray from it on this machine.
-    std::printf("%-30s %10s %10s %11s %13s   %s\n", "", "client", "bare", "client/bare", "run pairs", "goal");
-    const auto row = [&](const char *name, double Sample::*field, const char *goal, bool difference = false) {
-        const double c = medianOf(client, field), b = medianOf(bare, field);
-        std::vector<double> pairs;
-        for (std::size_t i = 0; i < client.size(); ++i)
-            pairs.push_back(difference ? client[i].*field - bare[i].*field
-                                       : (bare[i].*field > 0 ? client[i].*field / bare[i].*field : 0.0));
-        const auto [low, high] = std::minmax_element(pairs.begin(), pairs.end());
-        char relation[32], spread[48];
-        if (difference) {
-            std::snprintf(relation, sizeof relation, "%+.1f", c - b);
-            std::snprintf(spread, sizeof spread, "%+.1f..%+.1f", *low, *high);
-        } else {
-            std::snprintf(relation, sizeof relation, "%.2fx", b > 0 ? c / b : 0.0);
-            std::snprintf(spread, sizeof spread, "%.2f..%.2fx", *low, *high);
-        }
-        std::printf("%-30s %10.1f %10.1f %11s %13s   %s\n", name, c, b, relation, spread, goal);
+    const auto table = [&](const std::vector<Sample> &client, const QString &program) {
+        std::printf("start-up budget, %s, %d runs each (medians)%s%s\n",
+            storedSession ? "second start with a stored session" : "fresh home, sign-in page", runs,
+            compared.isEmpty() ? "" : ", client ", compared.isEmpty() ? "" : qPrintable(program));
+        // The ratio of medians is the figure; the range of the runs' own ratios (each client run over
+        // the bare run beside it) shows how far one series can stray from it on this machine.
+        std::printf("%-30s %10s %10s %11s %13s   %s\n", "", "client", "bare", "client/bare", "run pairs", "goal");
+        const auto row = [&](const char *name, double Sample::*field, const char *goal, bool difference = false) {
+            const double c = medianOf(client, field), b = medianOf(bare, field);
+            std::vector<double> pairs;
+            for (std::size_t i = 0; i < client.size(); ++i)
+                pairs.push_back(difference ? client[i].*field - bare[i].*field
+                                           : (bare[i].*field > 0 ? client[i].*field / bare[i].*field : 0.0));
+            const auto [low, high] = std::minmax_element(pairs.begin(), pairs.end());
+            char relation[32], spread[48];
+            if (difference) {
+                std::snprintf(relation, sizeof relation, "%+.1f", c - b);
+                std::snprintf(spread, sizeof spread, "%+.1f..%+.1f", *low, *high);
+            } else {
+                std::snprintf(relation, sizeof relation, "%.2fx", b > 0 ? c / b : 0.0);
+                std::snprintf(spread, sizeof spread, "%.2f..%.2fx", *low, *high);
+            }
+            std::printf("%-30s %10.1f %10.1f %11s %13s   %s\n", name, c, b, relation, spread, goal);
+        };
+        row("window mapped (ms)", &Sample::mappedMs, "");
+        row("first frame (ms)", &Sample::firstFrameMs, "");
+        row(storedSession ? "first page frame (ms)" : "sign-in page frame (ms)", &Sample::pageFrameMs, "<= 1.5x");
+        if (framesOnly)
+            return;
+        row("resident 5 s after frame (MB)", &Sample::residentMb, "<= +35 MB", true);
+        row("CPU in first 10 s (ms)", &Sample::cpuFirstMs, storedSession ? "<= 2.5x" : "<= 2x");
+        row("CPU at idle, 15-25 s (%)", &Sample::idlePercent, "~ cursor only", true);
     };
-    row("window mapped (ms)", &Sample::mappedMs, "");
-    row("first frame (ms)", &Sample::firstFrameMs, "");
-    row(storedSession ? "first page frame (ms)" : "sign-in page frame (ms)", &Sample::pageFrameMs, "<= 1.5x");
-    row("resident 5 s after frame (MB)", &Sample::residentMb, "<= +35 MB", true);
-    row("CPU in first 10 s (ms)", &Sample::cpuFirstMs, storedSession ? "<= 2.5x" : "<= 2x");
-    row("CPU at idle, 15-25 s (%)", &Sample::idlePercent, "~ cursor only", true);
+    table(client, clientProgram);
+    if (!compared.isEmpty()) {
+        std::printf("\n");
+        table(other, compared);
+    }
     return 0;
 }
