@@ -384,21 +384,27 @@ int main(int argc, char *argv[])
         runClient(compared);
     runBare();
     std::vector<Sample> client, other, bare;
+    // A run's line: its page frame, and its CPU when the run went on long enough to measure it.
+    const auto describe = [&](const char *name, const Sample &s) {
+        std::fprintf(stderr, "%s page %.0f ms", name, s.pageFrameMs);
+        if (!framesOnly)
+            std::fprintf(stderr, ", CPU %.1f ms", s.cpuFirstMs);
+    };
     for (int i = 0; i < runs; ++i) {
         // With a second client the two swap places every run, so that neither always starts first.
-        if (compared.isEmpty() || i % 2 == 0)
-            client.push_back(runClient());
-        if (!compared.isEmpty())
+        const bool otherFirst = !compared.isEmpty() && i % 2 == 1;
+        if (otherFirst)
             other.push_back(runClient(compared));
-        if (!compared.isEmpty() && i % 2 == 1)
-            client.push_back(runClient());
+        client.push_back(runClient());
+        if (!compared.isEmpty() && !otherFirst)
+            other.push_back(runClient(compared));
         bare.push_back(runBare());
-        std::fprintf(stderr, "run %d/%d: client page %.0f ms, CPU %.1f ms; ", i + 1, runs, client.back().pageFrameMs,
-            client.back().cpuFirstMs);
+        std::fprintf(stderr, "run %d/%d: ", i + 1, runs);
+        describe("client", client.back());
         if (!compared.isEmpty())
-            std::fprintf(
-                stderr, "other page %.0f ms, CPU %.1f ms; ", other.back().pageFrameMs, other.back().cpuFirstMs);
-        std::fprintf(stderr, "bare page %.0f ms, CPU %.1f ms\n", bare.back().pageFrameMs, bare.back().cpuFirstMs);
+            describe("; other", other.back());
+        describe("; bare", bare.back());
+        std::fprintf(stderr, "\n");
     }
     const auto complete = [&](const Sample &s) {
         return s.mappedMs >= 0 && s.firstFrameMs >= 0
