@@ -22,6 +22,55 @@ target_link_libraries(vesk_pch PUBLIC Qt6::Core Qt6::Qml QCoro6::Core PRIVATE ve
   vesk_strict_strings)
 vesk_use_precompiled_headers(vesk_pch)
 
+# The QML compiler turns a binding into C++ only when it knows the types the binding reads. It
+# finds the modules of the areas this one links (and so builds after) in an import folder of the
+# area's own, and each compiled file is made again when one of their type descriptions changes
+# (Qt only adds the module's own). A module the area does not link stays unknown to its compiler,
+# whatever the build order: a binding on its types runs in the JavaScript interpreter, as before.
+function(vesk_compile_qml_against_linked_areas target)
+  set(pending ${target})
+  set(seen "")
+  set(linked_modules "")
+  while(pending)
+    list(POP_FRONT pending current)
+    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(libraries ${current} ${property})
+      foreach(library IN LISTS libraries)
+        if(TARGET "${library}" AND NOT library IN_LIST seen)
+          list(APPEND seen ${library})
+          list(APPEND pending ${library})
+          get_target_property(uri ${library} QT_QML_MODULE_URI)
+          if(uri AND NOT library STREQUAL target)
+            list(APPEND linked_modules ${library})
+          endif()
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+
+  set(imports ${CMAKE_CURRENT_BINARY_DIR}/qml_imports)
+  set(types_files "")
+  foreach(module IN LISTS linked_modules)
+    get_target_property(uri ${module} QT_QML_MODULE_URI)
+    get_target_property(output ${module} QT_QML_MODULE_OUTPUT_DIRECTORY)
+    get_target_property(types ${module} QT_QML_MODULE_PLUGIN_TYPES_FILE)
+    string(REPLACE "." "/" folder ${uri})
+    get_filename_component(parent ${imports}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${output} ${imports}/${folder} SYMBOLIC)
+    list(APPEND types_files ${types})
+  endforeach()
+  set_property(TARGET ${target} APPEND PROPERTY QT_QML_IMPORT_PATH ${imports})
+
+  foreach(file IN LISTS ARGN)
+    file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    string(REGEX REPLACE "\\.(js|mjs|qml)$" "_\\1" compiled ${relative})
+    string(REGEX REPLACE "[$#?]+" "_" compiled ${compiled})
+    add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/.rcc/qmlcache/${target}_${compiled}.cpp
+      APPEND DEPENDS ${types_files})
+  endforeach()
+endfunction()
+
 # vesk_add_area(<target>
 #     [URI <QML module URI>]                  give the area a QML module (Vesk.Chat, ...)
 #     [SOURCES <files>...]                    C++ of data/, application/ and presentation/
@@ -89,4 +138,8 @@ function(vesk_add_area target)
   # Every area reuses one precompiled header: each compiled QML file is a small C++ file behind
   # the heavy QtQml headers, and one header built once serves them all.
   target_precompile_headers(${target} REUSE_FROM vesk_pch)
+
+  if(A_URI AND VESK_QML_CACHEGEN)
+    vesk_compile_qml_against_linked_areas(${target} ${A_QML_FILES})
+  endif()
 endfunction()

@@ -23,6 +23,9 @@ T.Control {
     property var tapAction: null
     property var longPressAction: null
     property var secondaryTapAction: null
+    // Whether a press, or a secondary click, does anything.
+    readonly property bool acceptsPress: root.tapAction !== null || root.longPressAction !== null
+    readonly property bool acceptsSecondary: root.secondaryTapAction !== null
 
     property bool selected: false
     property real borderRadius: 0
@@ -53,8 +56,7 @@ T.Control {
     property bool accessibleExpandable: false
     property bool accessibleExpanded: false
 
-    readonly property bool interactive: root.enabled
-        && (root.tapAction !== null || root.longPressAction !== null || root.secondaryTapAction !== null)
+    readonly property bool interactive: root.enabled && (root.acceptsPress || root.acceptsSecondary)
     readonly property bool pressed: pointer.pressed
     // A press puts the tooltip away until the pointer leaves: the menu or dialog the press opens
     // would otherwise open over it.
@@ -112,8 +114,11 @@ T.Control {
         anchors.fill: parent
         enabled: root.interactive
         cursorShape: Qt.PointingHandCursor
-        acceptedButtons: (root.tapAction !== null || root.longPressAction !== null ? Qt.LeftButton : Qt.NoButton)
-            | (root.secondaryTapAction !== null ? Qt.RightButton : Qt.NoButton)
+        // Added rather than or-ed, and from booleans: the QML compiler of this Qt compiles neither
+        // `|` nor a comparison of a `var`, and an uncompiled binding naming a `Qt` enumeration
+        // first makes the engine index every enumeration of the namespace (about 2 ms at start).
+        acceptedButtons: (root.acceptsPress ? Qt.LeftButton : Qt.NoButton)
+            + (root.acceptsSecondary ? Qt.RightButton : Qt.NoButton)
         onClicked: mouse => mouse.button === Qt.RightButton ? root.secondaryTapAction.call(null) : root.activate()
         // Without a long-press action a long click is still a click.
         onPressAndHold: mouse => root.longPressAction !== null ? root.longPressAction.call(null) : mouse.accepted = false

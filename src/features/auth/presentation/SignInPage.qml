@@ -186,7 +186,8 @@ Rectangle {
                             hint: L10n.french ? "prenom.nom@exemple.fr" : "firstname.lastname@example.com"
                             required: true
                             autofocus: true
-                            inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                            // Added: the hints are distinct bits, and this Qt's QML compiler compiles no `|`.
+                            inputMethodHints: Qt.ImhEmailCharactersOnly + Qt.ImhNoAutoUppercase
                             text: page.email
                             changeAction: value => page.email = value
                             submitAction: () => page.submit()
@@ -198,7 +199,8 @@ Rectangle {
                             label: L10n.french ? "Mot de passe" : "Password"
                             required: true
                             obscureText: page.obscure
-                            inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                            // Added: the hints are distinct bits, and this Qt's QML compiler compiles no `|`.
+                            inputMethodHints: Qt.ImhSensitiveData + Qt.ImhNoPredictiveText + Qt.ImhNoAutoUppercase
                             text: page.password
                             changeAction: value => page.password = value
                             submitAction: () => page.submit()
