@@ -48,7 +48,9 @@ function(vesk_compile_qml_against_linked_areas target)
     endforeach()
   endwhile()
 
+  # Made anew at each configuration, so that an area no longer linked leaves no link behind.
   set(imports ${CMAKE_CURRENT_BINARY_DIR}/qml_imports)
+  file(REMOVE_RECURSE ${imports})
   set(types_files "")
   foreach(module IN LISTS linked_modules)
     get_target_property(uri ${module} QT_QML_MODULE_URI)
@@ -62,8 +64,10 @@ function(vesk_compile_qml_against_linked_areas target)
   endforeach()
   set_property(TARGET ${target} APPEND PROPERTY QT_QML_IMPORT_PATH ${imports})
 
+  # The compiled files' names are the ones qt_add_qml_module gives them.
   foreach(file IN LISTS ARGN)
-    file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    get_filename_component(absolute ${file} ABSOLUTE)
+    file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${absolute})
     string(REGEX REPLACE "\\.(js|mjs|qml)$" "_\\1" compiled ${relative})
     string(REGEX REPLACE "[$#?]+" "_" compiled ${compiled})
     add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/.rcc/qmlcache/${target}_${compiled}.cpp
